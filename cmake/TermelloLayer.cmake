@@ -1,0 +1,30 @@
+# termello_layer(NAME DEPS...) makes the static library termello_NAME from every .cpp in the
+# current source folder. A folder without sources yields an interface library, so that layers
+# can be linked before they have code.
+function(termello_layer name)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _sources EXCLUDE REGEX ".*/main_[^/]*\\.cpp$")
+  if(_sources)
+    add_library(termello_${name} STATIC ${_sources})
+    target_include_directories(termello_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(termello_${name} PUBLIC ${ARGN})
+  else()
+    add_library(termello_${name} INTERFACE)
+    target_include_directories(termello_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(termello_${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# termello_tests(LAYER LIBS...) makes the test program test_LAYER from every .cpp in the
+# current folder and registers its cases with CTest.
+function(termello_tests layer)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(test_${layer} ${_sources})
+  target_link_libraries(test_${layer} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TERMELLO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TERMELLO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

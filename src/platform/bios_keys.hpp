@@ -1,0 +1,69 @@
+// Keys as 16-bit BIOS codes (scan code << 8 | character), the form every layer above the
+// terminal works with. The terminal layer translates terminal input into these.
+#pragma once
+
+#include <cstdint>
+
+namespace termello::platform {
+
+using KeyCode = std::uint16_t;
+
+namespace key {
+inline constexpr KeyCode kEsc = 0x011B;
+inline constexpr KeyCode kEnter = 0x1C0D;
+inline constexpr KeyCode kCtrlEnter = 0x1C0A;
+inline constexpr KeyCode kTab = 0x0F09;
+inline constexpr KeyCode kShiftTab = 0x0F00;
+inline constexpr KeyCode kBackspace = 0x0E08;
+inline constexpr KeyCode kSpace = 0x3920;
+
+inline constexpr KeyCode kF1 = 0x3B00;  // F1..F10: 0x3B00..0x4400
+inline constexpr KeyCode kShiftF1 = 0x5400;  // ..0x5D00
+inline constexpr KeyCode kCtrlF1 = 0x5E00;   // ..0x6700
+inline constexpr KeyCode kAltF1 = 0x6800;    // ..0x7100
+constexpr KeyCode F(int n) { return static_cast<KeyCode>(kF1 + ((n - 1) << 8)); }
+constexpr KeyCode ShiftF(int n) { return static_cast<KeyCode>(kShiftF1 + ((n - 1) << 8)); }
+constexpr KeyCode CtrlF(int n) { return static_cast<KeyCode>(kCtrlF1 + ((n - 1) << 8)); }
+constexpr KeyCode AltF(int n) { return static_cast<KeyCode>(kAltF1 + ((n - 1) << 8)); }
+
+inline constexpr KeyCode kHome = 0x4700;
+inline constexpr KeyCode kUp = 0x4800;
+inline constexpr KeyCode kPgUp = 0x4900;
+inline constexpr KeyCode kLeft = 0x4B00;
+inline constexpr KeyCode kRight = 0x4D00;
+inline constexpr KeyCode kEnd = 0x4F00;
+inline constexpr KeyCode kDown = 0x5000;
+inline constexpr KeyCode kPgDn = 0x5100;
+inline constexpr KeyCode kIns = 0x5200;
+inline constexpr KeyCode kDel = 0x5300;
+inline constexpr KeyCode kCtrlLeft = 0x7300;
+inline constexpr KeyCode kCtrlRight = 0x7400;
+inline constexpr KeyCode kCtrlEnd = 0x7500;
+inline constexpr KeyCode kCtrlPgDn = 0x7600;
+inline constexpr KeyCode kCtrlHome = 0x7700;
+inline constexpr KeyCode kCtrlPgUp = 0x8400;
+inline constexpr KeyCode kCtrlUp = 0x8D00;
+inline constexpr KeyCode kCtrlDown = 0x9100;
+
+// Scan code of a letter key on the PC keyboard (US positions, as the BIOS numbers them).
+constexpr std::uint8_t LetterScan(char c) {
+  constexpr std::uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (c >= 'a' && c <= 'z') return scans[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return scans[c - 'A'];
+  return 0;
+}
+// Ctrl+letter: scan << 8 | (1..26).
+constexpr KeyCode Ctrl(char c) {
+  const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return static_cast<KeyCode>((LetterScan(up) << 8) | (up - 'A' + 1));
+}
+// Alt+letter: scan << 8 | 0.
+constexpr KeyCode Alt(char c) { return static_cast<KeyCode>(LetterScan(c) << 8); }
+// The low byte of a key: its character (0 for extended keys).
+constexpr std::uint8_t CharOf(KeyCode k) { return static_cast<std::uint8_t>(k & 0xFF); }
+constexpr std::uint8_t ScanOf(KeyCode k) { return static_cast<std::uint8_t>(k >> 8); }
+}  // namespace key
+
+}  // namespace termello::platform

@@ -1,0 +1,104 @@
+// Files with DOS names. Every name the program uses goes through Resolve: a drive prefix "X:" is
+// dropped, "\" is a separator like "/", and each existing path component is matched without
+// regard to case, because the program spells the same file differently (".opt"/".Opt").
+// Implementations: PosixFileSystem (the real one), MemoryFileSystem (test double) and
+// FaultyFileSystem (a wrapper that fails, cuts or drops writes to simulate faults and crashes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_error.hpp"
+
+namespace termello::platform {
+
+enum class OpenMode { kRead, kWrite, kReadWrite };
+
+// DOS attribute bits.
+namespace attr {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+}  // namespace attr
+
+// File date and time in the packed DOS form (date: yyyyyyym mmmddddd from 1980; time:
+// hhhhhmmm mmmsssss, seconds / 2).
+struct DosFileTime {
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+  bool operator==(const DosFileTime&) const = default;
+};
+
+struct DirEntry {
+  std::string name;  // as stored on disk
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+};
+
+// Figures of DOS function 36h for the drive of the current directory.
+struct DiskSpace {
+  std::uint32_t sectorsPerCluster = 0;
+  std::uint32_t freeClusters = 0;
+  std::uint32_t bytesPerSector = 0;
+  std::uint32_t totalClusters = 0;
+};
+
+// One open file. Positional reads and writes; a short read means end of file.
+class File {
+ public:
+  virtual ~File() = default;
+  virtual DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) = 0;
+  virtual DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+  virtual DosResult<std::uint64_t> Size() = 0;
+  virtual DosError Truncate(std::uint64_t size) = 0;
+  virtual DosError Sync() = 0;  // DOS commit
+  // Exclusive byte-range locks held by this open file description (OFD locks): they exclude
+  // other processes and other descriptors of this process; closing another descriptor of the
+  // same file never drops them. Lock does not wait: kLockViolation when held elsewhere.
+  // Regions may lie beyond the end of the file.
+  virtual DosError Lock(std::uint64_t offset, std::uint64_t length) = 0;
+  virtual DosError Unlock(std::uint64_t offset, std::uint64_t length) = 0;
+  // True when another open file description holds a lock that overlaps the region.
+  virtual bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) = 0;
+  // The resolved name the file was opened under.
+  virtual const std::string& Name() const = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Host path of a DOS name (see the file comment). Components that do not exist keep the
+  // spelling given, so a new file is created as the program names it.
+  virtual std::string Resolve(std::string_view dosName) const = 0;
+  // Opens an existing file; kFileNotFound / kPathNotFound / kAccessDenied on failure.
+  virtual DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) = 0;
+  // Creates a file, or truncates an existing one, for reading and writing.
+  virtual DosResult<std::unique_ptr<File>> Create(std::string_view name) = 0;
+  virtual bool Exists(std::string_view name) const = 0;            // a file, not a directory
+  virtual bool DirectoryExists(std::string_view name) const = 0;
+  virtual DosError Remove(std::string_view name) = 0;
+  virtual DosError Rename(std::string_view from, std::string_view to) = 0;
+  virtual DosResult<std::uint8_t> GetAttributes(std::string_view name) const = 0;
+  virtual DosError SetAttributes(std::string_view name, std::uint8_t attributes) = 0;
+  virtual DosResult<DosFileTime> GetFileTime(std::string_view name) const = 0;
+  virtual DosError SetFileTime(std::string_view name, DosFileTime t) = 0;
+  // Entries of a directory ("" = the current one), without "." and "..".
+  virtual DosResult<std::vector<DirEntry>> List(std::string_view dir) const = 0;
+  // The current directory as an absolute host path.
+  virtual std::string CurrentDirectory() const = 0;
+  virtual DosError ChangeDirectory(std::string_view dir) = 0;
+  virtual DosResult<DiskSpace> FreeSpace() const = 0;
+};
+
+// The process-wide file system the program runs on (the real one unless a test replaced it).
+FileSystem& Files();
+// Replaces the process-wide file system (tests); nullptr restores the real one.
+void SetFiles(FileSystem* fs);
+
+}  // namespace termello::platform

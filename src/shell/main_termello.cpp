@@ -1,0 +1,2 @@
+// TERMELLO: the planner's entry point.
+int main() { return 0; }
