@@ -19,6 +19,17 @@ endfunction()
 # current folder and registers its cases with CTest.
 function(termello_tests layer)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # NAME_main.cpp files are small helper programs the tests start (probes, stations); each
+  # becomes the executable NAME beside the test program.
+  set(_mains ${_sources})
+  list(FILTER _mains INCLUDE REGEX ".*_main\\.cpp$")
+  list(FILTER _sources EXCLUDE REGEX ".*_main\\.cpp$")
+  foreach(_main ${_mains})
+    get_filename_component(_exe ${_main} NAME_WE)
+    string(REGEX REPLACE "_main$" "" _exe "${_exe}")
+    add_executable(${_exe} ${_main})
+    target_link_libraries(${_exe} PRIVATE ${ARGN})
+  endforeach()
   if(NOT _sources)
     return()
   endif()
