@@ -57,17 +57,17 @@ class NoNetLock final : public NetLock {
 };
 
 // The lock implementation of the engine's network mode; `NoNet` until a mode installs another.
-inline NetLock*& NetLockSlot() {
+inline NoNetLock& NoNet() {
   static NoNetLock noNet;
-  static NetLock* current = &noNet;
+  return noNet;
+}
+inline NetLock*& NetLockSlot() {
+  static NetLock* current = &NoNet();
   return current;
 }
 inline NetLock& TheNetLock() { return *NetLockSlot(); }
 // Installs the lock implementation of a network mode; nullptr restores `NoNet`.
-inline void SetNetLock(NetLock* lock) {
-  static NoNetLock noNet;
-  NetLockSlot() = lock != nullptr ? lock : &noNet;
-}
+inline void SetNetLock(NetLock* lock) { NetLockSlot() = lock != nullptr ? lock : &NoNet(); }
 
 // Holds the implicit read lock of one reading file-layer operation.
 class ImplicitReadLock {
