@@ -1,0 +1,49 @@
+// The file names of a fileblock. The name handed to the engine may name the data file and the
+// index file separately ("data;index"), and a rebuild may add a save name ("data;index;save");
+// without ";" all parts are the same name. Blanks are removed first. Each file gets its
+// extension by one rule: the last "." starts the extension only if no path separator follows
+// it; then everything after that "." is replaced, otherwise "." and the extension are appended.
+// A DOS file name is kept to at most 64 characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace termello::isam {
+
+inline constexpr std::size_t kMaxDosNameLength = 64;
+
+namespace ext {
+inline constexpr std::string_view kData = "DAT";
+inline constexpr std::string_view kIndex = "IX";
+inline constexpr std::string_view kDialog = "DIA";
+inline constexpr std::string_view kSave = "SAV";
+inline constexpr std::string_view kMessage = "MSG";
+}  // namespace ext
+
+// The parts of an engine name, blanks removed, extensions not yet applied.
+struct NameParts {
+  std::string data;
+  std::string index;
+  std::string save;  // empty: no separate save name
+};
+
+NameParts SplitNames(std::string_view name);
+
+// `name` with its extension replaced by `extension` (or appended), cut to 64 characters.
+std::string WithExtension(std::string_view name, std::string_view extension);
+
+// The five files of a fileblock name.
+struct FileNames {
+  std::string data;     // data part + ".DAT"
+  std::string index;    // index part + ".IX"
+  std::string dialog;   // data part + ".DIA"
+  std::string save;     // save name + ".SAV", else data part + ".SAV"
+  std::string message;  // data part + ".MSG"
+  bool separateSave = false;
+};
+
+FileNames NamesOf(std::string_view name);
+
+}  // namespace termello::isam
