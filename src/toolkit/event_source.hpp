@@ -51,7 +51,8 @@ class EventSource {
 
   void PushKey(KeyCode key);
   void PushEvent(const InputEvent& event);
-  // Throws away everything typed ahead (queued and waiting at the terminal).
+  // Throws away the events already read ahead (queued, pushed back); what the terminal has not
+  // delivered yet stays.
   void Flush();
 
   // Whether the mouse pointer is shown (boxes hide it while open). A hidden pointer still
