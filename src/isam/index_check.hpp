@@ -1,0 +1,32 @@
+// The invariant checker of an index: walks one key's B-tree and its free chain through the page
+// buffer and reports the first rule that is broken. Used by the engine's tests, the data layer's
+// tests and the multi-station tests; it changes nothing but the page buffer's cache.
+//
+// Rules checked: every page is a valid page of its key (count 0..62, length bytes <= k); child
+// pointers lie in 1..pages allocated and every page is reached once (no cycle, no sharing);
+// all leaves lie at one depth; entries are in strict key order across the whole tree (text, and
+// reference for duplicates; unique keys never repeat a text); every page but the root holds at
+// least 31 entries and the root at least 1 when the index is not empty; the number of entries
+// equals the header's count; the free chain has exactly "number free" pages in 1..pages
+// allocated, no page twice, none of them in the tree; tree pages + free pages = pages allocated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "isam/file_layer_block.hpp"
+
+namespace termello::isam {
+
+struct IndexCheckResult {
+  bool ok = true;
+  std::string problem;  // the first broken rule, in plain words (empty when ok)
+  std::int32_t entries = 0;
+  std::int32_t treePages = 0;
+  std::int32_t freePages = 0;
+  int height = 0;
+};
+
+IndexCheckResult CheckIndex(FileLayerBlock& fb, int key);
+
+}  // namespace termello::isam
