@@ -26,6 +26,24 @@ KeyCode KeyForChar(std::uint8_t ch) {
   return static_cast<KeyCode>((scan << 8) | ch);
 }
 
+std::string ScreenTextToUtf8(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) {
+    const char32_t cp = kCp437ToUnicode[static_cast<std::uint8_t>(c)];
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
 HeadlessTerminal& HeadlessTerminal::Key(KeyCode k) {
   Step s;
   s.event.kind = EventKind::kKey;
@@ -100,7 +118,7 @@ std::string HeadlessTerminal::Dump() const {
   for (int y = 0; y < frameRows_; ++y) {
     std::string line;
     for (int x = 0; x < 80; ++x) line.push_back(static_cast<char>(frame_[y * 80 + x].ch));
-    out += Cp437ToUtf8(line);
+    out += ScreenTextToUtf8(line);
     out += '\n';
   }
   return out;

@@ -24,7 +24,7 @@ struct ScreenReader {
   // CP437 text of n cells from (x, y).
   static std::string Text(int x, int y, int n) { return toolkit::TheScreen().ReadText(x, y, n); }
   // The same as UTF-8, for readable expectations.
-  static std::string Utf8(int x, int y, int n) { return platform::Cp437ToUtf8(Text(x, y, n)); }
+  static std::string Utf8(int x, int y, int n) { return platform::ScreenTextToUtf8(Text(x, y, n)); }
   // A whole line (80 cells) as UTF-8.
   static std::string Line(int y) { return Utf8(1, y, toolkit::Screen::kColumns); }
   static std::uint8_t Attr(int x, int y) { return toolkit::TheScreen().ReadAttr(x, y); }
