@@ -1,0 +1,171 @@
+// The data file: header, slots and free chain (see data_file.hpp).
+#include "isam/data_file.hpp"
+
+#include <climits>
+#include <vector>
+
+#include "isam/engine_error_state.hpp"
+#include "isam/journal_hook.hpp"
+#include "platform/file_system.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+FileDescriptor& DataDescriptor(FileLayerBlock& fb) { return fb.descriptors[0]; }
+
+ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* buf, std::size_t n) {
+  auto w = file.WriteAt(offset, buf, n);
+  if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
+  if (w.value != n) return ErrorState().Fail(err::kShortWrite);
+  return 0;
+}
+
+ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* buf, std::size_t n) {
+  auto r = file.ReadAt(offset, buf, n);
+  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
+  if (r.value != n) return ErrorState().Fail(err::kShortRead);
+  return 0;
+}
+
+bool ChainHeadValid(const FileDescriptor& d) {
+  if (d.numberFree < 0 || d.numberFree > d.numberAllocated) return false;
+  if (d.numberFree == 0) return d.firstFree == kEndOfChain;
+  return d.firstFree >= 1 && d.firstFree <= d.numberAllocated;
+}
+
+}  // namespace
+
+ErrorNumber CreateDataFile(std::string_view name, std::int32_t recordLength, int numberOfKeys) {
+  auto created = platform::Files().Create(name);
+  if (!created.ok()) return ErrorState().FailDos(created.error, dosfn::kCreate, true);
+  std::vector<std::uint8_t> slot0(static_cast<std::size_t>(recordLength), 0);
+  DataFileHeader h;
+  h.recordLength = recordLength;
+  h.numberOfKeys = static_cast<std::uint8_t>(numberOfKeys);
+  const auto bytes = h.Encode();
+  std::copy(bytes.begin(), bytes.end(), slot0.begin());
+  return WriteAll(*created.value, 0, slot0.data(), slot0.size());
+}
+
+ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty) {
+  std::uint8_t raw[kDataHeaderSize];
+  if (ReadAll(*fb.data.file, 0, raw, sizeof raw) != 0) return ErrorState().errorNumber;
+  const DataFileHeader h = DataFileHeader::Decode(raw);
+  if (h.recordLength < kMinFileRecordLength) return ErrorState().Fail(err::kRecordLengthTooSmall);
+  if (h.numberOfKeys > kMaxKeys) return ErrorState().Fail(err::kTooManyKeysInFile);
+  FileDescriptor d;
+  d.firstFree = h.firstFree;
+  d.numberFree = h.numberFree;
+  d.numberAllocated = h.numberAllocated;
+  d.recordLength = h.recordLength;
+  if (d.numberAllocated < 0 || !ChainHeadValid(d)) return ErrorState().Fail(err::kIndexUnusable);
+  auto size = fb.data.file->Size();
+  if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+  // Every allocated slot exists once its record was written; a shorter file lost records.
+  if (size.value < SlotOffset(d.numberAllocated + 1, d.recordLength))
+    return ErrorState().Fail(err::kIndexUnusable);
+  if (checkDirty && h.dirtyFlag != 0) return ErrorState().Fail(err::kIndexUnusable);
+  fb.numberOfKeys = static_cast<std::int8_t>(h.numberOfKeys);
+  fb.descriptors.assign(static_cast<std::size_t>(h.numberOfKeys) + 1, FileDescriptor{});
+  fb.descriptors[0] = d;
+  fb.changed = h.dirtyFlag != 0;
+  return 0;
+}
+
+ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag) {
+  const FileDescriptor& d = DataDescriptor(fb);
+  DataFileHeader h;
+  h.firstFree = d.firstFree;
+  h.numberFree = d.numberFree;
+  h.numberAllocated = d.numberAllocated;
+  h.recordLength = d.recordLength;
+  h.numberOfKeys = static_cast<std::uint8_t>(fb.numberOfKeys);
+  h.dirtyFlag = dirtyFlag;
+  const auto bytes = h.Encode();
+  if (WriteAll(*fb.data.file, 0, bytes.data(), bytes.size()) != 0) return ErrorState().errorNumber;
+  DataDescriptor(fb).headerChanged = false;
+  DataDescriptor(fb).headerWrittenInLock = true;
+  return 0;
+}
+
+ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, std::size_t n) {
+  const FileDescriptor& d = DataDescriptor(fb);
+  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
+  return ReadAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n);
+}
+
+ErrorNumber WriteSlot(FileLayerBlock& fb, std::int32_t slot, const std::uint8_t* buf,
+                      std::size_t n) {
+  const FileDescriptor& d = DataDescriptor(fb);
+  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
+  return WriteAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n);
+}
+
+ErrorNumber ReadSlotStatus(FileLayerBlock& fb, std::int32_t slot, std::int32_t& status) {
+  std::uint8_t b[4];
+  if (ReadSlot(fb, slot, b, sizeof b) != 0) return ErrorState().errorNumber;
+  status = GetLe32(b);
+  return 0;
+}
+
+ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain) {
+  FileDescriptor& d = DataDescriptor(fb);
+  if (!ChainHeadValid(d)) return ErrorState().Fail(err::kFreeChainCorrupted);
+  if (d.firstFree == kEndOfChain) {
+    if (d.numberAllocated == INT32_MAX) return ErrorState().Fail(err::kRecordNumberRange);
+    if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
+    slot = ++d.numberAllocated;
+    fromChain = false;
+  } else {
+    std::int32_t link = 0;
+    if (ReadSlotStatus(fb, d.firstFree, link) != 0) return ErrorState().errorNumber;
+    const bool linkInRange = link == kEndOfChain || (link >= 1 && link <= d.numberAllocated);
+    // The chain must end exactly with its last counted slot: a longer or shorter chain means
+    // the header and the slots disagree.
+    const bool endAgrees = (link == kEndOfChain) == (d.numberFree == 1);
+    if (!linkInRange || !endAgrees) return ErrorState().Fail(err::kFreeChainCorrupted);
+    if (journal::HeaderBeforeImage(fb, 0, link) != 0) return ErrorState().errorNumber;
+    slot = d.firstFree;
+    d.firstFree = link;
+    --d.numberFree;
+    fromChain = true;
+  }
+  d.lastAllocFromChain = fromChain;
+  d.headerChanged = true;
+  return 0;
+}
+
+void GiveSlotBack(FileLayerBlock& fb, std::int32_t slot, bool fromChain) {
+  FileDescriptor& d = DataDescriptor(fb);
+  if (fromChain) {
+    // A failed record write may have cut into the slot's link: write it again. Should that fail
+    // too, the DirtyFlag already set makes the next open offer the rebuild.
+    std::uint8_t link[4];
+    PutLe32(link, d.firstFree);
+    (void)fb.data.file->WriteAt(SlotOffset(slot, d.recordLength), link, sizeof link);
+    d.firstFree = slot;
+    ++d.numberFree;
+  } else if (slot == d.numberAllocated) {
+    --d.numberAllocated;
+  }
+}
+
+ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot) {
+  FileDescriptor& d = DataDescriptor(fb);
+  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
+  std::int32_t status = 0;
+  if (ReadSlotStatus(fb, slot, status) != 0) return ErrorState().errorNumber;
+  // Freeing a free slot again would link the chain into itself.
+  if (status != 0) return ErrorState().Fail(err::kRecordNumberRange);
+  if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
+  std::uint8_t link[4];
+  PutLe32(link, d.firstFree);
+  if (WriteSlot(fb, slot, link, sizeof link) != 0) return ErrorState().errorNumber;
+  d.firstFree = slot;
+  ++d.numberFree;
+  d.headerChanged = true;
+  return 0;
+}
+
+}  // namespace termello::isam

@@ -1,0 +1,87 @@
+// The file layer's public operations on whole fileblocks and data records: the file-layer start
+// and end, MakeFileBlock, OpenFileBlock, CloseFileBlock, FlushFileBlock, AddRec, GetRec,
+// DeleteRec, UsedRecs, FreeRecs, FileLen and the read of a slot's status.
+//
+// Contract: every operation clears the EngineErrorState first, checks that the file layer is
+// started (10455) and that the handle is an open fileblock (10445), goes through one lock step
+// (net_lock.hpp: reading operations hold the implicit read lock, changing ones require the write
+// lock) and returns 0 or the error number it left in the error state. It never asks the user.
+// Handles are owned by the list of open fileblocks; a closed handle is never dereferenced.
+//
+// DirtyFlag protocol: before the first change after a clean state the data header's byte 20 is
+// written as 1 at once; close writes every changed page and header and then the header with 0.
+// Without `SaveModus` a data file found with 1 at open is 10010 (the object layer offers the
+// rebuild). In `SaveModus` the flag is not used; the undo journal takes its place, and every
+// change writes its header at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "isam/error_numbers.hpp"
+#include "isam/file_layer_block.hpp"
+#include "isam/index_file.hpp"
+
+namespace termello::isam {
+
+namespace netmode {
+inline constexpr std::uint8_t kNoNet = 0;
+inline constexpr std::uint8_t kNovell = 1;
+inline constexpr std::uint8_t kMsNet = 2;
+}  // namespace netmode
+
+// File-layer start: selects the network mode (1 and 2: 10310 until the network modes exist;
+// mode 2 is refused for good), allocates the page buffer from the memory to keep free (10000).
+// 10450 when started twice.
+ErrorNumber StartFileLayer(std::uint8_t netMode, std::int32_t keepFree);
+// Closes every fileblock still open and frees the page buffer.
+void StopFileLayer();
+bool FileLayerStarted();
+std::uint8_t FileLayerNetMode();
+
+// Deletes any .IX, .DIA and .DAT of the name, creates the data file and, with keys, the index
+// file, and closes them. 10020 record length below 21, 10050 more than 100 keys, 10055 a key
+// length outside 1..30. `keys` holds at least numberOfKeys entries.
+ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int numberOfKeys,
+                          std::span<const KeyInfo> keys);
+
+struct OpenFlags {
+  bool readOnly = false;
+  bool noLockRead = false;  // implies read only
+  bool saveModus = false;   // not with read only
+  bool net = false;
+};
+
+// Opens the data file and the index file; null on failure (error state set: 9903 data file
+// missing, 10010 index missing or unusable / DirtyFlag, 10120 / 10121 bad page size, ...).
+FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags);
+// Writes back, closes the files and frees the handle. 10080 for a handle not open; 10160 when
+// writing or closing failed (the handle is freed all the same and the DirtyFlag stays 1).
+ErrorNumber CloseFileBlock(FileLayerBlock* fb);
+// Writes every changed page and header and commits the files.
+ErrorNumber FlushFileBlock(FileLayerBlock* fb);
+
+// Stores L bytes of `record` in a free or new slot; `slot` receives its number. A failure gives
+// the slot back.
+ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot);
+// Reads L bytes of slot `slot` (1..NumberAllocated, else 10135).
+ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
+// The object layer's read: tolerates a record locked by another station (10205 then, bytes 4..
+// read and the status taken as 0). In `NoNet` no record is ever locked elsewhere.
+ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
+// Frees slot `slot` (1..NumberAllocated and in use, else 10135).
+ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot);
+ErrorNumber UsedRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberAllocated - NumberFree
+ErrorNumber FreeRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberFree
+ErrorNumber FileLen(FileLayerBlock* fb, std::int32_t& count);   // NumberAllocated + 1
+ErrorNumber ReadStatus(FileLayerBlock* fb, std::int32_t slot, std::int32_t& status);
+
+// True when fb is a handle in the list of open fileblocks.
+bool IsOpenFileLayerBlock(const FileLayerBlock* fb);
+// The open fileblocks, oldest first.
+std::vector<FileLayerBlock*> OpenFileLayerBlocks();
+
+}  // namespace termello::isam

@@ -1,0 +1,171 @@
+// The object layer's error list, stop rule and dump (see object_errors.hpp).
+#include "isam/object_errors.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "platform/file_system.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+DumpSink& Sink() {
+  static DumpSink sink;
+  return sink;
+}
+StopHandler& Stopper() {
+  static StopHandler stop;
+  return stop;
+}
+bool& DeleteKeyMissing() {
+  static bool noted = false;
+  return noted;
+}
+
+std::string Hex(unsigned v, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+  return buf;
+}
+std::string RightAligned(int v, int width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%*d", width, v);
+  return buf;
+}
+
+void DefaultSink(std::string_view line) {
+  const std::string utf8 = platform::Cp437ToUtf8(line);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void ObjectErrorList::Begin(std::uint16_t operation, CodePosition caller, const Fileblock* initial,
+                            std::string initialName) {
+  entries_.clear();
+  operation_ = operation;
+  caller_ = caller;
+  initial_ = initial;
+  initialName_ = std::move(initialName);
+}
+
+void ObjectErrorList::Record(ErrorEntry entry) {
+  entry.errorClass = static_cast<std::uint16_t>(ErrorClass(entry.number));
+  if (entry.operation == 0) entry.operation = operation_;
+  if (entries_.size() >= kMaxErrorEntries) {
+    // The list keeps its size fixed: an overflow replaces what it held by one entry that says so.
+    ErrorEntry overflow;
+    overflow.number = oerr::kErrorListOverflow;
+    overflow.errorClass = static_cast<std::uint16_t>(ErrorClass(overflow.number));
+    overflow.operation = operation_;
+    overflow.fileblock = entry.fileblock;
+    overflow.fileblockName = entry.fileblockName;
+    entries_.clear();
+    entries_.push_back(std::move(overflow));
+    return;
+  }
+  entries_.push_back(std::move(entry));
+}
+
+int ObjectErrorList::Value() const {
+  int v = 0;
+  for (const auto& e : entries_) v = std::max<int>(v, e.errorClass);
+  return v;
+}
+
+const ErrorEntry* ObjectErrorList::Highest() const {
+  const ErrorEntry* best = nullptr;
+  for (const auto& e : entries_)
+    if (best == nullptr || e.errorClass > best->errorClass) best = &e;
+  return best;
+}
+
+std::vector<std::string> ObjectErrorList::DumpLines() const {
+  std::vector<std::string> lines;
+  bool other = false;
+  for (const auto& e : entries_)
+    if (e.fileblock != nullptr && e.fileblock != initial_) other = true;
+  if (initial_ != nullptr && other)
+    lines.push_back(std::string(platform::Cp437("     InitialFileblock  ").view()) + initialName_);
+  for (const auto& e : entries_) {
+    if (e.fileblock != nullptr)
+      lines.push_back(std::string(platform::Cp437("     Fileblock  ").view()) + e.fileblockName);
+    std::string l = "     - Err: ";
+    l += std::to_string(DisplayedNumber(e.number)) + " (" + std::to_string(e.errorClass) + ")";
+    l += "  MP: " + std::to_string(e.zero) + "/" + std::to_string(e.operation & 0xFFF);
+    l += "  [SP: " + std::to_string(e.routine) + "  SN: " + std::to_string(e.step) + "]";
+    l += "  KN: " + std::to_string(e.keyNumber) + "  RN: " + std::to_string(e.recordNumber);
+    lines.push_back(std::move(l));
+    lines.push_back("     - DF: $" + Hex(e.dosFunction >> 8, 2) + "  DS: $" + Hex(e.dosFunction & 0xFF, 2) +
+                    "  DE: " + std::to_string(e.dosError));
+  }
+  lines.push_back("     - AA: $" + Hex(caller_.segment, 4) + ":$" +
+                  Hex(static_cast<std::uint16_t>(caller_.offset - 2), 4));
+  return lines;
+}
+
+ObjectErrorList& TheErrorList() {
+  static ObjectErrorList list;
+  return list;
+}
+
+std::string DumpHeaderLine() {
+  const platform::DateTime t = platform::TheClock().Now();
+  return "*->  " + RightAligned(t.year, 4) + ":" + RightAligned(t.month, 2) + ":" +
+         RightAligned(t.day, 2) + "  " + RightAligned(t.hour, 2) + ":" + RightAligned(t.minute, 2);
+}
+
+void SetDumpSink(DumpSink sink) { Sink() = std::move(sink); }
+
+void NoteDeleteKeyMissing() { DeleteKeyMissing() = true; }
+bool DeleteKeyMissingNoted() { return DeleteKeyMissing(); }
+
+void WriteDump() {
+  const ObjectErrorList& list = TheErrorList();
+  std::string file;
+  if (list.Value() > 2) {
+    const std::vector<std::string> lines = list.DumpLines();
+    for (const auto& l : lines) {
+      if (Sink()) {
+        Sink()(l);
+      } else {
+        DefaultSink(l);
+      }
+    }
+    file += "\r\n" + DumpHeaderLine() + "\r\n";
+    for (const auto& l : lines) file += l + "\r\n";
+  }
+  if (DeleteKeyMissing()) {
+    file += "\r\n" + DumpHeaderLine() + "\r\n" + "PosErrorDeleteKey\r\n";
+    DeleteKeyMissing() = false;
+  }
+  if (file.empty()) return;
+  // Appended to the file, which is created when missing; a failure ends the dump silently.
+  auto& fs = platform::Files();
+  const std::string name = "IFDErr.Dmp";
+  auto opened = fs.Exists(name) ? fs.Open(name, platform::OpenMode::kReadWrite) : fs.Create(name);
+  if (!opened.ok()) return;
+  auto size = opened.value->Size();
+  if (!size.ok()) return;
+  (void)opened.value->WriteAt(size.value, file.data(), file.size());
+}
+
+void SetStopHandler(StopHandler handler) { Stopper() = std::move(handler); }
+
+void EndOfOperation() {
+  if (TheErrorList().Value() <= 2) return;
+  if (Stopper()) {
+    Stopper()();
+    return;
+  }
+  // The program's exit handling writes the dump and closes the fileblocks (registered by the
+  // engine start with atexit).
+  std::exit(0);
+}
+
+}  // namespace termello::isam

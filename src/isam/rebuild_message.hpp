@@ -1,0 +1,40 @@
+// The rebuild's message file: one block of four lines (ended by CR LF) per record that a rebuild
+// removed because its text collided on a unique key.
+//   1. "Key " + the key text that collided
+//   2. "with Number " + the key number in decimal + " duplicate!"
+//   3. "Dump follows"
+//   4. all record-length bytes of the record, raw, then the line end
+// The file is opened for rewriting at the first rejected record of a rebuild, so an older
+// message file is replaced only when a new rejection occurs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.hpp"
+
+namespace termello::isam {
+
+std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
+                                std::span<const std::uint8_t> record);
+
+// Writes blocks to the message file, creating it at the first one.
+class RebuildMessageFile {
+ public:
+  explicit RebuildMessageFile(std::string name) : name_(std::move(name)) {}
+  // 0, or the DOS error of creating or writing (the rebuild reports 9500 + it).
+  platform::DosError Write(std::string_view keyText, int keyNumber,
+                           std::span<const std::uint8_t> record);
+  bool opened() const { return file_ != nullptr; }
+  void Close() { file_.reset(); }
+
+ private:
+  std::string name_;
+  std::unique_ptr<platform::File> file_;
+  std::uint64_t offset_ = 0;
+};
+
+}  // namespace termello::isam
