@@ -1,2 +1,66 @@
-// TERMELLO: the planner's entry point.
-int main() { return 0; }
+// TERMELLO: the planner's entry point. The start-up order: the command line (usage and exit code
+// 1 on any error, before anything touches the terminal), the Info start line or the title viewer,
+// then Info mode or the terminal, the main menu and its loop, and the end sequence. The terminal
+// is given back on every way out (EndProgram restores it too).
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "platform/file_system.hpp"
+#include "platform/ncurses_terminal.hpp"
+#include "shell/command_line.hpp"
+#include "shell/dos_command.hpp"
+#include "shell/main_menu.hpp"
+#include "shell/program_exit.hpp"
+#include "shell/screen_mode.hpp"
+#include "shell/shell_globals.hpp"
+#include "shell/usage.hpp"
+#include "toolkit/screen.hpp"
+
+using namespace termello;
+
+int main(int argc, char** argv) {
+  shell::ShellGlobals& g = shell::Globals();
+
+  // Parameters arrive in the terminal's UTF-8; inside the program every text is CP437.
+  std::vector<std::string> params;
+  for (int i = 1; i < argc; ++i) params.push_back(platform::Utf8ToCp437(argv[i]));
+  const std::vector<std::string_view> views(params.begin(), params.end());
+  if (!shell::ParseCommandLine(views, g)) {
+    shell::ShowUsage(std::cout, g.VersionText);
+    return 1;
+  }
+
+  if (g.InfoMode)
+    shell::WriteConsole(std::cout, platform::Cp437("Termello aktuelle Termine abfragen ...\n"));
+  else
+    shell::RunTitle();
+
+  if (g.InfoMode) {
+    // A database that does not exist ends Info mode silently.
+    if (g.InfoDbName.empty() || !platform::Files().Exists(g.InfoDbName)) return 0;
+    // Opening the database and listing its current appointments hang in here once the database
+    // selection and the analyses exist.
+    return 0;
+  }
+
+  auto terminal = std::make_unique<platform::NcursesTerminal>();
+  shell::SetTerminalRestorer([&terminal] {
+    toolkit::Uninstall();
+    terminal.reset();
+  });
+  toolkit::Install(*terminal, 25);
+  shell::ShowPendingHint();
+
+  shell::BuildMainMenu();
+  shell::RunMainLoop();
+
+  // The end sequence: back to 25 lines, the menu removed, the terminal restored.
+  shell::SetScreenMode(0);
+  shell::EraseMainMenu();
+  shell::RestoreTerminal();
+  return 0;
+}

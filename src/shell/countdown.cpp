@@ -1,0 +1,58 @@
+// Countdown. A key is remembered as "a key is pending" itself, not as a character standing for
+// "none", so every key, "?" included, counts and ends the clock.
+#include "shell/countdown.hpp"
+
+#include <optional>
+
+#include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "shell/big_digits.hpp"
+#include "shell/clock_texts.hpp"
+#include "shell/date_time_line.hpp"
+#include "shell/wait_windows.hpp"
+#include "toolkit/colours.hpp"
+#include "toolkit/event_source.hpp"
+#include "toolkit/screen.hpp"
+
+namespace termello::shell {
+
+namespace {
+constexpr std::uint8_t kLightShade = 176;
+constexpr std::uint8_t kFullBlock = 219;
+}  // namespace
+
+void Countdown(int count) {
+  const int rows = toolkit::TheScreen().Rows();
+  if (OpenWaitWindow(1, 2, rows / 2 - 4, 78, rows / 2 + 8,
+                     platform::Cp437(" > Countdown läuft ... < ")) != 0)
+    return;
+  toolkit::Window* window = WaitWindow(1);
+  platform::Terminal* terminal = toolkit::TheScreen().Terminal();
+  std::optional<platform::KeyCode> pending;
+  for (;;) {
+    window->Activate();
+    BigDigits(1, 1, ClockText(platform::TheClock().Now()), kLightShade,
+              toolkit::MapColour(0x0F));
+    if (toolkit::Input().EventWaiting()) {
+      const toolkit::InputEvent ev = toolkit::Input().ReadEvent();
+      if (ev.kind == platform::EventKind::kKey) pending = ev.key;
+    }
+    if (count != -1) {
+      if (pending) count += 6;
+      BigDigits(11, 1, CountText(count), kFullBlock, toolkit::MapColour(0x04));
+      // The speaker's 1000 Hz for 100 ms: the terminal bell, and the 100 ms kept for the pace.
+      toolkit::TheScreen().Present();
+      if (terminal) terminal->Bell();
+      platform::TheClock().SleepMs(100);
+      pending.reset();
+      --count;
+    }
+    DateTimeLine();
+    toolkit::TheScreen().Present();
+    platform::TheClock().SleepMs(900);
+    if (pending && count == -1) break;
+  }
+  CloseWaitWindow(1);
+}
+
+}  // namespace termello::shell

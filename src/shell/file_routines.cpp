@@ -1,0 +1,119 @@
+// Text files over platform::Files(), with the hints of a failing open or close.
+#include "shell/file_routines.hpp"
+
+#include "platform/cp437.hpp"
+#include "shell/message_boxes.hpp"
+
+namespace termello::shell {
+
+using platform::Cp437;
+
+namespace {
+constexpr std::size_t kChunk = 4096;
+constexpr char kCtrlZ = 0x1A;
+
+std::string CutName(std::string_view name) { return std::string(name.substr(0, 79)); }
+
+void OpenFailed(std::string_view name) {
+  ShowHint(0, std::string(Cp437("Datei : ")) + std::string(name) +
+                  std::string(Cp437(" konnte NICHT^geöffnet werden !")));
+}
+}  // namespace
+
+bool TextFile::Fill() {
+  if (end_ || !file_) return false;
+  buffer_.erase(0, bufferPos_);
+  bufferPos_ = 0;
+  char chunk[kChunk];
+  const auto r = file_->ReadAt(pos_, chunk, kChunk);
+  if (!r.ok() || r.value == 0) {
+    end_ = true;
+    return false;
+  }
+  pos_ += r.value;
+  buffer_.append(chunk, r.value);
+  const std::size_t z = buffer_.find(kCtrlZ);
+  if (z != std::string::npos) {
+    buffer_.resize(z);
+    end_ = true;
+  }
+  return true;
+}
+
+bool TextFile::Eof() {
+  while (bufferPos_ >= buffer_.size())
+    if (!Fill()) return true;
+  return false;
+}
+
+bool TextFile::ReadLine(std::string& line) {
+  line.clear();
+  if (Eof()) return false;
+  for (;;) {
+    const std::size_t nl = buffer_.find('\n', bufferPos_);
+    if (nl != std::string::npos) {
+      line.append(buffer_, bufferPos_, nl - bufferPos_);
+      bufferPos_ = nl + 1;
+      break;
+    }
+    line.append(buffer_, bufferPos_, std::string::npos);
+    bufferPos_ = buffer_.size();
+    if (!Fill()) break;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool TextFile::Write(std::string_view text) {
+  if (!file_) return false;
+  const auto r = file_->WriteAt(pos_, text.data(), text.size());
+  if (!r.ok() || r.value != text.size()) {
+    writeFailed_ = true;
+    return false;
+  }
+  pos_ += r.value;
+  return true;
+}
+
+bool TextFile::WriteLine(std::string_view line) {
+  return Write(line) && Write("\r\n");
+}
+
+bool OpenTextRead(TextFile& file, std::string_view name) {
+  file = TextFile();
+  file.name_ = CutName(name);
+  auto r = platform::Files().Open(file.name_, platform::OpenMode::kRead);
+  if (!r.ok()) {
+    OpenFailed(file.name_);
+    return false;
+  }
+  file.file_ = std::move(r.value);
+  return true;
+}
+
+bool CreateTextFile(TextFile& file, std::string_view name) {
+  file = TextFile();
+  file.name_ = CutName(name);
+  auto r = platform::Files().Create(file.name_);
+  if (!r.ok()) {
+    OpenFailed(file.name_);
+    return false;
+  }
+  file.file_ = std::move(r.value);
+  file.writing_ = true;
+  return true;
+}
+
+bool CloseTextFile(TextFile& file) {
+  bool ok = !file.writeFailed_;
+  if (file.file_ && file.writing_ && file.file_->Sync() != platform::dos::kOk) ok = false;
+  const bool wasOpen = file.file_ != nullptr;
+  file = TextFile();
+  if (!wasOpen || !ok) {
+    ShowHint(0, Cp437("Datei konnte NICHT geschlossen werden !"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace termello::shell

@@ -1,0 +1,51 @@
+// The program's small text-file routines: open a text file for reading, create one, close it;
+// a failure is reported in a hint box. Texts are CP437 lines; reading takes CR LF or LF line
+// ends and stops at a Ctrl+Z, writing ends every line with CR LF, as DOS text files do.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.hpp"
+
+namespace termello::shell {
+
+class TextFile {
+ public:
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Name() const { return name_; }
+  // The next line without its line end; false at the end of the file (or when not open).
+  bool ReadLine(std::string& line);
+  bool Eof();
+  // Appends text / a line with CR LF; false when the write failed.
+  bool Write(std::string_view text);
+  bool WriteLine(std::string_view line);
+
+ private:
+  friend bool OpenTextRead(TextFile&, std::string_view);
+  friend bool CreateTextFile(TextFile&, std::string_view);
+  friend bool CloseTextFile(TextFile&);
+  bool Fill();
+
+  std::unique_ptr<platform::File> file_;
+  std::string name_;
+  std::uint64_t pos_ = 0;     // next byte to read or write
+  std::string buffer_;        // read ahead
+  std::size_t bufferPos_ = 0;
+  bool end_ = false;
+  bool writeFailed_ = false;
+  bool writing_ = false;
+};
+
+// Opens for reading; on failure the hint "Datei : <name> konnte NICHT^geöffnet werden !" and
+// false. Names are cut to 79 characters.
+bool OpenTextRead(TextFile& file, std::string_view name);
+// Creates (or empties) the file for writing; on failure the same hint and false.
+bool CreateTextFile(TextFile& file, std::string_view name);
+// Closes; on failure (a write that did not reach the file) the hint "Datei konnte NICHT
+// geschlossen werden !" and false.
+bool CloseTextFile(TextFile& file);
+
+}  // namespace termello::shell

@@ -1,0 +1,27 @@
+// The context help on Termello.hlp: the help window's set-up and release, done by each screen
+// that offers help (HelpScope), and ShowHelpTopic, the help procedure of every command table.
+// A help file that is missing or damaged ends the program with exit code 1 after its hint.
+#pragma once
+
+#include <string>
+
+namespace termello::shell {
+
+// The hint for a help window that could not be created (status taken modulo 10000).
+std::string HelpFailureHint(int status);
+
+// Sets the help window up (once per nesting: an inner scope shares the outer's window) and
+// releases it at the end of the scope. On failure: the hint, then exit code 1.
+class HelpScope {
+ public:
+  HelpScope();
+  ~HelpScope();
+  HelpScope(const HelpScope&) = delete;
+  HelpScope& operator=(const HelpScope&) = delete;
+};
+
+// Opens the help window on a topic (0 means 99), runs it until the user leaves it and restores
+// the screen below. Without a set-up help window it sets one up for the call.
+void ShowHelpTopic(int topic);
+
+}  // namespace termello::shell

@@ -1,0 +1,45 @@
+// The main menu: the shaded background, the pull-down menu bar on line 2 with its two submenus,
+// the help line above the bottom line, and the main loop that acts on the chosen command until
+// ENDE is confirmed. Menu and help line live from BuildMainMenu to EraseMainMenu and are rebuilt
+// after every change of colours or screen lines.
+#pragma once
+
+#include "toolkit/menu.hpp"
+
+namespace termello::shell {
+
+// Command numbers of the menu items.
+enum MenuCommand : int {
+  kCmdInfo = 1,
+  kCmdKonfig = 2,
+  kCmdMonitor = 3,
+  kCmd25Lines = 4,
+  kCmd28Lines = 5,
+  kCmd30Lines = 6,
+  kCmd50Lines = 7,
+  kCmdNames = 9,
+  kCmdClock = 10,
+  kCmdReadMe = 11,
+  kCmdEnde = 12,
+  kCmdNewDb = 13,
+  kCmdExistingDb = 14,
+  kCmdRecentDb = 15,
+};
+
+// Draws the background, builds and draws the menu and the help line. On failure: "Error
+// initializing menu: " / "Error initializing help line: " and the status on standard output,
+// exit code 1.
+void BuildMainMenu();
+// The chosen item's command number, or 0 when the menu was left without a choice.
+int RunMainMenu();
+// Removes menu and help line, hides the mouse pointer, releases both.
+void EraseMainMenu();
+// The menu while it exists (for the screen tests), else nullptr.
+const toolkit::PullDownMenu* MainMenu();
+
+// The action of one command (the main loop's body); ENDE answered Nein sets MenuChoice to 3.
+void DoMenuCommand(int command);
+// Repeats RunMainMenu and the action until MenuChoice is 12.
+void RunMainLoop();
+
+}  // namespace termello::shell

@@ -1,0 +1,111 @@
+// The question and hint boxes over the toolkit's window and one-line pick bar.
+#include "shell/message_boxes.hpp"
+
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "platform/headless_terminal.hpp"
+#include "shell/box_layout.hpp"
+#include "shell/date_time_line.hpp"
+#include "shell/help_window.hpp"
+#include "shell/program_exit.hpp"
+#include "toolkit/event_source.hpp"
+#include "toolkit/pick_bar.hpp"
+#include "toolkit/screen.hpp"
+#include "toolkit/status.hpp"
+#include "toolkit/window.hpp"
+
+namespace termello::shell {
+
+using platform::Cp437;
+namespace key = platform::key;
+
+namespace {
+
+enum : int { kCmdJa = toolkit::kCmdUser + 1, kCmdNein, kCmdAskHelp };
+
+// Hides the mouse pointer while a box is open and gives it back as it was.
+class MouseHidden {
+ public:
+  MouseHidden() : shown_(toolkit::Input().MouseShown()) { toolkit::Input().ShowMouse(false); }
+  ~MouseHidden() { toolkit::Input().ShowMouse(shown_); }
+  MouseHidden(const MouseHidden&) = delete;
+  MouseHidden& operator=(const MouseHidden&) = delete;
+
+ private:
+  bool shown_;
+};
+
+// Opens the box for text (false when the window cannot be had) and writes the text.
+bool OpenBox(toolkit::Window& w, std::string_view text, std::string_view title,
+             std::string_view bottom, BoxRect& box) {
+  box = BoxLayout(text, toolkit::TheScreen().Rows());
+  if (w.Init({box.x1, box.y1, box.x2, box.y2}, toolkit::kDoubleFrame,
+             toolkit::HintWindowColours()) != toolkit::status::kOk)
+    return false;
+  w.SetHeader(title);
+  w.SetBottomHeader(bottom);
+  w.Draw();
+  for (const BoxLine& line : BoxTextLines(text, box)) w.WriteAt(line.column, line.row, line.text);
+  return true;
+}
+
+// A character key, bound with the scan code the PC keyboard gives it and without one, since
+// terminals do not all tell the two apart.
+void BindChar(toolkit::CommandTable& t, int command, char ch) {
+  const auto c = static_cast<std::uint8_t>(ch);
+  t.Add(command, platform::KeyForChar(c));
+  t.Add(command, static_cast<platform::KeyCode>(c));
+}
+
+}  // namespace
+
+bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int helpTopic) {
+  MouseHidden mouse;
+  toolkit::Window w;
+  BoxRect box;
+  // Without a window there is no question to put: the answer is the harmless one.
+  if (!OpenBox(w, text, Cp437(" !! ABFRAGE !! "), Cp437("  JA   NEIN   ??  "), box)) return false;
+
+  toolkit::PickBar bar;
+  const int status =
+      bar.Init(box.x1 + RoundHalf(box.x2 - box.x1 - 18), box.y2 + 1, 6,
+               toolkit::StandardListColours(),
+               {{std::string(Cp437("  JA  ")), {3}}, {std::string(Cp437(" NEIN ")), {2}},
+                {std::string(Cp437("  ??  ")), {3, 4}}});
+  if (status != toolkit::status::kOk)
+    FatalStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+  toolkit::CommandTable& t = bar.Commands();
+  InstallHooks(t);
+  bar.helpTopic = helpTopic;
+  BindChar(t, kCmdJa, 'j');
+  BindChar(t, kCmdJa, 'J');
+  BindChar(t, kCmdNein, 'n');
+  BindChar(t, kCmdNein, 'N');
+  t.Add(kCmdNein, key::kEsc);
+  BindChar(t, kCmdAskHelp, '?');
+  bar.SetChoice(jaPreselected ? 1 : 2);
+
+  for (;;) {
+    bar.Draw();
+    const int cmd = bar.Run();
+    if (cmd == kCmdJa) return true;
+    if (cmd == kCmdNein || cmd == toolkit::kCmdQuit) return false;
+    if (cmd == toolkit::kCmdSelect && bar.Choice() == 1) return true;
+    if (cmd == toolkit::kCmdSelect && bar.Choice() == 2) return false;
+    if (cmd == kCmdAskHelp || cmd == toolkit::kCmdSelect) ShowHelpTopic(helpTopic);
+  }
+}
+
+void ShowHint(int /*scheme*/, std::string_view text) {
+  MouseHidden mouse;
+  toolkit::Window w;
+  BoxRect box;
+  if (!OpenBox(w, text, Cp437(" !! HINWEIS !! "), Cp437(" ESC "), box)) return;
+  for (;;) {
+    const toolkit::InputEvent ev = ReadKeyHook();
+    if (ev.kind == platform::EventKind::kKey && ev.key == key::kEsc) break;
+  }
+}
+
+}  // namespace termello::shell

@@ -1,0 +1,16 @@
+// The question box (Ja / Nein / ??) and the hint box (closed by Esc only). Both are sized and
+// placed by BoxLayout and write their text centred line by line; neither is re-entrant.
+#pragma once
+
+#include <string_view>
+
+namespace termello::shell {
+
+// The question: true = Ja. "j"/"J" Ja, "n"/"N" and Esc Nein, Enter the highlighted answer, "?"
+// (or Enter on "??") the help topic, after which the question goes on. `scheme` is always 0.
+bool AskYesNo(int scheme, std::string_view text, bool jaPreselected, int helpTopic);
+
+// The hint: waits for Esc, every other key is ignored; the date and time keep running.
+void ShowHint(int scheme, std::string_view text);
+
+}  // namespace termello::shell

@@ -1,0 +1,14 @@
+// The line modes: 25, 28, 30 and 50 lines. A taller mode acts only when the terminal has that
+// many rows; otherwise its mode number is recorded and the screen keeps its lines.
+#pragma once
+
+namespace termello::shell {
+
+// The line mode for n = 0, 1, 2, 3 (25, 28, 30, 50 lines) without the menu handling: records
+// the previous mode, stores the mode number (0, 1, 2 or 4) in ScreenMode and switches the
+// toolkit screen when the terminal can show the lines. Other n do nothing.
+void SetLineMode(int n);
+// EraseMainMenu, the line mode, BuildMainMenu (menu commands 4 to 7).
+void SetScreenMode(int n);
+
+}  // namespace termello::shell

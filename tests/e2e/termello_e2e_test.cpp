@@ -1,0 +1,199 @@
+// TERMELLO in a real terminal: start in a fresh working directory, the menu and its submenus, the
+// INFO and ReadMe texts, help from a question, the clock, and the end through ENDE with the
+// terminal given back as it was. Also the command line as a shell sees it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp437.hpp"
+#include "tmux_session.hpp"
+
+namespace termello::e2e {
+namespace {
+
+constexpr const char* kMenuHeader = " >> Termello Version 1.4 P << ";
+
+std::string Binary() { return BinaryDir() + "/src/shell/TERMELLO"; }
+
+// The first line of a shipped text with some letters on it, as the terminal shows it (UTF-8).
+std::string FirstTextLine(const std::string& name) {
+  std::ifstream in(BinaryDir() + "/data/" + name, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.size() - start < 4) continue;
+    line = line.substr(start, 40);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return platform::Cp437ToUtf8(line);
+  }
+  return "";
+}
+
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (BinaryDir().empty() || SourceDir().empty())
+      GTEST_SKIP() << "TERMELLO_BINARY_DIR / TERMELLO_SOURCE_DIR not set (run through CTest)";
+    if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
+      GTEST_SKIP() << "tmux or faketime missing";
+    ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
+  }
+
+  // Starts the planner and waits for its menu.
+  std::unique_ptr<TmuxSession> Start(int rows = 25, const std::string& args = "/O") {
+    auto s = std::make_unique<TmuxSession>(dir_.path(), args, rows);
+    EXPECT_TRUE(s->started());
+    EXPECT_TRUE(s->WaitFor(kMenuHeader)) << s->Screen();
+    return s;
+  }
+
+  // ENDE, Ja: the program ends with exit code 0 and leaves the terminal as it found it.
+  void EndWithJa(TmuxSession& s) {
+    s.Keys({"E"});
+    ASSERT_TRUE(s.WaitFor("Wollen Sie Termello beenden ?")) << s.Screen();
+    s.Keys({"j"});
+    const auto code = s.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << s.Screen();
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(s.PaneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(s.PaneFormat("#{cursor_flag}"), "1");
+    const std::string stty = s.SttyAfterExit();
+    EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+  }
+
+  WorkDir dir_;
+};
+
+TEST_F(E2eTest, MenuAppearsWithDateAndEndsThroughEndeJa) {
+  auto s = Start();
+  const auto lines = s->Lines();
+  ASSERT_GE(lines.size(), 25u);
+  EXPECT_NE(lines[0].find(kMenuHeader), std::string::npos);
+  for (const char* item : {" Datenbanken ", " Fächer/Termine ", " INFO ", " KONFIG ", " ENDE "})
+    EXPECT_NE(lines[1].find(item), std::string::npos) << item << "\n" << s->Screen();
+  EXPECT_EQ(lines[24].rfind("Datum 22-12-2026", 0), 0u) << lines[24];
+  EXPECT_NE(lines[24].find("Zeit 09:0"), std::string::npos) << lines[24];
+  EndWithJa(*s);
+}
+
+TEST_F(E2eTest, NeinToEndeAndEscKeepTheMenu) {
+  auto s = Start();
+  s->Keys({"E"});
+  ASSERT_TRUE(s->WaitFor("!! ABFRAGE !!")) << s->Screen();
+  s->Keys({"n"});
+  ASSERT_TRUE(s->WaitForGone("!! ABFRAGE !!")) << s->Screen();
+  s->Keys({"Escape"});
+  // Esc in a question is Nein as well.
+  s->Keys({"E"});
+  ASSERT_TRUE(s->WaitFor("!! ABFRAGE !!")) << s->Screen();
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitForGone("!! ABFRAGE !!")) << s->Screen();
+  EXPECT_NE(s->Screen().find(kMenuHeader), std::string::npos);
+  EndWithJa(*s);
+}
+
+TEST_F(E2eTest, SubmenusOpenWithTheirItemsAndHelpLine) {
+  auto s = Start();
+  s->Keys({"D"});
+  ASSERT_TRUE(s->WaitFor(" Zuletzt... ")) << s->Screen();
+  EXPECT_NE(s->Screen().find(" Vorhandene "), std::string::npos);
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitForGone(" Zuletzt... ")) << s->Screen();
+  s->Keys({"Escape"});
+  s->Keys({"K"});
+  ASSERT_TRUE(s->WaitFor(" ReadMe.txt")) << s->Screen();
+  for (const char* item : {" Monitor ", " 25 Zeilen ", " 28 Zeilen ", " 30 Zeilen ", " 50 Zeilen ",
+                           " Zeit "})
+    EXPECT_NE(s->Screen().find(item), std::string::npos) << item;
+  s->Keys({"Escape"});
+  s->Keys({"Escape"});
+  EndWithJa(*s);
+}
+
+TEST_F(E2eTest, InfoShowsTermelloDoc) {
+  auto s = Start();
+  s->Keys({"I"});
+  ASSERT_TRUE(s->WaitFor(" > Info zu Termello < ")) << s->Screen();
+  const std::string first = FirstTextLine("Termello.doc");
+  if (!first.empty()) EXPECT_TRUE(s->WaitFor(first)) << first << "\n" << s->Screen();
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitForGone(" > Info zu Termello < ")) << s->Screen();
+  EndWithJa(*s);
+}
+
+TEST_F(E2eTest, KonfigReadMeShowsTheReadMeText) {
+  auto s = Start();
+  s->Keys({"K"});
+  ASSERT_TRUE(s->WaitFor(" ReadMe.txt")) << s->Screen();
+  s->Keys({"R"});
+  ASSERT_TRUE(s->WaitFor(" > Info zu Termello < ")) << s->Screen();
+  const std::string first = FirstTextLine("ReadMe.Txt");
+  if (!first.empty()) EXPECT_TRUE(s->WaitFor(first)) << first << "\n" << s->Screen();
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitForGone(" > Info zu Termello < ")) << s->Screen();
+  EndWithJa(*s);
+}
+
+TEST_F(E2eTest, QuestionMarkInAQuestionOpensItsHelpAndTheQuestionGoesOn) {
+  auto s = Start();
+  s->Keys({"E"});
+  ASSERT_TRUE(s->WaitFor("Wollen Sie Termello beenden ?")) << s->Screen();
+  const std::string before = s->Screen();
+  s->Keys({"?"});
+  // The help window covers the middle of the screen; the question's box text goes.
+  ASSERT_TRUE(s->WaitForGone("Wollen Sie Termello beenden ?")) << s->Screen();
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitFor("Wollen Sie Termello beenden ?")) << s->Screen();
+  s->Keys({"j"});
+  const auto code = s->WaitForExit();
+  ASSERT_TRUE(code.has_value()) << s->Screen();
+  EXPECT_EQ(*code, 0);
+}
+
+TEST_F(E2eTest, ClockRunsUntilAKey) {
+  auto s = Start();
+  s->Keys({"K"});
+  ASSERT_TRUE(s->WaitFor(" Zeit ")) << s->Screen();
+  s->Keys({"Z"});
+  ASSERT_TRUE(s->WaitFor(" > Countdown läuft ... < ")) << s->Screen();
+  // The first second sounds the tone with the count; any key after it ends the clock.
+  s->Keys({"x"});
+  ASSERT_TRUE(s->WaitForGone(" > Countdown läuft ... < ", 30000)) << s->Screen();
+  EndWithJa(*s);
+}
+
+TEST_F(E2eTest, FiftyLineTerminalPutsTheDateOnLineFifty) {
+  auto s = Start(50);
+  const auto lines = s->Lines();
+  ASSERT_GE(lines.size(), 50u);
+  EXPECT_EQ(lines[49].rfind("Datum 22-12-2026", 0), 0u) << lines[49];
+  s->Keys({"E"});
+  ASSERT_TRUE(s->WaitFor("Wollen Sie Termello beenden ?")) << s->Screen();
+  // A two-line question spans lines 23 to 27 on 50 lines: its text is on line 25.
+  EXPECT_NE(s->Lines()[24].find("Wollen Sie Termello beenden ?"), std::string::npos) << s->Screen();
+  s->Keys({"j"});
+  ASSERT_TRUE(s->WaitForExit().has_value()) << s->Screen();
+}
+
+TEST_F(E2eTest, CommandLineErrorPrintsUsageAndExitCode1) {
+  std::string out;
+  EXPECT_EQ(RunCommand(ShellQuote(Binary()) + " /X", &out), 1);
+  EXPECT_NE(out.find("Der Parameter Netz muß angegeben werden"), std::string::npos) << out;
+  EXPECT_EQ(RunCommand(ShellQuote(Binary()) + " </dev/null", &out), 1);
+  EXPECT_EQ(out.rfind("\nTermello Version 1.4 P\n", 0), 0u) << out;
+}
+
+TEST_F(E2eTest, InfoModeWithoutTheDatabaseEndsWithExitCode0) {
+  std::string out;
+  const std::string cmd = "cd " + ShellQuote(dir_.path()) + " && " + ShellQuote(Binary()) +
+                          " /O Info:nichtda.dat </dev/null";
+  EXPECT_EQ(RunCommand(cmd, &out), 0);
+  EXPECT_EQ(out, "Termello aktuelle Termine abfragen ...\n");
+}
+
+}  // namespace
+}  // namespace termello::e2e

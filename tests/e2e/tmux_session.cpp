@@ -1,0 +1,156 @@
+// The tmux driver of the end-to-end tests.
+#include "tmux_session.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace termello::e2e {
+
+namespace {
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+
+using Deadline = std::chrono::steady_clock::time_point;
+Deadline After(int ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); }
+bool Before(Deadline d) { return std::chrono::steady_clock::now() < d; }
+}  // namespace
+
+std::string BinaryDir() { return Env("TERMELLO_BINARY_DIR"); }
+std::string SourceDir() { return Env("TERMELLO_SOURCE_DIR"); }
+
+std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (output) *output = out;
+  if (status == -1 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+WorkDir::WorkDir() {
+  char tmpl[] = "/tmp/termello-e2e-XXXXXX";
+  if (!mkdtemp(tmpl)) return;
+  path_ = tmpl;
+  const std::string cmd = ShellQuote(SourceDir() + "/scripts/prepare-workdir.sh") + " " +
+                          ShellQuote(BinaryDir()) + " " + ShellQuote(path_) + " 2>&1";
+  ok_ = RunCommand(cmd) == 0;
+}
+
+WorkDir::~WorkDir() {
+  if (!path_.empty()) RunCommand("rm -rf " + ShellQuote(path_));
+}
+
+TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int rows) : dir_(dir) {
+  static std::atomic<int> counter{0};
+  socket_ = "termello-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  const std::string binary = BinaryDir() + "/src/shell/TERMELLO";
+  // The program's end is recorded by the wrapper: exit code and the terminal modes it left.
+  const std::string script = "cd " + ShellQuote(dir) + " && faketime '2026-12-22 09:05:03' " +
+                             ShellQuote(binary) + " " + args +
+                             "; echo $? > .e2e-exit; stty -a > .e2e-stty 2>&1;"
+                             " echo PROGRAM-ENDED; exec sleep 600";
+  int status = 0;
+  Tmux("new-session -d -s main -x 80 -y " + std::to_string(rows) + " " + ShellQuote(script),
+       &status);
+  started_ = status == 0;
+  // Keep the window at its size whatever clients do.
+  if (started_) Tmux("set-option -t main window-size manual", nullptr);
+}
+
+TmuxSession::~TmuxSession() { Tmux("kill-server", nullptr); }
+
+std::string TmuxSession::Tmux(const std::string& args, int* status) {
+  std::string out;
+  const int rc = RunCommand("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null", &out);
+  if (status) *status = rc;
+  return out;
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) {
+  for (const auto& k : keys) {
+    Tmux("send-keys -t main " + ShellQuote(k), nullptr);
+    Pause();  // the program reads Esc on its own only when the next key does not follow at once
+  }
+}
+
+std::string TmuxSession::Screen() { return Tmux("capture-pane -p -t main", nullptr); }
+
+std::vector<std::string> TmuxSession::Lines() {
+  std::vector<std::string> lines;
+  std::istringstream in(Screen());
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+bool TmuxSession::WaitFor(const std::string& text, int timeoutMs) {
+  const Deadline d = After(timeoutMs);
+  while (Before(d)) {
+    if (Screen().find(text) != std::string::npos) return true;
+    Pause();
+  }
+  return false;
+}
+
+bool TmuxSession::WaitForGone(const std::string& text, int timeoutMs) {
+  const Deadline d = After(timeoutMs);
+  while (Before(d)) {
+    if (Screen().find(text) == std::string::npos) return true;
+    Pause();
+  }
+  return false;
+}
+
+std::optional<int> TmuxSession::WaitForExit(int timeoutMs) {
+  const Deadline d = After(timeoutMs);
+  while (Before(d)) {
+    const std::string s = ReadFile(dir_ + "/.e2e-exit");
+    if (!s.empty() && s.back() == '\n' && WaitFor("PROGRAM-ENDED", 2000)) return std::stoi(s);
+    Pause();
+  }
+  return std::nullopt;
+}
+
+std::string TmuxSession::PaneFormat(const std::string& format) {
+  std::string out = Tmux("display-message -p -t main " + ShellQuote(format), nullptr);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+std::string TmuxSession::SttyAfterExit() const { return ReadFile(dir_ + "/.e2e-stty"); }
+
+}  // namespace termello::e2e

@@ -1,0 +1,67 @@
+// A real terminal for the end-to-end tests: TERMELLO runs in a detached tmux session on its own
+// socket (so parallel tests never meet), with the date fixed by faketime, in a fresh working
+// directory. Keys go in with send-keys, the screen comes back with capture-pane; every wait polls
+// with a deadline instead of sleeping a fixed time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace termello::e2e {
+
+// Where the build put things; empty when the tests run outside CTest.
+std::string BinaryDir();
+std::string SourceDir();
+// Runs a shell command; its exit status (-1 when it could not run) and what it wrote.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+// Quotes a text for /bin/sh.
+std::string ShellQuote(const std::string& s);
+
+// A fresh working directory with the shipped files, removed at the end.
+class WorkDir {
+ public:
+  WorkDir();
+  ~WorkDir();
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  const std::string& path() const { return path_; }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string path_;
+  bool ok_ = false;
+};
+
+class TmuxSession {
+ public:
+  // Starts "TERMELLO args" in dir on a terminal of 80 x rows.
+  TmuxSession(const std::string& dir, const std::string& args, int rows);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  bool started() const { return started_; }
+  // tmux key names ("Escape", "Enter", "F1", "Down") or single characters.
+  void Keys(const std::vector<std::string>& keys);
+  // The screen as text, one line per terminal row.
+  std::string Screen();
+  std::vector<std::string> Lines();
+  // Polls until the screen holds text (or stops holding it); false after the timeout.
+  bool WaitFor(const std::string& text, int timeoutMs = 20000);
+  bool WaitForGone(const std::string& text, int timeoutMs = 20000);
+  // After the program ended: its exit code (nothing when it has not ended in time).
+  std::optional<int> WaitForExit(int timeoutMs = 20000);
+  // tmux format values of the pane (e.g. "#{alternate_on}").
+  std::string PaneFormat(const std::string& format);
+  // The "stty -a" output taken right after the program ended.
+  std::string SttyAfterExit() const;
+
+ private:
+  std::string Tmux(const std::string& args, int* status = nullptr);
+  std::string socket_;
+  std::string dir_;
+  bool started_ = false;
+};
+
+}  // namespace termello::e2e

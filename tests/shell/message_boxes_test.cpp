@@ -1,0 +1,95 @@
+// The question and hint boxes: their answers to each key, their place on the screen, and that
+// they leave the screen as they found it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/bios_keys.hpp"
+#include "platform/cp437.hpp"
+#include "shell/message_boxes.hpp"
+#include "shell_fixture.hpp"
+
+namespace termello::shell {
+namespace {
+
+namespace key = platform::key;
+using testing::ShellFixture;
+
+platform::KeyCode K(char c) { return platform::KeyForChar(static_cast<std::uint8_t>(c)); }
+
+struct AnswerCase {
+  const char* name;
+  bool jaPreselected;
+  std::vector<platform::KeyCode> keys;
+  bool answer;
+};
+
+class AskYesNoKeys : public ShellFixture, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AskYesNoKeys, GiveTheAnswer) {
+  const AnswerCase& c = GetParam();
+  for (platform::KeyCode k : c.keys) Term().Key(k);
+  EXPECT_EQ(AskYesNo(0, platform::Cp437("^ Frage ?"), c.jaPreselected, 29), c.answer);
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AskYesNoKeys,
+    ::testing::Values(AnswerCase{"SmallJ", false, {K('j')}, true},
+                      AnswerCase{"CapitalJ", false, {K('J')}, true},
+                      AnswerCase{"SmallN", true, {K('n')}, false},
+                      AnswerCase{"CapitalN", true, {K('N')}, false},
+                      AnswerCase{"EscIsNeinAlsoWithJaPreselected", true, {key::kEsc}, false},
+                      AnswerCase{"EnterTakesJa", true, {key::kEnter}, true},
+                      AnswerCase{"EnterTakesNein", false, {key::kEnter}, false},
+                      AnswerCase{"TabMovesToNein", true, {key::kTab, key::kEnter}, false},
+                      AnswerCase{"LeftMovesToJa", false, {key::kLeft, key::kEnter}, true},
+                      AnswerCase{"OtherKeysAreIgnored", true, {K('x'), key::kF2, K('n')}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {
+  const std::string before = Dump();
+  Term().Key(K('n'));
+  AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), true, 29);
+  const auto& s = Shot(0);
+  // Inside 25..56 x 11..15, frame one cell around, title on the top frame line.
+  EXPECT_NE(s.Line(10).find(" !! ABFRAGE !! "), std::string::npos) << s.Dump();
+  EXPECT_EQ(s.Text(25, 13, 30), " Wollen Sie Termello beenden ?") << s.Dump();
+  EXPECT_EQ(s.Text(25, 12, 32), std::string(32, ' '));
+  // The answer bar on the bottom frame line from column 25 + Round(13 / 2) = 31.
+  EXPECT_EQ(s.Text(31, 16, 18), "  JA   NEIN   ??  ") << s.Dump();
+  // JA highlighted (preselected), NEIN not.
+  EXPECT_NE(s.At(31, 16).attr, s.At(37, 16).attr);
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(ShellFixture, NeinPreselectedHighlightsNein) {
+  Term().Key(key::kEsc);
+  AskYesNo(0, platform::Cp437("Frage"), false, 29);
+  const auto& s = Shot(0);
+  const int x = 30 + 1;  // narrow box 30..50: bar at 30 + Round(2 / 2)
+  EXPECT_EQ(s.Text(x, 15, 18), "  JA   NEIN   ??  ") << s.Dump();
+  EXPECT_NE(s.At(x, 15).attr, s.At(x + 6, 15).attr);
+}
+
+TEST_F(ShellFixture, HintClosesOnlyOnEsc) {
+  Term().Key(key::kEnter).Key(K('j')).Key(K('J')).Key(K('n')).Key(K('N')).Key(key::kEsc);
+  const std::string before = Dump();
+  ShowHint(0, platform::Cp437("^ Datei fehlt"));
+  EXPECT_TRUE(Term().ScriptDone());
+  // Still open when the last ignored key came, with title and bottom text.
+  const auto& s = Shot(5);
+  EXPECT_NE(s.Line(10).find(" !! HINWEIS !! "), std::string::npos) << s.Dump();
+  EXPECT_NE(s.Line(16).find(" ESC "), std::string::npos) << s.Dump();
+  EXPECT_NE(s.Line(13).find(" Datei fehlt"), std::string::npos) << s.Dump();
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(ShellFixture, HintKeepsTheDateLineRunning) {
+  Term().Idle(30).Key(key::kEsc);
+  ShowHint(0, platform::Cp437("Warten"));
+  EXPECT_EQ(Utf8(1, 25, 16), "Datum 22-12-2026");
+}
+
+}  // namespace
+}  // namespace termello::shell
