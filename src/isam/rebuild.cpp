@@ -1,0 +1,238 @@
+// The file layer's rebuild (see rebuild.hpp).
+#include "isam/rebuild.hpp"
+
+#include <cstring>
+#include <vector>
+
+#include "isam/btree.hpp"
+#include "isam/data_file_format.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/file_names.hpp"
+#include "isam/fileblock_ops.hpp"
+#include "isam/rebuild_message.hpp"
+#include "platform/file_system.hpp"
+#include "platform/heap_budget.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+ErrorNumber CopyFile(const std::string& from, const std::string& to) {
+  auto& fs = platform::Files();
+  constexpr std::size_t kChunk = 32768;
+  platform::HeapReservation reserve(kChunk);
+  if (!reserve.ok()) return ErrorState().Fail(err::kKeyAtPositionBadScale);
+  auto in = fs.Open(from, platform::OpenMode::kRead);
+  if (!in.ok()) return ErrorState().FailDos(in.error, dosfn::kOpen, true);
+  auto out = fs.Create(to);
+  if (!out.ok()) return ErrorState().FailDos(out.error, dosfn::kCreate, true);
+  std::vector<std::uint8_t> buf(kChunk);
+  std::uint64_t offset = 0;
+  for (;;) {
+    auto r = in.value->ReadAt(offset, buf.data(), buf.size());
+    if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
+    if (r.value == 0) break;
+    auto w = out.value->WriteAt(offset, buf.data(), r.value);
+    if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
+    if (w.value != r.value) return ErrorState().Fail(err::kShortWrite);
+    offset += r.value;
+  }
+  return 0;
+}
+
+// Step 3: the data file becomes the save file.
+ErrorNumber SetAside(const FileNames& names) {
+  auto& fs = platform::Files();
+  const platform::DosError e = fs.Rename(names.data, names.save);
+  if (e == platform::dos::kOk) return 0;
+  const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
+                       e == platform::dos::kNotSameDevice;
+  if (!missing) {
+    ErrorState().FailDos(e, dosfn::kRename);
+    return ErrorState().Replace(err::kImplicitReadLock);
+  }
+  if (!names.separateSave || !fs.Exists(names.data)) {
+    ErrorState().FailDos(e, dosfn::kRename);
+    return ErrorState().Replace(err::kRebuildDataMissing);
+  }
+  // A save file on another drive: copy it over instead.
+  if (fs.Exists(names.index)) {
+    const platform::DosError r = fs.Remove(names.index);
+    if (r != platform::dos::kOk) return ErrorState().FailDos(r, dosfn::kDelete);
+  }
+  if (CopyFile(names.data, names.save) != 0) return ErrorState().errorNumber;
+  const platform::DosError r = fs.Remove(names.data);
+  if (r != platform::dos::kOk) return ErrorState().FailDos(r, dosfn::kDelete);
+  return 0;
+}
+
+class Rebuilder {
+ public:
+  explicit Rebuilder(const RebuildRequest& r) : req_(r), names_(NamesOf(r.name)) {}
+  ~Rebuilder() { Cleanup(); }
+
+  ErrorNumber Run() {
+    if (req_.recordLength >= 65536 || req_.bufferLength >= 65536 || req_.recordLength < 0)
+      return Fail(err::kRebuildRecordTooLong);
+    auto& fs = platform::Files();
+    const bool saveExists = fs.Exists(names_.save);
+    const bool dataExists = fs.Exists(names_.data);
+    if (saveExists && dataExists) return Fail(err::kRebuildSaveAndDataExist);
+    if (!saveExists) {
+      if (!dataExists) return Fail(err::kRebuildDataMissing);
+      if (SetAside(names_) != 0) return ErrorState().errorNumber;
+    }
+    if (MakeFileBlock(names_.data + ";" + names_.index, req_.recordLength, req_.numberOfKeys,
+                      req_.keys) != 0)
+      return ErrorState().errorNumber;
+    made_ = true;
+    fb_ = OpenFileBlock(names_.data + ";" + names_.index, OpenFlags{});
+    if (fb_ == nullptr) return ErrorState().errorNumber;
+    const std::size_t L = static_cast<std::size_t>(req_.recordLength);
+    reservation_ = platform::HeapReservation(2 * L);
+    if (!reservation_.ok()) return Fail(err::kRebuildNoBuffer);
+    slot_.assign(L, 0);
+    record_.assign(std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength)), 0);
+    if (Copy() != 0) return ErrorState().errorNumber;
+    if (Index() != 0) return ErrorState().errorNumber;
+    message_.Close();
+    const FileLayerBlock* closing = fb_;
+    fb_ = nullptr;
+    if (CloseFileBlock(const_cast<FileLayerBlock*>(closing)) != 0) {
+      failed_ = true;
+      return ErrorState().errorNumber;
+    }
+    return 0;
+  }
+
+ private:
+  ErrorNumber Fail(ErrorNumber n) {
+    failed_ = true;
+    return ErrorState().Fail(n);
+  }
+
+  bool Progress(std::uint16_t key, std::int32_t oldRef, std::int32_t newRef) {
+    if (!req_.progress) return true;
+    const bool go = req_.progress(key, oldRef, newRef, record_);
+    if (!go || !ErrorState().ok) {
+      ErrorState().Clear();
+      Fail(err::kRebuildStopped);
+      return false;
+    }
+    return true;
+  }
+
+  ErrorNumber Copy() {
+    auto save = platform::Files().Open(names_.save, platform::OpenMode::kRead);
+    if (!save.ok()) return ErrorState().FailDos(save.error, dosfn::kOpen, true);
+    const std::size_t L = slot_.size();
+    std::int32_t copied = 0;
+    for (std::int32_t n = 1;; ++n) {
+      auto r = save.value->ReadAt(SlotOffset(n, req_.recordLength), slot_.data(), L);
+      if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
+      if (r.value < L) break;  // the end of the save file ends the phase
+      const bool inUse = req_.inUse ? req_.inUse(slot_, record_.data()) : KeepUsedRecord(slot_, record_.data());
+      if (inUse) {
+        std::int32_t slot = 0;
+        if (AddRec(fb_, record_.data(), slot) != 0) return Failed();
+        ++copied;
+      }
+      if (!Progress(0, n, copied)) return ErrorState().errorNumber;
+      if (n == INT32_MAX) break;
+    }
+    if (FlushFileBlock(fb_) != 0) return Failed();
+    save.value.reset();
+    const platform::DosError e = platform::Files().Remove(names_.save);
+    if (e != platform::dos::kOk) return Failed(ErrorState().FailDos(e, dosfn::kDelete));
+    return 0;
+  }
+
+  ErrorNumber Failed(ErrorNumber = 0) {
+    failed_ = true;
+    return ErrorState().errorNumber;
+  }
+
+  ErrorNumber Index() {
+    std::int32_t n = 0;
+    if (UsedRecs(fb_, n) != 0) return Failed();
+    for (int j = 1; j <= req_.numberOfKeys; ++j) {
+      std::int32_t added = 0;
+      for (std::int32_t i = 1; i <= n; ++i) {
+        if (GetRec(fb_, i, record_.data()) != 0) return Failed();
+        if (GetLe32(record_.data()) != 0) continue;
+        std::string text = req_.buildKey ? req_.buildKey(j, record_) : std::string();
+        if (text.size() > kMaxKeyLength) text.resize(kMaxKeyLength);
+        const ErrorNumber e = AddKey(*fb_, j, text, i);
+        if (e == 0) {
+          ++added;
+        } else if (e == err::kKeyExists) {
+          if (Reject(j, i, text) != 0) return Failed();
+        } else {
+          return Failed();
+        }
+        if (!Progress(static_cast<std::uint16_t>(j), i, added)) return ErrorState().errorNumber;
+      }
+    }
+    ErrorState().Clear();
+    return 0;
+  }
+
+  // A duplicate of a unique key: the record goes to the message file and out of the database.
+  ErrorNumber Reject(int key, std::int32_t record, const std::string& text) {
+    const std::span<const std::uint8_t> bytes(record_.data(), slot_.size());
+    const platform::DosError io = message_.Write(text, key, bytes);
+    if (io != platform::dos::kOk) {
+      ErrorState().Clear();
+      return Fail(static_cast<ErrorNumber>(err::kMessageFileBase + io));
+    }
+    for (int j = 1; j < key; ++j) {
+      std::string earlier = req_.buildKey ? req_.buildKey(j, record_) : std::string();
+      if (earlier.size() > kMaxKeyLength) earlier.resize(kMaxKeyLength);
+      if (DeleteKey(*fb_, j, earlier, record) != 0) return ErrorState().errorNumber;
+    }
+    return DeleteRec(fb_, record);
+  }
+
+  void Cleanup() {
+    message_.Close();
+    if (fb_ != nullptr) {
+      // Keep the failure's number: the close is only tidying up.
+      const EngineErrorState kept = ErrorState();
+      (void)CloseFileBlock(fb_);
+      ErrorState() = kept;
+      fb_ = nullptr;
+    }
+    if (failed_ && made_) {
+      const EngineErrorState kept = ErrorState();
+      (void)platform::Files().Remove(names_.index);
+      ErrorState() = kept;
+    }
+  }
+
+  const RebuildRequest& req_;
+  FileNames names_;
+  FileLayerBlock* fb_ = nullptr;
+  bool made_ = false;
+  bool failed_ = false;
+  platform::HeapReservation reservation_;
+  std::vector<std::uint8_t> slot_;
+  std::vector<std::uint8_t> record_;
+  RebuildMessageFile message_{names_.message};
+};
+
+}  // namespace
+
+bool KeepUsedRecord(std::span<const std::uint8_t> slot, std::uint8_t* dest) {
+  std::memcpy(dest, slot.data(), slot.size());
+  return slot.size() >= 4 && GetLe32(slot.data()) == 0;
+}
+
+ErrorNumber RebuildFileBlock(const RebuildRequest& request) {
+  ErrorState().Clear();
+  if (!FileLayerStarted()) return ErrorState().Fail(err::kEngineNotStarted);
+  Rebuilder r(request);
+  const ErrorNumber n = r.Run();
+  return n;
+}
+
+}  // namespace termello::isam

@@ -1,0 +1,59 @@
+// The file layer's rebuild: recreates a fileblock from its data file alone.
+//   1. record or buffer length of 65536 or more: 10412.
+//   2. save file and data file both present: 10465, nothing changed; only the save file: an
+//      earlier rebuild stopped after step 3, and it is used as it is.
+//   3. the data file is renamed to the save file (10399 when refused; a missing file or path:
+//      10410 without a separate save name; with one the index file is deleted and the data file
+//      copied to the save file and deleted - 10420 without memory for the copy buffer).
+//   4. MakeFileBlock and OpenFileBlock (no Net, no SaveModus, read-write).
+//   5. read and record buffers (10411).
+//   6. copy phase: every slot of the save file after slot 0 whose in-use test says yes is
+//      appended with AddRec; progress (1, key 0, slot, copied). The end of the save file ends it.
+//   7. flush, close and delete the save file.
+//   8. index phase: for key j, for record i = 1..UsedRecs: BuildKey and AddKey; a duplicate of a
+//      unique key (10230) writes the record to the message file (9500 + I/O error), removes its
+//      keys 1..j-1 and the record; progress (1, j, i, added for j) after each record in use.
+//   9. close the message file and the fileblock.
+//  10. a progress callback that answers stop (or leaves an error) stops with 10460.
+// Cleanup on failure after step 4: the save file stays, the new fileblock is closed and the new
+// index file deleted, so the next open reports 10010 and the rebuild is offered again; a second
+// rebuild then stops at step 2 with 10465 until one of the two files is removed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "isam/error_numbers.hpp"
+#include "isam/index_file.hpp"
+
+namespace termello::isam {
+
+// The program's key builder: the key text of key `key` for the record bytes.
+using BuildKeyFn = std::function<std::string(int key, std::span<const std::uint8_t> record)>;
+// The record-in-use test: copies the slot into `dest` and answers yes when it is a record in use.
+using RecordInUseTest = std::function<bool(std::span<const std::uint8_t> slot, std::uint8_t* dest)>;
+// Progress of a rebuild (phase 1 calls only; phases 0 and 2 belong to the object layer). False
+// stops the rebuild (10460).
+using RebuildProgressFn = std::function<bool(std::uint16_t key, std::int32_t oldRef,
+                                             std::int32_t newRef, std::span<const std::uint8_t> record)>;
+
+struct RebuildRequest {
+  std::string_view name;  // "data;index[;save]"
+  std::int32_t recordLength = 0;
+  int numberOfKeys = 0;
+  std::span<const KeyInfo> keys;
+  std::int32_t bufferLength = 0;
+  BuildKeyFn buildKey;
+  RecordInUseTest inUse;       // default: copy, status 0 = in use
+  RebuildProgressFn progress;  // may be empty
+};
+
+ErrorNumber RebuildFileBlock(const RebuildRequest& request);
+
+// The default in-use test (the planner's `KeepUsedRecord`): copies and tests RecordStatus 0.
+bool KeepUsedRecord(std::span<const std::uint8_t> slot, std::uint8_t* dest);
+
+}  // namespace termello::isam
