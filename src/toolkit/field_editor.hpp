@@ -1,0 +1,83 @@
+// The editing model of one entry field, without any screen: the text, the cursor, insert or
+// overtype, and the typing rules of its picture.
+//
+// Contract:
+// - A free field (a picture without literals, such as "XXXXXXXXXX" or "99999999") holds a text of
+//   at most Width() characters; inserting shifts the rest to the right and cuts it at the width.
+// - A template field (a picture with literals, such as "dd.mm.yyyy") always holds the picture's
+//   length, literals in place; typing overwrites the next free position, the cursor never rests
+//   on a literal, and typing a literal moves past the next occurrence of it (so "1.5.2024" typed
+//   into "dd.mm.yyyy" gives "1 .5 .2024", which the date check reads as 01.05.2024).
+// - The first character typed after Load() replaces the whole old contents; any other editing key
+//   first ends that state.
+// - Type() refuses (false, nothing changed) a character the picture's class does not accept at
+//   the position, or any character in a full free field in insert mode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "toolkit/picture.hpp"
+
+namespace termello::toolkit {
+
+class FieldEditor {
+ public:
+  FieldEditor() = default;
+  FieldEditor(Picture picture, bool upper) : picture_(std::move(picture)), upper_(upper) {
+    Load({});
+  }
+
+  // New contents (cut to the width; a template field lays it over its blank form). Cursor to the
+  // start, first-key-replaces armed, not modified.
+  void Load(std::string_view text);
+
+  bool Type(std::uint8_t ch);
+  void Left();
+  void Right();
+  void Home();
+  void End();
+  void WordLeft();
+  void WordRight();
+  void Backspace();
+  void Delete();
+  void Clear();  // Ctrl+Y
+  void ToggleInsert() { insert_ = !insert_; }
+  void SetInsert(bool on) { insert_ = on; }
+
+  // The text as shown (a template field: with its literals; a free field: as typed).
+  const std::string& Text() const { return text_; }
+  // The value: a free field without trailing blanks; a template field as shown, or empty when
+  // all its free positions are blank.
+  std::string Value() const;
+  std::size_t Cursor() const { return cursor_; }
+  bool Insert() const { return insert_; }
+  bool Modified() const { return modified_; }
+  bool FirstKeyPending() const { return firstKey_; }
+  std::size_t Width() const { return picture_.Length(); }
+  const Picture& GetPicture() const { return picture_; }
+  bool Template() const { return template_; }
+
+ private:
+  void EndFirstKey() {
+    firstKey_ = false;
+    skipped_ = false;
+  }
+  std::size_t MaxCursor() const;
+  void Settle();  // moves the cursor of a template field off literals
+
+  Picture picture_;
+  bool upper_ = false;
+  bool template_ = false;
+  std::string text_;
+  std::size_t cursor_ = 0;
+  bool insert_ = true;
+  bool firstKey_ = true;
+  bool modified_ = false;
+  // The last key typed moved the cursor over a literal: typing that literal now is taken as it.
+  bool skipped_ = false;
+};
+
+}  // namespace termello::toolkit

@@ -1,0 +1,143 @@
+// Date and number conversion by pictures; the calendar arithmetic of the day numbers.
+#include "toolkit/picture_convert.hpp"
+
+#include <cctype>
+
+#include "platform/cp437.hpp"
+
+namespace termello::toolkit {
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int m, int y) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12) return 0;
+  return (m == 2 && IsLeapYear(y)) ? 29 : kDays[m - 1];
+}
+
+bool IsValidDate(const Date& d) {
+  return d.year >= 1 && d.year <= 9999 && d.day >= 1 && d.day <= DaysInMonth(d.month, d.year);
+}
+
+namespace {
+std::int32_t DaysBeforeYear(int y) {
+  const std::int32_t p = y - 1;
+  return p * 365 + p / 4 - p / 100 + p / 400;
+}
+std::int32_t DaysBeforeMonth(int m, int y) {
+  std::int32_t n = 0;
+  for (int k = 1; k < m; ++k) n += DaysInMonth(k, y);
+  return n;
+}
+}  // namespace
+
+std::int32_t DayNumber(const Date& d) {
+  if (!IsValidDate(d)) return 0;
+  return DaysBeforeYear(d.year) + DaysBeforeMonth(d.month, d.year) + d.day;
+}
+
+Date DateOfDayNumber(std::int32_t n) {
+  if (n < 1) n = 1;
+  // Estimate the year, then correct: at most one step either way.
+  int y = static_cast<int>((static_cast<std::int64_t>(n) * 400) / 146097) + 1;
+  while (y > 1 && DaysBeforeYear(y) >= n) --y;
+  while (DaysBeforeYear(y + 1) < n) ++y;
+  std::int32_t rest = n - DaysBeforeYear(y);
+  int m = 1;
+  while (rest > DaysInMonth(m, y)) rest -= DaysInMonth(m++, y);
+  return Date{static_cast<int>(rest), m, y};
+}
+
+int WeekdayOfDayNumber(std::int32_t n) { return static_cast<int>(((n % 7) + 7) % 7); }
+
+DateParse ParseDate(std::string_view text, std::string_view picture, Date& out) {
+  std::string parts[3];  // d, m, y
+  bool anyDigitPart = false;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    const char p = picture[i];
+    const int idx = p == 'd' ? 0 : p == 'm' ? 1 : p == 'y' ? 2 : -1;
+    if (idx < 0) continue;
+    const char c = i < text.size() ? text[i] : ' ';
+    if (c == ' ') continue;
+    if (!std::isdigit(static_cast<unsigned char>(c))) return DateParse::kInvalid;
+    parts[idx] += c;
+    anyDigitPart = true;
+  }
+  if (!anyDigitPart) return DateParse::kEmpty;
+  if (parts[0].empty() || parts[1].empty() || parts[2].empty()) return DateParse::kInvalid;
+  Date d{std::stoi(parts[0]), std::stoi(parts[1]), std::stoi(parts[2])};
+  std::size_t yearDigits = 0;
+  for (char p : picture) yearDigits += p == 'y';
+  if (yearDigits <= 2) d.year += 1900;
+  if (!IsValidDate(d)) return DateParse::kInvalid;
+  out = d;
+  return DateParse::kOk;
+}
+
+std::optional<std::int32_t> DateTextToDayNumber(std::string_view text, std::string_view picture) {
+  Date d;
+  if (ParseDate(text, picture, d) != DateParse::kOk) return std::nullopt;
+  return DayNumber(d);
+}
+
+std::string FormatDate(const Date& d, std::string_view picture) {
+  std::string out(picture);
+  // Fill each part from its last position backwards, so "dd" gets two digits, "yyyy" four.
+  auto fill = [&](char part, int value) {
+    for (std::size_t i = out.size(); i-- > 0;) {
+      if (picture[i] != part) continue;
+      out[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  };
+  fill('d', d.day);
+  fill('m', d.month);
+  fill('y', d.year);
+  return out;
+}
+
+std::string DayNumberToDateText(std::int32_t n, std::string_view picture) {
+  return FormatDate(DateOfDayNumber(n), picture);
+}
+
+NumberParse ParseNumber(std::string_view text, long long& out) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  if (b == e) return NumberParse::kEmpty;
+  bool negative = false;
+  if (text[b] == '-') {
+    negative = true;
+    ++b;
+  }
+  if (b == e || e - b > 18) return NumberParse::kInvalid;
+  long long v = 0;
+  for (std::size_t i = b; i < e; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return NumberParse::kInvalid;
+    v = v * 10 + (text[i] - '0');
+  }
+  out = negative ? -v : v;
+  return NumberParse::kOk;
+}
+
+std::string FormatNumber(long long value) { return std::to_string(value); }
+
+namespace {
+constexpr auto kRequired = platform::Cp437("Feld muß eingegeben werden");
+constexpr auto kInvalidDate = platform::Cp437("Ungültiges Datum");
+constexpr auto kInvalidNumber = platform::Cp437("Ungültige Zahl");
+constexpr auto kRangeFrom = platform::Cp437("Wert muß zwischen ");
+constexpr auto kRangeAnd = platform::Cp437(" und ");
+constexpr auto kRangeEnd = platform::Cp437(" liegen");
+}  // namespace
+
+std::string_view MessageRequired() { return kRequired; }
+std::string_view MessageInvalidDate() { return kInvalidDate; }
+std::string_view MessageInvalidNumber() { return kInvalidNumber; }
+
+std::string MessageRange(long long min, long long max) {
+  return kRangeFrom.str() + FormatNumber(min) + kRangeAnd.str() + FormatNumber(max) +
+         kRangeEnd.str();
+}
+
+}  // namespace termello::toolkit
