@@ -44,6 +44,37 @@ inline constexpr KeyCode kCtrlHome = 0x7700;
 inline constexpr KeyCode kCtrlPgUp = 0x8400;
 inline constexpr KeyCode kCtrlUp = 0x8D00;
 inline constexpr KeyCode kCtrlDown = 0x9100;
+inline constexpr KeyCode kCtrlIns = 0x9200;
+inline constexpr KeyCode kCtrlDel = 0x9300;
+inline constexpr KeyCode kCtrlTab = 0x9400;
+inline constexpr KeyCode kAltHome = 0x9700;
+inline constexpr KeyCode kAltUp = 0x9800;
+inline constexpr KeyCode kAltPgUp = 0x9900;
+inline constexpr KeyCode kAltLeft = 0x9B00;
+inline constexpr KeyCode kAltRight = 0x9D00;
+inline constexpr KeyCode kAltEnd = 0x9F00;
+inline constexpr KeyCode kAltDown = 0xA000;
+inline constexpr KeyCode kAltPgDn = 0xA100;
+inline constexpr KeyCode kAltIns = 0xA200;
+inline constexpr KeyCode kAltDel = 0xA300;
+inline constexpr KeyCode kAltTab = 0xA500;
+inline constexpr KeyCode kAltEsc = 0x0100;
+inline constexpr KeyCode kAltEnter = 0x1C00;
+inline constexpr KeyCode kAltBackspace = 0x0E00;
+inline constexpr KeyCode kCtrlBackspace = 0x0E7F;
+
+// F11 and F12 of the enhanced keyboard, plain and with Shift, Ctrl, Alt.
+inline constexpr KeyCode kF11 = 0x8500, kF12 = 0x8600;
+inline constexpr KeyCode kShiftF11 = 0x8700, kShiftF12 = 0x8800;
+inline constexpr KeyCode kCtrlF11 = 0x8900, kCtrlF12 = 0x8A00;
+inline constexpr KeyCode kAltF11 = 0x8B00, kAltF12 = 0x8C00;
+
+// Alt with a key of the digit row: Alt+1..Alt+9, Alt+0 are 0x7800..0x8100, then Alt+- and Alt+=.
+inline constexpr KeyCode kAltMinus = 0x8200;
+inline constexpr KeyCode kAltEquals = 0x8300;
+constexpr KeyCode AltDigit(char d) {
+  return static_cast<KeyCode>(d == '0' ? 0x8100 : 0x7800 + ((d - '1') << 8));
+}
 
 // Scan code of a letter key on the PC keyboard (US positions, as the BIOS numbers them).
 constexpr std::uint8_t LetterScan(char c) {

@@ -39,6 +39,7 @@ struct InputEvent {
   int x = 0, y = 0;         // mouse: 1-based screen column and line
   std::uint8_t button = 0;  // mouse: mouse::kLeft or mouse::kRight
   bool doubleClick = false;
+  bool shift = false;  // kKey: Shift was held (the BIOS code of a cursor key does not show it)
 };
 
 class Terminal {
