@@ -1,0 +1,167 @@
+// The object layer: the `Fileblock` object the program holds for one database, and the engine
+// start and end (`EngineInit`, `EngineExit`).
+//
+// A Fileblock owns the record buffer (or uses the program's), the key definitions and the
+// program's `BuildKey`; it keeps every index in step with the data file (each record operation
+// adds or removes the record's keys), numbers records (`AutoNumber`), takes the implicit locks,
+// retries failed file-layer calls under the retry rule (retry_rule.hpp) and asks the program's
+// `RetryQuestion`, and keeps the number of open DOS files within the limit given to EngineInit
+// (virtual file handles: the files of least-recently-used fileblocks are closed when needed and
+// opened again at their next operation).
+//
+// Every public operation begins the error list with its operation number (object_errors.hpp),
+// validates the object (24607), refuses nesting (28770), opens the files when its class needs
+// them, and ends by returning the error value (0 success, 1 expected condition, 2 conflict
+// after retries); a value above 2 stops the program after the dump.
+//   operation classes (high nibble of the number): 0 no fileblock, 1 no lock, 2 files open,
+//   3 read lock, 4 write lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "isam/error_numbers.hpp"
+#include "isam/file_layer_block.hpp"
+#include "isam/rebuild.hpp"
+#include "isam/retry_rule.hpp"
+
+namespace termello::isam {
+
+// Progress of a rebuild: display name, phase (0 start, 1 progress, 2 end), key number (0 while
+// records are copied), old and new reference, the record and its length.
+using ProgressCallback =
+    std::function<void(std::string_view displayName, std::uint8_t phase, std::uint16_t key,
+                       std::int32_t oldRef, std::int32_t newRef, const std::uint8_t* record,
+                       std::uint16_t length)>;
+
+inline constexpr std::string_view kEngineVersion = "05.40";
+
+// Engine start (0x26): network mode 0..2, memory to keep free, DOS handles wanted (7..255).
+int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handles);
+// Engine end (0x60): refused while a Fileblock exists (28724).
+int EngineExit();
+bool EngineStarted();
+// The engine-wide question the program registers once; new fileblocks take it as default.
+void SetEngineRetryQuestion(RetryQuestion question);
+// The error value of the last operation.
+int ErrorValue();
+
+struct KeyDefinition {
+  bool defined = false;
+  std::uint8_t length = 0;
+  bool duplicates = false;
+  std::int64_t autoNumberOffset = -1;  // byte offset of the 32-bit field, -1 = none
+  std::int32_t autoNumberStart = 1;
+  std::int32_t autoNumberStep = 1;
+  std::string current;  // the current key text of this key
+};
+
+struct FileblockSpec {
+  std::string displayName;  // at most 40 characters, upper-cased by the constructor
+  std::string dataName;     // at most 192 characters; "data;index" allowed
+  bool saveModus = false;
+  bool net = false;
+  bool varRec = false;
+  bool createIfMissing = false;
+  std::uint16_t recordLength = 0;
+  std::uint16_t numberOfKeys = 0;
+  std::uint8_t* recordBuffer = nullptr;  // null: the engine allocates one
+  std::uint16_t recordBufferLength = 0;
+  BuildKeyFn buildKey;
+  std::uint16_t retryLimit = 32;
+  bool readOnly = false;
+  bool noLockRead = false;  // implies read only
+};
+
+class Fileblock {
+ public:
+  // FileblockInit (0x27). The files are opened at first use.
+  explicit Fileblock(FileblockSpec spec);
+  // FileblockDone (0x1028).
+  virtual ~Fileblock();
+  Fileblock(const Fileblock&) = delete;
+  Fileblock& operator=(const Fileblock&) = delete;
+
+  int DefineKey(int key, int length, bool duplicates);                // 0x1029
+  int SetAutoNumber(int key, std::size_t fieldOffset);                // 0x102a
+  int ClearRecord();                                                  // 0x1034
+  int BuildKey(int key, std::string& text);                           // 0x103f
+  int SetRetryQuestion(RetryQuestion question, std::uint16_t limit);  // 0x1049
+  int SetProgressCallback(ProgressCallback callback);                 // 0x1066
+
+  virtual int AddRecord();                                // 0x400e
+  virtual int DeleteRecord(int mode);                     // 0x400d, modes 0..4
+  virtual int ReadRecord(std::int32_t recordNumber);      // 0x4008
+  virtual int SearchAndRead(int key, std::string_view text);  // 0x4010
+  virtual int NextRecord(int key);                        // 0x4009
+  virtual int PrevRecord(int key);                        // 0x400a
+
+  std::int32_t FileLen();              // 0x3054, -1 on failure
+  std::int32_t UsedRecs();             // 0x3036
+  std::int32_t FreeRecs();             // 0x3037
+  std::int32_t UsedKeys(int key);      // 0x307b
+  int NextKey(int key, std::int32_t& ref, std::string& text);  // 0x301e
+  int PrevKey(int key, std::int32_t& ref, std::string& text);  // 0x301f
+  int SearchKey(int key, std::string& text, std::int32_t& ref, int direction);  // 0x3022
+
+  int ReadLockFileBlock();  // 0x2004
+  int UnlockFileBlock();    // 0x2005
+  virtual int Rebuild();    // 0x1018
+
+  // First / next fileblock (0x5f): the list of fileblock objects.
+  static Fileblock* First();
+  Fileblock* Next() const;
+
+  std::uint8_t* Record() { return buffer_; }
+  std::span<std::uint8_t> RecordBytes() { return {buffer_, bufferLength_}; }
+  std::int32_t CurrentRecord() const { return current_; }
+  std::int32_t LastRead() const { return lastRead_; }
+  const std::string& DisplayName() const { return spec_.displayName; }
+  const std::string& DataName() const { return spec_.dataName; }
+  bool ReadOnly() const { return spec_.readOnly; }
+  bool FilesOpen() const { return flb_ != nullptr; }
+  FileLayerBlock* FileLayer() { return flb_; }
+  const KeyDefinition& Key(int key) const { return keys_[static_cast<std::size_t>(key - 1)]; }
+  bool IsValid() const;
+
+  // Closes the DOS files (virtual file handles, Rebuild); reopened at the next operation.
+  int CloseFiles();
+  // DOS files this fileblock holds while open.
+  int FilesNeeded() const;
+  bool HoldsLock() const;
+
+ private:
+  class Op;
+  friend class Op;
+
+  int EnsureOpen(Op& op);
+  int OpenWithQuestions(Op& op);
+  int CheckDefinitions(Op& op);
+  int RebuildNow(Op& op);
+  int ReadInto(Op& op, std::int32_t n);
+  int Walk(Op& op, int key, bool forward, bool fromStart);
+  int WalkSlots(Op& op, std::int32_t from, int direction);
+  std::string KeyText(int key);
+  RetryPolicy Policy(bool lockCall) const;
+
+  FileblockSpec spec_;
+  std::uint32_t marker_ = 0;
+  FileLayerBlock* flb_ = nullptr;
+  std::vector<KeyDefinition> keys_;
+  std::vector<std::uint8_t> ownBuffer_;
+  std::uint8_t* buffer_ = nullptr;
+  std::size_t bufferLength_ = 0;
+  std::int32_t current_ = -1;
+  std::int32_t lastRead_ = -1;
+  int currentKey_ = 0;  // key last used for positioning, 0 = slot order
+  RetryQuestion question_;
+  ProgressCallback progress_;
+  bool defined_ = true;  // false when the definition was incomplete at construction
+};
+
+}  // namespace termello::isam
