@@ -1,0 +1,164 @@
+// The entry screen: a window with prompts and fields that the user fills in and leaves with a
+// command; the values go back into the caller's variables.
+//
+// Contract:
+// - Init takes the window's inside (and frame, colours); status as Window::Init. Fields are added
+//   afterwards at window-relative positions; each Add gives the field so that the caller can set
+//   its flags (protected, hidden, required, upper, colour, id).
+// - Keys (EntryCommands, DESIGN "Toolkit keys"): Enter, Tab and Down to the next field, Shift+Tab
+//   and Up to the previous one, wrapping at both ends and skipping protected and hidden fields;
+//   Left, Right, Home, End, Ctrl+Left/Right inside the field; Backspace, Del, Ins, Ctrl+Y; F1 calls
+//   the table's help procedure with the field's topic; Space or "+" and "-" step a choice field.
+//   AddEnterAsDone makes Enter end the entry instead.
+// - Leaving a field checks its text (range, date, required); a refused text goes to the error
+//   procedure (errorProc, the program's FieldErrorHint; a bell when none) and the cursor stays. An
+//   accepted text is stored in the caller's variable at once, then the exit hook runs and may
+//   refuse leaving. The entry hook runs whenever the cursor comes into a field.
+// - Run returns the command that ended it: kCmdDone (Ctrl+Enter, Ctrl+K Ctrl+D, Ctrl+K Ctrl+Q, or
+//   Enter after AddEnterAsDone), kCmdQuit (Esc), or an exit command the caller added (command
+//   200 and above, or AddExit). Every end but Esc first leaves the current field as above; kCmdDone
+//   also requires every enterable required field to be filled. Then the end hook may refuse the
+//   end (it may move the cursor with SetCurrent). Esc ends at once and keeps the current field's
+//   unstored edits out of the caller's variables; fields left before were stored when left.
+// - While it waits, the command table's idle hooks run; the cursor stands in the current field,
+//   a block in insert mode and the underline in overtype. The cursor is put back as found.
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pstring.hpp"
+#include "toolkit/colours.hpp"
+#include "toolkit/command_table.hpp"
+#include "toolkit/entry_field.hpp"
+#include "toolkit/field_editor.hpp"
+#include "toolkit/window.hpp"
+
+namespace termello::toolkit {
+
+struct EntryAttrs {
+  std::uint8_t prompt = 0x07, field = 0x07, activeField = 0x70, protectedField = 0x07;
+};
+
+class EntryScreen {
+ public:
+  // Hooks get the screen and the index of the field (its position in Fields()).
+  using FieldHook = std::function<void(EntryScreen&, int field)>;
+  using ExitHook = std::function<bool(EntryScreen&, int field)>;
+  using EndHook = std::function<bool(EntryScreen&, int command)>;
+  using ErrorProc = std::function<void(std::string_view message)>;
+
+  int Init(const Rect& inside, std::optional<FrameChars> frame,
+           const EntryColours& colours = StandardEntryColours());
+  void SetHeader(std::string_view text) { window_.SetHeader(text); }
+  void SetBottomHeader(std::string_view text) { window_.SetBottomHeader(text); }
+  CommandTable& Commands() { return commands_; }
+  Window& Win() { return window_; }
+
+  // Binds Enter to kCmdDone; false when the command table cannot take the key.
+  bool AddEnterAsDone() { return commands_.Add(kCmdDone, platform::key::kEnter); }
+
+  // A text written at (x, y) of the window, in the prompt colour.
+  void AddText(int x, int y, std::string_view text);
+
+  // The general form: a field with any value kind. Prompt at (px, py), field at (x, y).
+  EntryField& AddField(int px, int py, std::string_view prompt, int x, int y, Picture picture,
+                       std::unique_ptr<FieldValue> value, int helpTopic);
+
+  // A text field; its width is the picture's length.
+  EntryField& AddString(int px, int py, std::string_view prompt, int x, int y, TextAccess access,
+                        Picture picture, int helpTopic);
+  EntryField& AddString(int px, int py, std::string_view prompt, int x, int y, std::string& var,
+                        Picture picture, int helpTopic) {
+    return AddString(px, py, prompt, x, y, AccessOf(var), std::move(picture), helpTopic);
+  }
+  template <std::size_t N>
+  EntryField& AddString(int px, int py, std::string_view prompt, int x, int y,
+                        platform::PString<N>& var, Picture picture, int helpTopic) {
+    return AddString(px, py, prompt, x, y, AccessOf(var), std::move(picture), helpTopic);
+  }
+
+  // An integer field with its range.
+  template <std::integral T>
+  EntryField& AddNumber(int px, int py, std::string_view prompt, int x, int y, T& var,
+                        Picture picture, long long min, long long max, int helpTopic) {
+    return AddField(px, py, prompt, x, y, std::move(picture),
+                    std::make_unique<NumberValue>(AccessOf(var), min, max), helpTopic);
+  }
+
+  // A date held as text in the layout of the picture ("dd.mm.yyyy").
+  EntryField& AddDate(int px, int py, std::string_view prompt, int x, int y, TextAccess access,
+                      std::string_view picture, int helpTopic);
+  EntryField& AddDate(int px, int py, std::string_view prompt, int x, int y, std::string& var,
+                      std::string_view picture, int helpTopic) {
+    return AddDate(px, py, prompt, x, y, AccessOf(var), picture, helpTopic);
+  }
+  template <std::size_t N>
+  EntryField& AddDate(int px, int py, std::string_view prompt, int x, int y,
+                      platform::PString<N>& var, std::string_view picture, int helpTopic) {
+    return AddDate(px, py, prompt, x, y, AccessOf(var), picture, helpTopic);
+  }
+
+  // A choice of `width` columns served by cycle (see ChoiceValue).
+  EntryField& AddChoice(int px, int py, std::string_view prompt, int x, int y, int width,
+                        std::function<std::string(int step)> cycle, int helpTopic);
+
+  FieldHook onEnter;   // the cursor came into a field
+  ExitHook onExit;     // the field is left (after it was stored); false keeps the cursor there
+  FieldHook onChange;  // a choice field stepped (the owner may change other variables and Redraw)
+  EndHook onEnd;       // the entry is about to end with the command; false goes on
+  ErrorProc errorProc;
+
+  // Shows the window with all prompts and fields (nothing when not initialised).
+  void Draw();
+  void Erase() { window_.Erase(); }
+  // Loads every field again from its variable and repaints (after the owner changed variables).
+  void Redraw();
+  int Run();
+
+  int Current() const { return current_; }
+  // Moves the cursor to a field (the next enterable one at or after it); the entry hook runs
+  // when Run is going on.
+  void SetCurrent(int field);
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  EntryField& Field(int i) { return fields_[static_cast<std::size_t>(i)]; }
+  const EntryField& Field(int i) const { return fields_[static_cast<std::size_t>(i)]; }
+  // The index of the field with the owner's number id; -1 when none.
+  int FindField(int id) const;
+  // The text now in the current field's editor (as shown).
+  const FieldEditor& Editor() const { return editor_; }
+
+ private:
+  struct Text {
+    int x, y;
+    std::string text;
+  };
+  int NextEnterable(int from, int step) const;
+  void EnterField(int field);
+  bool LeaveField();
+  bool CheckRequired();
+  void PaintField(int field, bool active);
+  void PaintAll();
+  void PlaceCursor();
+  void Refuse(std::string_view message);
+  void HandleChar(std::uint8_t ch);
+  void HandleMouse(const InputEvent& ev);
+  bool Move(int step);
+
+  Window window_;
+  EntryAttrs attrs_{};
+  CommandTable commands_ = EntryCommands();
+  std::vector<Text> texts_;
+  std::vector<EntryField> fields_;
+  int current_ = -1;
+  bool running_ = false;
+  bool entered_ = false;  // editor_ holds the current field
+  FieldEditor editor_;
+};
+
+}  // namespace termello::toolkit
