@@ -40,7 +40,8 @@ class EventSource {
 
   // True when an event is waiting (see contract).
   bool EventWaiting();
-  // True when a key event is waiting; mouse events before it stay queued.
+  // The program's "is a key waiting": the same as EventWaiting, so that a mouse event wakes a
+  // waiting screen as a key does (menus and lists read both through the same hooks).
   bool KeyPressed() { return EventWaiting(); }
   // The next event, waiting by polling (no hooks).
   InputEvent ReadEvent();

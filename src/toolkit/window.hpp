@@ -11,7 +11,8 @@
 // - Draw() saves the screen below (once: drawing a shown window again only repaints), paints frame,
 //   headers and scroll bars, clears the inside in the body attribute and makes the window current
 //   (Activate). Erase() restores what was below; erasing a window not shown does nothing. The
-//   destructor erases a window still shown.
+//   destructor erases a window still shown. Overlapping windows are erased in the reverse order
+//   of drawing (each restores the cells it covered when it was drawn).
 // - Writes inside are window-relative (1-based, column 1 line 1 = top-left of the inside) and are
 //   clipped to the inside.
 // - Activate() makes the inside the screen's output window (relative Write/WriteLn/ClrScr/GotoXY
