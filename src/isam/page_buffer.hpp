@@ -55,7 +55,7 @@ struct PageFrame {
 struct FrameDescriptor {
   int prev = -1;
   int next = -1;
-  const FileLayerBlock* owner = nullptr;  // null = frame free
+  FileLayerBlock* owner = nullptr;  // null = frame free
   std::int32_t page = 0;
   int frame = -1;
   std::uint16_t key = 0;

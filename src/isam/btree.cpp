@@ -1,0 +1,510 @@
+// The public key operations: checks and the lock step around each one, the searches, the key
+// position walk (NextKey / PrevKey with re-find), the estimates for scroll bars and AutoNumber.
+//
+// Key position: path[0..depth-1] of (page, index). On the inner levels the index is the child
+// taken (ChildAt(index)); on the top level it is the current entry (0 = before the first entry
+// of that page). Depth 0 is "no position".
+#include "isam/btree.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "isam/btree_internal.hpp"
+#include "isam/journal_hook.hpp"
+#include "isam/net_lock.hpp"
+
+namespace termello::isam {
+
+namespace detail {
+
+ErrorNumber Tree::Touch(const PinnedPage& page) {
+  const std::int32_t no = pb.PageNumberOf(*page.get());
+  if (std::find(touched_.begin(), touched_.end(), no) == touched_.end()) {
+    if (const ErrorNumber e = journal::PageBeforeImage(fb, key, no); e != 0) {
+      return ErrorState().Fail(e);
+    }
+    touched_.push_back(no);
+  }
+  pb.MarkDirty(*page.get());
+  return 0;
+}
+
+void Tree::TouchedNew(const PinnedPage& page) {
+  touched_.push_back(pb.PageNumberOf(*page.get()));
+  pb.MarkDirty(*page.get());
+}
+
+bool Tree::SearchPage(const PageView& p, std::string_view text, std::int32_t ref, int& u) const {
+  int lo = 1;
+  int hi = p.Count();
+  while (lo <= hi) {
+    const int m = (lo + hi) / 2;
+    const int c = Compare(text, ref, p, m);
+    if (c == 0) {
+      u = m;
+      return true;
+    }
+    if (c < 0) hi = m - 1; else lo = m + 1;
+  }
+  u = hi;
+  return false;
+}
+
+void AppendSlots(std::vector<Slot>& seq, const PageView& p, int first, int last) {
+  for (int i = first; i <= last; ++i) seq.push_back(SlotOf(p, i));
+}
+
+void Redistribute(const std::vector<Slot>& seq, int leftCount, std::int32_t leftLeftmost,
+                  PageView left, PageView right, std::int32_t rightPage, PageView parent, int sepIndex) {
+  const int total = static_cast<int>(seq.size());
+  left.SetLeftmost(leftLeftmost);
+  for (int i = 0; i < leftCount; ++i) StoreSlot(left, i + 1, seq[static_cast<std::size_t>(i)]);
+  left.SetCount(leftCount);
+  Slot sep = seq[static_cast<std::size_t>(leftCount)];
+  right.SetLeftmost(SlotChild(sep));
+  for (int i = leftCount + 1; i < total; ++i) {
+    StoreSlot(right, i - leftCount, seq[static_cast<std::size_t>(i)]);
+  }
+  right.SetCount(total - leftCount - 1);
+  SetSlotChild(sep, rightPage);
+  StoreSlot(parent, sepIndex, sep);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::Tree;
+
+ErrorNumber Failed() { return ErrorState().errorNumber; }
+
+void Push(FileDescriptor& d, std::int32_t page, int index) {
+  d.path[d.depth] = KeyPathLevel{page, static_cast<std::uint8_t>(index)};
+  ++d.depth;
+}
+
+// Sets the position to (text, ref): on the equal entry when found; otherwise on the place the
+// entry would take (top level: the number of smaller entries of the leaf), with trailing index-0
+// levels dropped when `trim`, so that the position lies just before that place.
+ErrorNumber Locate(Tree& t, std::string_view text, std::int32_t ref, bool trim, bool& found) {
+  FileDescriptor& d = t.d;
+  d.depth = 0;
+  d.positionValid = true;
+  found = false;
+  std::int32_t pn = d.rootPage;
+  while (pn != 0) {
+    if (d.depth >= kMaxKeyPathDepth) {
+      d.depth = 0;
+      return ErrorState().Fail(err::kIndexUnusable);
+    }
+    PinnedPage page = t.Get(pn);
+    if (!page) {
+      d.depth = 0;
+      return Failed();
+    }
+    const PageView pv = page.Page();
+    int u = 0;
+    const bool eq = t.SearchPage(pv, text, ref, u);
+    Push(d, pn, u);
+    if (eq) {
+      found = true;
+      return 0;
+    }
+    if (pv.IsLeaf()) break;
+    pn = pv.ChildAt(u);
+  }
+  if (trim) {
+    while (d.depth > 0 && d.path[d.depth - 1].index == 0) --d.depth;
+  }
+  return 0;
+}
+
+ErrorNumber EntryAtTop(Tree& t, std::int32_t& ref, std::string& text) {
+  const KeyPathLevel& top = t.d.path[t.d.depth - 1];
+  PinnedPage page = t.Get(top.page);
+  if (!page) return Failed();
+  const PageView pv = page.Page();
+  if (top.index < 1 || top.index > pv.Count()) return ErrorState().Fail(err::kIndexUnusable);
+  ref = pv.Ref(top.index);
+  text.assign(pv.Text(top.index));
+  return 0;
+}
+
+// Pushes the path from page pn down to a leaf along the leftmost (or rightmost) children.
+ErrorNumber DescendEdge(Tree& t, std::int32_t pn, bool rightmost) {
+  FileDescriptor& d = t.d;
+  for (;;) {
+    if (d.depth >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
+    PinnedPage page = t.Get(pn);
+    if (!page) return Failed();
+    const PageView pv = page.Page();
+    const int index = rightmost ? pv.Count() : 0;
+    Push(d, pn, index);
+    if (pv.IsLeaf()) return 0;
+    pn = pv.ChildAt(index);
+  }
+}
+
+// Steps to the next entry from the position (steps 2 to 5 of the walk).
+ErrorNumber StepNext(Tree& t, std::int32_t& ref, std::string& text) {
+  FileDescriptor& d = t.d;
+  if (d.depth == 0) {
+    if (d.rootPage == 0) return err::kNoNextKey;
+    if (DescendEdge(t, d.rootPage, false) != 0) {
+      d.depth = 0;
+      return Failed();
+    }
+  } else {
+    const KeyPathLevel top = d.path[d.depth - 1];
+    PinnedPage page = t.Get(top.page);
+    if (!page) return Failed();
+    const PageView pv = page.Page();
+    if (!pv.IsLeaf() && top.index <= pv.Count()) {
+      const std::int32_t child = pv.ChildAt(top.index);
+      page.Reset();
+      if (DescendEdge(t, child, false) != 0) {
+        d.depth = 0;
+        return Failed();
+      }
+    }
+  }
+  for (;;) {
+    KeyPathLevel& top = d.path[d.depth - 1];
+    PinnedPage page = t.Get(top.page);
+    if (!page) return Failed();
+    const int count = page.Page().Count();
+    if (top.index < count) {
+      ++top.index;
+      return EntryAtTop(t, ref, text);
+    }
+    if (d.depth < 2) break;
+    --d.depth;
+  }
+  d.depth = 0;
+  return err::kNoNextKey;
+}
+
+// From a top level whose index is the entry to return (or 0): drops index-0 levels and returns
+// the entry the position then stands on.
+ErrorNumber AscendToEntry(Tree& t, std::int32_t& ref, std::string& text) {
+  FileDescriptor& d = t.d;
+  while (d.depth >= 2 && d.path[d.depth - 1].index == 0) --d.depth;
+  if (d.depth == 0 || d.path[d.depth - 1].index == 0) {
+    d.depth = 0;
+    return err::kNoPrevKey;
+  }
+  return EntryAtTop(t, ref, text);
+}
+
+ErrorNumber StepPrev(Tree& t, std::int32_t& ref, std::string& text) {
+  FileDescriptor& d = t.d;
+  if (d.depth == 0) {
+    if (d.rootPage == 0) return err::kNoPrevKey;
+    if (DescendEdge(t, d.rootPage, true) != 0) {
+      d.depth = 0;
+      return Failed();
+    }
+    return AscendToEntry(t, ref, text);
+  }
+  KeyPathLevel& top = d.path[d.depth - 1];
+  PinnedPage page = t.Get(top.page);
+  if (!page) return Failed();
+  const PageView pv = page.Page();
+  if (top.index >= 1) {
+    --top.index;
+    if (!pv.IsLeaf() && top.index <= pv.Count()) {
+      const std::int32_t child = pv.ChildAt(top.index);
+      page.Reset();
+      if (DescendEdge(t, child, true) != 0) {
+        d.depth = 0;
+        return Failed();
+      }
+    }
+  }
+  return AscendToEntry(t, ref, text);
+}
+
+// The greatest entry smaller than (text, ref).
+ErrorNumber LocatePrevious(Tree& t, std::string_view text, std::int32_t ref, std::int32_t& outRef,
+                           std::string& outText) {
+  bool found = false;
+  if (Locate(t, text, ref, false, found) != 0) return Failed();
+  if (found) return StepPrev(t, outRef, outText);
+  return AscendToEntry(t, outRef, outText);
+}
+
+// Common frame of every public operation: clear the state, check the handle and key number.
+ErrorNumber Begin(FileLayerBlock& fb, int key) {
+  EngineErrorState& es = ErrorState();
+  es.Clear();
+  if (const ErrorNumber e = CheckKeyNumber(&fb, key); e != 0) return es.Fail(e);
+  return 0;
+}
+
+// Runs a reading operation under the implicit read lock; records its result.
+template <class Body>
+ErrorNumber ReadOperation(FileLayerBlock& fb, int key, Body body) {
+  if (const ErrorNumber e = Begin(fb, key); e != 0) return e;
+  ImplicitReadLock lock(fb);
+  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  Tree t(fb, key);
+  const ErrorNumber e = body(t);
+  return e == 0 ? 0 : ErrorState().Fail(e);
+}
+
+template <class Body>
+ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, ErrorNumber undone,
+                            Body body) {
+  EngineErrorState& es = ErrorState();
+  if (const ErrorNumber e = Begin(fb, key); e != 0) return e;
+  if (const ErrorNumber e = TheNetLock().RequireWrite(fb); e != 0) return es.Fail(e);
+  FileDescriptor& d = fb.Key(key);
+  if (text.size() > d.keyLength) return es.Fail(err::kKeyTooLong);
+  d.positionValid = false;
+  d.depth = 0;
+  if (MarkFileBlockChanged(fb) != 0) return Failed();
+  if (const ErrorNumber e = journal::BeginChange(fb); e != 0) return es.Fail(e);
+  ErrorNumber e = journal::HeaderBeforeImage(fb, key, -2);
+  if (e == 0) {
+    Tree t(fb, key);
+    e = body(t);
+  }
+  if (e == 0 && fb.saveModus && !ThePagebuffer().WriteBack(fb, false)) e = Failed();
+  if (e != 0) es.Fail(e);
+  // A refusal (entry exists, not found) changed nothing; anything else may have.
+  const bool ok = e == 0 || ErrorClass(e) == 1;
+  if (const ErrorNumber replaced = journal::EndChange(fb, ok, undone); replaced != 0) {
+    return es.Replace(replaced);
+  }
+  return e;
+}
+
+}  // namespace
+
+ErrorNumber AddKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref) {
+  return ChangeOperation(fb, key, text, err::kAddKeyUndone,
+                         [&](Tree& t) { return detail::InsertEntry(t, text, ref); });
+}
+
+ErrorNumber DeleteKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref) {
+  return ChangeOperation(fb, key, text, err::kDeleteKeyUndone,
+                         [&](Tree& t) { return detail::DeleteEntry(t, text, ref); });
+}
+
+ErrorNumber FindKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    bool found = false;
+    if (Locate(t, text, ref, true, found) != 0) return Failed();
+    std::string dummy;
+    if (found) return EntryAtTop(t, ref, dummy);
+    if (!t.dup) return err::kKeyNotFound;
+    // Duplicates: the next entry with the same text.
+    const FileDescriptor saved = t.d;
+    std::int32_t nextRef = 0;
+    std::string nextText;
+    const ErrorNumber e = StepNext(t, nextRef, nextText);
+    if (e == 0 && nextText == text) {
+      ref = nextRef;
+      return 0;
+    }
+    if (e != 0 && e != err::kNoNextKey) return e;
+    t.d.path = saved.path;
+    t.d.depth = saved.depth;
+    return err::kKeyNotFound;
+  });
+}
+
+ErrorNumber SearchKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref,
+                      std::string& found) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    bool eq = false;
+    if (Locate(t, text, 0, true, eq) != 0) return Failed();
+    if (eq) return EntryAtTop(t, ref, found);
+    const ErrorNumber e = StepNext(t, ref, found);
+    return e == err::kNoNextKey ? err::kNoKeyAtOrAfter : e;
+  });
+}
+
+ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& text,
+                                   std::int32_t& ref, int direction) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    bool eq = false;
+    const std::string wanted = text;
+    if (Locate(t, wanted, ref, true, eq) != 0) return Failed();
+    if (eq) return EntryAtTop(t, ref, text);
+    if (direction == 0) return err::kSearchNoDirection;
+    if (direction > 0) return StepNext(t, ref, text);
+    return LocatePrevious(t, wanted, ref, ref, text);
+  });
+}
+
+ErrorNumber SearchKeyOrLast(FileLayerBlock& fb, int key, std::string& text, std::int32_t& ref) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    bool eq = false;
+    const std::string wanted = text;
+    if (Locate(t, wanted, 0, true, eq) != 0) return Failed();
+    if (eq) return EntryAtTop(t, ref, text);
+    const ErrorNumber e = StepNext(t, ref, text);
+    if (e != err::kNoNextKey) return e;
+    if (t.d.rootPage == 0) return err::kNoKeyAtOrAfter;
+    t.d.depth = 0;
+    return StepPrev(t, ref, text);
+  });
+}
+
+ErrorNumber NextKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string& text) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    if (!t.d.positionValid) {
+      bool found = false;
+      const std::string last = text;
+      if (Locate(t, last, ref, true, found) != 0) return Failed();
+    }
+    return StepNext(t, ref, text);
+  });
+}
+
+ErrorNumber PrevKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string& text) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    if (!t.d.positionValid) {
+      bool found = false;
+      const std::string last = text;
+      if (Locate(t, last, ref, false, found) != 0) return Failed();
+      if (!found) return AscendToEntry(t, ref, text);
+    }
+    return StepPrev(t, ref, text);
+  });
+}
+
+ErrorNumber ClearKey(FileLayerBlock& fb, int key) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    t.d.depth = 0;
+    t.d.positionValid = true;
+    return 0;
+  });
+}
+
+ErrorNumber UsedKeys(FileLayerBlock& fb, int key, std::int32_t& count) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    count = t.d.numberOfEntries;
+    return 0;
+  });
+}
+
+bool KeyExists(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref) {
+  bool found = false;
+  ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    const auto path = t.d.path;
+    const auto depth = t.d.depth;
+    const bool valid = t.d.positionValid;
+    const ErrorNumber e = Locate(t, text, ref, false, found);
+    t.d.path = path;
+    t.d.depth = depth;
+    t.d.positionValid = valid;
+    return e;
+  });
+  return found && ErrorState().ok;
+}
+
+ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref,
+                          std::int32_t scale, std::int32_t& position) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    if (scale <= 0) return err::kPositionOfKeyScaleZero;
+    if (t.d.rootPage == 0) return err::kPositionOfKeyEmpty;
+    PinnedPage root = t.Get(t.d.rootPage);
+    if (!root) return Failed();
+    const PageView rv = root.Page();
+    const std::int64_t c = rv.Count();
+    int h = 0;
+    const bool inRoot = t.SearchPage(rv, text, ref, h);
+    std::int64_t dCount = 47;
+    std::int64_t e = 0;
+    if (!inRoot && !rv.IsLeaf()) {
+      PinnedPage child = t.Get(rv.ChildAt(h));
+      if (!child) return Failed();
+      const PageView cv = child.Page();
+      int u = 0;
+      t.SearchPage(cv, text, ref, u);
+      e = u;
+      dCount = std::max(1, cv.Count());
+    }
+    const std::int64_t total = (c + 1) * 48;
+    std::int64_t v = 0;
+    if (e == 1 && h == 0) {
+      v = 1;
+    } else {
+      const std::int64_t q = e * 48 * 2 / dCount;
+      v = q + 48 * static_cast<std::int64_t>(h) - q / 2;
+    }
+    position = static_cast<std::int32_t>(std::min<std::int64_t>(v * (scale + 1LL) / total, scale));
+    return 0;
+  });
+}
+
+ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, std::int32_t scale,
+                          std::string& text, std::int32_t& ref) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    if (scale < 1 || position < 0 || position > scale) return err::kKeyAtPositionBadScale;
+    if (t.d.rootPage == 0) return err::kKeyAtPositionEmpty;
+    PinnedPage root = t.Get(t.d.rootPage);
+    if (!root) return Failed();
+    const PageView rv = root.Page();
+    const std::int64_t c = rv.Count();
+    const std::int64_t a = rv.IsLeaf() ? 0 : 47;
+    const std::int64_t f = (c + 1) * (a + 1);
+    const std::int64_t s = scale;
+    std::int64_t g = f / s + (f * position) / (s + 1) - (f / s) / 2;
+    g = std::clamp<std::int64_t>(g, 0, f - 1);
+    const int h = static_cast<int>(g / (a + 1));
+    const std::int64_t r = g % (a + 1);
+    if (a > 0 && r > 0) {
+      PinnedPage child = t.Get(rv.ChildAt(h));
+      if (!child) return Failed();
+      const PageView cv = child.Page();
+      const std::int64_t x = r * cv.Count() * 2 / a;
+      std::int64_t i = x - x / 2;
+      i = std::max<std::int64_t>(i, (r == 2 && h == 0) ? 2 : 1);
+      i = std::min<std::int64_t>(i, cv.Count());
+      if (i < 1) return ErrorState().Fail(err::kIndexUnusable);
+      ref = cv.Ref(static_cast<int>(i));
+      text.assign(cv.Text(static_cast<int>(i)));
+      return 0;
+    }
+    if (h == 0) {
+      text.clear();
+      ref = 0;
+      return 0;
+    }
+    ref = rv.Ref(h);
+    text.assign(rv.Text(h));
+    return 0;
+  });
+}
+
+ErrorNumber AutoNumber(FileLayerBlock& fb, int key, std::string_view builtKey, std::int32_t start,
+                       std::int32_t step, std::int32_t& result) {
+  return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+    const std::size_t prefixLength =
+        builtKey.size() >= kLongKeyLength ? builtKey.size() - kLongKeyLength : 0;
+    const std::string_view prefix = builtKey.substr(0, prefixLength);
+    std::string probe(prefix);
+    probe.resize(std::max<std::size_t>(probe.size(), kMaxKeyLength), '\xFF');
+    // The greatest entry <= the probe.
+    std::int32_t ref = INT32_MAX;
+    std::string text;
+    bool eq = false;
+    if (Locate(t, probe, ref, false, eq) != 0) return Failed();
+    const ErrorNumber e = eq ? EntryAtTop(t, ref, text) : AscendToEntry(t, ref, text);
+    if (e != 0 && e != err::kNoPrevKey) return e;
+    if (e == err::kNoPrevKey || text.compare(0, prefix.size(), prefix) != 0) {
+      result = start;
+      return 0;
+    }
+    const std::int64_t next =
+        static_cast<std::int64_t>(KeyToLong(std::string_view(text).substr(prefix.size()))) + step;
+    if (next > INT32_MAX) return oerr::kAutoNumberOverflow;
+    result = next < start ? start : static_cast<std::int32_t>(next);
+    return 0;
+  });
+}
+
+}  // namespace termello::isam

@@ -1,0 +1,152 @@
+// AddKey's tree work: descend to the leaf, insert, balance a full page with one sibling, split
+// when the sibling is full too, and grow a new root when the old one splits.
+#include "isam/btree_internal.hpp"
+
+namespace termello::isam::detail {
+
+namespace {
+
+struct PassedUp {
+  bool has = false;
+  Slot slot{};
+};
+
+ErrorNumber Failed() { return ErrorState().errorNumber; }
+
+// Inserts `e` after entry u of page pn, which is ChildAt(c) of page parentNo (0: pn is the root).
+ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int32_t parentNo,
+                       int c, PassedUp& up) {
+  PinnedPage page = t.Get(pn);
+  if (!page) return Failed();
+  PageView pv = page.Page();
+  const int n = pv.Count();
+  if (u < 0 || u > n) return ErrorState().Fail(err::kIndexUnusable);
+  if (n < kMaxEntriesPerPage) {
+    if (t.Touch(page) != 0) return Failed();
+    pv.MoveSlots(u + 2, u + 1, n - u);
+    StoreSlot(pv, u + 1, e);
+    pv.SetCount(n + 1);
+    return 0;
+  }
+  // The 63 entries of the full page with the new one, in key order.
+  std::vector<Slot> seq;
+  seq.reserve(2 * kMaxEntriesPerPage + 2);
+  AppendSlots(seq, pv, 1, u);
+  seq.push_back(e);
+  AppendSlots(seq, pv, u + 1, n);
+
+  if (parentNo != 0) {
+    PinnedPage parent = t.Get(parentNo);
+    if (!parent) return Failed();
+    PageView par = parent.Page();
+    const int pc = par.Count();
+    if (c < 0 || c > pc || par.ChildAt(c) != pn) return ErrorState().Fail(err::kIndexUnusable);
+    // The right sibling unless the page is its parent's last child.
+    const bool right = c < pc;
+    const std::int32_t sibNo = right ? par.ChildAt(c + 1) : par.ChildAt(c - 1);
+    PinnedPage sibling = t.Get(sibNo);
+    if (!sibling) return Failed();
+    PageView sv = sibling.Page();
+    const int sn = sv.Count();
+    if (sn < kMaxEntriesPerPage) {
+      std::vector<Slot> all;
+      all.reserve(seq.size() + 1 + static_cast<std::size_t>(sn));
+      // The formerly full page keeps ceil((n + 63) / 2) entries, the sibling gets the floor.
+      const int fullKeeps = (sn + 63 + 1) / 2;
+      const int siblingGets = (sn + 63) / 2;
+      if (t.Touch(page) != 0 || t.Touch(sibling) != 0 || t.Touch(parent) != 0) return Failed();
+      if (right) {
+        all = seq;
+        Slot sep = SlotOf(par, c + 1);
+        SetSlotChild(sep, sv.Leftmost());
+        all.push_back(sep);
+        AppendSlots(all, sv, 1, sn);
+        Redistribute(all, fullKeeps, pv.Leftmost(), pv, sv, sibNo, par, c + 1);
+      } else {
+        AppendSlots(all, sv, 1, sn);
+        Slot sep = SlotOf(par, c);
+        SetSlotChild(sep, pv.Leftmost());
+        all.push_back(sep);
+        all.insert(all.end(), seq.begin(), seq.end());
+        Redistribute(all, siblingGets, sv.Leftmost(), sv, pv, pn, par, c);
+      }
+      return 0;
+    }
+  }
+
+  // Split: 31 stay, entry 32 goes up with the new (right) page as its child, 31 move over.
+  std::int32_t newNo = 0;
+  PinnedPage fresh(t.pb.NewPage(t.fb, t.key, newNo));
+  if (!fresh) return Failed();
+  t.TouchedNew(fresh);
+  if (t.Touch(page) != 0) return Failed();
+  PageView nv = fresh.Page();
+  for (int i = 0; i < kMinEntriesPerPage; ++i) StoreSlot(pv, i + 1, seq[static_cast<std::size_t>(i)]);
+  pv.SetCount(kMinEntriesPerPage);
+  nv.SetLeftmost(SlotChild(seq[kMinEntriesPerPage]));
+  for (int i = kMinEntriesPerPage + 1; i <= 2 * kMinEntriesPerPage; ++i) {
+    StoreSlot(nv, i - kMinEntriesPerPage, seq[static_cast<std::size_t>(i)]);
+  }
+  nv.SetCount(kMinEntriesPerPage);
+  up.has = true;
+  up.slot = seq[kMinEntriesPerPage];
+  SetSlotChild(up.slot, newNo);
+  return 0;
+}
+
+ErrorNumber Descend(Tree& t, std::int32_t pn, std::string_view text, std::int32_t ref,
+                    std::int32_t parentNo, int c, int level, PassedUp& up) {
+  if (level >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
+  std::int32_t child = 0;
+  int u = 0;
+  {
+    PinnedPage page = t.Get(pn);
+    if (!page) return Failed();
+    const PageView pv = page.Page();
+    if (t.SearchPage(pv, text, ref, u)) return err::kKeyExists;
+    if (pv.IsLeaf()) {
+      page.Reset();
+      return InsertInto(t, pn, u, MakeSlot(text, ref, 0), parentNo, c, up);
+    }
+    child = pv.ChildAt(u);
+  }
+  PassedUp below;
+  if (const ErrorNumber e = Descend(t, child, text, ref, pn, u, level + 1, below); e != 0) return e;
+  if (!below.has) return 0;
+  return InsertInto(t, pn, u, below.slot, parentNo, c, up);
+}
+
+}  // namespace
+
+ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
+  if (t.d.rootPage == 0) {
+    std::int32_t rootNo = 0;
+    PinnedPage root(t.pb.NewPage(t.fb, t.key, rootNo));
+    if (!root) return Failed();
+    t.TouchedNew(root);
+    PageView rv = root.Page();
+    StoreSlot(rv, 1, MakeSlot(text, ref, 0));
+    rv.SetCount(1);
+    t.d.rootPage = rootNo;
+  } else {
+    PassedUp up;
+    if (const ErrorNumber e = Descend(t, t.d.rootPage, text, ref, 0, 0, 0, up); e != 0) return e;
+    if (up.has) {
+      // The tree grows only here: a new root over the old one and the passed-up entry.
+      std::int32_t rootNo = 0;
+      PinnedPage root(t.pb.NewPage(t.fb, t.key, rootNo));
+      if (!root) return Failed();
+      t.TouchedNew(root);
+      PageView rv = root.Page();
+      rv.SetLeftmost(t.d.rootPage);
+      StoreSlot(rv, 1, up.slot);
+      rv.SetCount(1);
+      t.d.rootPage = rootNo;
+    }
+  }
+  ++t.d.numberOfEntries;
+  t.d.headerChanged = true;
+  return 0;
+}
+
+}  // namespace termello::isam::detail

@@ -1,0 +1,393 @@
+// The page buffer: frames, the LRU ring, the hash index, and the reads and writes of index pages
+// (contract in page_buffer.hpp).
+//
+// Ring discipline: MakeMostRecent puts a frame just before the head (or advances the head when
+// the frame is the head); a released frame becomes the head. Moving each released frame to the
+// head keeps the cached frames in the same order as gathering all free frames at the head would,
+// so the eviction order is the same: free frames first, then least recently used.
+#include "isam/page_buffer.hpp"
+
+#include <climits>
+
+#include "isam/engine_error_state.hpp"
+#include "isam/index_file.hpp"
+#include "isam/journal_hook.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+std::uint64_t PageOffset(const FileLayerBlock& fb, int key, std::int32_t page) {
+  return static_cast<std::uint64_t>(page) * static_cast<std::uint64_t>(fb.rowSize) +
+         static_cast<std::uint64_t>(fb.Key(key).headerOffset);
+}
+
+}  // namespace
+
+std::size_t Pagebuffer::PageIdHash::operator()(const PageId& id) const noexcept {
+  const auto a = reinterpret_cast<std::uintptr_t>(id.owner);
+  std::uint64_t h = static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull;
+  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.page)) << 8 | id.key) *
+       0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+Pagebuffer& ThePagebuffer() {
+  static Pagebuffer buffer;
+  return buffer;
+}
+
+ErrorNumber Pagebuffer::Allocate(std::int32_t keepFree, int& frames) {
+  FreeAll();
+  std::int64_t limit = INT64_MAX;
+  if ((keepFree & kFrameLimitBit) != 0) {
+    keepFree &= ~kFrameLimitBit;
+    limit = kMinFrames;
+  }
+  const std::size_t perFrame = kFrameSize + kFrameDescriptorSize;
+  platform::HeapBudget& heap = platform::Heap();
+  while (static_cast<std::int64_t>(heap.Free()) >=
+             static_cast<std::int64_t>(keepFree) + static_cast<std::int64_t>(perFrame) &&
+         heap.LargestFree() >= kFrameSize && static_cast<std::int64_t>(frames_.size()) < limit) {
+    platform::HeapReservation r(perFrame);
+    if (!r.ok()) break;
+    reservations_.push_back(std::move(r));
+    const int d = static_cast<int>(descriptors_.size());
+    auto frame = std::make_unique<PageFrame>();
+    frame->descriptor = d;
+    frames_.push_back(std::move(frame));
+    FrameDescriptor desc;
+    desc.frame = d;
+    descriptors_.push_back(desc);
+    if (head_ < 0) {
+      head_ = d;
+      descriptors_[d].prev = descriptors_[d].next = d;
+    } else {
+      // Right after the head.
+      const int after = descriptors_[head_].next;
+      descriptors_[d].prev = head_;
+      descriptors_[d].next = after;
+      descriptors_[head_].next = d;
+      descriptors_[after].prev = d;
+    }
+  }
+  if (frames_.size() < static_cast<std::size_t>(kMinFrames)) {
+    FreeAll();
+    frames = 0;
+    return err::kTooFewFrames;
+  }
+  frames = static_cast<int>(frames_.size());
+  io_.assign(kWidePageSize, 0);
+  return 0;
+}
+
+void Pagebuffer::FreeAll() {
+  lookup_.clear();
+  frames_.clear();
+  descriptors_.clear();
+  reservations_.clear();
+  head_ = -1;
+}
+
+void Pagebuffer::Unlink(int d) {
+  FrameDescriptor& x = descriptors_[d];
+  descriptors_[x.prev].next = x.next;
+  descriptors_[x.next].prev = x.prev;
+}
+
+void Pagebuffer::InsertBefore(int d, int before) {
+  const int prev = descriptors_[before].prev;
+  descriptors_[d].prev = prev;
+  descriptors_[d].next = before;
+  descriptors_[prev].next = d;
+  descriptors_[before].prev = d;
+}
+
+void Pagebuffer::MakeMostRecent(int d) {
+  if (d == head_) {
+    head_ = descriptors_[d].next;
+    return;
+  }
+  if (descriptors_[head_].prev == d) return;
+  Unlink(d);
+  InsertBefore(d, head_);
+}
+
+void Pagebuffer::Release(int d) {
+  FrameDescriptor& x = descriptors_[d];
+  if (x.owner != nullptr) lookup_.erase(PageId{x.owner, x.page, x.key});
+  x.owner = nullptr;
+  x.page = 0;
+  x.key = 0;
+  x.dirty = false;
+  x.journalled = false;
+  x.pins = 0;
+  if (d != head_) {
+    Unlink(d);
+    InsertBefore(d, head_);
+    head_ = d;
+  }
+}
+
+int Pagebuffer::Victim() {
+  int d = head_;
+  for (std::size_t n = 0; n < descriptors_.size(); ++n, d = descriptors_[d].next) {
+    if (descriptors_[d].pins == 0) return d;
+  }
+  return -1;
+}
+
+PageFrame* Pagebuffer::Cached(const FileLayerBlock& fb, int key, std::int32_t page) {
+  const auto it = lookup_.find(PageId{&fb, page, static_cast<std::uint16_t>(key)});
+  return it == lookup_.end() ? nullptr : frames_[static_cast<std::size_t>(descriptors_[it->second].frame)].get();
+}
+
+bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
+  EngineErrorState& es = ErrorState();
+  FrameDescriptor& x = descriptors_[d];
+  if (x.journalled) {
+    // Write-ahead: the before-images reach the disk before the page does.
+    if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
+      es.Fail(e);
+      return false;
+    }
+    ClearJournalled();
+  }
+  const int key = x.key;
+  const int k = fb.Key(key).keyLength;
+  const std::uint8_t* wide = frames_[static_cast<std::size_t>(x.frame)]->bytes;
+  const int count = GetLe16(wide);
+  NarrowPage(wide, k, io_.data());
+  const std::size_t n = UsedPageBytes(k, count);
+  const auto r = fb.index.file->WriteAt(PageOffset(fb, key, x.page), io_.data(), n);
+  if (!r.ok()) {
+    es.FailDos(r.error, dosfn::kWrite);
+    return false;
+  }
+  if (r.value != n) {
+    es.Fail(err::kShortWrite);
+    return false;
+  }
+  x.dirty = false;
+  return true;
+}
+
+bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page) {
+  EngineErrorState& es = ErrorState();
+  const FileDescriptor& desc = fb.Key(key);
+  const auto size = static_cast<std::size_t>(desc.recordLength);
+  const auto r = fb.index.file->ReadAt(PageOffset(fb, key, page), io_.data(), size);
+  if (!r.ok()) {
+    es.FailDos(r.error, dosfn::kRead);
+    return false;
+  }
+  if (r.value != size) {
+    es.Fail(err::kShortRead);
+    return false;
+  }
+  PageFrame& frame = *frames_[static_cast<std::size_t>(descriptors_[d].frame)];
+  if (!WidenPage(io_.data(), size, desc.keyLength, frame.bytes)) {
+    es.Fail(err::kIndexUnusable);
+    return false;
+  }
+  return true;
+}
+
+PageFrame* Pagebuffer::GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
+  EngineErrorState& es = ErrorState();
+  const FileDescriptor& desc = fb.Key(key);
+  if (page < 1 || page > desc.numberAllocated) {
+    es.Fail(err::kIndexUnusable);
+    return nullptr;
+  }
+  const PageId id{&fb, page, static_cast<std::uint16_t>(key)};
+  if (const auto it = lookup_.find(id); it != lookup_.end()) {
+    MakeMostRecent(it->second);
+    return frames_[static_cast<std::size_t>(descriptors_[it->second].frame)].get();
+  }
+  const int d = Victim();
+  if (d < 0) {
+    es.Fail(err::kTooFewFrames);
+    return nullptr;
+  }
+  FrameDescriptor& x = descriptors_[d];
+  if (x.owner != nullptr && x.dirty && !WriteFrame(*x.owner, d, true)) return nullptr;
+  if (x.owner != nullptr) lookup_.erase(PageId{x.owner, x.page, x.key});
+  x.owner = nullptr;
+  x.journalled = false;
+  if (!ReadFrame(fb, d, key, page)) {
+    Release(d);
+    return nullptr;
+  }
+  x.owner = &fb;
+  x.page = page;
+  x.key = static_cast<std::uint16_t>(key);
+  x.dirty = false;
+  lookup_.emplace(id, d);
+  MakeMostRecent(d);
+  return frames_[static_cast<std::size_t>(x.frame)].get();
+}
+
+bool Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
+  EngineErrorState& es = ErrorState();
+  while (fb.rowsAllocated < page) {
+    const std::vector<std::uint8_t> row(static_cast<std::size_t>(fb.rowSize), 0);
+    const std::uint64_t offset =
+        (static_cast<std::uint64_t>(fb.rowsAllocated) + 1) * static_cast<std::uint64_t>(fb.rowSize);
+    const auto r = fb.index.file->WriteAt(offset, row.data(), row.size());
+    if (!r.ok()) {
+      es.FailDos(r.error, dosfn::kWrite);
+      return false;
+    }
+    if (r.value != row.size()) {
+      es.Fail(err::kShortWrite);
+      return false;
+    }
+    ++fb.rowsAllocated;
+  }
+  return true;
+}
+
+PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) {
+  EngineErrorState& es = ErrorState();
+  FileDescriptor& desc = fb.Key(key);
+  // The frame first: evicting a dirty page may fail, and then nothing has changed yet.
+  const int d = Victim();
+  if (d < 0) {
+    es.Fail(err::kTooFewFrames);
+    return nullptr;
+  }
+  {
+    FrameDescriptor& x = descriptors_[d];
+    if (x.owner != nullptr && x.dirty && !WriteFrame(*x.owner, d, true)) return nullptr;
+    Release(d);
+  }
+  std::int32_t link = -2;
+  std::int32_t p = 0;
+  if (desc.firstFree != -1) {
+    p = desc.firstFree;
+    if (p < 1 || p > desc.numberAllocated || desc.numberFree < 1) {
+      es.Fail(err::kFreeChainCorrupted);
+      return nullptr;
+    }
+    if (PageFrame* stale = Cached(fb, key, p); stale != nullptr) Release(stale->descriptor);
+    std::uint8_t b[4];
+    const auto r = fb.index.file->ReadAt(PageOffset(fb, key, p), b, sizeof b);
+    if (!r.ok()) {
+      es.FailDos(r.error, dosfn::kRead);
+      return nullptr;
+    }
+    if (r.value != sizeof b) {
+      es.Fail(err::kShortRead);
+      return nullptr;
+    }
+    link = GetLe32(b);
+    if (link != -1 && (link < 1 || link > desc.numberAllocated || link == p)) {
+      es.Fail(err::kFreeChainCorrupted);
+      return nullptr;
+    }
+  } else {
+    if (desc.numberAllocated == INT32_MAX) {
+      es.Fail(err::kIndexUnusable);
+      return nullptr;
+    }
+    p = desc.numberAllocated + 1;
+    if (!GrowRows(fb, p)) return nullptr;
+  }
+  if (const ErrorNumber e = journal::HeaderBeforeImage(fb, key, link); e != 0) {
+    es.Fail(e);
+    return nullptr;
+  }
+  if (link != -2) {
+    desc.firstFree = link;
+    --desc.numberFree;
+    desc.lastAllocFromChain = true;
+  } else {
+    desc.numberAllocated = p;
+    desc.lastAllocFromChain = false;
+  }
+  desc.headerChanged = true;
+  FrameDescriptor& x = descriptors_[d];
+  PageFrame& frame = *frames_[static_cast<std::size_t>(x.frame)];
+  std::memset(frame.bytes, 0, kWidePageSize);
+  x.owner = &fb;
+  x.page = p;
+  x.key = static_cast<std::uint16_t>(key);
+  x.dirty = true;
+  x.journalled = false;
+  lookup_.emplace(PageId{&fb, p, static_cast<std::uint16_t>(key)}, d);
+  MakeMostRecent(d);
+  page = p;
+  return &frame;
+}
+
+void Pagebuffer::MarkDirty(PageFrame& frame) { DescriptorOf(frame).dirty = true; }
+
+bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
+  EngineErrorState& es = ErrorState();
+  const int d = frame.descriptor;
+  FrameDescriptor& x = descriptors_[d];
+  const int key = x.key;
+  FileDescriptor& desc = fb.Key(key);
+  if (x.journalled) {
+    if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
+      es.Fail(e);
+      return false;
+    }
+    ClearJournalled();
+  }
+  std::uint8_t b[4];
+  PutLe32(b, desc.firstFree);
+  const auto r = fb.index.file->WriteAt(PageOffset(fb, key, x.page), b, sizeof b);
+  if (!r.ok()) {
+    es.FailDos(r.error, dosfn::kWrite);
+    return false;
+  }
+  if (r.value != sizeof b) {
+    es.Fail(err::kShortWrite);
+    return false;
+  }
+  desc.firstFree = x.page;
+  ++desc.numberFree;
+  desc.headerChanged = true;
+  Release(d);
+  return true;
+}
+
+bool Pagebuffer::WriteBack(FileLayerBlock& fb, bool release) {
+  for (std::size_t d = 0; d < descriptors_.size(); ++d) {
+    FrameDescriptor& x = descriptors_[d];
+    if (x.owner != &fb) continue;
+    if (x.dirty && !WriteFrame(fb, static_cast<int>(d), release)) return false;
+  }
+  if (release) Forget(fb);
+  return WriteChangedKeyHeaders(fb) == 0;
+}
+
+void Pagebuffer::Forget(const FileLayerBlock& fb) {
+  for (std::size_t d = 0; d < descriptors_.size(); ++d) {
+    if (descriptors_[d].owner == &fb) Release(static_cast<int>(d));
+  }
+}
+
+void Pagebuffer::Forget(const FileLayerBlock& fb, int key) {
+  for (std::size_t d = 0; d < descriptors_.size(); ++d) {
+    if (descriptors_[d].owner == &fb && descriptors_[d].key == key) Release(static_cast<int>(d));
+  }
+}
+
+void Pagebuffer::ClearJournalled() {
+  for (FrameDescriptor& x : descriptors_) x.journalled = false;
+}
+
+std::vector<Pagebuffer::RingEntry> Pagebuffer::RingFromHead() const {
+  std::vector<RingEntry> out;
+  int d = head_;
+  for (std::size_t n = 0; n < descriptors_.size(); ++n, d = descriptors_[d].next) {
+    const FrameDescriptor& x = descriptors_[d];
+    out.push_back(RingEntry{x.owner, x.key, x.page, x.dirty});
+  }
+  return out;
+}
+
+}  // namespace termello::isam
