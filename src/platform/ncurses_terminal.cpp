@@ -1,0 +1,355 @@
+// NcursesTerminal: rendering through ncursesw, input through poll/read and the KeyDecoder, and
+// the restore of the terminal on every way out (destructor, exit, fatal signals).
+#include "platform/ncurses_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+#include "platform/cp437.hpp"
+#include "platform/terminal_notice.hpp"
+
+namespace termello::platform {
+
+namespace {
+
+constexpr int kFrameColumns = 80;
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// State the signal handlers read. Only plain data: the handlers use nothing but write(2),
+// tcsetattr(3), sigaction(2) and raise(3).
+volatile sig_atomic_t gActive = 0;    // an NcursesTerminal owns the terminal
+volatile sig_atomic_t gResized = 0;   // SIGWINCH came
+int gWakePipe[2] = {-1, -1};          // SIGWINCH wakes the poll through it
+struct termios gShellModes;           // the terminal as the program found it
+bool gHaveShellModes = false;
+char gResetBytes[512];                // mouse off, attributes off, cursor on, main screen back
+std::size_t gResetLength = 0;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction gPreviousFatal[4];
+struct sigaction gPreviousWinch;
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void AddResetBytes(const char* s) {
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  const std::size_t n = std::strlen(s);
+  if (gResetLength + n > sizeof gResetBytes) return;
+  std::memcpy(gResetBytes + gResetLength, s, n);
+  gResetLength += n;
+}
+
+// The async-signal-safe restore: what endwin would do, from saved bytes and modes.
+void RestoreRaw() {
+  const int saved = errno;
+  WriteAll(STDOUT_FILENO, gResetBytes, gResetLength);
+  if (gHaveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &gShellModes);
+  errno = saved;
+}
+
+void OnFatalSignal(int sig) {
+  if (gActive) {
+    gActive = 0;
+    RestoreRaw();
+  }
+  struct sigaction dfl{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);  // taken with the default action once this handler returns
+}
+
+void OnWinch(int) {
+  const int saved = errno;
+  gResized = 1;
+  if (gWakePipe[1] >= 0) {
+    const char c = 'w';
+    [[maybe_unused]] const ssize_t n = write(gWakePipe[1], &c, 1);
+  }
+  errno = saved;
+}
+
+void RestoreAtExit() {
+  if (!gActive) return;
+  gActive = 0;
+  WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
+  endwin();
+}
+
+std::int64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+attr_t VideoAttrs(std::uint8_t flags) {
+  attr_t a = A_NORMAL;
+  if (flags & video::kBold) a |= A_BOLD;
+  if (flags & video::kBlink) a |= A_BLINK;
+  if (flags & video::kReverse) a |= A_REVERSE;
+  if (flags & video::kUnderline) a |= A_UNDERLINE;
+  return a;
+}
+
+}  // namespace
+
+void NcursesTerminal::ScreenDeleter::operator()(screen* s) const { delscreen(s); }
+
+std::unique_ptr<NcursesTerminal> NcursesTerminal::Open() {
+  if (gActive || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+  std::unique_ptr<NcursesTerminal> t(new NcursesTerminal());
+  if (!t->Start()) return nullptr;
+  return t;
+}
+
+bool NcursesTerminal::Start() {
+  std::setlocale(LC_ALL, "");
+  gHaveShellModes = tcgetattr(STDIN_FILENO, &gShellModes) == 0;
+  screen* s = newterm(nullptr, stdout, stdin);
+  if (s == nullptr) return false;
+  screen_.reset(s);
+  set_term(s);
+  raw();  // Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q are keys of the program, not signals or flow control
+  noecho();
+  nonl();  // CR stays CR (Enter) and LF stays LF (Ctrl+Enter)
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+
+  caps_.colour = ColoursWanted(has_colors(), std::getenv("NO_COLOR"));
+  if (caps_.colour) {
+    start_color();
+    caps_.colours = COLORS;
+    caps_.pairs = COLOR_PAIRS;
+    for (const PairDefinition& p : PairsToDefine(caps_))
+      init_pair(static_cast<short>(p.pair), static_cast<short>(p.foreground), static_cast<short>(p.background));
+  }
+  decoder_ = KeyDecoder(FlavourForTerm(std::getenv("TERM") ? std::getenv("TERM") : ""));
+
+  gResetLength = 0;
+  AddResetBytes(kMouseOff);
+  AddResetBytes(tigetstr(const_cast<char*>("sgr0")));
+  AddResetBytes(tigetstr(const_cast<char*>("cnorm")));
+  AddResetBytes(tigetstr(const_cast<char*>("rmcup")));
+
+  if (pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnFatalSignal;
+  for (int i = 0; i < 4; ++i) sigaction(kFatalSignals[i], &sa, &gPreviousFatal[i]);
+  sa.sa_handler = OnWinch;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, &gPreviousWinch);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) {
+    atExitRegistered = true;
+    std::atexit(RestoreAtExit);
+  }
+  gActive = 1;
+
+  ReadSize();
+  erase();
+  refresh();
+  WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
+  return true;
+}
+
+NcursesTerminal::~NcursesTerminal() {
+  if (!screen_) return;
+  if (gActive) {
+    gActive = 0;
+    WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
+    endwin();
+  }
+  for (int i = 0; i < 4; ++i) sigaction(kFatalSignals[i], &gPreviousFatal[i], nullptr);
+  sigaction(SIGWINCH, &gPreviousWinch, nullptr);
+  for (int& fd : gWakePipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  screen_.reset();
+}
+
+void NcursesTerminal::ReadSize() {
+  struct winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (ws.ws_row != LINES || ws.ws_col != COLS) resizeterm(ws.ws_row, ws.ws_col);
+  }
+  rows_ = LINES;
+  columns_ = COLS;
+}
+
+bool NcursesTerminal::TakeResize() {
+  if (!gResized) return false;
+  gResized = 0;
+  char drain[64];
+  while (gWakePipe[0] >= 0 && read(gWakePipe[0], drain, sizeof drain) > 0) {
+  }
+  ReadSize();
+  redrawAll_ = true;
+  return true;
+}
+
+void NcursesTerminal::DrawCell(int row, int column, const Cell& cell) {
+  const CellStyle style = StyleFor(cell.attr, caps_);
+  wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[cell.ch]), 0};
+  if (style.flags & video::kInvisible) text[0] = L' ';
+  cchar_t cc;
+  setcchar(&cc, text, VideoAttrs(style.flags), static_cast<short>(style.pair), nullptr);
+  // The bottom-right cell cannot move the cursor on; ncurses reports that but draws the cell.
+  mvadd_wch(row, column, &cc);
+}
+
+void NcursesTerminal::ShowNotice(int rowsNeeded) {
+  erase();
+  const std::string text = TooSmallNotice(rowsNeeded);
+  for (const NoticeLine& line : LayOutNotice(text, rows_, columns_)) {
+    for (std::size_t k = 0; k < line.text.size(); ++k)
+      DrawCell(line.row, line.column + static_cast<int>(k),
+               Cell{static_cast<std::uint8_t>(line.text[k]), 0x07});
+  }
+  if (cursorMode_ != 0) {
+    curs_set(0);
+    cursorMode_ = 0;
+  }
+  refresh();
+  noticeRows_ = rowsNeeded;
+}
+
+void NcursesTerminal::PlaceCursor(const CursorState& cursor, int rows) {
+  const bool inside = cursor.visible && cursor.x >= 1 && cursor.x <= kFrameColumns && cursor.y >= 1 &&
+                      cursor.y <= rows;
+  const int mode = inside ? (cursor.block ? 2 : 1) : 0;
+  if (inside) move(cursor.y - 1, cursor.x - 1);
+  if (mode != cursorMode_) {
+    // A terminal without the shape falls back to the visible cursor.
+    if (curs_set(mode) == ERR && mode == 2) curs_set(1);
+    cursorMode_ = mode;
+  }
+}
+
+void NcursesTerminal::Present(const std::vector<Cell>& cells, int rows, const CursorState& cursor) {
+  if (suspended_ || rows <= 0) return;
+  TakeResize();
+  if (columns_ < kFrameColumns || rows_ < rows) {
+    // Nothing of the frame is drawn half: only the notice until the terminal is big enough.
+    if (noticeRows_ != rows || redrawAll_) ShowNotice(rows);
+    redrawAll_ = false;
+    shownRows_ = 0;  // the frame must come back whole
+    return;
+  }
+  const bool all = redrawAll_ || noticeRows_ != 0 || shownRows_ != rows ||
+                   shown_.size() != static_cast<std::size_t>(rows) * kFrameColumns;
+  if (all) {
+    erase();
+    shown_.assign(static_cast<std::size_t>(rows) * kFrameColumns, Cell{});
+    if (redrawAll_) clearok(curscr, TRUE);  // the terminal's picture is unknown: repaint it
+  }
+  const Cell blank{};
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < kFrameColumns; ++c) {
+      const std::size_t i = static_cast<std::size_t>(r) * kFrameColumns + c;
+      const Cell& cell = i < cells.size() ? cells[i] : blank;
+      if (!all && cell == shown_[i]) continue;
+      DrawCell(r, c, cell);
+      shown_[i] = cell;
+    }
+  shownRows_ = rows;
+  noticeRows_ = 0;
+  redrawAll_ = false;
+  PlaceCursor(cursor, rows);
+  refresh();
+}
+
+bool NcursesTerminal::ReadInput(int waitMs) {
+  struct pollfd fds[2];
+  int count = 0;
+  if (!inputEnded_) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  if (gWakePipe[0] >= 0) fds[count++] = {gWakePipe[0], POLLIN, 0};
+  if (count == 0) {
+    if (waitMs > 0) usleep(static_cast<useconds_t>(waitMs) * 1000);
+    return false;
+  }
+  const int ready = poll(fds, static_cast<nfds_t>(count), waitMs);
+  if (ready <= 0) return !inputEnded_;
+  if (!inputEnded_ && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buffer[4096];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMs());
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) inputEnded_ = true;
+  }
+  return !inputEnded_;
+}
+
+std::optional<InputEvent> NcursesTerminal::Poll(int timeoutMs) {
+  const std::int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+  for (;;) {
+    if (TakeResize()) {
+      InputEvent e;
+      e.kind = EventKind::kResize;
+      return e;
+    }
+    if (auto e = decoder_.Next()) return e;
+    const std::int64_t now = NowMs();
+    if (decoder_.Flush(now)) continue;
+    std::int64_t wait = deadline - now;
+    if (wait < 0) wait = 0;
+    const int held = decoder_.TimeoutMs(now);
+    if (held >= 0 && held < wait) wait = held;
+    ReadInput(static_cast<int>(wait));
+    if (decoder_.HasEvent() || gResized) continue;
+    const std::int64_t after = NowMs();
+    if (decoder_.Flush(after)) continue;
+    if (after >= deadline) return std::nullopt;
+  }
+}
+
+void NcursesTerminal::Bell() { beep(); }
+
+void NcursesTerminal::Suspend() {
+  if (suspended_) return;
+  suspended_ = true;
+  WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
+  def_prog_mode();
+  endwin();
+  gActive = 0;  // the child owns the terminal; a signal now has nothing of ours to restore
+}
+
+void NcursesTerminal::Resume() {
+  if (!suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  gActive = 1;
+  refresh();
+  WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
+  ReadSize();  // the child may have seen the terminal change size
+  redrawAll_ = true;
+  cursorMode_ = -1;
+  decoder_ = KeyDecoder(FlavourForTerm(std::getenv("TERM") ? std::getenv("TERM") : ""));
+}
+
+}  // namespace termello::platform
