@@ -1,0 +1,234 @@
+// The data file on the file layer: header and slot bytes, the free chain and its checks, the
+// DirtyFlag protocol, the counts and the make/open errors.
+#include <gtest/gtest.h>
+
+#include "isam/engine_error_state.hpp"
+#include "isam_data_fixture.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+constexpr std::int32_t kL = 24;  // small records keep the byte fixtures readable
+
+class DataFileTest : public EngineTest {
+ protected:
+  FileLayerBlock* Make(OpenFlags flags = {}) {
+    EXPECT_EQ(MakeFileBlock("T", kL, 0, {}), 0);
+    return OpenFileBlock("T", flags);
+  }
+  std::int32_t Add(FileLayerBlock* fb, std::uint8_t tag) {
+    std::uint8_t r[kL] = {};
+    r[4] = tag;
+    std::int32_t slot = 0;
+    EXPECT_EQ(AddRec(fb, r, slot), 0);
+    return slot;
+  }
+  struct Counts {
+    std::int32_t len, used, free;
+  };
+  Counts CountsOf(FileLayerBlock* fb) {
+    Counts c{};
+    EXPECT_EQ(FileLen(fb, c.len), 0);
+    EXPECT_EQ(UsedRecs(fb, c.used), 0);
+    EXPECT_EQ(FreeRecs(fb, c.free), 0);
+    return c;
+  }
+};
+
+TEST_F(DataFileTest, MakeWritesSlotZeroWithTheHeader) {
+  ASSERT_EQ(MakeFileBlock("C:T", kL, 0, {}), 0);
+  const std::vector<std::uint8_t> expected = {
+      0xFF, 0xFF, 0xFF, 0xFF,  // FirstFree -1
+      0, 0, 0, 0,              // NumberFree
+      0, 0, 0, 0,              // NumberAllocated
+      kL, 0, 0, 0,             // RecordLength
+      0, 0, 0, 0,              // NumberOfKeys
+      0,                       // DirtyFlag
+      0, 0, 0};                // rest of slot 0
+  EXPECT_EQ(Bytes("T.DAT"), expected);
+  EXPECT_FALSE(platform::Files().Exists("T.IX"));
+}
+
+TEST_F(DataFileTest, NewFileblockCounts) {
+  FileLayerBlock* fb = Make();
+  ASSERT_NE(fb, nullptr);
+  const Counts c = CountsOf(fb);
+  EXPECT_EQ(c.len, 1);
+  EXPECT_EQ(c.used, 0);
+  EXPECT_EQ(c.free, 0);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
+}
+
+TEST_F(DataFileTest, FreedSlotsAreReusedLastFreedFirst) {
+  FileLayerBlock* fb = Make();
+  EXPECT_EQ(Add(fb, 1), 1);
+  EXPECT_EQ(Add(fb, 2), 2);
+  EXPECT_EQ(Add(fb, 3), 3);
+  EXPECT_EQ(DeleteRec(fb, 2), 0);
+  EXPECT_EQ(Add(fb, 4), 2);
+  Counts c = CountsOf(fb);
+  EXPECT_EQ(c.used, 3);
+  EXPECT_EQ(c.free, 0);
+
+  EXPECT_EQ(DeleteRec(fb, 2), 0);
+  EXPECT_EQ(DeleteRec(fb, 3), 0);
+  c = CountsOf(fb);
+  EXPECT_EQ(c.used, 1);
+  EXPECT_EQ(c.free, 2);
+  EXPECT_EQ(c.len, 4);
+  EXPECT_EQ(Add(fb, 5), 3);
+  EXPECT_EQ(Add(fb, 6), 2);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
+}
+
+TEST_F(DataFileTest, FreedSlotCarriesTheChainLinkOnDisk) {
+  FileLayerBlock* fb = Make();
+  Add(fb, 1);
+  Add(fb, 2);
+  ASSERT_EQ(DeleteRec(fb, 1), 0);
+  ASSERT_EQ(DeleteRec(fb, 2), 0);
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+  const auto b = Bytes("T.DAT");
+  ASSERT_EQ(b.size(), 3u * kL);
+  EXPECT_EQ(GetLe32(&b[0]), 2);        // FirstFree: the slot freed last
+  EXPECT_EQ(GetLe32(&b[4]), 2);        // NumberFree
+  EXPECT_EQ(GetLe32(&b[8]), 2);        // NumberAllocated
+  EXPECT_EQ(GetLe32(&b[kL]), -1);      // slot 1 ends the chain
+  EXPECT_EQ(GetLe32(&b[2 * kL]), 1);   // slot 2 links to slot 1
+  EXPECT_EQ(b[2 * kL + 4], 2);         // the caller's bytes stay
+  EXPECT_EQ(b[20], 0);                 // closed cleanly
+}
+
+TEST_F(DataFileTest, CorruptFreeChainLinkIsRefusedAndChangesNothing) {
+  const std::int32_t badLinks[] = {0, 3, -2, 1000};
+  for (std::int32_t bad : badLinks) {
+    FileLayerBlock* fb = Make();
+    Add(fb, 1);
+    Add(fb, 2);
+    ASSERT_EQ(DeleteRec(fb, 2), 0);
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+    std::uint8_t link[4];
+    PutLe32(link, bad);
+    Poke("T.DAT", 2 * kL, link);
+    const auto before = Bytes("T.DAT");
+    fb = OpenFileBlock("T", {});
+    ASSERT_NE(fb, nullptr);
+    std::uint8_t r[kL] = {};
+    std::int32_t slot = 0;
+    EXPECT_EQ(AddRec(fb, r, slot), err::kFreeChainCorrupted) << bad;
+    std::int32_t free = 0;
+    EXPECT_EQ(FreeRecs(fb, free), 0);
+    EXPECT_EQ(free, 1);
+    CloseFileBlock(fb);
+    const auto after = Bytes("T.DAT");
+    // Only the DirtyFlag may differ (set before the change, cleared at close).
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 21, after.end()),
+              std::vector<std::uint8_t>(before.begin() + 21, before.end()));
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.begin() + 20),
+              std::vector<std::uint8_t>(before.begin(), before.begin() + 20));
+  }
+}
+
+TEST_F(DataFileTest, RecordNumbersOutsideTheFileAreRefused) {
+  FileLayerBlock* fb = Make();
+  Add(fb, 1);
+  std::uint8_t r[kL];
+  const std::int32_t bad[] = {0, -1, 2};
+  for (std::int32_t n : bad) {
+    EXPECT_EQ(DeleteRec(fb, n), err::kRecordNumberRange) << n;
+    EXPECT_EQ(GetRec(fb, n, r), err::kRecordNumberRange) << n;
+  }
+  ASSERT_EQ(DeleteRec(fb, 1), 0);
+  EXPECT_EQ(DeleteRec(fb, 1), err::kRecordNumberRange);  // a free slot cannot be freed twice
+  CloseFileBlock(fb);
+}
+
+TEST_F(DataFileTest, MakeRefusesBadDefinitions) {
+  const KeyInfo keys[101] = {};
+  EXPECT_EQ(MakeFileBlock("T", 20, 0, {}), err::kRecordLengthTooSmall);
+  EXPECT_EQ(MakeFileBlock("T", 21, 0, {}), 0);
+  std::vector<KeyInfo> many(101, KeyInfo{5, 0});
+  EXPECT_EQ(MakeFileBlock("T", kL, 101, many), err::kTooManyKeysAtMake);
+  const KeyInfo zero[1] = {{0, 0}};
+  const KeyInfo long31[1] = {{31, 0}};
+  EXPECT_EQ(MakeFileBlock("T", kL, 1, zero), err::kKeyLengthAtMake);
+  EXPECT_EQ(MakeFileBlock("T", kL, 1, long31), err::kKeyLengthAtMake);
+  (void)keys;
+}
+
+TEST_F(DataFileTest, DirtyFlagIsSetAtTheFirstChangeAndClearedAtClose) {
+  FileLayerBlock* fb = Make();
+  EXPECT_EQ(Bytes("T.DAT")[20], 0);
+  Add(fb, 1);
+  EXPECT_EQ(Bytes("T.DAT")[20], 1);  // written at once, before the change
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(Bytes("T.DAT")[20], 0);
+}
+
+TEST_F(DataFileTest, DirtyDataFileIsReportedAtOpenOutsideSaveModus) {
+  ASSERT_EQ(MakeFileBlock("T", kL, 0, {}), 0);
+  const std::uint8_t one[1] = {1};
+  Poke("T.DAT", 20, one);
+  EXPECT_EQ(OpenFileBlock("T", {}), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+  OpenFlags save;
+  save.saveModus = true;
+  FileLayerBlock* fb = OpenFileBlock("T", save);
+  EXPECT_NE(fb, nullptr);
+  CloseFileBlock(fb);
+}
+
+TEST_F(DataFileTest, BadHeadersEndInErrorNumbers) {
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::int32_t value;
+    ErrorNumber expected;
+  } const cases[] = {
+      {"record length 20", 12, 20, err::kRecordLengthTooSmall},
+      {"101 keys", 16, 101, err::kTooManyKeysInFile},
+      {"first free out of range", 0, 5, err::kIndexUnusable},
+      {"free count above allocated", 4, 3, err::kIndexUnusable},
+      {"allocated beyond the file", 8, 9, err::kIndexUnusable},
+      {"negative allocated", 8, -4, err::kIndexUnusable},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(MakeFileBlock("T", kL, 0, {}), 0);
+    std::uint8_t v[4];
+    PutLe32(v, c.value);
+    Poke("T.DAT", c.at, v);
+    EXPECT_EQ(OpenFileBlock("T", {}), nullptr) << c.what;
+    EXPECT_EQ(ErrorState().errorNumber, c.expected) << c.what;
+  }
+  // Shorter than the header.
+  { auto f = platform::Files().Create("S.DAT"); ASSERT_TRUE(f.ok()); }
+  EXPECT_EQ(OpenFileBlock("S", {}), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kShortRead);
+  EXPECT_EQ(OpenFileBlock("NONE", {}), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kFileNotFound);
+}
+
+TEST_F(DataFileTest, HandlesAreCheckedBeforeUse) {
+  FileLayerBlock* fb = Make();
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+  std::int32_t n = 0;
+  EXPECT_EQ(UsedRecs(fb, n), err::kInvalidFileblock);  // a closed handle is never dereferenced
+  EXPECT_EQ(CloseFileBlock(fb), err::kCloseNotOpen);
+  EXPECT_EQ(UsedRecs(nullptr, n), err::kInvalidFileblock);
+}
+
+TEST_F(DataFileTest, ReadStatusShowsFreeSlots) {
+  FileLayerBlock* fb = Make();
+  Add(fb, 1);
+  Add(fb, 2);
+  DeleteRec(fb, 1);
+  std::int32_t s = 99;
+  EXPECT_EQ(ReadStatus(fb, 1, s), 0);
+  EXPECT_EQ(s, -1);
+  EXPECT_EQ(ReadStatus(fb, 2, s), 0);
+  EXPECT_EQ(s, 0);
+  CloseFileBlock(fb);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing

@@ -1,0 +1,219 @@
+// The object layer's error list, error value, retry rule and dump lines.
+#include <gtest/gtest.h>
+
+#include "isam/retry_rule.hpp"
+#include "isam_data_fixture.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+TEST(ErrorList, FifthEntryReplacesTheListByOverflow) {
+  ObjectErrorList list;
+  list.Begin(0x400e, {}, nullptr, {});
+  ErrorEntry dup;
+  dup.number = err::kKeyExists;
+  for (int i = 0; i < 4; ++i) list.Record(dup);
+  EXPECT_EQ(list.entries().size(), 4u);
+  EXPECT_EQ(list.Value(), 1);
+  list.Record(dup);
+  ASSERT_EQ(list.entries().size(), 1u);
+  EXPECT_EQ(list.entries()[0].number, oerr::kErrorListOverflow);
+  EXPECT_EQ(list.Value(), 5);
+}
+
+TEST(ErrorList, ValueIsTheHighestClassAndItsFirstEntryIsShown) {
+  ObjectErrorList list;
+  list.Begin(0x4008, {}, nullptr, {});
+  EXPECT_EQ(list.Value(), 0);
+  for (ErrorNumber n : {err::kKeyNotFound, err::kWriteLockNotObtained, err::kDriveNotReady}) {
+    ErrorEntry e;
+    e.number = n;
+    list.Record(e);
+  }
+  EXPECT_EQ(list.Value(), 2);
+  EXPECT_EQ(list.Highest()->number, err::kWriteLockNotObtained);
+}
+
+TEST(ErrorList, DumpLinesHaveTheFixedFormat) {
+  ObjectErrorList list;
+  list.Begin(0x400e, {0x0012, 0x3456}, nullptr, {});
+  ErrorEntry e;
+  e.number = oerr::kAutoNumberOverflow;
+  e.keyNumber = 1;
+  e.recordNumber = 17;
+  e.routine = 14;
+  e.step = 3;
+  e.dosError = 5;
+  e.dosFunction = 0x3D02;
+  list.Record(e);
+  const std::vector<std::string> expected = {
+      "     - Err: 16 (4)  MP: 0/14  [SP: 14  SN: 3]  KN: 1  RN: 17",
+      "     - DF: $3D  DS: $02  DE: 5",
+      "     - AA: $0012:$3454",
+  };
+  EXPECT_EQ(list.DumpLines(), expected);
+}
+
+TEST(ErrorList, DumpNamesTheFileblocksConcerned) {
+  ObjectErrorList list;
+  const auto* a = reinterpret_cast<const Fileblock*>(0x10);
+  const auto* b = reinterpret_cast<const Fileblock*>(0x20);
+  list.Begin(0x1018, {}, a, "A.DAT");
+  ErrorEntry e;
+  e.number = err::kCloseFailed;
+  e.fileblock = b;
+  e.fileblockName = "B.DAT";
+  list.Record(e);
+  const auto lines = list.DumpLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "     InitialFileblock  A.DAT");
+  EXPECT_EQ(lines[1], "     Fileblock  B.DAT");
+  EXPECT_EQ(lines[2].substr(0, 26), "     - Err: 10160 (4)  MP:");
+}
+
+class DumpTest : public EngineTest {};
+
+TEST_F(DumpTest, SevereErrorStopsAndDumpsToScreenAndFile) {
+  FileblockSpec s;  // no name: definition incomplete, class 5
+  s.recordLength = kRecLen;
+  Fileblock fb(s);
+  EXPECT_EQ(stops_, 1);
+  EXPECT_EQ(ErrorValue(), 5);
+  WriteDump();
+  ASSERT_EQ(screen_.size(), 3u);
+  EXPECT_EQ(screen_[0].substr(0, 24), "     - Err: 5 (5)  MP: 0");
+  const auto file = Bytes("IFDErr.Dmp");
+  const std::string text(file.begin(), file.end());
+  EXPECT_EQ(text.substr(0, 26), "\r\n*->  2026: 3: 7   9: 5\r\n");
+  EXPECT_NE(text.find(screen_[0] + "\r\n"), std::string::npos);
+  WriteDump();  // appended, not replaced
+  EXPECT_EQ(Bytes("IFDErr.Dmp").size(), 2 * file.size());
+}
+
+TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
+  NoteDeleteKeyMissing();
+  TheErrorList().Clear();
+  WriteDump();
+  const auto file = Bytes("IFDErr.Dmp");
+  EXPECT_EQ(std::string(file.begin(), file.end()), "\r\n*->  2026: 3: 7   9: 5\r\nPosErrorDeleteKey\r\n");
+  EXPECT_TRUE(screen_.empty());
+}
+
+TEST_F(DumpTest, EngineStartErrors) {
+  EXPECT_EQ(EngineInit(0, 0, 13), 5);
+  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineStartedTwice);
+  EngineExit();
+  EXPECT_EQ(EngineInit(0, 0, 6), 5);
+  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kTooFewHandles);
+  EXPECT_EQ(EngineInit(2, 0, 13), 4);
+  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kNetModeNotAvailable);
+  EXPECT_EQ(EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()), 13), 4);
+  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFileLayerNotStarted);
+  EXPECT_FALSE(EngineStarted());
+  ASSERT_EQ(EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  {
+    FileblockSpec s;
+    s.dataName = "X";
+    s.recordLength = kRecLen;
+    Fileblock fb(s);
+    EXPECT_EQ(EngineExit(), 5);
+    EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineEndWithOpen);
+  }
+}
+
+// ---- retry rule ----
+// The cases below name only the fields that differ from the defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+struct RetryRun {
+  std::vector<ErrorNumber> results;  // what the call returns, in turn (the last repeats)
+  std::uint16_t limit = 32;
+  bool lockCall = false;
+  bool lockHeld = false;
+  std::vector<bool> answers;  // question answers in turn
+};
+struct RetryOutcome {
+  int calls = 0;
+  std::vector<std::uint8_t> asked;
+  ErrorNumber result = 0;
+  std::vector<std::uint32_t> waits;
+};
+
+RetryOutcome RunRule(const RetryRun& r) {
+  StillClock clock;
+  TopRandom random;
+  platform::SetClock(&clock);
+  platform::SetRandom(&random);
+  RetryOutcome out;
+  std::size_t answer = 0;
+  RetryQuestion q = [&](std::string_view, std::uint8_t type) {
+    out.asked.push_back(type);
+    return answer < r.answers.size() && r.answers[answer++];
+  };
+  RetryPolicy p;
+  p.limit = r.limit;
+  p.lockCall = r.lockCall;
+  p.question = &q;
+  p.anyLockHeld = [&] { return r.lockHeld; };
+  out.result = RunWithRetry(p, [&] {
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(out.calls), r.results.size() - 1);
+    ++out.calls;
+    return r.results[i];
+  });
+  out.waits = clock.slept;
+  platform::SetClock(nullptr);
+  platform::SetRandom(nullptr);
+  return out;
+}
+
+TEST(RetryRule, LockGetsAnEighthOfTheLimitThenTheQuestion) {
+  const RetryOutcome o = RunRule({.results = {err::kWriteLockNotObtained}, .lockCall = true});
+  EXPECT_EQ(o.calls, 4);
+  EXPECT_EQ(o.asked, std::vector<std::uint8_t>{question::kFileblockLock});
+  EXPECT_EQ(o.result, err::kWriteLockNotObtained);
+  // Counter 29..32 lies above half the limit: waits of 1..30 ms.
+  EXPECT_EQ(o.waits, (std::vector<std::uint32_t>{30, 30, 30, 30}));
+}
+
+TEST(RetryRule, QuestionTypesAndImmediateQuestions) {
+  struct Case {
+    ErrorNumber number;
+    int calls;
+    std::uint8_t type;  // 0 = not asked
+  } const cases[] = {
+      {err::kDriveNotReady, 1, question::kDriveNotReady},
+      {err::kPathNotFound, 1, question::kPathNotFound},
+      {err::kRecordLockNotObtained, 32, question::kRecordLock},
+      {err::kReadLockNotObtained, 32, question::kFileblockLock},
+      {err::kNetDosError, 32, question::kNoAccess},
+      {err::kKeyExists, 1, 0},
+      {err::kShortWrite, 1, 0},
+  };
+  for (const auto& c : cases) {
+    const RetryOutcome o = RunRule({.results = {c.number}});
+    EXPECT_EQ(o.calls, c.calls) << c.number;
+    EXPECT_EQ(o.asked, c.type == 0 ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{c.type}) << c.number;
+    EXPECT_EQ(o.result, c.number);
+  }
+}
+
+TEST(RetryRule, YesRepeatsAndSuccessEnds) {
+  const RetryOutcome o = RunRule({.results = {err::kDriveNotReady, err::kDriveNotReady, 0}, .answers = {true, true}});
+  EXPECT_EQ(o.calls, 3);
+  EXPECT_EQ(o.asked.size(), 2u);
+  EXPECT_EQ(o.result, 0);
+}
+
+TEST(RetryRule, NoQuestionWhileAFileblockHoldsALockExceptDriveAndPath) {
+  EXPECT_TRUE(RunRule({.results = {err::kWriteLockNotObtained}, .lockCall = true, .lockHeld = true}).asked.empty());
+  EXPECT_EQ(RunRule({.results = {err::kDriveNotReady}, .lockHeld = true}).asked.size(), 1u);
+}
+
+TEST(RetryRule, WaitsAreLongerInTheFirstHalf) {
+  const RetryOutcome o = RunRule({.results = {err::kNetDosError}, .limit = 4});
+  EXPECT_EQ(o.waits, (std::vector<std::uint32_t>{90, 90, 30, 30}));
+  EXPECT_TRUE(RunRule({.results = {err::kNetDosError}, .limit = 0}).waits.empty());
+}
+
+}  // namespace
+}  // namespace termello::isam::testing

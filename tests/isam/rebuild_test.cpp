@@ -1,0 +1,201 @@
+// Rebuild on both layers: free slots removed and records renumbered, rejected duplicates in the
+// message file's four-line format, a leftover save file, save and data file both present, the
+// progress calls of every phase.
+#include <gtest/gtest.h>
+
+#include "isam/btree.hpp"
+#include "isam/index_check.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/rebuild.hpp"
+#include "isam_data_fixture.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+class RebuildTest : public EngineTest {
+ protected:
+  // A planner database of `names` (key 2 unique on the name + number) with the given slots freed.
+  void MakeDatabase(const std::vector<std::string>& names, const std::vector<std::int32_t>& freed) {
+    ASSERT_EQ(MakeFileBlock("R", kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock("R", {});
+    ASSERT_NE(fb, nullptr);
+    std::int32_t number = 0;
+    for (const auto& n : names) {
+      std::uint8_t r[kRecLen];
+      FillRecord(r, n, "Thema " + n, "K");
+      PutLe32(r + 4, ++number);
+      std::int32_t slot = 0;
+      ASSERT_EQ(AddRec(fb, r, slot), 0);
+    }
+    for (std::int32_t s : freed) ASSERT_EQ(DeleteRec(fb, s), 0);
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+  }
+  RebuildRequest Request(BuildKeyFn build = PlannerKey) {
+    RebuildRequest r;
+    r.name = "R";
+    r.recordLength = kRecLen;
+    r.numberOfKeys = 4;
+    r.keys = kPlannerKeys;
+    r.bufferLength = kRecLen;
+    r.buildKey = std::move(build);
+    return r;
+  }
+};
+
+TEST_F(RebuildTest, FreeSlotsAreRemovedAndRecordsKeepTheirOrder) {
+  MakeDatabase({"A", "B", "C", "D", "E"}, {2, 4});
+  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  EXPECT_FALSE(platform::Files().Exists("R.SAV"));
+  EXPECT_FALSE(platform::Files().Exists("R.MSG"));
+  EXPECT_EQ(Bytes("R.DAT").size(), 4u * kRecLen);
+  FileLayerBlock* fb = OpenFileBlock("R", {});
+  ASSERT_NE(fb, nullptr);
+  std::int32_t used = 0, free = 0;
+  UsedRecs(fb, used);
+  FreeRecs(fb, free);
+  EXPECT_EQ(used, 3);
+  EXPECT_EQ(free, 0);
+  const char* expected[] = {"A", "C", "E"};
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    std::uint8_t r[kRecLen];
+    ASSERT_EQ(GetRec(fb, i, r), 0);
+    EXPECT_EQ(Field(r, 8, 10), expected[i - 1]);
+  }
+  for (int k = 1; k <= 4; ++k) {
+    const IndexCheckResult c = CheckIndex(*fb, k);
+    EXPECT_TRUE(c.ok) << c.problem;
+    EXPECT_EQ(c.entries, 3);
+  }
+  CloseFileBlock(fb);
+}
+
+TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
+  MakeDatabase({"A", "B", "C"}, {});
+  // Key 3 built from the topic alone makes "Thema B" collide with a second "Thema B".
+  auto build = [](int key, std::span<const std::uint8_t> r) {
+    if (key == 3) return std::string("SAME");
+    return PlannerKey(key, r);
+  };
+  std::vector<std::string> progress;
+  RebuildRequest req = Request(build);
+  ASSERT_EQ(RebuildFileBlock(req), 0);
+  const auto msg = Bytes("R.MSG");
+  // Records 2 and 3 collide with record 1 on key 3: two blocks of four lines.
+  std::uint8_t rec2[kRecLen];
+  FillRecord(rec2, "B", "Thema B", "K");
+  PutLe32(rec2 + 4, 2);
+  std::string block = "Key SAME\r\nwith Number 3 duplicate!\r\nDump follows\r\n";
+  std::string expected = block + std::string(reinterpret_cast<char*>(rec2), kRecLen) + "\r\n";
+  ASSERT_GE(msg.size(), expected.size());
+  EXPECT_EQ(std::string(msg.begin(), msg.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(msg.size(), 2 * expected.size());
+  FileLayerBlock* fb = OpenFileBlock("R", {});
+  ASSERT_NE(fb, nullptr);
+  std::int32_t used = 0;
+  UsedRecs(fb, used);
+  EXPECT_EQ(used, 1);
+  for (int k = 1; k <= 4; ++k) {
+    std::int32_t n = 0;
+    UsedKeys(*fb, k, n);
+    EXPECT_EQ(n, 1) << "key " << k;  // keys 1 and 2 of the rejected records are gone too
+    EXPECT_TRUE(CheckIndex(*fb, k).ok);
+  }
+  CloseFileBlock(fb);
+}
+
+TEST_F(RebuildTest, OldMessageFileStaysWithoutRejections) {
+  MakeDatabase({"A"}, {});
+  { auto f = platform::Files().Create("R.MSG"); ASSERT_TRUE(f.ok()); f.value->WriteAt(0, "old", 3); }
+  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  EXPECT_EQ(Bytes("R.MSG").size(), 3u);
+}
+
+TEST_F(RebuildTest, LeftoverSaveFileIsUsedWhenTheDataFileIsMissing) {
+  MakeDatabase({"A", "B"}, {1});
+  ASSERT_EQ(platform::Files().Rename("R.DAT", "R.SAV"), 0);
+  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  FileLayerBlock* fb = OpenFileBlock("R", {});
+  ASSERT_NE(fb, nullptr);
+  std::uint8_t r[kRecLen];
+  ASSERT_EQ(GetRec(fb, 1, r), 0);
+  EXPECT_EQ(Field(r, 8, 10), "B");
+  CloseFileBlock(fb);
+}
+
+TEST_F(RebuildTest, SaveAndDataFileBothPresentChangeNothing) {
+  MakeDatabase({"A"}, {});
+  { auto f = platform::Files().Create("R.SAV"); ASSERT_TRUE(f.ok()); }
+  const auto data = Bytes("R.DAT");
+  const auto index = Bytes("R.IX");
+  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildSaveAndDataExist);
+  EXPECT_EQ(Bytes("R.DAT"), data);
+  EXPECT_EQ(Bytes("R.IX"), index);
+}
+
+TEST_F(RebuildTest, RequestErrors) {
+  RebuildRequest r = Request();
+  r.recordLength = 65536;
+  EXPECT_EQ(RebuildFileBlock(r), err::kRebuildRecordTooLong);
+  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildDataMissing);
+}
+
+TEST_F(RebuildTest, StopByTheProgressCallbackKeepsTheSaveFileAndDropsTheIndex) {
+  MakeDatabase({"A", "B", "C"}, {});
+  RebuildRequest r = Request();
+  int calls = 0;
+  r.progress = [&](std::uint16_t, std::int32_t, std::int32_t, std::span<const std::uint8_t>) {
+    return ++calls < 2;
+  };
+  EXPECT_EQ(RebuildFileBlock(r), err::kRebuildStopped);
+  EXPECT_TRUE(platform::Files().Exists("R.SAV"));
+  EXPECT_FALSE(platform::Files().Exists("R.IX"));
+  EXPECT_EQ(OpenFileBlock("R", {}), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildSaveAndDataExist);
+}
+
+TEST_F(RebuildTest, ObjectRebuildCallsProgressInEveryPhase) {
+  MakeDatabase({"A", "B", "C"}, {2});
+  FileblockSpec s;
+  s.displayName = "r";
+  s.dataName = "R";
+  s.recordLength = kRecLen;
+  s.numberOfKeys = 4;
+  s.buildKey = PlannerKey;
+  Fileblock fb(s);
+  for (int k = 1; k <= 4; ++k) fb.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0);
+  struct Call {
+    int phase, key;
+    std::int32_t oldRef, newRef;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> calls;
+  fb.SetProgressCallback([&](std::string_view, std::uint8_t phase, std::uint16_t key, std::int32_t o,
+                             std::int32_t n, const std::uint8_t*, std::uint16_t) {
+    calls.push_back({phase, key, o, n});
+  });
+  ASSERT_EQ(fb.Rebuild(), 0);
+  std::vector<Call> expected = {{0, 0, 0, 0}, {1, 0, 1, 1}, {1, 0, 2, 1}, {1, 0, 3, 2}};
+  for (int k = 1; k <= 4; ++k) {
+    expected.push_back({1, k, 1, 1});
+    expected.push_back({1, k, 2, 2});
+  }
+  expected.push_back({2, 0, 0, 0});
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(fb.UsedRecs(), 2);
+}
+
+TEST_F(RebuildTest, ReadOnlyFileblockIsNotRebuilt) {
+  MakeDatabase({"A"}, {});
+  FileblockSpec s;
+  s.dataName = "R";
+  s.recordLength = kRecLen;
+  s.numberOfKeys = 4;
+  s.readOnly = true;
+  Fileblock fb(s);
+  EXPECT_EQ(fb.Rebuild(), 5);
+  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kRebuildReadOnly);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
