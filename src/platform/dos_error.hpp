@@ -18,6 +18,7 @@ inline constexpr DosError kTooManyOpenFiles = 4;
 inline constexpr DosError kAccessDenied = 5;
 inline constexpr DosError kInvalidHandle = 6;
 inline constexpr DosError kInsufficientMemory = 8;
+inline constexpr DosError kInvalidFormat = 11;  // EXEC of a file that is no program
 inline constexpr DosError kInvalidAccessCode = 12;
 inline constexpr DosError kInvalidDrive = 15;
 inline constexpr DosError kNotSameDevice = 17;

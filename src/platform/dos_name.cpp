@@ -1,0 +1,75 @@
+// Case folding and component-wise resolution of DOS names (see dos_name.hpp).
+#include "platform/dos_name.hpp"
+
+#include <cctype>
+#include <vector>
+
+namespace termello::platform {
+
+unsigned char DosUpper(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+  switch (c) {
+    case 0x84: return 0x8E;  // ä
+    case 0x94: return 0x99;  // ö
+    case 0x81: return 0x9A;  // ü
+    case 0x82: return 0x90;  // é
+    case 0x86: return 0x8F;  // å
+    case 0x91: return 0x92;  // æ
+    case 0x87: return 0x80;  // ç
+    case 0xA4: return 0xA5;  // ñ
+    default: return c;
+  }
+}
+
+bool SameDosName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (DosUpper(static_cast<unsigned char>(a[i])) != DosUpper(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+std::string HostSeparators(std::string_view dosName) {
+  if (dosName.size() >= 2 && dosName[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(dosName[0])) != 0) {
+    dosName.remove_prefix(2);
+  }
+  std::string out(dosName);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup) {
+  const std::string path = HostSeparators(dosName);
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string_view> parts;
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    if (!part.empty()) parts.push_back(part);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+
+  std::string out = absolute ? "/" : "";
+  bool existing = true;  // every component so far exists
+  for (const std::string_view part : parts) {
+    std::string spelled(part);
+    if (existing && part != "." && part != "..") {
+      if (auto found = lookup(out, part)) {
+        spelled = std::move(*found);
+      } else {
+        existing = false;
+      }
+    }
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += spelled;
+  }
+  return out;
+}
+
+}  // namespace termello::platform

@@ -1,0 +1,35 @@
+// DOS names on a host file system. Owns the rules every FileSystem shares: a drive prefix "X:" is
+// dropped, "\" separates like "/", and each existing path component is found without regard to
+// case. Case is folded as DOS folds it: ASCII letters and the accented letters of code page 437
+// that have a capital (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç, ñ/Ñ); names are bytes, nothing else
+// is changed.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace termello::platform {
+
+// The DOS upper case of one CP437 byte.
+unsigned char DosUpper(unsigned char c);
+// True when both names are the same for DOS.
+bool SameDosName(std::string_view a, std::string_view b);
+
+// The name with its drive prefix dropped and every "\" turned into "/". Nothing else changes.
+std::string HostSeparators(std::string_view dosName);
+
+// Finds the on-disk spelling of `name` inside the host directory `dir` ("" = the current
+// directory): the exact name when it exists, else the first name in byte order that is the
+// same for DOS; nothing when no entry matches (or `dir` is no directory).
+using ComponentLookup =
+    std::function<std::optional<std::string>(const std::string& dir, std::string_view name)>;
+
+// Resolves a DOS name component by component through `lookup`. Separators are normalised to a
+// single "/", "." and ".." are kept as given, and once a component does not exist the rest keep
+// the spelling given (so a new file is created as the program names it). An absolute name stays
+// absolute; a relative one stays relative; "" resolves to "".
+std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup);
+
+}  // namespace termello::platform

@@ -1,0 +1,289 @@
+// FaultyFileSystem: counts, armed faults and the images of unsynced files (see the header).
+#include "platform/faulty_file_system.hpp"
+
+#include <map>
+#include <optional>
+
+namespace termello::platform {
+
+namespace {
+
+// One armed fault: fires for the operations numbered first .. first + times - 1.
+struct Armed {
+  bool on = false;
+  std::uint64_t first = 0;
+  std::uint32_t times = 0;
+  DosError error = dos::kOk;
+  std::size_t keep = 0;
+
+  void Arm(std::uint64_t done, std::uint64_t nth, std::uint32_t n) {
+    on = n > 0;
+    first = done + (nth == 0 ? 1 : nth);
+    times = n;
+  }
+  bool Fires(std::uint64_t count) {
+    if (!on || count < first) return false;
+    if (count >= first + times) {
+      on = false;
+      return false;
+    }
+    if (count == first + times - 1) on = false;
+    return true;
+  }
+};
+
+// The whole contents of an open file.
+std::optional<std::string> ReadAll(File& f) {
+  auto size = f.Size();
+  if (!size.ok()) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size.value), '\0');
+  auto r = f.ReadAt(0, bytes.data(), bytes.size());
+  if (!r.ok()) return std::nullopt;
+  bytes.resize(r.value);
+  return bytes;
+}
+
+}  // namespace
+
+struct FaultyFileSystem::State {
+  explicit State(FileSystem& fs) : inner(fs) {}
+  FileSystem& inner;
+  std::uint64_t reads = 0, writes = 0, syncs = 0;
+  Armed failRead, failWrite, failSync, cut, crash;
+  bool crashed = false;
+  std::uint64_t epoch = 0;  // raised by Restart: files of an earlier epoch died in the crash
+  // Contents at the last Sync of every file written since (by resolved name).
+  std::map<std::string, std::string> synced;
+
+  bool Dead(std::uint64_t fileEpoch) const { return crashed || fileEpoch != epoch; }
+
+  // Keeps the synced image of a file before its first change since its last Sync.
+  void BeforeChange(File& f) {
+    if (synced.contains(f.Name())) return;
+    if (auto bytes = ReadAll(f)) synced.emplace(f.Name(), std::move(*bytes));
+  }
+
+  void Crash() {
+    crashed = true;
+    for (const auto& [name, bytes] : synced) {
+      auto f = inner.Open(name, OpenMode::kReadWrite);
+      if (!f.ok()) continue;  // a file made read-only since keeps what it has
+      (void)f.value->Truncate(bytes.size());
+      (void)f.value->WriteAt(0, bytes.data(), bytes.size());
+    }
+    synced.clear();
+  }
+};
+
+namespace {
+
+using State = FaultyFileSystem::State;
+
+class FaultyFile final : public File {
+ public:
+  FaultyFile(std::shared_ptr<State> state, std::unique_ptr<File> inner)
+      : state_(std::move(state)), inner_(std::move(inner)), epoch_(state_->epoch) {}
+
+  DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override {
+    if (Dead()) return DosResult<std::size_t>::Fail(FaultyFileSystem::kCrashError);
+    const std::uint64_t count = ++state_->reads;
+    if (state_->failRead.Fires(count)) return DosResult<std::size_t>::Fail(state_->failRead.error);
+    return inner_->ReadAt(offset, buf, n);
+  }
+
+  DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
+    if (Dead()) return DosResult<std::size_t>::Fail(FaultyFileSystem::kCrashError);
+    State& s = *state_;
+    const std::uint64_t count = ++s.writes;
+    if (s.crash.Fires(count)) {
+      s.Crash();
+      return DosResult<std::size_t>::Fail(FaultyFileSystem::kCrashError);
+    }
+    if (s.failWrite.Fires(count)) return DosResult<std::size_t>::Fail(s.failWrite.error);
+    s.BeforeChange(*inner_);
+    if (s.cut.Fires(count) && s.cut.keep < n) {
+      auto w = inner_->WriteAt(offset, buf, s.cut.keep);
+      if (!w.ok() || s.cut.keep > 0) return w;
+      return DosResult<std::size_t>::Of(0);
+    }
+    return inner_->WriteAt(offset, buf, n);
+  }
+
+  DosResult<std::uint64_t> Size() override {
+    if (Dead()) return DosResult<std::uint64_t>::Fail(FaultyFileSystem::kCrashError);
+    return inner_->Size();
+  }
+
+  DosError Truncate(std::uint64_t size) override {
+    if (Dead()) return FaultyFileSystem::kCrashError;
+    state_->BeforeChange(*inner_);
+    return inner_->Truncate(size);
+  }
+
+  DosError Sync() override {
+    if (Dead()) return FaultyFileSystem::kCrashError;
+    State& s = *state_;
+    const std::uint64_t count = ++s.syncs;
+    if (s.failSync.Fires(count)) return s.failSync.error;
+    const DosError e = inner_->Sync();
+    if (e == dos::kOk) s.synced.erase(inner_->Name());
+    return e;
+  }
+
+  DosError Lock(std::uint64_t offset, std::uint64_t length) override {
+    if (Dead()) return FaultyFileSystem::kCrashError;
+    return inner_->Lock(offset, length);
+  }
+  DosError Unlock(std::uint64_t offset, std::uint64_t length) override {
+    if (Dead()) return FaultyFileSystem::kCrashError;
+    return inner_->Unlock(offset, length);
+  }
+  bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) override {
+    return !Dead() && inner_->IsLockedElsewhere(offset, length);
+  }
+  const std::string& Name() const override { return inner_->Name(); }
+
+ private:
+  bool Dead() const { return state_->Dead(epoch_); }
+
+  std::shared_ptr<State> state_;
+  std::unique_ptr<File> inner_;
+  std::uint64_t epoch_;
+};
+
+}  // namespace
+
+FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : state_(std::make_shared<State>(inner)) {}
+FaultyFileSystem::~FaultyFileSystem() = default;
+
+void FaultyFileSystem::FailRead(std::uint64_t nth, DosError error, std::uint32_t times) {
+  state_->failRead.Arm(state_->reads, nth, times);
+  state_->failRead.error = error;
+}
+void FaultyFileSystem::FailWrite(std::uint64_t nth, DosError error, std::uint32_t times) {
+  state_->failWrite.Arm(state_->writes, nth, times);
+  state_->failWrite.error = error;
+}
+void FaultyFileSystem::FailSync(std::uint64_t nth, DosError error, std::uint32_t times) {
+  state_->failSync.Arm(state_->syncs, nth, times);
+  state_->failSync.error = error;
+}
+void FaultyFileSystem::CutWrite(std::uint64_t nth, std::size_t keep) {
+  state_->cut.Arm(state_->writes, nth, 1);
+  state_->cut.keep = keep;
+}
+void FaultyFileSystem::CrashAtWrite(std::uint64_t nth) { state_->crash.Arm(state_->writes, nth, 1); }
+
+void FaultyFileSystem::Disarm() {
+  State& s = *state_;
+  s.failRead.on = s.failWrite.on = s.failSync.on = s.cut.on = s.crash.on = false;
+}
+
+bool FaultyFileSystem::Crashed() const { return state_->crashed; }
+
+void FaultyFileSystem::Restart() {
+  Disarm();
+  state_->crashed = false;
+  ++state_->epoch;
+}
+
+std::uint64_t FaultyFileSystem::Reads() const { return state_->reads; }
+std::uint64_t FaultyFileSystem::Writes() const { return state_->writes; }
+std::uint64_t FaultyFileSystem::Syncs() const { return state_->syncs; }
+
+std::string FaultyFileSystem::Resolve(std::string_view dosName) const {
+  return state_->inner.Resolve(dosName);
+}
+
+DosResult<std::unique_ptr<File>> FaultyFileSystem::Open(std::string_view name, OpenMode mode) {
+  using R = DosResult<std::unique_ptr<File>>;
+  if (state_->crashed) return R::Fail(kCrashError);
+  auto f = state_->inner.Open(name, mode);
+  if (!f.ok()) return f;
+  return R::Of(std::make_unique<FaultyFile>(state_, std::move(f.value)));
+}
+
+DosResult<std::unique_ptr<File>> FaultyFileSystem::Create(std::string_view name) {
+  using R = DosResult<std::unique_ptr<File>>;
+  State& s = *state_;
+  if (s.crashed) return R::Fail(kCrashError);
+  const std::string resolved = s.inner.Resolve(name);
+  std::optional<std::string> before;
+  if (!s.synced.contains(resolved)) {
+    if (auto old = s.inner.Open(name, OpenMode::kRead); old.ok()) before = ReadAll(*old.value);
+  }
+  auto f = s.inner.Create(name);
+  if (!f.ok()) return f;
+  if (!s.synced.contains(f.value->Name())) s.synced.emplace(f.value->Name(), before.value_or(""));
+  return R::Of(std::make_unique<FaultyFile>(state_, std::move(f.value)));
+}
+
+bool FaultyFileSystem::Exists(std::string_view name) const {
+  return !state_->crashed && state_->inner.Exists(name);
+}
+
+bool FaultyFileSystem::DirectoryExists(std::string_view name) const {
+  return !state_->crashed && state_->inner.DirectoryExists(name);
+}
+
+DosError FaultyFileSystem::Remove(std::string_view name) {
+  State& s = *state_;
+  if (s.crashed) return kCrashError;
+  const std::string resolved = s.inner.Resolve(name);
+  const DosError e = s.inner.Remove(name);
+  if (e == dos::kOk) s.synced.erase(resolved);
+  return e;
+}
+
+DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  State& s = *state_;
+  if (s.crashed) return kCrashError;
+  const std::string source = s.inner.Resolve(from);
+  const DosError e = s.inner.Rename(from, to);
+  if (e != dos::kOk) return e;
+  if (auto it = s.synced.find(source); it != s.synced.end()) {
+    std::string bytes = std::move(it->second);
+    s.synced.erase(it);
+    s.synced.insert_or_assign(s.inner.Resolve(to), std::move(bytes));
+  }
+  return e;
+}
+
+DosResult<std::uint8_t> FaultyFileSystem::GetAttributes(std::string_view name) const {
+  if (state_->crashed) return DosResult<std::uint8_t>::Fail(kCrashError);
+  return state_->inner.GetAttributes(name);
+}
+
+DosError FaultyFileSystem::SetAttributes(std::string_view name, std::uint8_t attributes) {
+  if (state_->crashed) return kCrashError;
+  return state_->inner.SetAttributes(name, attributes);
+}
+
+DosResult<DosFileTime> FaultyFileSystem::GetFileTime(std::string_view name) const {
+  if (state_->crashed) return DosResult<DosFileTime>::Fail(kCrashError);
+  return state_->inner.GetFileTime(name);
+}
+
+DosError FaultyFileSystem::SetFileTime(std::string_view name, DosFileTime t) {
+  if (state_->crashed) return kCrashError;
+  return state_->inner.SetFileTime(name, t);
+}
+
+DosResult<std::vector<DirEntry>> FaultyFileSystem::List(std::string_view dir) const {
+  if (state_->crashed) return DosResult<std::vector<DirEntry>>::Fail(kCrashError);
+  return state_->inner.List(dir);
+}
+
+std::string FaultyFileSystem::CurrentDirectory() const { return state_->inner.CurrentDirectory(); }
+
+DosError FaultyFileSystem::ChangeDirectory(std::string_view dir) {
+  if (state_->crashed) return kCrashError;
+  return state_->inner.ChangeDirectory(dir);
+}
+
+DosResult<DiskSpace> FaultyFileSystem::FreeSpace() const {
+  if (state_->crashed) return DosResult<DiskSpace>::Fail(kCrashError);
+  return state_->inner.FreeSpace();
+}
+
+}  // namespace termello::platform

@@ -1,0 +1,71 @@
+// FaultyFileSystem: a wrapper over another FileSystem (usually a MemoryFileSystem) that injects
+// the faults storage code must survive. Install it with SetFiles() in front of the engine.
+//
+// Faults are armed for the Nth operation of a kind, counted from the moment of arming (1 = the
+// next one), over all files opened through the wrapper:
+// - FailRead / FailWrite / FailSync: that operation (and the `times` − 1 after it) does nothing
+//   and reports the chosen DOS error.
+// - CutWrite: that write stores only its first `keep` bytes and reports the short count.
+// - CrashAtWrite: a simulated crash. That write is dropped, and so is everything written to any
+//   file since that file's last successful Sync: every such file reverts to its synced contents.
+//   From then on every operation fails with kCrashError (bool queries answer false) until
+//   Restart(), which stands for the next start of the program over what survived; files opened
+//   before the crash keep failing, as they belonged to the process that died.
+// Durability model: contents are durable only through Sync (a write since the last Sync is lost
+// in a crash, a Create's truncation too: a file created and never synced is left empty); names
+// are durable at once (Create, Remove and Rename are never undone).
+// Counts of all reads, writes and syncs since construction help a test find the write to crash
+// at. The wrapped file system must outlive the wrapper and its files.
+#pragma once
+
+#include <memory>
+
+#include "platform/file_system.hpp"
+
+namespace termello::platform {
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  static constexpr DosError kCrashError = dos::kDriveNotReady;
+
+  explicit FaultyFileSystem(FileSystem& inner);
+  ~FaultyFileSystem() override;
+  FaultyFileSystem(const FaultyFileSystem&) = delete;
+  FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
+
+  void FailRead(std::uint64_t nth, DosError error, std::uint32_t times = 1);
+  void FailWrite(std::uint64_t nth, DosError error, std::uint32_t times = 1);
+  void FailSync(std::uint64_t nth, DosError error, std::uint32_t times = 1);
+  void CutWrite(std::uint64_t nth, std::size_t keep);
+  void CrashAtWrite(std::uint64_t nth);
+  void Disarm();  // every armed fault; a crash that happened stays
+  bool Crashed() const;
+  void Restart();  // after a crash: operations work again over the reverted files
+
+  std::uint64_t Reads() const;
+  std::uint64_t Writes() const;
+  std::uint64_t Syncs() const;
+
+  std::string Resolve(std::string_view dosName) const override;
+  DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) override;
+  DosResult<std::unique_ptr<File>> Create(std::string_view name) override;
+  bool Exists(std::string_view name) const override;
+  bool DirectoryExists(std::string_view name) const override;
+  DosError Remove(std::string_view name) override;
+  DosError Rename(std::string_view from, std::string_view to) override;
+  DosResult<std::uint8_t> GetAttributes(std::string_view name) const override;
+  DosError SetAttributes(std::string_view name, std::uint8_t attributes) override;
+  DosResult<DosFileTime> GetFileTime(std::string_view name) const override;
+  DosError SetFileTime(std::string_view name, DosFileTime t) override;
+  DosResult<std::vector<DirEntry>> List(std::string_view dir) const override;
+  std::string CurrentDirectory() const override;
+  DosError ChangeDirectory(std::string_view dir) override;
+  DosResult<DiskSpace> FreeSpace() const override;
+
+  struct State;  // shared with the open files
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace termello::platform

@@ -1,0 +1,409 @@
+// PosixFileSystem and its open file: DOS files on POSIX calls. errno becomes a DOS code here and
+// nowhere else.
+#include "platform/posix_file_system.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+#include "platform/dos_file_time.hpp"
+#include "platform/dos_name.hpp"
+
+namespace termello::platform {
+
+namespace {
+
+std::string HostDir(const std::string& dir) { return dir.empty() ? std::string(".") : dir; }
+
+// The parent directory of a resolved path, for telling "file not found" from "path not found".
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// DOS reports a missing directory on the way as "path not found", a missing last component as
+// "file not found"; POSIX says ENOENT for both.
+DosError MissingError(const std::string& path, int err) {
+  if (err == ENOENT && !IsDirectory(ParentOf(path))) return dos::kPathNotFound;
+  return DosErrorFromErrno(err);
+}
+
+bool WritableByOwner(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+std::optional<std::string> LookupComponent(const std::string& dir, std::string_view name) {
+  const std::string host = HostDir(dir);
+  std::string exact = dir.empty() ? std::string(name)
+                                  : (dir.back() == '/' ? dir : dir + "/") + std::string(name);
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) return std::string(name);
+  DIR* d = ::opendir(host.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view candidate(e->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    if (!SameDosName(candidate, name)) continue;
+    if (!best || candidate < *best) best = std::string(candidate);
+  }
+  ::closedir(d);
+  return best;
+}
+
+// Converts a lock region to a struct flock; false when it does not fit off_t.
+bool Region(std::uint64_t offset, std::uint64_t length, short type, struct flock& fl) {
+  constexpr std::uint64_t kMax = static_cast<std::uint64_t>(LLONG_MAX);
+  if (offset > kMax || length > kMax - offset) return false;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  fl.l_pid = 0;  // required for OFD locks
+  return true;
+}
+
+class PosixFile final : public File {
+ public:
+  PosixFile(int fd, std::string name, bool mayWrite, bool writableFd)
+      : fd_(fd), name_(std::move(name)), mayWrite_(mayWrite), writableFd_(writableFd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override {
+    auto* p = static_cast<char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return DosResult<std::size_t>::Fail(DosErrorFromErrno(errno));
+      }
+      if (r == 0) break;  // end of file
+      done += static_cast<std::size_t>(r);
+    }
+    return DosResult<std::size_t>::Of(done);
+  }
+
+  DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
+    if (!mayWrite_) return DosResult<std::size_t>::Fail(dos::kAccessDenied);
+    const auto* p = static_cast<const char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        // What reached the disk before it filled is reported as a short count, as DOS does.
+        if (done > 0) break;
+        return DosResult<std::size_t>::Fail(DosErrorFromErrno(errno));
+      }
+      done += static_cast<std::size_t>(r);
+    }
+    return DosResult<std::size_t>::Of(done);
+  }
+
+  DosResult<std::uint64_t> Size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return DosResult<std::uint64_t>::Fail(DosErrorFromErrno(errno));
+    return DosResult<std::uint64_t>::Of(static_cast<std::uint64_t>(st.st_size));
+  }
+
+  DosError Truncate(std::uint64_t size) override {
+    if (!mayWrite_) return dos::kAccessDenied;
+    if (size > static_cast<std::uint64_t>(LLONG_MAX)) return dos::kDiskFull;
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (errno != EINTR) return DosErrorFromErrno(errno);
+    }
+    return dos::kOk;
+  }
+
+  DosError Sync() override {
+    while (::fsync(fd_) != 0) {
+      if (errno == EINVAL || errno == EROFS) return dos::kOk;  // nothing to commit (special file)
+      if (errno != EINTR) return DosErrorFromErrno(errno);
+    }
+    return dos::kOk;
+  }
+
+  DosError Lock(std::uint64_t offset, std::uint64_t length) override {
+    if (length == 0) return dos::kOk;
+    struct flock fl;
+    if (!Region(offset, length, writableFd_ ? F_WRLCK : F_RDLCK, fl)) return dos::kInvalidFunction;
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EACCES) return dos::kLockViolation;
+      return DosErrorFromErrno(errno);
+    }
+    return dos::kOk;
+  }
+
+  DosError Unlock(std::uint64_t offset, std::uint64_t length) override {
+    if (length == 0) return dos::kOk;
+    struct flock fl;
+    if (!Region(offset, length, F_UNLCK, fl)) return dos::kInvalidFunction;
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+      if (errno != EINTR) return DosErrorFromErrno(errno);
+    }
+    return dos::kOk;
+  }
+
+  bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) override {
+    if (length == 0) return false;
+    struct flock fl;
+    if (!Region(offset, length, F_WRLCK, fl)) return false;
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+  }
+
+  const std::string& Name() const override { return name_; }
+
+ private:
+  int fd_;
+  std::string name_;
+  bool mayWrite_;
+  bool writableFd_;
+};
+
+DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool mayWrite,
+                                        bool writableFd) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosResult<std::unique_ptr<File>>::Fail(MissingError(path, errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const DosError e = S_ISDIR(st.st_mode) ? dos::kAccessDenied : DosErrorFromErrno(errno);
+    ::close(fd);
+    return DosResult<std::unique_ptr<File>>::Fail(e);
+  }
+  return DosResult<std::unique_ptr<File>>::Of(
+      std::make_unique<PosixFile>(fd, path, mayWrite, writableFd));
+}
+
+}  // namespace
+
+std::string PosixFileSystem::Resolve(std::string_view dosName) const {
+  return ResolveDosName(dosName, LookupComponent);
+}
+
+DosResult<std::unique_ptr<File>> PosixFileSystem::Open(std::string_view name, OpenMode mode) {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (mode != OpenMode::kRead && exists && S_ISREG(st.st_mode) && !WritableByOwner(st))
+    return DosResult<std::unique_ptr<File>>::Fail(dos::kAccessDenied);
+  switch (mode) {
+    case OpenMode::kRead: {
+      auto rw = OpenFd(path, O_RDWR, false, true);
+      if (rw.ok() || (rw.error != dos::kAccessDenied)) return rw;
+      return OpenFd(path, O_RDONLY, false, false);
+    }
+    case OpenMode::kWrite:
+      return OpenFd(path, O_WRONLY, true, true);
+    case OpenMode::kReadWrite:
+      return OpenFd(path, O_RDWR, true, true);
+  }
+  return DosResult<std::unique_ptr<File>>::Fail(dos::kInvalidAccessCode);
+}
+
+DosResult<std::unique_ptr<File>> PosixFileSystem::Create(std::string_view name) {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !WritableByOwner(st))
+    return DosResult<std::unique_ptr<File>>::Fail(dos::kAccessDenied);
+  return OpenFd(path, O_RDWR | O_CREAT | O_TRUNC, true, true);
+}
+
+bool PosixFileSystem::Exists(std::string_view name) const {
+  struct stat st {};
+  return ::stat(Resolve(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::DirectoryExists(std::string_view name) const {
+  return IsDirectory(Resolve(name));
+}
+
+DosError PosixFileSystem::Remove(std::string_view name) {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return MissingError(path, errno);
+  if (S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+  if (S_ISREG(st.st_mode) && !WritableByOwner(st)) return dos::kAccessDenied;
+  if (::unlink(path.c_str()) != 0) return MissingError(path, errno);
+  return dos::kOk;
+}
+
+DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
+  const std::string source = Resolve(from);
+  std::string target = Resolve(to);
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return MissingError(source, errno);
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (target != source) return dos::kAccessDenied;  // DOS never replaces a file by renaming
+    // Only the case changes: the new spelling is the one given for the last component.
+    const std::string given = HostSeparators(to);
+    const std::size_t slash = given.rfind('/');
+    const std::string last = slash == std::string::npos ? given : given.substr(slash + 1);
+    const std::size_t tslash = target.rfind('/');
+    target = (tslash == std::string::npos ? std::string() : target.substr(0, tslash + 1)) + last;
+    if (target == source) return dos::kOk;
+  }
+  if (::rename(source.c_str(), target.c_str()) != 0) return MissingError(target, errno);
+  return dos::kOk;
+}
+
+DosResult<std::uint8_t> PosixFileSystem::GetAttributes(std::string_view name) const {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return DosResult<std::uint8_t>::Fail(MissingError(path, errno));
+  std::uint8_t a = S_ISDIR(st.st_mode) ? attr::kDirectory : attr::kArchive;
+  if (!WritableByOwner(st)) a |= attr::kReadOnly;
+  return DosResult<std::uint8_t>::Of(a);
+}
+
+DosError PosixFileSystem::SetAttributes(std::string_view name, std::uint8_t attributes) {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return MissingError(path, errno);
+  // DOS refuses to make a file a directory or a volume label.
+  if ((attributes & (attr::kDirectory | 0x08)) != 0) return dos::kAccessDenied;
+  mode_t mode = st.st_mode & 07777;
+  if ((attributes & attr::kReadOnly) != 0) {
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  } else {
+    mode |= S_IWUSR;
+  }
+  if (mode != (st.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0)
+    return DosErrorFromErrno(errno);
+  return dos::kOk;
+}
+
+DosResult<DosFileTime> PosixFileSystem::GetFileTime(std::string_view name) const {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return DosResult<DosFileTime>::Fail(MissingError(path, errno));
+  std::tm tm {};
+  const std::time_t t = st.st_mtim.tv_sec;
+  if (::localtime_r(&t, &tm) == nullptr) return DosResult<DosFileTime>::Fail(dos::kGeneralFailure);
+  DateTime dt;
+  dt.year = tm.tm_year + 1900;
+  dt.month = tm.tm_mon + 1;
+  dt.day = tm.tm_mday;
+  dt.hour = tm.tm_hour;
+  dt.minute = tm.tm_min;
+  dt.second = tm.tm_sec;
+  return DosResult<DosFileTime>::Of(PackDosFileTime(dt));
+}
+
+DosError PosixFileSystem::SetFileTime(std::string_view name, DosFileTime t) {
+  const std::string path = Resolve(name);
+  const DateTime dt = UnpackDosFileTime(t);
+  std::tm tm {};
+  tm.tm_year = dt.year - 1900;
+  tm.tm_mon = dt.month - 1;
+  tm.tm_mday = dt.day;
+  tm.tm_hour = dt.hour;
+  tm.tm_min = dt.minute;
+  tm.tm_sec = dt.second;
+  tm.tm_isdst = -1;  // local time as the clock shows it, summer time or not
+  const std::time_t when = std::mktime(&tm);
+  if (when == static_cast<std::time_t>(-1)) return dos::kInvalidFunction;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = when;
+  times[1].tv_nsec = 0;
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return MissingError(path, errno);
+  return dos::kOk;
+}
+
+DosResult<std::vector<DirEntry>> PosixFileSystem::List(std::string_view dir) const {
+  const std::string path = HostDir(Resolve(dir));
+  DIR* d = ::opendir(path.c_str());
+  if (d == nullptr) {
+    const int err = errno;
+    return DosResult<std::vector<DirEntry>>::Fail(err == ENOENT || err == ENOTDIR
+                                                      ? dos::kPathNotFound
+                                                      : DosErrorFromErrno(err));
+  }
+  std::vector<DirEntry> out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n(e->d_name);
+    if (n == "." || n == "..") continue;
+    DirEntry entry;
+    entry.name = std::string(n);
+    struct stat st {};
+    const std::string full = (path.back() == '/' ? path : path + "/") + entry.name;
+    if (::stat(full.c_str(), &st) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = entry.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
+    }
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return DosResult<std::vector<DirEntry>>::Of(std::move(out));
+}
+
+std::string PosixFileSystem::CurrentDirectory() const {
+  std::string buf(256, '\0');
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(std::strlen(buf.c_str()));
+  return buf;
+}
+
+DosError PosixFileSystem::ChangeDirectory(std::string_view dir) {
+  const std::string path = HostDir(Resolve(dir));
+  if (::chdir(path.c_str()) != 0) {
+    const int err = errno;
+    return err == ENOENT || err == ENOTDIR ? dos::kPathNotFound : DosErrorFromErrno(err);
+  }
+  return dos::kOk;
+}
+
+DiskSpace DiskSpaceFromStatvfs(std::uint64_t fragmentSize, std::uint64_t totalFragments,
+                               std::uint64_t freeFragments) {
+  DiskSpace s;
+  s.bytesPerSector = 512;
+  const std::uint64_t sectors = std::max<std::uint64_t>(1, fragmentSize / 512);
+  s.sectorsPerCluster = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors, 1u << 16));
+  const std::uint64_t bytesPerCluster = std::uint64_t{s.sectorsPerCluster} * s.bytesPerSector;
+  // Clusters in fragment units of the same size: a fragment smaller than 512 bytes still counts
+  // as one sector, so the counts are scaled by the bytes they hold.
+  using Wide = unsigned __int128;  // fragments × bytes may exceed 64 bits on huge volumes
+  const Wide total = Wide{totalFragments} * fragmentSize / bytesPerCluster;
+  const Wide free = Wide{freeFragments} * fragmentSize / bytesPerCluster;
+  const std::uint64_t limit = 2147483647u / bytesPerCluster;
+  s.totalClusters = static_cast<std::uint32_t>(std::min<Wide>(total, limit));
+  s.freeClusters = static_cast<std::uint32_t>(std::min<Wide>(free, limit));
+  return s;
+}
+
+DosResult<DiskSpace> PosixFileSystem::FreeSpace() const {
+  struct statvfs v {};
+  if (::statvfs(".", &v) != 0) return DosResult<DiskSpace>::Fail(dos::kInvalidDrive);
+  const std::uint64_t frsize = v.f_frsize != 0 ? v.f_frsize : v.f_bsize;
+  return DosResult<DiskSpace>::Of(DiskSpaceFromStatvfs(frsize, v.f_blocks, v.f_bavail));
+}
+
+}  // namespace termello::platform

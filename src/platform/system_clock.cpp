@@ -1,0 +1,58 @@
+// SystemClock and the process-wide clock.
+#include "platform/system_clock.hpp"
+
+#include <cerrno>
+#include <ctime>
+
+namespace termello::platform {
+
+DateTime SystemClock::Now() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  const std::time_t secs = ts.tv_sec;
+  std::tm tm {};
+  DateTime t;
+  if (::localtime_r(&secs, &tm) == nullptr) return t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second is shown as :59, as DOS cannot say :60
+  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  t.weekday = tm.tm_wday;
+  return t;
+}
+
+std::uint64_t SystemClock::MonotonicMs() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+void SystemClock::SleepMs(std::uint32_t ms) {
+  struct timespec left {};
+  left.tv_sec = ms / 1000;
+  left.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  // A signal cuts nanosleep short; the rest is slept so that waits keep their length.
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+namespace {
+Clock*& Current() {
+  static Clock* current = nullptr;
+  return current;
+}
+}  // namespace
+
+Clock& TheClock() {
+  static SystemClock real;
+  Clock* c = Current();
+  return c != nullptr ? *c : real;
+}
+
+void SetClock(Clock* clock) { Current() = clock; }
+
+}  // namespace termello::platform
