@@ -47,7 +47,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  auto terminal = std::make_unique<platform::NcursesTerminal>();
+  std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
+  if (!terminal) {
+    shell::WriteConsole(std::cout, platform::Cp437("Error initializing screen: no terminal\n"));
+    return 1;
+  }
   shell::SetTerminalRestorer([&terminal] {
     toolkit::Uninstall();
     terminal.reset();

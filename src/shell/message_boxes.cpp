@@ -8,6 +8,7 @@
 #include "shell/box_layout.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/help_window.hpp"
+#include "shell/mouse_hidden.hpp"
 #include "shell/program_exit.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/pick_bar.hpp"
@@ -23,18 +24,6 @@ namespace key = platform::key;
 namespace {
 
 enum : int { kCmdJa = toolkit::kCmdUser + 1, kCmdNein, kCmdAskHelp };
-
-// Hides the mouse pointer while a box is open and gives it back as it was.
-class MouseHidden {
- public:
-  MouseHidden() : shown_(toolkit::Input().MouseShown()) { toolkit::Input().ShowMouse(false); }
-  ~MouseHidden() { toolkit::Input().ShowMouse(shown_); }
-  MouseHidden(const MouseHidden&) = delete;
-  MouseHidden& operator=(const MouseHidden&) = delete;
-
- private:
-  bool shown_;
-};
 
 // Opens the box for text (false when the window cannot be had) and writes the text.
 bool OpenBox(toolkit::Window& w, std::string_view text, std::string_view title,
@@ -61,6 +50,7 @@ void BindChar(toolkit::CommandTable& t, int command, char ch) {
 }  // namespace
 
 bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int helpTopic) {
+  HelpScope help;  // a question offers help: without a usable help file it never opens
   MouseHidden mouse;
   toolkit::Window w;
   BoxRect box;

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"EnterTakesNein", false, {key::kEnter}, false},
                       AnswerCase{"TabMovesToNein", true, {key::kTab, key::kEnter}, false},
                       AnswerCase{"LeftMovesToJa", false, {key::kLeft, key::kEnter}, true},
-                      AnswerCase{"OtherKeysAreIgnored", true, {K('x'), key::kF2, K('n')}, false}),
+                      AnswerCase{"OtherKeysAreIgnored", true, {K('x'), key::F(2), K('n')}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {

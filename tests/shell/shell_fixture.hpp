@@ -14,6 +14,7 @@
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless_terminal.hpp"
+#include "platform/memory_file_system.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/screen_fixture.hpp"
@@ -79,13 +80,25 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
  protected:
   void SetUp() override {
     platform::SetClock(&clock_);
+    platform::SetFiles(&files_);
+    files_.WriteFile("Termello.hlp", kHelpFile);
     Install(25, true);
   }
   void TearDown() override {
     toolkit::Uninstall();
     toolkit::SetColourDisplay(toolkit::kColourAutomatic);
+    platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
   }
+  // A small help file with the topics the shell's questions name.
+  static constexpr const char* kHelpFile =
+      "TERMELLO-HILFE 1\n"
+      "@@ 29 Programm beenden\n"
+      "Thema neunundzwanzig.\n"
+      "@@ 49 Farbe\n"
+      "Thema neunundvierzig.\n"
+      "@@ 99 Allgemeine Hilfe\n"
+      "Thema neunundneunzig.\n";
   void Install(int terminalRows, bool colours) {
     terminal_ = std::make_unique<SnapshotTerminal>(terminalRows, 80, colours);
     toolkit::Install(*terminal_, 25);
@@ -102,6 +115,7 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
   }
 
   FixedClock clock_;
+  platform::MemoryFileSystem files_;
 
  private:
   std::unique_ptr<SnapshotTerminal> terminal_;

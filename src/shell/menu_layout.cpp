@@ -1,4 +1,4 @@
-// The main menu's layout, items and commands. Bar columns and submenu rectangles are screen
+// The main menu's layout and items: background, bar, submenus, help line. Bar columns and submenu rectangles are screen
 // coordinates; the toolkit wants bar columns relative to the bar's inside, which starts at
 // column 2.
 #include "shell/main_menu.hpp"
@@ -7,14 +7,9 @@
 #include <string>
 
 #include "platform/cp437.hpp"
-#include "shell/countdown.hpp"
 #include "shell/date_time_line.hpp"
-#include "shell/display_settings.hpp"
-#include "shell/message_boxes.hpp"
 #include "shell/program_exit.hpp"
-#include "shell/screen_mode.hpp"
 #include "shell/shell_globals.hpp"
-#include "shell/text_window.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/menu_help_line.hpp"
 #include "toolkit/screen.hpp"
@@ -96,10 +91,6 @@ int BuildItems(toolkit::PullDownMenu& m) {
   return toolkit::status::kOk;
 }
 
-void ShowInfoText(std::string_view file) {
-  ShowTextFile(file, 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
-}
-
 }  // namespace
 
 void BuildMainMenu() {
@@ -146,48 +137,5 @@ void EraseMainMenu() {
 }
 
 const toolkit::PullDownMenu* MainMenu() { return Objects() ? &Objects()->menu : nullptr; }
-
-void DoMenuCommand(int command) {
-  switch (command) {
-    case kCmdNewDb:
-    case kCmdExistingDb:
-    case kCmdRecentDb:
-    case kCmdNames:
-      // The database and names screens hang in here once they exist.
-      break;
-    case kCmdInfo:
-      ShowInfoText(Cp437("Termello.doc"));
-      break;
-    case kCmdMonitor:
-      SetColourDisplay(AskYesNo(0, Cp437("^ Bildschirm-Darstellung in Farbe ?"), true, 49) ? 1 : 2);
-      EraseMainMenu();
-      BuildMainMenu();
-      break;
-    case kCmd25Lines:
-    case kCmd28Lines:
-    case kCmd30Lines:
-    case kCmd50Lines:
-      SetScreenMode(command - kCmd25Lines);
-      break;
-    case kCmdClock:
-      Countdown(0);
-      break;
-    case kCmdReadMe:
-      ShowInfoText(Cp437("ReadMe.Txt"));
-      break;
-    case kCmdEnde:
-      if (!AskYesNo(0, Cp437("^ Wollen Sie Termello beenden ?"), true, 29)) Globals().MenuChoice = 3;
-      break;
-    default:
-      break;
-  }
-}
-
-void RunMainLoop() {
-  do {
-    Globals().MenuChoice = static_cast<std::uint8_t>(RunMainMenu());
-    DoMenuCommand(Globals().MenuChoice);
-  } while (Globals().MenuChoice != kCmdEnde);
-}
 
 }  // namespace termello::shell

@@ -1,0 +1,38 @@
+// The one-line input boxes (a file name, a text, a number), the entry screens' error procedure
+// and the binding of Enter as "done". The boxes return their text, or "\" when left with Esc;
+// they are sized like the message boxes for the bottom text followed by 12 characters of room.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "toolkit/entry_screen.hpp"
+
+namespace termello::shell {
+
+// Name (8 characters, starts empty) "." extension (3 characters, starts "DAT"); both accept
+// blank, "-", digits, letters, "_", "ü", "ä", "ö" and the two extra characters. "." in the name
+// field moves to the extension. The result: name and extension without surrounding blanks,
+// joined by ".". The character classes it installs are put back when the box closes.
+std::string AskFileName(int scheme, std::string_view title, std::string_view bottom,
+                        std::string_view prompt, char extra1, char extra2);
+// 12 characters, any character, letters become capitals; starts blank.
+std::string AskText(int scheme, std::string_view title, std::string_view bottom,
+                    std::string_view prompt, int helpTopic, int ignored1 = 0, int ignored2 = 0);
+// 12 digits, starting with the default value in decimal. Converting is the caller's task.
+std::string AskNumber(int scheme, std::string_view title, std::string_view bottom,
+                      std::string_view prompt, std::uint8_t defaultValue, int helpTopic,
+                      int ignored1 = 0, int ignored2 = 0);
+
+// The error procedure of every entry screen: the hint "^ " + message, unless field messages are
+// switched off (the record entry screen does that).
+void FieldErrorHint(std::string_view message);
+void SetFieldMessages(bool on);
+bool FieldMessages();
+
+// Binds Enter to the entry screen's "done"; when the table cannot take it, the hint "Abbruch-
+// Tasten können NICHT^hinzugefügt werden !" and false.
+bool AddEnterAsDone(toolkit::EntryScreen& screen);
+
+}  // namespace termello::shell
