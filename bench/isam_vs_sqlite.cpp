@@ -1,0 +1,235 @@
+// One workload on the engine and on SQLite in the same run: add N planner records (238 bytes,
+// keys of lengths 5, 15, 30 and 4, the last with duplicates), look up N random keys, walk one
+// index in order, delete half the records, rebuild (SQLite: REINDEX). Both work in one
+// transaction without syncing (SQLite synchronous=OFF; the engine flushes at close) with the
+// same cache: the engine's page buffer of about 500000 bytes and SQLite's cache_size of 500 KiB.
+// One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
+//
+// Usage: isam_vs_sqlite [N ...]   (default 10000 200000); runs in a fresh temporary directory.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "isam/data_file_format.hpp"
+#include "isam/fileblock.hpp"
+#include "isam/key_text.hpp"
+#include "platform/heap_budget.hpp"
+
+namespace {
+
+using termello::isam::Fileblock;
+using termello::isam::FileblockSpec;
+
+constexpr std::uint16_t kRecLen = 238;
+constexpr std::int32_t kPageBufferBytes = 500000;
+
+const char* const kKinds[] = {"Test", "Kurz", "Mdl.", "Prf."};
+
+// Record: 0..3 status, 4..7 number, 8..17 name, 20..44 topic, 50..53 kind; the rest filler.
+void MakeRecord(std::uint8_t* r, std::int32_t number, std::mt19937& rng) {
+  std::memset(r, 0, kRecLen);
+  termello::isam::PutLe32(r + 4, number);
+  for (int i = 0; i < 10; ++i) r[8 + i] = static_cast<std::uint8_t>('A' + rng() % 26);
+  for (int i = 0; i < 25; ++i) r[20 + i] = static_cast<std::uint8_t>('a' + rng() % 26);
+  std::memcpy(r + 50, kKinds[rng() % 4], 4);
+  for (int i = 60; i < kRecLen; ++i) r[i] = static_cast<std::uint8_t>(i);
+}
+
+std::string KeyOf(int key, const std::uint8_t* r) {
+  const std::string number = termello::isam::LongToKey(termello::isam::GetLe32(r + 4));
+  switch (key) {
+    case 1: return number;
+    case 2: return std::string(reinterpret_cast<const char*>(r + 8), 10) + number;
+    case 3: return std::string(reinterpret_cast<const char*>(r + 20), 25) + number;
+    case 4: return std::string(reinterpret_cast<const char*>(r + 50), 4);
+    default: return {};
+  }
+}
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void Line(const char* op, int n, double isam, double sqlite) {
+  std::printf("%s n=%d isam_ms=%.1f sqlite_ms=%.1f ratio=%.2f\n", op, n, isam, sqlite,
+              sqlite > 0 ? isam / sqlite : 0.0);
+  std::fflush(stdout);
+}
+
+void Check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+struct Timings {
+  double add = 0, lookup = 0, walk = 0, remove = 0, rebuild = 0;
+};
+
+Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
+                  const std::vector<int>& probes) {
+  using Clock = std::chrono::steady_clock;
+  Timings t;
+  const auto keepFree = static_cast<std::int32_t>(termello::platform::Heap().Free()) - kPageBufferBytes;
+  if (termello::isam::EngineInit(0, keepFree, 13) != 0) std::exit(1);
+  {
+    FileblockSpec s;
+    s.displayName = "Bench";
+    s.dataName = "Bench";
+    s.createIfMissing = true;
+    s.recordLength = kRecLen;
+    s.numberOfKeys = 4;
+    s.buildKey = [](int key, std::span<const std::uint8_t> r) { return KeyOf(key, r.data()); };
+    Fileblock fb(s);
+    fb.DefineKey(1, 5, false);
+    fb.DefineKey(2, 15, false);
+    fb.DefineKey(3, 30, false);
+    fb.DefineKey(4, 4, true);
+    fb.SetAutoNumber(1, 4);
+    fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    auto a = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      std::memcpy(fb.Record(), records[static_cast<std::size_t>(i)].data(), kRecLen);
+      if (fb.AddRecord() != 0) std::exit(2);
+    }
+    t.add = Ms(a, Clock::now());
+
+    a = Clock::now();
+    for (int p : probes) {
+      const std::string text = KeyOf(2, records[static_cast<std::size_t>(p)].data());
+      if (fb.SearchAndRead(2, text) != 0) std::exit(3);
+    }
+    t.lookup = Ms(a, Clock::now());
+
+    a = Clock::now();
+    int seen = 0;
+    fb.ReadRecord(1);
+    fb.SearchAndRead(3, "");
+    for (++seen; fb.NextRecord(3) == 0;) ++seen;
+    t.walk = Ms(a, Clock::now());
+    if (seen != n) std::fprintf(stderr, "engine walk saw %d of %d\n", seen, n);
+
+    a = Clock::now();
+    for (int i = 2; i <= n; i += 2) {
+      if (fb.ReadRecord(i) != 0 || fb.DeleteRecord(0) != 0) std::exit(4);
+    }
+    t.remove = Ms(a, Clock::now());
+
+    a = Clock::now();
+    if (fb.Rebuild() != 0) std::exit(5);
+    fb.UsedRecs();  // reopen: the rebuild's end
+    t.rebuild = Ms(a, Clock::now());
+  }
+  termello::isam::EngineExit();
+  return t;
+}
+
+Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
+                  const std::vector<int>& probes) {
+  using Clock = std::chrono::steady_clock;
+  Timings t;
+  sqlite3* db = nullptr;
+  Check(sqlite3_open("bench.sqlite", &db), db, "open");
+  Check(sqlite3_exec(db,
+                     "PRAGMA synchronous=OFF; PRAGMA cache_size=-500;"
+                     "CREATE TABLE t(id INTEGER PRIMARY KEY, k1 BLOB, k2 BLOB, k3 BLOB, k4 BLOB, rec BLOB);"
+                     "CREATE UNIQUE INDEX i1 ON t(k1); CREATE UNIQUE INDEX i2 ON t(k2);"
+                     "CREATE UNIQUE INDEX i3 ON t(k3); CREATE INDEX i4 ON t(k4);"
+                     "BEGIN;",
+                     nullptr, nullptr, nullptr),
+        db, "schema");
+  auto blob = [](sqlite3_stmt* st, int col, const std::string& s) {
+    sqlite3_bind_blob(st, col, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  };
+  sqlite3_stmt* ins = nullptr;
+  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?,?)", -1, &ins, nullptr), db, "prep");
+  auto a = Clock::now();
+  for (int i = 0; i < n; ++i) {
+    std::vector<std::uint8_t> r = records[static_cast<std::size_t>(i)];
+    termello::isam::PutLe32(r.data() + 4, i + 1);
+    sqlite3_bind_int(ins, 1, i + 1);
+    for (int k = 1; k <= 4; ++k) blob(ins, k + 1, KeyOf(k, r.data()));
+    sqlite3_bind_blob(ins, 6, r.data(), kRecLen, SQLITE_TRANSIENT);
+    Check(sqlite3_step(ins), db, "insert");
+    sqlite3_reset(ins);
+  }
+  t.add = Ms(a, Clock::now());
+  sqlite3_finalize(ins);
+
+  sqlite3_stmt* sel = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT rec FROM t WHERE k2=?", -1, &sel, nullptr), db, "prep");
+  a = Clock::now();
+  for (int p : probes) {
+    blob(sel, 1, KeyOf(2, records[static_cast<std::size_t>(p)].data()));
+    if (sqlite3_step(sel) != SQLITE_ROW) std::exit(6);
+    (void)sqlite3_column_blob(sel, 0);
+    sqlite3_reset(sel);
+  }
+  t.lookup = Ms(a, Clock::now());
+  sqlite3_finalize(sel);
+
+  sqlite3_stmt* walk = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT rec FROM t ORDER BY k3", -1, &walk, nullptr), db, "prep");
+  a = Clock::now();
+  int seen = 0;
+  while (sqlite3_step(walk) == SQLITE_ROW) {
+    (void)sqlite3_column_blob(walk, 0);
+    ++seen;
+  }
+  t.walk = Ms(a, Clock::now());
+  sqlite3_finalize(walk);
+
+  sqlite3_stmt* del = nullptr;
+  Check(sqlite3_prepare_v2(db, "DELETE FROM t WHERE id=?", -1, &del, nullptr), db, "prep");
+  a = Clock::now();
+  for (int i = 2; i <= n; i += 2) {
+    sqlite3_bind_int(del, 1, i);
+    Check(sqlite3_step(del), db, "delete");
+    sqlite3_reset(del);
+  }
+  t.remove = Ms(a, Clock::now());
+  sqlite3_finalize(del);
+
+  a = Clock::now();
+  Check(sqlite3_exec(db, "REINDEX;", nullptr, nullptr, nullptr), db, "reindex");
+  t.rebuild = Ms(a, Clock::now());
+  Check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
+  sqlite3_close(db);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {10000, 200000};
+  const auto dir = std::filesystem::temp_directory_path() / "termello-bench";
+  for (int n : sizes) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    std::mt19937 rng(12345);
+    std::vector<std::vector<std::uint8_t>> records(static_cast<std::size_t>(n), std::vector<std::uint8_t>(kRecLen));
+    for (int i = 0; i < n; ++i) MakeRecord(records[static_cast<std::size_t>(i)].data(), i + 1, rng);
+    std::vector<int> probes(static_cast<std::size_t>(n));
+    for (auto& p : probes) p = static_cast<int>(rng() % static_cast<unsigned>(n));
+    const Timings e = RunEngine(n, records, probes);
+    const Timings s = RunSqlite(n, records, probes);
+    Line("add", n, e.add, s.add);
+    Line("lookup", n, e.lookup, s.lookup);
+    Line("walk", n, e.walk, s.walk);
+    Line("delete_half", n, e.remove, s.remove);
+    Line("rebuild", n, e.rebuild, s.rebuild);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
