@@ -1,7 +1,9 @@
 // terminal_probe: a tiny program on the real terminal for the tmux tests. It draws a frame with
 // umlauts, box drawing and colours, and shows (and appends to a log file) every event it decodes,
 // one line each: "key XXXX" (hex BIOS code, "+shift" when flagged), "down|up x y button [double]",
-// "resize rows columns". Ctrl+Q ends it with exit code 0.
+// "resize". Ctrl+Q ends it with exit code 0; Ctrl+X calls exit(0) with the terminal still open
+// (the at-exit restore); F9 hands the terminal to a child shell command for a moment
+// (Suspend/Resume).
 //
 // Usage: terminal_probe LOGFILE [ROWS]   (ROWS: the frame's lines, default 25)
 #include <unistd.h>
@@ -86,7 +88,19 @@ int main(int argc, char** argv) {
     std::fflush(log);
     history.push_back(text);
     if (history.size() > static_cast<std::size_t>(rows > 10 ? rows - 6 : 4)) history.pop_front();
-    if (event->kind == EventKind::kKey && event->key == key::Ctrl('Q')) done = true;
+    if (event->kind != EventKind::kKey) continue;
+    if (event->key == key::Ctrl('Q')) done = true;
+    if (event->key == key::Ctrl('X')) {
+      std::fclose(log);
+      std::exit(0);
+    }
+    if (event->key == key::F(9)) {
+      terminal->Suspend();
+      const int rc = std::system("echo Kindprogramm; sleep 1");
+      terminal->Resume();
+      std::fprintf(log, "child %d\n", rc);
+      std::fflush(log);
+    }
   }
   terminal.reset();
   std::fprintf(log, "closed\n");

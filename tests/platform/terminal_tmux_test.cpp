@@ -68,7 +68,7 @@ class ProbeSession {
     dir_ = "/tmp/termello-terminal-" + id;
     Run("mkdir -p " + dir_);
     tmux_ = "tmux -L termello-terminal-" + id + " -f /dev/null";
-    const std::string script = "stty -g > " + dir_ + "/before; env TERM=tmux-256color " + env + " " +
+    const std::string script = "ulimit -c 0; stty -g > " + dir_ + "/before; env TERM=tmux-256color " + env + " " +
                                Quote(ProbePath()) + " " + dir_ + "/log " + std::to_string(frameRows) +
                                "; echo \"ENDE rc=$?\"; stty -g > " + dir_ + "/after; sleep 600";
     int status = 0;
@@ -189,15 +189,49 @@ TEST(TerminalTmuxTest, RestoresTheTerminalAfterTheEnd) {
   EXPECT_NE(s.Log().find("closed"), std::string::npos);
 }
 
-TEST(TerminalTmuxTest, RestoresTheTerminalAfterSigterm) {
+TEST(TerminalTmuxTest, RestoresTheTerminalAfterExitCall) {
   ProbeSession s(25);
   REQUIRE_PROBE(s);
-  ASSERT_GT(s.Pid(), 0);
-  ASSERT_EQ(kill(s.Pid(), SIGTERM), 0);
+  s.Keys("C-x");  // exit(0) with the terminal still open: the at-exit restore runs
   ASSERT_TRUE(s.WaitEnd()) << s.Screen();
-  EXPECT_NE(s.Screen().find("ENDE rc=143"), std::string::npos) << s.Screen();  // killed by SIGTERM
+  EXPECT_NE(s.Screen().find("ENDE rc=0"), std::string::npos) << s.Screen();
   EXPECT_EQ(s.ModesAfter(), s.ModesBefore());
   EXPECT_EQ(s.Format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1");
+}
+
+TEST(TerminalTmuxTest, RestoresTheTerminalAfterFatalSignals) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const struct {
+    int signal;
+    const char* status;  // the shell's $? for a process the signal killed
+  } cases[] = {{SIGTERM, "143"}, {SIGINT, "130"}, {SIGHUP, "129"}, {SIGQUIT, "131"}};
+  for (const auto& c : cases) {
+    ProbeSession s(25);
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.WaitScreen("Bereit.")) << s.Screen();
+    ASSERT_GT(s.Pid(), 0);
+    ASSERT_EQ(kill(s.Pid(), c.signal), 0);
+    ASSERT_TRUE(s.WaitEnd()) << c.signal << "\n" << s.Screen();
+    EXPECT_NE(s.Screen().find(std::string("ENDE rc=") + c.status), std::string::npos) << s.Screen();
+    EXPECT_EQ(s.ModesAfter(), s.ModesBefore()) << c.signal;
+    EXPECT_EQ(s.Format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1")
+        << c.signal;
+  }
+}
+
+TEST(TerminalTmuxTest, SuspendHandsTheTerminalToAChildAndResumeRedraws) {
+  ProbeSession s(25);
+  REQUIRE_PROBE(s);
+  s.Keys("F9");
+  ASSERT_TRUE(s.WaitScreen("Kindprogramm")) << s.Screen();
+  // The child has the normal screen, without our mouse reporting.
+  EXPECT_EQ(s.Format("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  ASSERT_TRUE(s.WaitLog("child 0")) << s.Log();
+  ASSERT_TRUE(s.WaitScreen("Bereit.")) << s.Screen();
+  EXPECT_NE(s.Screen().find("Fächer"), std::string::npos) << s.Screen();
+  EXPECT_EQ(s.Format("#{alternate_on} #{mouse_sgr_flag}"), "1 1");
+  s.Keys("a");
+  EXPECT_TRUE(s.WaitLog("key 1E61")) << s.Log();
 }
 
 TEST(TerminalTmuxTest, CtrlCIsAKeyNotASignal) {
