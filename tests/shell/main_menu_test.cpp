@@ -54,7 +54,7 @@ TEST_F(MainMenuTest, BackgroundBarAndHeader) {
   EXPECT_NE(Attr(41, 2), Attr(42, 2));
   // Date and time on the bottom line.
   EXPECT_EQ(Utf8(1, 25, 16), "Datum 22-12-2026");
-  EXPECT_EQ(Utf8(67, 25, 14), "Zeit 09:05:03");
+  EXPECT_EQ(Utf8(68, 25, 13), "Zeit 09:05:03");
   EXPECT_EQ(Attr(1, 25), 0x07);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
+#include "shell/date_time_line.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell_fixture.hpp"
 
@@ -48,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {
+  DateTimeLine();
   const std::string before = Dump();
   Term().Key(K('n'));
   AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), true, 29);
@@ -74,6 +76,7 @@ TEST_F(ShellFixture, NeinPreselectedHighlightsNein) {
 
 TEST_F(ShellFixture, HintClosesOnlyOnEsc) {
   Term().Key(key::kEnter).Key(K('j')).Key(K('J')).Key(K('n')).Key(K('N')).Key(key::kEsc);
+  DateTimeLine();
   const std::string before = Dump();
   ShowHint(0, platform::Cp437("^ Datei fehlt"));
   EXPECT_TRUE(Term().ScriptDone());
