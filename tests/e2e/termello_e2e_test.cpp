@@ -3,7 +3,9 @@
 // terminal given back as it was. Also the command line as a shell sees it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "platform/cp437.hpp"
@@ -27,6 +29,18 @@ std::string FirstTextLine(const std::string& name) {
     line = line.substr(start, 40);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return platform::Cp437ToUtf8(line);
+  }
+  return "";
+}
+
+// The title of a help topic in the shipped help file ("@@ N Title"), as UTF-8.
+std::string HelpTitle(int topic) {
+  std::ifstream in(BinaryDir() + "/data/Termello.hlp", std::ios::binary);
+  std::string line;
+  const std::string head = "@@ " + std::to_string(topic) + " ";
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(head, 0) == 0) return platform::Cp437ToUtf8(line.substr(head.size()));
   }
   return "";
 }
@@ -139,15 +153,18 @@ TEST_F(E2eTest, KonfigReadMeShowsTheReadMeText) {
 }
 
 TEST_F(E2eTest, QuestionMarkInAQuestionOpensItsHelpAndTheQuestionGoesOn) {
+  const std::string title = HelpTitle(29);
+  ASSERT_FALSE(title.empty()) << "help topic 29 missing in the shipped help file";
   auto s = Start();
   s->Keys({"E"});
-  ASSERT_TRUE(s->WaitFor("Wollen Sie Termello beenden ?")) << s->Screen();
-  const std::string before = s->Screen();
+  ASSERT_TRUE(s->WaitFor(" !! ABFRAGE !! ")) << s->Screen();
   s->Keys({"?"});
-  // The help window covers the middle of the screen; the question's box text goes.
-  ASSERT_TRUE(s->WaitForGone("Wollen Sie Termello beenden ?")) << s->Screen();
+  // The help window on topic 29 covers the question; its title is the window's header.
+  ASSERT_TRUE(s->WaitFor(" " + title + " ")) << s->Screen();
+  EXPECT_EQ(s->Screen().find(" !! ABFRAGE !! "), std::string::npos) << s->Screen();
   s->Keys({"Escape"});
-  ASSERT_TRUE(s->WaitFor("Wollen Sie Termello beenden ?")) << s->Screen();
+  // Back in the question, which goes on.
+  ASSERT_TRUE(s->WaitFor(" !! ABFRAGE !! ")) << s->Screen();
   s->Keys({"j"});
   const auto code = s->WaitForExit();
   ASSERT_TRUE(code.has_value()) << s->Screen();
@@ -166,17 +183,31 @@ TEST_F(E2eTest, ClockRunsUntilAKey) {
   EndWithJa(*s);
 }
 
-TEST_F(E2eTest, FiftyLineTerminalPutsTheDateOnLineFifty) {
+TEST_F(E2eTest, FiftyLinesOnATallTerminal) {
   auto s = Start(50);
-  const auto lines = s->Lines();
+  // The planner starts with 25 lines; KONFIG / 50 Zeilen switches to 50.
+  EXPECT_EQ(s->Lines()[24].rfind("Datum 22-12-2026", 0), 0u) << s->Screen();
+  s->Keys({"K"});
+  ASSERT_TRUE(s->WaitFor(" 50 Zeilen ")) << s->Screen();
+  s->Keys({"5"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::vector<std::string> lines;
+  do {
+    lines = s->Lines();
+    if (lines.size() >= 50 && lines[49].rfind("Datum 22-12-2026", 0) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
   ASSERT_GE(lines.size(), 50u);
-  EXPECT_EQ(lines[49].rfind("Datum 22-12-2026", 0), 0u) << lines[49];
+  EXPECT_EQ(lines[49].rfind("Datum 22-12-2026", 0), 0u) << s->Screen();
   s->Keys({"E"});
   ASSERT_TRUE(s->WaitFor("Wollen Sie Termello beenden ?")) << s->Screen();
   // A two-line question spans lines 23 to 27 on 50 lines: its text is on line 25.
   EXPECT_NE(s->Lines()[24].find("Wollen Sie Termello beenden ?"), std::string::npos) << s->Screen();
   s->Keys({"j"});
-  ASSERT_TRUE(s->WaitForExit().has_value()) << s->Screen();
+  const auto code = s->WaitForExit();
+  ASSERT_TRUE(code.has_value()) << s->Screen();
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(s->PaneFormat("#{alternate_on}"), "0");
 }
 
 TEST_F(E2eTest, CommandLineErrorPrintsUsageAndExitCode1) {
