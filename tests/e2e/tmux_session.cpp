@@ -34,8 +34,32 @@ Deadline After(int ms) { return std::chrono::steady_clock::now() + std::chrono::
 bool Before(Deadline d) { return std::chrono::steady_clock::now() < d; }
 }  // namespace
 
-std::string BinaryDir() { return Env("TERMELLO_BINARY_DIR"); }
-std::string SourceDir() { return Env("TERMELLO_SOURCE_DIR"); }
+// CTest passes both directories; when one is missing, the build directory is found from this
+// program's place in it (<build>/tests/e2e/test_e2e).
+std::string BinaryDir() {
+  std::string dir = Env("TERMELLO_BINARY_DIR");
+  if (!dir.empty()) return dir;
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  std::string path(self, static_cast<std::size_t>(n));
+  for (int up = 0; up < 3; ++up) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    path.resize(slash);
+  }
+  return path;
+}
+std::string SourceDir() {
+  std::string dir = Env("TERMELLO_SOURCE_DIR");
+  if (!dir.empty()) return dir;
+  std::ifstream cache(BinaryDir() + "/CMakeCache.txt");
+  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+  std::string line;
+  while (std::getline(cache, line))
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return "";
+}
 
 std::string ShellQuote(const std::string& s) {
   std::string q = "'";
