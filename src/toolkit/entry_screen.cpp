@@ -230,7 +230,11 @@ void EntryScreen::HandleChar(std::uint8_t ch) {
   EntryField& f = Field(current_);
   if (f.value->IsChoice()) {
     const int step = (ch == ' ' || ch == '+') ? 1 : ch == '-' ? -1 : 0;
-    if (step == 0) return Refuse({});
+    if (step == 0) {
+      // Not a message for the error procedure: only a key that does nothing here.
+      if (auto* t = TheScreen().Terminal()) t->Bell();
+      return;
+    }
     f.value->Step(step);
     editor_.Load(f.value->Load());
     PaintField(current_, true);

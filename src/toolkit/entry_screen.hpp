@@ -3,8 +3,9 @@
 //
 // Contract:
 // - Init takes the window's inside (and frame, colours); status as Window::Init. Fields are added
-//   afterwards at window-relative positions; each Add gives the field so that the caller can set
-//   its flags (protected, hidden, required, upper, colour, id).
+//   afterwards at window-relative positions; each Add gives the field (the reference stays valid
+//   as long as the screen) so that the caller can set its flags (protected, hidden, required,
+//   upper, colour, id).
 // - Keys (EntryCommands, DESIGN "Toolkit keys"): Enter, Tab and Down to the next field, Shift+Tab
 //   and Up to the previous one, wrapping at both ends and skipping protected and hidden fields;
 //   Left, Right, Home, End, Ctrl+Left/Right inside the field; Backspace, Del, Ins, Ctrl+Y; F1 calls
@@ -30,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 #include "platform/pstring.hpp"
@@ -154,7 +156,7 @@ class EntryScreen {
   EntryAttrs attrs_{};
   CommandTable commands_ = EntryCommands();
   std::vector<Text> texts_;
-  std::vector<EntryField> fields_;
+  std::deque<EntryField> fields_;  // a deque: the references Add gives out stay valid
   int current_ = -1;
   bool running_ = false;
   bool entered_ = false;  // editor_ holds the current field

@@ -227,10 +227,48 @@ TEST_F(EntryScreenTest, ChoiceFieldsStepWithSpacePlusAndMinus) {
   }, 53);
   int changes = 0;
   names.onChange = [&](EntryScreen&, int) { ++changes; };
+  names.errorProc = [this](std::string_view m) { errors.emplace_back(m); };
+  const int bells = Term().Bells();
   Term().Type(" ").Type("+").Type("-").Type("-").Type("x").Key(key::kEsc);
   names.Run();
   EXPECT_EQ(colour, 7);  // 7 -> 0 -> 1 -> 0 -> 7; "x" is refused
   EXPECT_EQ(changes, 4);
+  EXPECT_EQ(Term().Bells(), bells + 1);  // the refused "x" rings, it is no field message
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(Text(5 + 54, 3 + 1, 10), "Violett   ");
+}
+
+}  // namespace
+}  // namespace termello::toolkit
+
+namespace termello::toolkit {
+namespace {
+
+// The file-name box's use of the toolkit: two fields with installed classes for 9 and a, "."
+// bound to the next field, Enter as done; the previous classes come back afterwards.
+class FileNameBoxTest : public testing::ScreenFixture {};
+
+TEST_F(FileNameBoxTest, TwoFieldsWithInstalledClassesAndDotToTheExtension) {
+  const CharClasses before = SaveCharClasses();
+  std::string name, ext = "DAT";
+  {
+    ScopedCharClasses keep;
+    const auto set = CharSet(Cp437(" -0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyzüäö\r "));
+    PictureClasses().SetClass('9', set);
+    PictureClasses().SetClass('a', set);
+    EntryScreen box;
+    ASSERT_EQ(box.Init(Rect{30, 11, 50, 13}, kDoubleFrame), status::kOk);
+    box.AddString(3, 2, "Name:", 9, 2, name, Picture("99999999"), 0);
+    box.AddText(17, 2, ".");
+    box.AddString(0, 0, "", 18, 2, ext, Picture("aaa"), 0);
+    ASSERT_TRUE(box.AddEnterAsDone());
+    ASSERT_TRUE(box.Commands().Add(kCmdTab, platform::KeyForChar('.')));
+    Term().Type(Cp437("klä_1.").str()).Type("Db2").Key(key::kEnter);
+    EXPECT_EQ(box.Run(), kCmdDone);
+  }
+  EXPECT_EQ(name, Cp437("klä_1").str());
+  EXPECT_EQ(ext, "Db2");
+  EXPECT_EQ(SaveCharClasses(), before);
 }
 
 }  // namespace
