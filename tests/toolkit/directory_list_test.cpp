@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
+#include <filesystem>
 
 #include "platform/cp437.hpp"
-#include "platform/dos_name.hpp"
+#include "platform/memory_file_system.hpp"
+#include "platform/posix_file_system.hpp"
 #include "toolkit/directory_mask.hpp"
 #include "toolkit/screen_fixture.hpp"
 #include "toolkit/status.hpp"
@@ -20,91 +23,18 @@ namespace termello::toolkit {
 namespace {
 
 namespace key = platform::key;
-using platform::DirEntry;
-using platform::DosError;
-template <class T>
-using DosResult = platform::DosResult<T>;
 
-// A directory tree held in memory: only what the list asks of a file system is real (Resolve,
-// List, CurrentDirectory); a change of the current directory is counted, so a test can see that
-// the list never asks for one.
-class TreeFileSystem : public platform::FileSystem {
- public:
-  void AddDirectory(const std::string& path) {
-    tree_[path];
-    if (path == "/") return;
-    const std::string parent = ParentPath(path);
-    AddDirectory(parent);
-    AddEntry(parent, DirEntry{LastComponent(path), true, 0});
-  }
-  void AddFile(const std::string& dir, const std::string& name) {
-    AddDirectory(dir);
-    AddEntry(dir, DirEntry{name, false, 100});
-  }
-  void Unreadable(const std::string& path) { unreadable_.insert(path); }
-  std::string cwd = "/";
-  int changes = 0;
-
-  std::string Resolve(std::string_view dosName) const override {
-    return platform::ResolveDosName(
-        dosName, [&](const std::string& dir, std::string_view name) -> std::optional<std::string> {
-          const auto it = tree_.find(dir.empty() ? cwd : (dir.front() == '/' ? dir : JoinPath(cwd, dir)));
-          if (it == tree_.end()) return std::nullopt;
-          for (const auto& e : it->second)
-            if (platform::SameDosName(e.name, name)) return e.name;
-          return std::nullopt;
-        });
-  }
-  DosResult<std::vector<DirEntry>> List(std::string_view dir) const override {
-    const std::string path = dir.empty() ? cwd : std::string(dir);
-    const auto it = tree_.find(path);
-    if (it == tree_.end()) return DosResult<std::vector<DirEntry>>::Fail(platform::dos::kPathNotFound);
-    if (unreadable_.count(path) != 0)
-      return DosResult<std::vector<DirEntry>>::Fail(platform::dos::kAccessDenied);
-    return DosResult<std::vector<DirEntry>>::Of(it->second);
-  }
-  std::string CurrentDirectory() const override { return cwd; }
-  DosError ChangeDirectory(std::string_view dir) override {
-    ++changes;
-    cwd = std::string(dir);
-    return platform::dos::kOk;
-  }
-
-  // Nothing else is used by the list.
-  DosResult<std::unique_ptr<platform::File>> Open(std::string_view, platform::OpenMode) override {
-    return DosResult<std::unique_ptr<platform::File>>::Fail(platform::dos::kAccessDenied);
-  }
-  DosResult<std::unique_ptr<platform::File>> Create(std::string_view) override {
-    return DosResult<std::unique_ptr<platform::File>>::Fail(platform::dos::kAccessDenied);
-  }
-  bool Exists(std::string_view) const override { return false; }
-  bool DirectoryExists(std::string_view d) const override { return tree_.count(std::string(d)) != 0; }
-  DosError Remove(std::string_view) override { return platform::dos::kAccessDenied; }
-  DosError Rename(std::string_view, std::string_view) override { return platform::dos::kAccessDenied; }
-  DosResult<std::uint8_t> GetAttributes(std::string_view) const override {
-    return DosResult<std::uint8_t>::Fail(platform::dos::kFileNotFound);
-  }
-  DosError SetAttributes(std::string_view, std::uint8_t) override { return platform::dos::kAccessDenied; }
-  DosResult<platform::DosFileTime> GetFileTime(std::string_view) const override {
-    return DosResult<platform::DosFileTime>::Fail(platform::dos::kFileNotFound);
-  }
-  DosError SetFileTime(std::string_view, platform::DosFileTime) override {
-    return platform::dos::kAccessDenied;
-  }
-  DosResult<platform::DiskSpace> FreeSpace() const override {
-    return DosResult<platform::DiskSpace>::Fail(platform::dos::kInvalidDrive);
-  }
-
- private:
-  void AddEntry(const std::string& dir, DirEntry e) {
-    auto& v = tree_[dir];
-    for (const auto& x : v)
-      if (x.name == e.name) return;
-    v.push_back(std::move(e));
-  }
-  std::map<std::string, std::vector<DirEntry>> tree_;
-  std::set<std::string> unreadable_;
-};
+// Test trees are built on the in-memory file system: directories with their parents, files
+// with any content.
+void MakeDirectories(platform::MemoryFileSystem& fs, const std::string& path) {
+  if (path == "/" || fs.DirectoryExists(path)) return;
+  MakeDirectories(fs, ParentPath(path));
+  ASSERT_EQ(fs.MakeDirectory(path), platform::dos::kOk) << path;
+}
+void AddFile(platform::MemoryFileSystem& fs, const std::string& dir, const std::string& name) {
+  MakeDirectories(fs, dir);
+  ASSERT_EQ(fs.WriteFile(JoinPath(dir, name), "x"), platform::dos::kOk) << name;
+}
 
 // --- masks ---
 
@@ -176,18 +106,13 @@ class DirectoryListTest : public testing::ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    fs.AddFile("/home/pupil", "Zeugnis.DAT");
-    fs.AddFile("/home/pupil", "klasse11.dat");
-    fs.AddFile("/home/pupil", "Abitur.Dat");
-    fs.AddFile("/home/pupil", "notes.txt");
-    fs.AddFile("/home/pupil", ".hidden.dat");
-    fs.AddDirectory("/home/pupil/Zeugnisse");
-    fs.AddDirectory("/home/pupil/archiv");
-    fs.AddDirectory("/home/pupil/.cache");
-    fs.AddFile("/home/pupil/archiv", "Alt.dat");
-    fs.AddFile("/home/pupil/archiv", "ALT2.DAT");
-    fs.AddDirectory("/home/pupil/archiv/leer");
-    fs.cwd = "/home/pupil";
+    for (const char* name : {"Zeugnis.DAT", "klasse11.dat", "Abitur.Dat", "notes.txt", ".hidden.dat"})
+      AddFile(fs, "/home/pupil", name);
+    for (const char* dir : {"/home/pupil/Zeugnisse", "/home/pupil/.cache", "/home/pupil/archiv/leer"})
+      MakeDirectories(fs, dir);
+    AddFile(fs, "/home/pupil/archiv", "Alt.dat");
+    AddFile(fs, "/home/pupil/archiv", "ALT2.DAT");
+    ASSERT_EQ(fs.ChangeDirectory("/home/pupil"), platform::dos::kOk);
   }
   static std::vector<DirectoryEntry> Dirs(std::initializer_list<const char*> names) {
     std::vector<DirectoryEntry> v;
@@ -202,7 +127,7 @@ class DirectoryListTest : public testing::ScreenFixture {
   void Open(std::string_view mask = "/home/pupil\\*.dat") {
     ASSERT_EQ(list.Init(kWindow, " > Datenbank < ", mask, fs), status::kOk);
   }
-  TreeFileSystem fs;
+  platform::MemoryFileSystem fs;
   DirectoryList list;
 };
 
@@ -237,7 +162,7 @@ TEST_F(DirectoryListTest, TheWindowShowsHeaderEntriesAndThePathOnTheFrame) {
 
 TEST_F(DirectoryListTest, ALongPathIsCutFromTheLeftAndKeepsItsEnd) {
   const std::string deep = "/home/pupil/" + std::string(30, 'x') + "/Schuljahr2024";
-  fs.AddFile(deep, "a.dat");
+  AddFile(fs, deep, "a.dat");
   ASSERT_EQ(list.Init(kWindow, "", deep + "/*.dat", fs), status::kOk);
   list.Draw();
   // 43 frame cells: two corners, a blank on each side, 39 cells of path ending in the name.
@@ -282,12 +207,11 @@ TEST_F(DirectoryListTest, EnterAndBackspaceMoveBetweenDirectoriesKeepingThePatte
   EXPECT_EQ(list.Directory(), "/home");
   EXPECT_EQ(list.Entries(), Dirs({"..", "pupil"}));
   EXPECT_EQ(list.Choice(), 2);
-  EXPECT_EQ(fs.changes, 0);
-  EXPECT_EQ(fs.cwd, "/home/pupil");
+  EXPECT_EQ(fs.CurrentDirectory(), "/home/pupil");  // the list keeps its own
 }
 
 TEST_F(DirectoryListTest, TheRootHasNoWayUp) {
-  fs.AddFile("/", "root.dat");
+  AddFile(fs, "/", "root.dat");
   Open("\\*.dat");
   EXPECT_EQ(list.Directory(), "/");
   EXPECT_EQ(list.Entries(), With(Dirs({"home"}), {"root.dat"}));
@@ -297,16 +221,6 @@ TEST_F(DirectoryListTest, TheRootHasNoWayUp) {
   EXPECT_EQ(Term().Bells(), 0);
 }
 
-TEST_F(DirectoryListTest, ADirectoryThatCannotBeReadIsNotEntered) {
-  fs.Unreadable("/home/pupil/archiv");
-  Open();
-  Term().Key(key::kDown).Key(key::kEnter).Key(key::kEsc);
-  EXPECT_EQ(list.Run(), kCmdQuit);
-  EXPECT_EQ(list.Directory(), "/home/pupil");
-  EXPECT_EQ(list.Choice(), 2);
-  EXPECT_EQ(Term().Bells(), 1);
-}
-
 class LongDirectoryListTest : public testing::ScreenFixture {
  protected:
   void SetUp() override {
@@ -314,11 +228,11 @@ class LongDirectoryListTest : public testing::ScreenFixture {
     for (int i = 1; i <= 30; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%02d.DAT", i);
-      fs.AddFile("/db", name);
+      AddFile(fs, "/db", name);
     }
     ASSERT_EQ(list.Init(kWindow, "", "/db/*.dat", fs), status::kOk);
   }
-  TreeFileSystem fs;
+  platform::MemoryFileSystem fs;
   DirectoryList list;
 };
 
@@ -379,7 +293,7 @@ TEST_F(LongDirectoryListTest, MouseClicksMoveDoubleClicksChooseAndTheBarScrolls)
 }
 
 TEST_F(DirectoryListTest, ATypedLetterJumpsToTheNextEntryStartingWithIt) {
-  fs.AddFile("/home/pupil", platform::Cp437("Übung.dat"));
+  AddFile(fs, "/home/pupil", platform::Cp437("Übung.dat"));
   Open();
   // [..] [archiv] [Zeugnisse] Abitur.Dat klasse11.dat Zeugnis.DAT Übung.dat: DOS sorts the
   // capital Ü (0x9A) after Z.
@@ -439,8 +353,7 @@ TEST_F(DirectoryListTest, ErasingGivesTheScreenBack) {
 TEST_F(DirectoryListTest, CreationFailuresAreStatusNumbers) {
   EXPECT_EQ(list.Init(Rect{70, 7, 85, 18}, "", "/home/pupil/*.dat", fs), status::kBadWindowCoordinates);
   EXPECT_EQ(list.Init(kWindow, "", "/nowhere/*.dat", fs), status::kFileNotFound);
-  fs.Unreadable("/home/pupil");
-  EXPECT_EQ(list.Init(kWindow, "", "/home/pupil/*.dat", fs), status::kFileNotFound);
+  EXPECT_EQ(list.Init(kWindow, "", "/home/pupil/Abitur.Dat/*.dat", fs), status::kFileNotFound);
 
   auto& heap = platform::Heap();
   const std::size_t hold = heap.Free() - 200;  // not even the window's save buffer fits
@@ -453,7 +366,8 @@ TEST_F(DirectoryListTest, CreationFailuresAreStatusNumbers) {
 }
 
 TEST_F(DirectoryListTest, ADirectoryTooLargeForTheHeapIsNotEntered) {
-  for (int i = 0; i < 50; ++i) fs.AddFile("/home/pupil/archiv", std::string(200, 'a' + i % 26) + std::to_string(i) + ".dat");
+  for (int i = 0; i < 50; ++i)
+    AddFile(fs, "/home/pupil/archiv", std::string(200, static_cast<char>('a' + i % 26)) + std::to_string(i) + ".dat");
   Open();
   auto& heap = platform::Heap();
   const std::size_t hold = heap.Free() - 2000;  // the 50 long names need about 10000 bytes
@@ -464,6 +378,63 @@ TEST_F(DirectoryListTest, ADirectoryTooLargeForTheHeapIsNotEntered) {
   EXPECT_EQ(list.Directory(), "/home/pupil");
   EXPECT_EQ(Term().Bells(), 1);
   EXPECT_EQ(list.Count(), 6);
+}
+
+// On the real file system: what the list shows and returns are the names as stored, the
+// process's current directory stays where it is, and a directory that vanished after it was
+// listed is not entered.
+class PosixDirectoryListTest : public testing::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    char tmpl[] = "/tmp/termello-dirlist-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    std::filesystem::create_directories(root + "/Klasse11/Halbjahr");
+    std::filesystem::create_directories(root + "/alt");
+    for (const char* f : {"/Klasse11/Mathe.DAT", "/Klasse11/mathe.ix", "/Klasse11/Deutsch.dat"}) {
+      std::FILE* out = std::fopen((root + f).c_str(), "w");
+      ASSERT_NE(out, nullptr);
+      std::fclose(out);
+    }
+    cwd = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(root);
+    ScreenFixture::TearDown();
+  }
+  std::string root;
+  std::filesystem::path cwd;
+  platform::PosixFileSystem fs;
+};
+
+TEST_F(PosixDirectoryListTest, ChoosesByRealPathsAndLeavesTheCurrentDirectoryAlone) {
+  std::filesystem::current_path(root);
+  DirectoryList list;
+  ASSERT_EQ(list.Init(kWindow, "", "C:KLASSE11\\*.DAT", fs), status::kOk);
+  EXPECT_EQ(list.Directory(), root + "/Klasse11");
+  EXPECT_EQ(list.Entries(),
+            (std::vector<DirectoryEntry>{{"..", true}, {"Halbjahr", true}, {"Deutsch.dat", false},
+                                         {"Mathe.DAT", false}}));
+  // Into Halbjahr (no files) and back up with Backspace, then the last file.
+  Term().Key(key::kDown).Key(key::kEnter).Key(key::kBackspace);
+  Term().Key(key::kEnd).Key(key::kEnter);
+  EXPECT_EQ(list.Run(), kCmdSelect);
+  EXPECT_EQ(list.Result(), root + "/Klasse11/Mathe.DAT");
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(root));
+}
+
+TEST_F(PosixDirectoryListTest, ADirectoryThatVanishedIsNotEntered) {
+  DirectoryList list;
+  ASSERT_EQ(list.Init(kWindow, "", root + "/*.dat", fs), status::kOk);
+  ASSERT_EQ(list.Entries()[1], (DirectoryEntry{"alt", true}));
+  std::filesystem::remove(root + "/alt");
+  Term().Key(key::kDown).Key(key::kEnter).Key(key::kEsc);
+  EXPECT_EQ(list.Run(), kCmdQuit);
+  EXPECT_EQ(list.Directory(), root);
+  EXPECT_EQ(list.Choice(), 2);
+  EXPECT_EQ(Term().Bells(), 1);
 }
 
 }  // namespace
