@@ -66,6 +66,37 @@ ErrorNumber SetAside(const FileNames& names) {
   return 0;
 }
 
+// Reads consecutive slots of a file in large chunks: both phases stream their file.
+class SlotStream {
+ public:
+  SlotStream(platform::File& file, std::size_t slotLength)
+      : file_(file), L_(slotLength), chunk_(std::max<std::size_t>(1, 65536 / slotLength) * slotLength) {}
+  // Slot n into `out`: 1 read, 0 end of file, -1 error (recorded).
+  int Read(std::int32_t n, std::uint8_t* out) {
+    const std::uint64_t at = static_cast<std::uint64_t>(n) * L_;
+    if (at < start_ || at + L_ > start_ + buf_.size()) {
+      buf_.resize(chunk_);
+      auto r = file_.ReadAt(at, buf_.data(), buf_.size());
+      if (!r.ok()) {
+        ErrorState().FailDos(r.error, dosfn::kRead);
+        return -1;
+      }
+      buf_.resize(r.value);
+      start_ = at;
+      if (buf_.size() < L_) return 0;
+    }
+    std::memcpy(out, buf_.data() + (at - start_), L_);
+    return 1;
+  }
+
+ private:
+  platform::File& file_;
+  std::size_t L_;
+  std::size_t chunk_;
+  std::vector<std::uint8_t> buf_;
+  std::uint64_t start_ = 0;
+};
+
 class Rebuilder {
  public:
   explicit Rebuilder(const RebuildRequest& r) : req_(r), names_(NamesOf(r.name)) {}
@@ -125,12 +156,12 @@ class Rebuilder {
   ErrorNumber Copy() {
     auto save = platform::Files().Open(names_.save, platform::OpenMode::kRead);
     if (!save.ok()) return ErrorState().FailDos(save.error, dosfn::kOpen, true);
-    const std::size_t L = slot_.size();
+    SlotStream stream(*save.value, slot_.size());
     std::int32_t copied = 0;
     for (std::int32_t n = 1;; ++n) {
-      auto r = save.value->ReadAt(SlotOffset(n, req_.recordLength), slot_.data(), L);
-      if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
-      if (r.value < L) break;  // the end of the save file ends the phase
+      const int got = stream.Read(n, slot_.data());
+      if (got < 0) return Failed();
+      if (got == 0) break;  // the end of the save file ends the phase
       const bool inUse = req_.inUse ? req_.inUse(slot_, record_.data()) : KeepUsedRecord(slot_, record_.data());
       if (inUse) {
         std::int32_t slot = 0;
@@ -157,8 +188,15 @@ class Rebuilder {
     if (UsedRecs(fb_, n) != 0) return Failed();
     for (int j = 1; j <= req_.numberOfKeys; ++j) {
       std::int32_t added = 0;
+      // The new data file is read straight through in chunks. A record rejected in this pass is
+      // freed behind the reader; the next key's pass reads afresh and skips it.
+      SlotStream stream(*fb_->data.file, slot_.size());
       for (std::int32_t i = 1; i <= n; ++i) {
-        if (GetRec(fb_, i, record_.data()) != 0) return Failed();
+        const int got = stream.Read(i, record_.data());
+        if (got <= 0) {
+          if (got == 0) ErrorState().Fail(err::kShortRead);
+          return Failed();
+        }
         if (GetLe32(record_.data()) != 0) continue;
         std::string text = req_.buildKey ? req_.buildKey(j, record_) : std::string();
         if (text.size() > kMaxKeyLength) text.resize(kMaxKeyLength);
