@@ -22,6 +22,8 @@
 // - A directory with no matching file shows the note line "Keine Dateien" after its directories;
 //   moving between directories still works. A directory that cannot be listed, or whose entries
 //   the heap budget refuses, is not entered (the terminal bell sounds, the list stays).
+// - Run draws the window when it is not shown and leaves it shown; Erase (or the destructor)
+//   gives the screen below back.
 // - The process's current directory is never changed: the list keeps its own.
 // - Names starting with "." are not shown (the host's hidden files); "." and ".." of the host
 //   never come from the file system, the list makes its own "[..]".

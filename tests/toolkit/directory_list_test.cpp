@@ -221,6 +221,20 @@ TEST_F(DirectoryListTest, TheRootHasNoWayUp) {
   EXPECT_EQ(Term().Bells(), 0);
 }
 
+TEST_F(DirectoryListTest, AnEmptyRootOffersNothingToChooseButCanBeLeft) {
+  platform::MemoryFileSystem empty;
+  ASSERT_EQ(list.Init(kWindow, "", "/*.dat", empty), status::kOk);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Choice(), 0);
+  Term().Key(key::kEnter).Type("a").Key(key::kDown).Key(key::kEnd).Key(key::kBackspace);
+  Term().Click(25, 7, platform::mouse::kLeft, true).Key(key::kEsc);
+  EXPECT_EQ(list.Run(), kCmdQuit);
+  EXPECT_EQ(list.Result(), "\\");
+  EXPECT_EQ(Text(20, 7, 13), platform::Cp437("Keine Dateien").str());
+  EXPECT_EQ(Attr(20, 7), Resolve(StandardListColours()).item);  // the note is never highlighted
+  EXPECT_EQ(Term().Bells(), 1);  // Enter on nothing
+}
+
 class LongDirectoryListTest : public testing::ScreenFixture {
  protected:
   void SetUp() override {
