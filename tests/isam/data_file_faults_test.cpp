@@ -1,0 +1,134 @@
+// Faults under the file layer (the platform's fault-injecting file double): a failing or short
+// write and a failing read give the engine's numbers, the DirtyFlag stays set, and a rebuild
+// recovers every record that was stored.
+#include <gtest/gtest.h>
+
+#include "isam/btree.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/rebuild.hpp"
+#include "isam_data_fixture.hpp"
+#include "platform/faulty_file_system.hpp"
+#include "platform/memory_file_system.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+class FaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetFiles(&faulty_);
+    platform::SetClock(&clock_);
+    platform::SetRandom(&random_);
+    ASSERT_EQ(StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    ASSERT_EQ(MakeFileBlock("F", kRecLen, 4, kPlannerKeys), 0);
+  }
+  void TearDown() override {
+    faulty_.Disarm();
+    StopFileLayer();
+    platform::SetFiles(nullptr);
+    platform::SetClock(nullptr);
+    platform::SetRandom(nullptr);
+  }
+  // Adds a record with all four keys; returns the first failing number.
+  ErrorNumber AddWithKeys(FileLayerBlock* fb, int i) {
+    std::uint8_t r[kRecLen];
+    FillRecord(r, "N" + std::to_string(i), "T" + std::to_string(i), "K");
+    PutLe32(r + 4, i);
+    std::int32_t slot = 0;
+    if (const ErrorNumber n = AddRec(fb, r, slot); n != 0) return n;
+    for (int k = 1; k <= 4; ++k)
+      if (const ErrorNumber n = AddKey(*fb, k, PlannerKey(k, r), slot); n != 0) return n;
+    return 0;
+  }
+  std::uint8_t DirtyByte() {
+    auto f = platform::Files().Open("F.DAT", platform::OpenMode::kRead);
+    std::uint8_t b = 0xEE;
+    (void)f.value->ReadAt(20, &b, 1);
+    return b;
+  }
+  RebuildRequest Request() {
+    RebuildRequest r;
+    r.name = "F";
+    r.recordLength = kRecLen;
+    r.numberOfKeys = 4;
+    r.keys = kPlannerKeys;
+    r.bufferLength = kRecLen;
+    r.buildKey = PlannerKey;
+    return r;
+  }
+
+  platform::MemoryFileSystem memory_;
+  platform::FaultyFileSystem faulty_{memory_};
+  StillClock clock_;
+  TopRandom random_;
+};
+
+TEST_F(FaultTest, WriteFaultsGiveNumbersAndKeepTheSlotConsistent) {
+  struct Case {
+    const char* what;
+    bool cut;
+    ErrorNumber expected;
+  } const cases[] = {{"failing write", false, err::kOtherDosError}, {"short write", true, err::kShortWrite}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(MakeFileBlock("F", kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock("F", {});
+    ASSERT_NE(fb, nullptr);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
+    // The DirtyFlag went out with the first change; the next write is the record's.
+    if (c.cut) {
+      faulty_.CutWrite(1, 10);
+    } else {
+      faulty_.FailWrite(1, platform::dos::kWriteFault);
+    }
+    std::uint8_t r[kRecLen] = {};
+    std::int32_t slot = 0;
+    EXPECT_EQ(AddRec(fb, r, slot), c.expected) << c.what;
+    faulty_.Disarm();
+    std::int32_t used = 0;
+    ASSERT_EQ(UsedRecs(fb, used), 0);
+    EXPECT_EQ(used, 3) << c.what;  // the slot was given back
+    EXPECT_EQ(AddWithKeys(fb, 4), 0);
+    EXPECT_EQ(DirtyByte(), 1);
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+    EXPECT_EQ(DirtyByte(), 0);
+  }
+}
+
+TEST_F(FaultTest, FailedCloseLeavesTheDirtyFlagAndRebuildRecoversEveryRecord) {
+  FileLayerBlock* fb = OpenFileBlock("F", {});
+  ASSERT_NE(fb, nullptr);
+  for (int i = 1; i <= 150; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
+  faulty_.FailWrite(1, platform::dos::kWriteFault, 1000);
+  EXPECT_EQ(CloseFileBlock(fb), err::kCloseFailed);
+  faulty_.Disarm();
+  EXPECT_EQ(DirtyByte(), 1);
+  EXPECT_EQ(OpenFileBlock("F", {}), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  fb = OpenFileBlock("F", {});
+  ASSERT_NE(fb, nullptr);
+  std::int32_t used = 0, keys = 0;
+  UsedRecs(fb, used);
+  EXPECT_EQ(used, 150);
+  for (int k = 1; k <= 4; ++k) {
+    UsedKeys(*fb, k, keys);
+    EXPECT_EQ(keys, 150) << k;
+  }
+  CloseFileBlock(fb);
+}
+
+TEST_F(FaultTest, FailingReadIsReported) {
+  FileLayerBlock* fb = OpenFileBlock("F", {});
+  ASSERT_NE(fb, nullptr);
+  ASSERT_EQ(AddWithKeys(fb, 1), 0);
+  faulty_.FailRead(1, platform::dos::kReadFault);
+  std::uint8_t r[kRecLen];
+  EXPECT_EQ(GetRec(fb, 1, r), err::kOtherDosError);
+  EXPECT_EQ(ErrorState().dosError, platform::dos::kReadFault);
+  faulty_.Disarm();
+  EXPECT_EQ(GetRec(fb, 1, r), 0);
+  CloseFileBlock(fb);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
