@@ -226,12 +226,11 @@ DosError Missing(const Volume& v, const std::string& path) {
 MemoryFileSystem::MemoryFileSystem() : volume_(std::make_shared<Volume>()) {}
 MemoryFileSystem::~MemoryFileSystem() = default;
 
-std::string MemoryFileSystem::Resolve(std::string_view dosName) const {
-  // Absolute and free of "." and ".." first: the tree knows no current directory of its own.
-  const std::string host = HostSeparators(dosName);
-  std::vector<std::string> parts = host.starts_with('/') ? std::vector<std::string>{}
-                                                         : Components(cwd_);
-  for (auto& part : Components(host)) {
+std::string MemoryFileSystem::Absolute(std::string_view hostPath) const {
+  // The tree knows no current directory of its own: relative names start at cwd_.
+  std::vector<std::string> parts = hostPath.starts_with('/') ? std::vector<std::string>{}
+                                                             : Components(cwd_);
+  for (auto& part : Components(hostPath)) {
     if (part == ".") continue;
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
@@ -239,8 +238,12 @@ std::string MemoryFileSystem::Resolve(std::string_view dosName) const {
     }
     parts.push_back(std::move(part));
   }
+  return Join(parts, parts.size());
+}
+
+std::string MemoryFileSystem::Resolve(std::string_view dosName) const {
   const Volume& v = *volume_;
-  return ResolveDosName(Join(parts, parts.size()),
+  return ResolveDosName(Absolute(HostSeparators(dosName)),
                         [&v](const std::string& dir, std::string_view name) -> std::optional<std::string> {
                           const auto d = v.Find(dir);
                           if (d == nullptr || !d->directory) return std::nullopt;
@@ -264,8 +267,11 @@ DosResult<std::unique_ptr<File>> MemoryFileSystem::Open(std::string_view name, O
 }
 
 DosResult<std::unique_ptr<File>> MemoryFileSystem::Create(std::string_view name) {
+  return CreateAt(Resolve(name));
+}
+
+DosResult<std::unique_ptr<File>> MemoryFileSystem::CreateAt(const std::string& path) {
   using R = DosResult<std::unique_ptr<File>>;
-  const std::string path = Resolve(name);
   const Split s = SplitPath(path);
   const auto parent = volume_->Find(s.parent);
   if (parent == nullptr || !parent->directory) return R::Fail(dos::kPathNotFound);
@@ -394,8 +400,8 @@ DosResult<DiskSpace> MemoryFileSystem::FreeSpace() const {
   return DosResult<DiskSpace>::Of(s);
 }
 
-DosError MemoryFileSystem::MakeDirectory(std::string_view name) {
-  const std::string path = Resolve(name);
+DosError MemoryFileSystem::MakeDirectory(std::string_view hostPath) {
+  const std::string path = Absolute(hostPath);
   const Split s = SplitPath(path);
   const auto parent = volume_->Find(s.parent);
   if (parent == nullptr || !parent->directory) return dos::kPathNotFound;
@@ -407,8 +413,8 @@ DosError MemoryFileSystem::MakeDirectory(std::string_view name) {
   return dos::kOk;
 }
 
-DosError MemoryFileSystem::WriteFile(std::string_view name, std::string_view bytes) {
-  auto f = Create(name);
+DosError MemoryFileSystem::WriteFile(std::string_view hostPath, std::string_view bytes) {
+  auto f = CreateAt(Absolute(hostPath));
   if (!f.ok()) return f.error;
   auto w = f.value->WriteAt(0, bytes.data(), bytes.size());
   if (!w.ok()) return w.error;

@@ -48,9 +48,12 @@ class MemoryFileSystem final : public FileSystem {
   DosError ChangeDirectory(std::string_view dir) override;
   DosResult<DiskSpace> FreeSpace() const override;
 
-  // Test set-up and inspection.
-  DosError MakeDirectory(std::string_view name);  // the parent must exist
-  DosError WriteFile(std::string_view name, std::string_view bytes);  // creates or replaces
+  // Test set-up: the disk is laid out exactly as named. These names are host paths ("/" only,
+  // absolute or relative to the current directory) taken as they stand, not resolved, so that a
+  // test can make "data.dat" beside "DATA.DAT".
+  DosError MakeDirectory(std::string_view path);  // the parent must exist
+  DosError WriteFile(std::string_view path, std::string_view bytes);  // creates or replaces
+  // Inspection: the contents of a file by its DOS name, nothing when there is none.
   std::optional<std::string> ReadFile(std::string_view name) const;
   void SetFreeSpace(const DiskSpace& space);
   void SetFreeSpaceError(DosError error);  // kOk: report the figures again
@@ -61,6 +64,8 @@ class MemoryFileSystem final : public FileSystem {
   struct Volume;  // shared with the open files
 
  private:
+  std::string Absolute(std::string_view hostPath) const;  // "." and ".." applied
+  DosResult<std::unique_ptr<File>> CreateAt(const std::string& path);
   std::shared_ptr<Volume> volume_;
   std::string cwd_ = "/";
 };
