@@ -1,0 +1,88 @@
+// The text-file routines: lines in and out, DOS line ends, and the hints of a failing open.
+#include <gtest/gtest.h>
+
+#include "platform/bios_keys.hpp"
+#include "platform/cp437.hpp"
+#include "shell/file_routines.hpp"
+#include "shell_fixture.hpp"
+
+namespace termello::shell {
+namespace {
+
+using testing::ShellFixture;
+
+TEST_F(ShellFixture, TextFileLinesRoundTripWithCrLf) {
+  TextFile out;
+  ASSERT_TRUE(CreateTextFile(out, "LastDBs.Txt"));
+  EXPECT_TRUE(out.WriteLine("C:\\PLAN\\KLASSE.DAT"));
+  EXPECT_TRUE(out.WriteLine(""));
+  EXPECT_TRUE(out.WriteLine(platform::Cp437("Fächer")));
+  ASSERT_TRUE(CloseTextFile(out));
+  EXPECT_EQ(*files_.ReadFile("LastDBs.Txt"), "C:\\PLAN\\KLASSE.DAT\r\n\r\nF\x84" "cher\r\n");
+
+  TextFile in;
+  ASSERT_TRUE(OpenTextRead(in, "lastdbs.txt"));  // names match without regard to case
+  std::string line;
+  std::vector<std::string> lines;
+  while (in.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"C:\\PLAN\\KLASSE.DAT", "", "F\x84" "cher"}));
+  EXPECT_TRUE(in.Eof());
+  EXPECT_TRUE(CloseTextFile(in));
+}
+
+TEST_F(ShellFixture, ReadingTakesLfEndsALastLineWithoutEndAndStopsAtCtrlZ) {
+  files_.WriteFile("a.txt", "eins\nzwei\r\ndrei\x1A" "Rest");
+  TextFile in;
+  ASSERT_TRUE(OpenTextRead(in, "a.txt"));
+  std::string line;
+  std::vector<std::string> lines;
+  while (in.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"eins", "zwei", "drei"}));
+}
+
+TEST_F(ShellFixture, LongLinesAreReadWhole) {
+  const std::string longLine(10000, 'x');
+  files_.WriteFile("long.txt", longLine + "\r\nkurz");
+  TextFile in;
+  ASSERT_TRUE(OpenTextRead(in, "long.txt"));
+  std::string line;
+  ASSERT_TRUE(in.ReadLine(line));
+  EXPECT_EQ(line, longLine);
+  ASSERT_TRUE(in.ReadLine(line));
+  EXPECT_EQ(line, "kurz");
+  EXPECT_FALSE(in.ReadLine(line));
+}
+
+TEST_F(ShellFixture, FailingOpenShowsTheHintWithTheName) {
+  Term().Key(platform::key::kEsc);
+  TextFile in;
+  EXPECT_FALSE(OpenTextRead(in, "Fehlt.opt"));
+  const auto& s = Shot(0);
+  EXPECT_NE(s.Dump().find("Datei : Fehlt.opt konnte NICHT"), std::string::npos) << s.Dump();
+  EXPECT_NE(s.Dump().find("geöffnet werden !"), std::string::npos) << s.Dump();
+  EXPECT_FALSE(in.IsOpen());
+  std::string line;
+  EXPECT_FALSE(in.ReadLine(line));
+}
+
+TEST_F(ShellFixture, FailingCreateShowsTheHint) {
+  Term().Key(platform::key::kEsc);
+  TextFile out;
+  EXPECT_FALSE(CreateTextFile(out, "KeinOrdner\\neu.txt"));
+  EXPECT_NE(Shot(0).Dump().find("konnte NICHT"), std::string::npos) << Shot(0).Dump();
+  EXPECT_FALSE(out.WriteLine("x"));
+}
+
+TEST_F(ShellFixture, ClosingAFileThatLostAWriteShowsTheCloseHint) {
+  files_.SetCapacity(4);
+  TextFile out;
+  ASSERT_TRUE(CreateTextFile(out, "voll.txt"));
+  EXPECT_FALSE(out.WriteLine("zu lang"));
+  Term().Key(platform::key::kEsc);
+  EXPECT_FALSE(CloseTextFile(out));
+  EXPECT_NE(Shot(0).Dump().find("Datei konnte NICHT geschlossen werden !"), std::string::npos)
+      << Shot(0).Dump();
+}
+
+}  // namespace
+}  // namespace termello::shell
