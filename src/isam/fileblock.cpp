@@ -798,14 +798,6 @@ int Fileblock::PrevRecord(int key) {
 
 // ---- counts and key walks ------------------------------------------------------------------
 
-namespace {
-template <class F>
-std::int32_t CountOp(F f) {
-  std::int32_t c = -1;
-  return f(c) == 0 ? c : -1;
-}
-}  // namespace
-
 #define TERMELLO_COUNT_OP(NAME, NUMBER, CALL)                                              \
   std::int32_t Fileblock::NAME() {                                                         \
     Op op(this, NUMBER, __builtin_return_address(0));                                      \
