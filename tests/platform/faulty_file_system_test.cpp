@@ -1,0 +1,156 @@
+// The fault-injecting wrapper: failures, short writes and crashes happen exactly where armed,
+// and a crash leaves every file as it was at its last Sync.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/faulty_file_system.hpp"
+#include "platform/memory_file_system.hpp"
+
+namespace termello::platform {
+namespace {
+
+class FaultyFileSystemTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<File> Make(const std::string& name, const std::string& bytes) {
+    auto f = faulty_.Create(name);
+    EXPECT_TRUE(f.ok());
+    if (!bytes.empty()) {
+      EXPECT_EQ(f.value->WriteAt(0, bytes.data(), bytes.size()).value, bytes.size());
+    }
+    return std::move(f.value);
+  }
+  std::string Disk(const std::string& name) { return memory_.ReadFile(name).value_or("<none>"); }
+
+  MemoryFileSystem memory_;
+  FaultyFileSystem faulty_{memory_};
+};
+
+TEST_F(FaultyFileSystemTest, FailsTheNthOperationCountedFromArming) {
+  auto f = Make("a.dat", "abcd");  // one write before arming does not count
+  faulty_.FailWrite(2, dos::kWriteFault);
+  EXPECT_EQ(f->WriteAt(0, "1", 1).value, 1u);
+  EXPECT_EQ(f->WriteAt(1, "2", 1).error, dos::kWriteFault);
+  EXPECT_EQ(f->WriteAt(2, "3", 1).value, 1u);  // one-shot
+  EXPECT_EQ(Disk("a.dat"), "1b3d");
+
+  char buf[4];
+  faulty_.FailRead(1, dos::kReadFault, 2);
+  EXPECT_EQ(f->ReadAt(0, buf, 4).error, dos::kReadFault);
+  EXPECT_EQ(f->ReadAt(0, buf, 4).error, dos::kReadFault);
+  EXPECT_EQ(f->ReadAt(0, buf, 4).value, 4u);
+
+  faulty_.FailSync(1, dos::kGeneralFailure);
+  EXPECT_EQ(f->Sync(), dos::kGeneralFailure);
+  EXPECT_EQ(f->Sync(), dos::kOk);
+}
+
+TEST_F(FaultyFileSystemTest, CountsOverAllFiles) {
+  auto a = Make("a.dat", "");
+  auto b = Make("b.dat", "");
+  const std::uint64_t before = faulty_.Writes();
+  faulty_.FailWrite(3, dos::kDiskFull);
+  EXPECT_TRUE(a->WriteAt(0, "a", 1).ok());
+  EXPECT_TRUE(b->WriteAt(0, "b", 1).ok());
+  EXPECT_EQ(a->WriteAt(1, "a", 1).error, dos::kDiskFull);
+  EXPECT_EQ(faulty_.Writes(), before + 3);
+}
+
+TEST_F(FaultyFileSystemTest, CutsAWriteShort) {
+  auto f = Make("a.dat", "");
+  faulty_.CutWrite(1, 3);
+  auto w = f->WriteAt(0, "abcdef", 6);
+  ASSERT_TRUE(w.ok());
+  EXPECT_EQ(w.value, 3u);
+  EXPECT_EQ(Disk("a.dat"), "abc");
+  EXPECT_EQ(f->WriteAt(3, "def", 3).value, 3u);
+  EXPECT_EQ(Disk("a.dat"), "abcdef");
+}
+
+TEST_F(FaultyFileSystemTest, CrashDropsEverythingSinceEachFilesLastSync) {
+  auto synced = Make("klasse.dat", "old");
+  ASSERT_EQ(synced->Sync(), dos::kOk);
+  ASSERT_TRUE(synced->WriteAt(0, "new", 3).ok());        // lost: written after the sync
+  auto fresh = Make("klasse.ix", "index");               // created, never synced
+  auto kept = Make("klasse.dia", "journal");
+  ASSERT_EQ(kept->Sync(), dos::kOk);                     // durable
+  ASSERT_EQ(memory_.WriteFile("/other.dat", "untouched"), dos::kOk);
+
+  faulty_.CrashAtWrite(2);
+  ASSERT_TRUE(fresh->WriteAt(5, "more", 4).ok());
+  EXPECT_EQ(synced->WriteAt(3, "!", 1).error, FaultyFileSystem::kCrashError);  // the crash
+  EXPECT_TRUE(faulty_.Crashed());
+
+  EXPECT_EQ(Disk("klasse.dat"), "old");
+  EXPECT_EQ(Disk("klasse.ix"), "");
+  EXPECT_EQ(Disk("klasse.dia"), "journal");
+  EXPECT_EQ(Disk("other.dat"), "untouched");
+
+  // Everything fails afterwards.
+  char buf[8];
+  EXPECT_EQ(kept->ReadAt(0, buf, 8).error, FaultyFileSystem::kCrashError);
+  EXPECT_EQ(kept->Sync(), FaultyFileSystem::kCrashError);
+  EXPECT_EQ(kept->Lock(0, 1), FaultyFileSystem::kCrashError);
+  EXPECT_EQ(faulty_.Open("klasse.dat", OpenMode::kRead).error, FaultyFileSystem::kCrashError);
+  EXPECT_EQ(faulty_.Create("x.dat").error, FaultyFileSystem::kCrashError);
+  EXPECT_EQ(faulty_.Remove("klasse.dat"), FaultyFileSystem::kCrashError);
+  EXPECT_FALSE(faulty_.Exists("klasse.dat"));
+
+  // The next start works over what survived; the old process's files stay dead.
+  faulty_.Restart();
+  EXPECT_FALSE(faulty_.Crashed());
+  auto reopened = faulty_.Open("KLASSE.DAT", OpenMode::kRead);
+  ASSERT_TRUE(reopened.ok());
+  EXPECT_EQ(reopened.value->ReadAt(0, buf, 8).value, 3u);
+  EXPECT_EQ(kept->ReadAt(0, buf, 8).error, FaultyFileSystem::kCrashError);
+}
+
+TEST_F(FaultyFileSystemTest, CrashRestoresTruncationAndCreateOverAnExistingFile) {
+  ASSERT_EQ(memory_.WriteFile("/start.dat", "template"), dos::kOk);
+  ASSERT_EQ(memory_.WriteFile("/klasse.dat", "records"), dos::kOk);
+  auto f = faulty_.Open("klasse.dat", OpenMode::kReadWrite);
+  ASSERT_TRUE(f.ok());
+  ASSERT_EQ(f.value->Truncate(2), dos::kOk);
+  auto over = faulty_.Create("START.DAT");  // empties the file, not yet durable
+  ASSERT_TRUE(over.ok());
+  faulty_.CrashAtWrite(1);
+  EXPECT_FALSE(over.value->WriteAt(0, "x", 1).ok());
+  EXPECT_EQ(Disk("klasse.dat"), "records");
+  EXPECT_EQ(Disk("start.dat"), "template");
+}
+
+TEST_F(FaultyFileSystemTest, UnsyncedContentsFollowARename) {
+  auto f = Make("klasse.dat", "v1");
+  ASSERT_EQ(f->Sync(), dos::kOk);
+  ASSERT_TRUE(f->WriteAt(0, "v2", 2).ok());
+  f.reset();
+  ASSERT_EQ(faulty_.Rename("klasse.dat", "klasse.sav"), dos::kOk);
+  auto other = Make("b.dat", "");
+  faulty_.CrashAtWrite(1);
+  (void)other->WriteAt(0, "b", 1);
+  EXPECT_EQ(Disk("klasse.sav"), "v1");
+  EXPECT_EQ(Disk("klasse.dat"), "<none>");
+}
+
+TEST_F(FaultyFileSystemTest, DisarmCancelsArmedFaults) {
+  auto f = Make("a.dat", "");
+  faulty_.FailWrite(1, dos::kWriteFault);
+  faulty_.CrashAtWrite(1);
+  faulty_.Disarm();
+  EXPECT_TRUE(f->WriteAt(0, "a", 1).ok());
+  EXPECT_FALSE(faulty_.Crashed());
+}
+
+TEST_F(FaultyFileSystemTest, ServesAsTheProcessWideFileSystem) {
+  SetFiles(&faulty_);
+  ASSERT_EQ(&Files(), &faulty_);
+  auto f = Files().Create("c:\\KLASSE.DAT");
+  ASSERT_TRUE(f.ok());
+  faulty_.FailWrite(1, dos::kDiskFull);
+  EXPECT_EQ(f.value->WriteAt(0, "x", 1).error, dos::kDiskFull);
+  SetFiles(nullptr);
+  EXPECT_NE(&Files(), &faulty_);
+}
+
+}  // namespace
+}  // namespace termello::platform

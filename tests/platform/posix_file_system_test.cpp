@@ -1,0 +1,175 @@
+// What only the real file system can show: locks between processes, statvfs figures turned into
+// DOS 36h figures, and the host side of names and attributes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix_file_system.hpp"
+#include "temp_dir.hpp"
+
+namespace termello::platform {
+namespace {
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  void Put(const std::string& name, const std::string& bytes) {
+    const int fd = ::open((dir_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  }
+  testing::TempDir dir_;
+  PosixFileSystem fs_;
+};
+
+// A second process holds a lock until told to let go. The child talks through two pipes only.
+class LockingChild {
+ public:
+  LockingChild(const std::string& path, std::uint64_t offset, std::uint64_t length) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      PosixFileSystem fs;
+      auto f = fs.Open(path, OpenMode::kReadWrite);
+      const char ok = f.ok() && f.value->Lock(offset, length) == dos::kOk ? 'L' : 'E';
+      (void)!::write(up[1], &ok, 1);
+      char c;
+      (void)!::read(down[0], &c, 1);  // wait for the parent
+      ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    up_ = up[0];
+    down_ = down[1];
+  }
+  ~LockingChild() { Release(); }
+  LockingChild(const LockingChild&) = delete;
+  LockingChild& operator=(const LockingChild&) = delete;
+
+  bool Locked() {
+    char c = 0;
+    return ::read(up_, &c, 1) == 1 && c == 'L';
+  }
+  void Release() {
+    if (pid_ <= 0) return;
+    ::close(down_);  // EOF ends the child's wait
+    ::close(up_);
+    int status;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int up_ = -1;
+  int down_ = -1;
+};
+
+TEST_F(PosixFileSystemTest, LocksExcludeOtherProcesses) {
+  Put("klasse.dia", std::string(3, '\0'));
+  const std::uint64_t presence = 2147483647u - 7;  // station 7, far beyond the end of the file
+  auto mine = fs_.Open(dir_ / "KLASSE.DIA", OpenMode::kReadWrite);
+  ASSERT_TRUE(mine.ok());
+  {
+    LockingChild child(dir_ / "klasse.dia", presence, 1);
+    ASSERT_TRUE(child.Locked());
+    EXPECT_EQ(mine.value->Lock(presence, 1), dos::kLockViolation);
+    EXPECT_TRUE(mine.value->IsLockedElsewhere(presence - 3, 4));
+    EXPECT_EQ(mine.value->Lock(presence - 1, 1), dos::kOk);
+    child.Release();  // the process ends: its locks go with it
+  }
+  EXPECT_FALSE(mine.value->IsLockedElsewhere(presence, 1));
+  EXPECT_EQ(mine.value->Lock(presence, 1), dos::kOk);
+
+  // And the other way round: the child cannot take what this process holds.
+  LockingChild second(dir_ / "klasse.dia", presence, 1);
+  EXPECT_FALSE(second.Locked());
+}
+
+TEST_F(PosixFileSystemTest, ReadLockOnAFileWeMayNotWriteStillExcludesWriters) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  Put("ro.dia", "x");
+  ASSERT_EQ(::chmod((dir_ / "ro.dia").c_str(), 0444), 0);
+  auto reader = fs_.Open(dir_ / "ro.dia", OpenMode::kRead);
+  ASSERT_TRUE(reader.ok());
+  ASSERT_EQ(reader.value->Lock(0, 1), dos::kOk);
+  ASSERT_EQ(::chmod((dir_ / "ro.dia").c_str(), 0644), 0);
+  auto writer = fs_.Open(dir_ / "ro.dia", OpenMode::kReadWrite);
+  ASSERT_TRUE(writer.ok());
+  EXPECT_EQ(writer.value->Lock(0, 1), dos::kLockViolation);
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyAttributeIsTheOwnerWriteBit) {
+  Put("start.dat", "t");
+  ASSERT_EQ(fs_.SetAttributes(dir_ / "start.dat", attr::kReadOnly), dos::kOk);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "start.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  ASSERT_EQ(fs_.SetAttributes(dir_ / "start.dat", 0), dos::kOk);
+  ASSERT_EQ(::stat((dir_ / "start.dat").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+TEST_F(PosixFileSystemTest, OpenFilesAreClosedOnExec) {
+  Put("a.dat", "x");
+  auto created = fs_.Create(dir_ / "b.dat");
+  auto opened = fs_.Open(dir_ / "A.DAT", OpenMode::kRead);
+  ASSERT_TRUE(created.ok() && opened.ok());
+  int found = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string path(target, static_cast<std::size_t>(n));
+    if (path != dir_ / "b.dat" && path != dir_ / "a.dat") continue;
+    ++found;
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << path;
+  }
+  EXPECT_EQ(found, 2);
+}
+
+TEST_F(PosixFileSystemTest, DotComponentsAndRelativeNamesStayUsable) {
+  ASSERT_EQ(::mkdir((dir_ / "Plan").c_str(), 0755), 0);
+  Put("Plan/Klasse.DAT", "k");
+  const std::string dos = dir_.Path() + "/plan/./../PLAN/klasse.dat";
+  EXPECT_EQ(fs_.Resolve(dos), dir_.Path() + "/Plan/./../Plan/Klasse.DAT");
+  EXPECT_TRUE(fs_.Exists(dos));
+  EXPECT_EQ(fs_.Resolve(""), "");
+}
+
+TEST(DiskSpaceFromStatvfs, GivesDos36hFiguresThatFitSignedTotals) {
+  struct Case {
+    const char* what;
+    std::uint64_t fragment, total, free;
+    DiskSpace expected;  // sectors per cluster, free clusters, bytes per sector, total clusters
+  };
+  const Case cases[] = {
+      {"4 KiB blocks", 4096, 1000, 500, {8, 500, 512, 1000}},
+      {"1 KiB blocks", 1024, 3000, 10, {2, 10, 512, 3000}},
+      {"small fragments count as sectors", 256, 1000, 100, {1, 50, 512, 500}},
+      {"exactly at the limit", 4096, 524287, 524287, {8, 524287, 512, 524287}},
+      {"a large volume is clipped", 4096, 1ull << 32, 1ull << 30, {8, 524287, 512, 524287}},
+      {"a huge volume does not overflow", 1ull << 20, 1ull << 40, 1ull << 39, {2048, 2047, 512, 2047}},
+      {"no fragment size", 0, 100, 100, {1, 0, 512, 0}},
+  };
+  for (const Case& c : cases) {
+    const DiskSpace s = DiskSpaceFromStatvfs(c.fragment, c.total, c.free);
+    EXPECT_EQ(s.sectorsPerCluster, c.expected.sectorsPerCluster) << c.what;
+    EXPECT_EQ(s.bytesPerSector, c.expected.bytesPerSector) << c.what;
+    EXPECT_EQ(s.totalClusters, c.expected.totalClusters) << c.what;
+    EXPECT_EQ(s.freeClusters, c.expected.freeClusters) << c.what;
+    const std::int64_t cluster = std::int64_t{s.sectorsPerCluster} * s.bytesPerSector;
+    EXPECT_LE(s.totalClusters * cluster, 2147483647) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace termello::platform
