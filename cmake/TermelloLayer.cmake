@@ -37,5 +37,7 @@ function(termello_tests layer)
   target_link_libraries(test_${layer} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TERMELLO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TERMELLO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "TERMELLO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # (One variable only: a list here would be split by the discovery. Tests find the source
+  # folder through CMakeCache.txt in the build folder.)
 endfunction()
