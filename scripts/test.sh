@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit and screen tests in the normal and in the ASan+UBSan build,
-# then the end-to-end tests (the real program under tmux) and the multi-station tests.
+# with the end-to-end tests (the real program under tmux) and the multi-station tests, then the
+# fuzz targets for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -13,4 +14,6 @@ for flavour in release asan; do
   echo "== tests ($flavour)"
   ( cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 ) || status=1
 done
+echo "== fuzzing (bounded)"
+"$root/scripts/fuzz.sh" "${TERMELLO_FUZZ_SECONDS:-60}" || status=1
 exit $status

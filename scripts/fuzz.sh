@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a bounded time.
+# usage: fuzz.sh [SECONDS per target, default 60]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+dir="$root/build-fuzz"
+CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERMELLO_SANITIZE=ON \
+  -DTERMELLO_FUZZ=ON -DTERMELLO_TESTS=OFF >/dev/null
+cmake --build "$dir"
+for target in "$dir"/isam-fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  corpus="$dir/corpus/$(basename "$target")"
+  mkdir -p "$corpus"
+  echo "== fuzz $(basename "$target") for ${seconds}s"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+done
