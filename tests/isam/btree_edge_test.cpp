@@ -107,15 +107,14 @@ TEST_F(BTreeEdgeTest, UnderfullPageBorrowsFromARichSibling) {
   Del(1, N(0), 0);                                            // left 30: m = (40 - 30) div 2 = 5
   EXPECT_EQ(Shape(1), (std::vector<int>{1, 35, 35}));
   EXPECT_TRUE(Check(1).ok) << Check(1).problem;
-  // The mirror: the last child under-full borrows from its left sibling.
-  for (int i = 1; i <= 10; ++i) Add(1, N(LeftValue(i)), LeftValue(i));  // left 45
-  for (int v : {620, 621, 622, 623, 624, 625}) Del(1, N(v), v);
-  // right fell to 29... no: 35 - 5 = 30 after the fifth delete, borrow happens then.
-  const auto shape = Shape(1);
-  ASSERT_EQ(shape.size(), 3u);
-  EXPECT_GE(shape[1], 31);
-  EXPECT_GE(shape[2], 31);
-  EXPECT_EQ(shape[1] + shape[2] + 1, 63 + 9 - 1 + 10 - 6);
+  // The mirror: the last child under-full borrows from its left sibling. Left 45, right 35;
+  // the fifth delete leaves the right leaf at 30, m = (45 - 30) div 2 = 7 move over (38 | 37),
+  // and the sixth takes the right leaf to 36.
+  for (int i = 1; i <= 10; ++i) Add(1, N(LeftValue(i)), LeftValue(i));
+  for (int v : {620, 621, 622, 623, 624}) Del(1, N(v), v);
+  EXPECT_EQ(Shape(1), (std::vector<int>{1, 38, 37}));
+  Del(1, N(625), 625);
+  EXPECT_EQ(Shape(1), (std::vector<int>{1, 38, 36}));
   EXPECT_TRUE(Check(1).ok) << Check(1).problem;
 }
 
@@ -176,7 +175,7 @@ TEST_F(BTreeEdgeTest, KeyNumberOutsideTheFileblockIs10164) {
   fb_->marker = kFileLayerBlockMarker;
 }
 
-// A walk over entries 0, 10, ..., 620 that deletes along the way.
+// A walk over entries 0, 10, ..., 620 that deletes the entry it stands on.
 TEST_F(BTreeEdgeTest, WalkSurvivesDeletesOfTheCurrentEntry) {
   BuildSplit();
   std::int32_t ref = 0;
@@ -184,23 +183,21 @@ TEST_F(BTreeEdgeTest, WalkSurvivesDeletesOfTheCurrentEntry) {
   ASSERT_EQ(ClearKey(*fb_, 1), 0);
   for (int i = 0; i <= 30; ++i) ASSERT_EQ(NextKey(*fb_, 1, ref, text), 0);
   ASSERT_EQ(ref, 300);
-  Del(1, text, ref);  // forces a merge and a root shrink under the position
-  std::int32_t r2 = ref;
-  std::string t2 = text;
-  ASSERT_EQ(NextKey(*fb_, 1, r2, t2), 0);
-  EXPECT_EQ(r2, 310);
-  r2 = ref;
-  t2 = text;
-  // The position is valid again after NextKey; re-invalidate to test PrevKey's re-find.
-  Del(1, N(310), 310);
-  r2 = 300;
-  t2 = N(300);
-  ASSERT_EQ(PrevKey(*fb_, 1, r2, t2), 0);
-  EXPECT_EQ(r2, 290);
-  r2 = 310;
-  t2 = N(310);
-  ASSERT_EQ(NextKey(*fb_, 1, r2, t2), 0);
-  EXPECT_EQ(r2, 320);
+  Del(1, text, ref);  // a merge and a root shrink under the position
+  EXPECT_FALSE(fb_->Key(1).positionValid);
+  ASSERT_EQ(NextKey(*fb_, 1, ref, text), 0);  // re-found from the deleted entry
+  EXPECT_EQ(ref, 310);
+  Del(1, text, ref);
+  ASSERT_EQ(PrevKey(*fb_, 1, ref, text), 0);  // from the deleted 310: the one before it
+  EXPECT_EQ(ref, 290);
+  Del(1, N(300 - 10), 290);
+  ASSERT_EQ(NextKey(*fb_, 1, ref, text), 0);  // from the deleted 290: 300 and 310 are gone
+  EXPECT_EQ(ref, 320);
+  // A change of another key leaves this position alone.
+  Add(2, "x", 1);
+  EXPECT_TRUE(fb_->Key(1).positionValid);
+  ASSERT_EQ(NextKey(*fb_, 1, ref, text), 0);
+  EXPECT_EQ(ref, 330);
   EXPECT_TRUE(Check(1).ok) << Check(1).problem;
 }
 
