@@ -259,7 +259,10 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
   if (const ErrorNumber e = Begin(fb, key); e != 0) return e;
   if (const ErrorNumber e = TheNetLock().RequireWrite(fb); e != 0) return es.Fail(e);
   FileDescriptor& d = fb.Key(key);
-  if (text.size() > d.keyLength) return es.Fail(err::kKeyTooLong);
+  // Too long to be stored: refused for an add, simply not there for a delete.
+  if (text.size() > d.keyLength) {
+    return es.Fail(undone == err::kAddKeyUndone ? err::kKeyTooLong : err::kDeleteKeyNotFound);
+  }
   d.positionValid = false;
   d.depth = 0;
   if (MarkFileBlockChanged(fb) != 0) return Failed();

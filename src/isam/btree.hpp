@@ -31,7 +31,8 @@ namespace termello::isam {
 // Inserts (text, ref). 10125 text longer than the key length, 10230 the entry exists (unique:
 // same text; duplicates: same text and reference).
 ErrorNumber AddKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref);
-// Removes (text, ref); for a unique key the reference is not compared. 10220 not found.
+// Removes (text, ref); for a unique key the reference is not compared. 10220 not found (also
+// for a text longer than the key, which cannot be stored).
 ErrorNumber DeleteKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref);
 
 // Exact search; sets the position. Unique key: text match, `ref` gets the stored reference.
