@@ -60,7 +60,11 @@ struct FaultyFileSystem::State {
   // Keeps the synced image of a file before its first change since its last Sync.
   void BeforeChange(File& f) {
     if (synced.contains(f.Name())) return;
-    if (auto bytes = ReadAll(f)) synced.emplace(f.Name(), std::move(*bytes));
+    auto bytes = ReadAll(f);
+    if (!bytes) {  // a file opened for writing only: read it through a descriptor of its own
+      if (auto reader = inner.Open(f.Name(), OpenMode::kRead); reader.ok()) bytes = ReadAll(*reader.value);
+    }
+    if (bytes) synced.emplace(f.Name(), std::move(*bytes));
   }
 
   void Crash() {
