@@ -1,6 +1,11 @@
 // Clocks and DOS file times: the manual clock's date arithmetic, the real clock's fields, and
 // the packed DOS date/time form.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/civil_date.hpp"
 #include "platform/dos_file_time.hpp"
@@ -87,6 +92,24 @@ TEST(SystemClock, SleepsAtLeastAsLongAsAsked) {
   const std::uint64_t before = clock.MonotonicMs();
   clock.SleepMs(30);
   EXPECT_GE(clock.MonotonicMs() - before, 30u);
+}
+
+// The end-to-end tests fix the date with faketime; the real clock must take it from there.
+TEST(SystemClock, FollowsFaketime) {
+  if (std::system("command -v faketime >/dev/null 2>&1") != 0) GTEST_SKIP() << "no faketime";
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  const std::string exe(self, static_cast<std::size_t>(n));
+  const std::string probe = exe.substr(0, exe.rfind('/')) + "/clock_probe";
+  if (::access(probe.c_str(), X_OK) != 0) GTEST_SKIP() << "clock_probe is not built";
+  FILE* out = ::popen(("faketime '2026-12-22 09:05:03' '" + probe + "'").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[128] = {};
+  const bool got = std::fgets(line, sizeof line, out) != nullptr;
+  ::pclose(out);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::string(line), "22.12.2026 09:05 weekday 2\n");
 }
 
 TEST(CivilDate, DayNumbersRoundTrip) {
