@@ -236,7 +236,7 @@ bool PosixFileSystem::Exists(std::string_view name) const {
 }
 
 bool PosixFileSystem::DirectoryExists(std::string_view name) const {
-  return IsDirectory(Resolve(name));
+  return IsDirectory(HostDir(Resolve(name)));  // "" is the current directory
 }
 
 DosError PosixFileSystem::Remove(std::string_view name) {

@@ -155,6 +155,9 @@ TEST_P(FileSystemBehaviour, ResolvesNamesWithoutRegardToCase) {
   EXPECT_TRUE(fs().DirectoryExists("plan"));
   EXPECT_FALSE(fs().Exists("plan"));
   EXPECT_FALSE(fs().DirectoryExists("plan\\klasse.dat"));
+  EXPECT_TRUE(fs().DirectoryExists(""));  // the current directory, as List("") lists it
+  EXPECT_TRUE(fs().DirectoryExists("C:"));
+  EXPECT_FALSE(fs().Exists(""));
 }
 
 TEST_P(FileSystemBehaviour, CreatedFileIsNamedAsGiven) {
