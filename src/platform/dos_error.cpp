@@ -27,6 +27,7 @@ DosError DosErrorFromErrno(int err) {
     case ENOMEM: return dos::kInsufficientMemory;
     case ENOEXEC: return dos::kInvalidFormat;
     case EXDEV: return dos::kNotSameDevice;
+    case EBUSY: return dos::kSharingViolation;
     case EAGAIN: return dos::kLockViolation;
     case EEXIST: return dos::kFileExists;
     case ENOSPC:

@@ -210,8 +210,12 @@ DosResult<std::unique_ptr<File>> PosixFileSystem::Open(std::string_view name, Op
     return DosResult<std::unique_ptr<File>>::Fail(dos::kAccessDenied);
   switch (mode) {
     case OpenMode::kRead: {
+      // Read-write underneath only for exclusive locks: whatever refuses write access (a
+      // read-only mount, permissions, a busy file, a share mode on a network drive) falls back.
       auto rw = OpenFd(path, O_RDWR, false, true);
-      if (rw.ok() || (rw.error != dos::kAccessDenied)) return rw;
+      if (rw.ok() || rw.error == dos::kFileNotFound || rw.error == dos::kPathNotFound ||
+          rw.error == dos::kTooManyOpenFiles)
+        return rw;
       return OpenFd(path, O_RDONLY, false, false);
     }
     case OpenMode::kWrite:

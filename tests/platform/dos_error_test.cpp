@@ -23,6 +23,7 @@ TEST(DosErrorFromErrno, MapsTheFailuresCallersTellApart) {
       {ENOSPC, dos::kDiskFull},         {EDQUOT, dos::kDiskFull},
       {EEXIST, dos::kFileExists},       {EAGAIN, dos::kLockViolation},
       {EXDEV, dos::kNotSameDevice},     {EIO, dos::kGeneralFailure},
+      {EBUSY, dos::kSharingViolation},
       {ENOEXEC, dos::kInvalidFormat},   {EPIPE, dos::kGeneralFailure},
   };
   for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.expected) << "errno " << c.err;
