@@ -2,10 +2,12 @@
 #include <string_view>
 
 #include "platform/cp437.hpp"
+#include "shell/choose_database.hpp"
 #include "shell/countdown.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/new_database.hpp"
 #include "shell/screen_mode.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/text_window.hpp"
@@ -22,9 +24,9 @@ void ShowInfoText(std::string_view file) {
 
 void DoMenuCommand(int command) {
   switch (command) {
-    case kCmdNewDb:
-    case kCmdExistingDb:
-    case kCmdRecentDb:
+    case kCmdNewDb: CreateNewDatabase(); break;
+    case kCmdExistingDb: ChooseExistingDatabase(); break;
+    case kCmdRecentDb: ChooseRecentDatabase(); break;
     case kCmdNames:
       // The database and names screens hang in here once they exist.
       break;

@@ -1,0 +1,14 @@
+// Menu commands Vorhandene and Zuletzt...: a database chosen in the directory list (window
+// 20,7 to 60,18 on "*.dat" of the current directory; the user may change directory in it) or in
+// the recent list, opened where it lies.
+#pragma once
+
+namespace termello::shell {
+
+// Esc leaves everything as it was; a chosen file goes to the top of the recent list, its option
+// file is read and the database is opened.
+void ChooseExistingDatabase();
+// A chosen entry that no longer exists does nothing; the recent list is not reordered.
+void ChooseRecentDatabase();
+
+}  // namespace termello::shell

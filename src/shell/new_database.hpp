@@ -1,0 +1,27 @@
+// Menu command Neu: a new database made from the template Start.dat in the current directory,
+// with its option file and its place at the top of the recent list.
+//
+// CreateNewDatabase: the name box (" > Neue Datenbank < ", " ANLEGEN ", 8 + 3 characters, "DAT"
+// preset); an empty name becomes "Termello.DAT"; Esc ends it. CheckNewDbName makes the name end
+// in ".Dat", asks before overwriting (Nein preselected, topic 63) and copies the template. Then
+// the recent list, the option file (both questions) and the opening of the database.
+#pragma once
+
+#include <string>
+
+namespace termello::shell {
+
+inline constexpr std::string_view kTemplateFile = "Start.dat";
+
+void CreateNewDatabase();
+// The name box; "\" when left with Esc.
+std::string AskNewDbName();
+// Works on Selection().NewDbName (a name in the current directory). True when the database may
+// be created and the template was copied (or could not be: the opening then asks to create the
+// file). Overwriting an existing database removes its index and data files first.
+bool CheckNewDbName();
+// Copies Start.dat to `target` in blocks of 256 bytes with the template's date and time and
+// without its attributes. A copy that fails on the way leaves no part of a data file behind.
+bool CopyTemplate(std::string_view target);
+
+}  // namespace termello::shell

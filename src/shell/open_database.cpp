@@ -1,0 +1,198 @@
+// The opening and closing of a database around its screen.
+#include "shell/open_database.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "isam/error_numbers.hpp"
+#include "isam/file_names.hpp"
+#include "isam/object_errors.hpp"
+#include "platform/cp437.hpp"
+#include "platform/file_system.hpp"
+#include "platform/heap_budget.hpp"
+#include "records/build_key.hpp"
+#include "shell/message_boxes.hpp"
+#include "shell/program_exit.hpp"
+#include "shell/rebuild_window.hpp"
+#include "shell/retry_question.hpp"
+#include "shell/shell_globals.hpp"
+#include "toolkit/screen.hpp"
+
+namespace termello::shell {
+
+using platform::Cp437;
+
+namespace {
+
+constexpr std::int32_t kKeepForProgram = 500000;
+constexpr std::uint16_t kDosHandles = 13;
+constexpr std::size_t kBeforeFileblock = 375;
+constexpr std::size_t kBrowserObject = 654;
+
+struct OpenState {
+  std::unique_ptr<isam::Fileblock> fileblock;
+  std::array<std::uint8_t, records::kStoredLength> buffer{};
+  bool saveModus = false;
+  platform::HeapReservation browser;
+  std::optional<platform::CursorState> cursor;
+};
+
+OpenState& State() {
+  static OpenState state;
+  return state;
+}
+
+// The hint for the engine's last operation when it failed.
+void HintOnEngineError() {
+  if (isam::ErrorValue() == 0) return;
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : 0)));
+}
+
+[[noreturn]] void OutOfMemory() {
+  ShowHint(0, Cp437("Speicherplatz reicht nicht aus, Abbruch"));
+  EndProgram(1);
+}
+
+std::string KeyOf(int key, std::span<const std::uint8_t> record) {
+  std::string text;
+  if (record.size() >= records::kStoredLength) {
+    records::BuildKey(record.data(), key, text);
+  } else {
+    std::array<std::uint8_t, records::kStoredLength> full{};
+    std::copy(record.begin(), record.end(), full.begin());
+    records::BuildKey(full.data(), key, text);
+  }
+  return text;
+}
+
+// Until the record browser owns the database, its screen only opens the files, which is where
+// the engine asks its questions (a new database's index is built here, with the progress
+// window).
+void DatabaseScreen(isam::Fileblock& fb) {
+  fb.SetProgressCallback([](std::string_view name, std::uint8_t phase, std::uint16_t key,
+                            std::int32_t oldRef, std::int32_t newRef, const std::uint8_t*,
+                            std::uint16_t length) {
+    RebuildProgress(name, phase, static_cast<std::int16_t>(key), oldRef, newRef, 0, 0, length);
+  });
+  fb.FileLen();
+  HintOnEngineError();
+}
+
+}  // namespace
+
+DatabaseSelection& Selection() {
+  static DatabaseSelection selection;
+  return selection;
+}
+
+bool SaveModus() { return State().saveModus; }
+isam::Fileblock* Database() { return State().fileblock.get(); }
+std::array<std::uint8_t, records::kStoredLength>& RecordBuffer() { return State().buffer; }
+
+std::string EngineErrorHint(isam::ErrorNumber displayed) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%5u", static_cast<unsigned>(displayed));
+  return std::string(Cp437("Fehler : ")) + number + std::string(Cp437(" !"));
+}
+
+void OpenDatabase(std::string_view name, std::string_view displayName) {
+  OpenState& s = State();
+  const ShellGlobals& g = Globals();
+  s.cursor = toolkit::TheScreen().Cursor();
+
+  // A failing start has a class above 2: the engine ends the program itself, with its dump.
+  const auto freeHeap = static_cast<std::int64_t>(platform::Heap().Free());
+  isam::EngineInit(g.NetMode, static_cast<std::int32_t>(freeHeap - kKeepForProgram), kDosHandles);
+  isam::SetEngineRetryQuestion(RetryQuestion);
+
+  if (platform::Heap().LargestFree() < kBeforeFileblock) OutOfMemory();
+
+  s.saveModus = false;
+  if (!g.ReadOnlyMode && !g.InfoMode)
+    s.saveModus = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
+
+  s.buffer.fill(0);
+  isam::FileblockSpec spec;
+  spec.displayName = std::string(displayName.empty() ? name : displayName);
+  spec.dataName = std::string(name);
+  spec.saveModus = s.saveModus;
+  spec.net = true;  // network locking whenever a network is active
+  spec.varRec = false;
+  spec.createIfMissing = true;
+  spec.recordLength = records::kStoredLength;
+  spec.numberOfKeys = 4;
+  spec.recordBuffer = s.buffer.data();
+  spec.recordBufferLength = records::kStoredLength;
+  spec.buildKey = KeyOf;
+  spec.retryLimit = 32;
+  s.fileblock = std::make_unique<isam::Fileblock>(std::move(spec));
+  HintOnEngineError();
+
+  isam::Fileblock& fb = *s.fileblock;
+  const struct {
+    int key, length;
+    bool duplicates;
+  } keys[] = {{records::kSatzNrKey, 5, false},
+              {records::kDatumKey, 15, false},
+              {records::kFachKey, 30, true},
+              {records::kNoteKey, 4, true}};
+  for (const auto& k : keys) {
+    fb.DefineKey(k.key, k.length, k.duplicates);
+    HintOnEngineError();
+  }
+  fb.SetAutoNumber(records::kSatzNrKey, records::wo::kSatzNr + 4);
+  HintOnEngineError();
+  // The object layer completes the definition by itself when it first opens the files.
+
+  s.browser = platform::HeapReservation(kBrowserObject);
+  if (!s.browser.ok()) OutOfMemory();
+}
+
+void CloseDatabase() {
+  OpenState& s = State();
+  s.browser = platform::HeapReservation();
+  if (s.fileblock) {
+    s.fileblock.reset();
+    HintOnEngineError();
+  }
+  isam::EngineExit();
+  if (s.cursor) toolkit::TheScreen().SetCursorState(*s.cursor);
+  s.cursor.reset();
+}
+
+bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName) {
+  platform::FileSystem& fs = platform::Files();
+  const std::string host = fs.Resolve(databaseFile);
+  const std::size_t slash = host.rfind('/');
+  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
+  displayName = base;
+  std::string dir = slash == std::string::npos ? std::string() : host.substr(0, slash);
+  const std::string cwd = fs.CurrentDirectory();
+  if (slash == std::string::npos) dir = cwd;
+  else if (dir.empty()) dir = "/";
+  else if (dir[0] != '/') dir = (cwd == "/" ? "" : cwd) + "/" + dir;
+  engineName = dir == cwd ? base : (dir == "/" ? "" : dir) + "/" + base;
+  // Below the current directory a relative name is shorter and says the same.
+  const std::string prefix = cwd == "/" ? "/" : cwd + "/";
+  if (engineName.size() > prefix.size() && engineName.compare(0, prefix.size(), prefix) == 0)
+    engineName.erase(0, prefix.size());
+  const bool fits = isam::WithExtension(engineName, isam::ext::kData).size() ==
+                    engineName.size() + 1 + isam::ext::kData.size();
+  if (!fits || engineName.find(' ') != std::string::npos) {
+    ShowHint(0, std::string(Cp437("Datei : ")) + std::string(databaseFile.substr(0, 79)) +
+                    std::string(Cp437(" konnte NICHT^geöffnet werden !")));
+    return false;
+  }
+  return true;
+}
+
+void WorkWithDatabase(std::string_view engineName, std::string_view displayName) {
+  OpenDatabase(engineName, displayName);
+  if (isam::Fileblock* fb = Database()) DatabaseScreen(*fb);
+  CloseDatabase();
+}
+
+}  // namespace termello::shell

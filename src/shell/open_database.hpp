@@ -1,0 +1,61 @@
+// Opening and closing one database through the engine, and the working names of the database
+// selection.
+//
+// OpenDatabase starts the engine anew (network mode from the command line, free heap minus
+// 500000 bytes, 13 DOS handles), registers RetryQuestion, asks the SaveModus question (not in
+// read-only or Info mode), builds the one Fileblock on the program's 238-byte record buffer with
+// BuildKey and the four keys (1: 5 unique, 2: 15 unique, 3: 30 with duplicates, 4: 4 with
+// duplicates), and makes key 1 number the records into SatzNr. An engine error after any of
+// these steps is the hint "Fehler : nnnnn !" and the opening goes on. CloseDatabase disposes of
+// the fileblock (the same hint on an error), ends the engine and puts the cursor back.
+// Too little heap before the fileblock or for the record browser: the hint "Speicherplatz reicht
+// nicht aus, Abbruch" and exit code 1.
+//
+// Names: the engine gets the data file's name without extension. A database in the current
+// directory is named by its base name, as it always was; one in another directory by its path,
+// so that the files beside the database are opened, not same-named ones here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "isam/fileblock.hpp"
+#include "platform/pstring.hpp"
+#include "records/termin_satz.hpp"
+
+namespace termello::shell {
+
+struct DatabaseSelection {
+  platform::PString<255> CurrentDir;
+  platform::PString<255> NewDbName;
+  platform::PString<255> ChosenDbName;
+};
+DatabaseSelection& Selection();
+
+// The engine's save mode of the current opening.
+bool SaveModus();
+// The open database's fileblock and its record buffer (the stored form); null / unused while no
+// database is open.
+isam::Fileblock* Database();
+std::array<std::uint8_t, records::kStoredLength>& RecordBuffer();
+
+// The hint of an engine error: "Fehler : " + the displayed number in five columns + " !".
+std::string EngineErrorHint(isam::ErrorNumber displayed);
+
+// `name` goes to the engine as its file name (Info mode: with path and extension); the display
+// name (status window, questions) is `displayName`, or `name` when that is empty.
+void OpenDatabase(std::string_view name, std::string_view displayName = {});
+void CloseDatabase();
+
+// The engine name and the display name of a database file ("klasse.Dat" -> "klasse";
+// "/plan/klasse.Dat" -> "/plan/klasse" unless /plan is the current directory). False, after the
+// hint of a file that cannot be opened, for a name the engine could not keep: longer than its 64
+// characters of a DOS name or with a blank in it (the engine drops blanks).
+bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName);
+
+// OpenDatabase, the database's screen, CloseDatabase.
+void WorkWithDatabase(std::string_view engineName, std::string_view displayName);
+
+}  // namespace termello::shell

@@ -1,0 +1,184 @@
+// The option file of a database and the text-file helpers of the database selection.
+#include "shell/option_file.hpp"
+
+#include <algorithm>
+
+#include "platform/cp437.hpp"
+#include "shell/message_boxes.hpp"
+
+namespace termello::shell {
+
+using platform::Cp437;
+
+namespace {
+constexpr std::size_t kChunk = 4096;
+constexpr char kCtrlZ = 0x1A;
+constexpr std::size_t kOptionLineLimit = 30;
+
+// The part of a name after its last separator.
+std::size_t NameStart(std::string_view name) {
+  const std::size_t sep = name.find_last_of("\\/:");
+  return sep == std::string_view::npos ? 0 : sep + 1;
+}
+}  // namespace
+
+DatabaseOptions& Options() {
+  static DatabaseOptions options;
+  return options;
+}
+
+std::string ArtTextOf(bool auswahl, bool vorgabe) {
+  if (auswahl) return std::string(Cp437("Klausuren/Termine"));
+  return vorgabe ? std::string(Cp437("Klausuren")) : std::string(Cp437("Termine"));
+}
+
+std::string OptionFileName(std::string_view databaseName) {
+  const std::size_t start = NameStart(databaseName);
+  std::string_view base = databaseName.substr(start);
+  const std::size_t dot = base.find('.');
+  if (dot != std::string_view::npos) base = base.substr(0, dot);
+  return std::string(databaseName.substr(0, start)) + std::string(base) + ".opt";
+}
+
+void FileOpenHint(std::string_view name) {
+  ShowHint(0, std::string(Cp437("Datei : ")) + std::string(name.substr(0, 79)) +
+                  std::string(Cp437(" konnte NICHT^geöffnet werden !")));
+}
+
+void FileCloseHint() { ShowHint(0, Cp437("Datei konnte NICHT geschlossen werden !")); }
+
+// ---- reading ---------------------------------------------------------------------------------
+
+bool TextLineReader::Open(std::string_view name) {
+  auto r = platform::Files().Open(name, platform::OpenMode::kRead);
+  if (!r.ok()) return false;
+  file_ = std::move(r.value);
+  return true;
+}
+
+bool TextLineReader::Fill() {
+  if (end_ || !file_) return false;
+  buffer_.erase(0, at_);
+  at_ = 0;
+  char chunk[kChunk];
+  const auto r = file_->ReadAt(pos_, chunk, kChunk);
+  if (!r.ok()) {
+    failed_ = end_ = true;
+    return false;
+  }
+  if (r.value == 0) {
+    end_ = true;
+    return false;
+  }
+  pos_ += r.value;
+  std::string_view got(chunk, r.value);
+  const std::size_t z = got.find(kCtrlZ);
+  if (z != std::string_view::npos) {
+    got = got.substr(0, z);
+    end_ = true;
+  }
+  buffer_.append(got);
+  return !got.empty() || !end_;
+}
+
+bool TextLineReader::Next(std::string& line) {
+  line.clear();
+  while (at_ >= buffer_.size())
+    if (!Fill()) return false;
+  for (;;) {
+    const std::size_t nl = buffer_.find('\n', at_);
+    const std::size_t stop = nl == std::string::npos ? buffer_.size() : nl;
+    if (line.size() < limit_ + 1)  // one more, for a CR before the line end
+      line.append(buffer_, at_, std::min(stop - at_, limit_ + 1 - line.size()));
+    at_ = stop;
+    if (nl != std::string::npos) {
+      ++at_;
+      break;
+    }
+    if (!Fill()) break;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > limit_) line.resize(limit_);
+  return true;
+}
+
+// ---- writing ---------------------------------------------------------------------------------
+
+bool WriteTextLines(platform::File& file, std::string_view name, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  const auto w = file.WriteAt(0, text.data(), text.size());
+  if (!w.ok() || w.value != text.size()) {
+    FileOpenHint(name);
+    return false;
+  }
+  if (file.Sync() != platform::dos::kOk) {
+    FileCloseHint();
+    return false;
+  }
+  return true;
+}
+
+bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {
+  auto f = platform::Files().Create(name);
+  if (!f.ok()) {
+    FileOpenHint(name);
+    return false;
+  }
+  return WriteTextLines(*f.value, name, lines);
+}
+
+// ---- the option file -------------------------------------------------------------------------
+
+void CreateOptionFile(std::string_view databaseName) {
+  const std::string name = OptionFileName(databaseName);
+  auto f = platform::Files().Create(name);
+  if (!f.ok()) {
+    FileOpenHint(name);
+    return;
+  }
+  std::vector<std::string> lines;
+  if (AskYesNo(0, Cp437("^ Wollen Sie wählbar Klausuren und Termine^in der Datenbank verwalten ?"), true, 66)) {
+    lines.emplace_back(Cp437("Auswahl=J"));
+    lines.emplace_back(AskYesNo(0, Cp437("^ Vorauswahl auf Klausur ?^ (Sonst Termin)"), true, 67)
+                           ? Cp437("Vorgabe=K")
+                           : Cp437("Vorgabe=T"));
+  } else {
+    lines.emplace_back(Cp437("Auswahl=N"));
+    lines.emplace_back(AskYesNo(0, Cp437("^ Möchten Sie nur Klausuren verwalten ?^ (Sonst Termine)"), true, 68)
+                           ? Cp437("Vorgabe=K")
+                           : Cp437("Vorgabe=T"));
+  }
+  WriteTextLines(*f.value, name, lines);
+}
+
+void ReadOptionFile(std::string_view databaseName) {
+  std::string name = OptionFileName(databaseName);
+  TextLineReader reader(kOptionLineLimit);
+  bool open = reader.Open(name);
+  if (!open && NameStart(name) != 0) {
+    // Beside the database there is none: the current directory may still hold it.
+    const std::string here = name.substr(NameStart(name));
+    if (platform::Files().Exists(here)) {
+      name = here;
+      open = reader.Open(name);
+    }
+  }
+  if (!open) {
+    FileOpenHint(name);
+    return;
+  }
+  std::string first, second;
+  reader.Next(first);
+  reader.Next(second);
+  if (reader.ReadFailed()) {
+    FileOpenHint(name);
+    return;
+  }
+  DatabaseOptions& o = Options();
+  o.Auswahl = !first.empty() && first.back() == 'J';
+  o.Vorgabe = !second.empty() && second.back() == 'K';
+  o.ArtText = ArtTextOf(o.Auswahl, o.Vorgabe);
+}
+
+}  // namespace termello::shell

@@ -1,0 +1,89 @@
+// The database's kind options and its option file, and the two small text-file helpers that the
+// option file and the recent list share.
+//
+// Option file (base name of the database + ".opt", beside the database's data file), exactly two
+// lines ended by CR LF:
+//   1  "Auswahl=J" | "Auswahl=N"   J: exams and appointments, the kind asked per record
+//   2  "Vorgabe=K" | "Vorgabe=T"   K: exams are the default (or the only) kind, T: appointments
+// When read, only the last character of each line (read up to 30 characters) counts; a missing
+// line counts as neither J nor K.
+//
+// Contract: a file that cannot be opened, read or written gets the hint "Datei : <name> konnte
+// NICHT^geöffnet werden !" and changes nothing in memory; a failing close (the commit) gets
+// "Datei konnte NICHT geschlossen werden !". No content of a file, however damaged, makes the
+// readers read without end or hold more than their line limit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "platform/file_system.hpp"
+#include "platform/pstring.hpp"
+#include "records/termin_satz.hpp"
+
+namespace termello::shell {
+
+// The options of the database opened last (kept when its option file cannot be read).
+struct DatabaseOptions {
+  bool Auswahl = true;
+  bool Vorgabe = true;
+  platform::PString<255> ArtText{platform::Cp437("Klausuren/Termine")};
+  // The same for the record module.
+  records::KindOptions Kind() const {
+    return {Auswahl ? 'J' : 'N', Vorgabe ? 'K' : 'T'};
+  }
+};
+DatabaseOptions& Options();
+
+// "Klausuren/Termine" with Auswahl, else "Klausuren" with Vorgabe, else "Termine".
+std::string ArtTextOf(bool auswahl, bool vorgabe);
+
+// The option file of a database: its data file's name with ".opt" instead of the extension,
+// in the database's directory ("klasse.Dat" -> "klasse.opt", "/plan/klasse.Dat" ->
+// "/plan/klasse.opt").
+std::string OptionFileName(std::string_view databaseName);
+
+// Asks the kind questions (topics 66, 67 / 68) and writes the option file. The file is created
+// first: when that fails, the hint and no question.
+void CreateOptionFile(std::string_view databaseName);
+// Reads the option file into Options(); on failure the hint and Options() as before. An option
+// file that still lies in the current directory (where databases of other directories kept it
+// before) is read when there is none beside the database.
+void ReadOptionFile(std::string_view databaseName);
+
+// Reads a text file line by line (CR LF or LF, a Ctrl+Z ends the text). Lines longer than the
+// limit are cut, the rest of such a line is skipped. A read error ends the lines and is kept.
+class TextLineReader {
+ public:
+  explicit TextLineReader(std::size_t lineLimit = 255) : limit_(lineLimit) {}
+  // False when the file cannot be opened (no hint: the caller decides).
+  bool Open(std::string_view name);
+  bool Next(std::string& line);
+  bool ReadFailed() const { return failed_; }
+
+ private:
+  bool Fill();
+  std::unique_ptr<platform::File> file_;
+  std::size_t limit_;
+  std::uint64_t pos_ = 0;
+  std::string buffer_;
+  std::size_t at_ = 0;
+  bool end_ = false;
+  bool failed_ = false;
+};
+
+// Creates (or empties) the file and writes the lines, each with CR LF, then commits it. The
+// hints of the contract on failure; true when every byte reached the file.
+bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
+// The same into a file created before; `name` is the one the hints show.
+bool WriteTextLines(platform::File& file, std::string_view name, const std::vector<std::string>& lines);
+
+// The hints of the file routines.
+void FileOpenHint(std::string_view name);
+void FileCloseHint();
+
+}  // namespace termello::shell

@@ -1,0 +1,132 @@
+// LastDBs.Txt: reading between the marks, putting a name on top, and the pick list over it.
+#include "shell/recent_list.hpp"
+
+#include <algorithm>
+
+#include "platform/cp437.hpp"
+#include "platform/dos_name.hpp"
+#include "platform/file_system.hpp"
+#include "shell/date_time_line.hpp"
+#include "shell/message_boxes.hpp"
+#include "shell/option_file.hpp"
+#include "shell/program_exit.hpp"
+#include "toolkit/pick_list.hpp"
+#include "toolkit/status.hpp"
+
+namespace termello::shell {
+
+using platform::Cp437;
+
+namespace {
+constexpr std::string_view kStartMark = "*A";
+constexpr std::string_view kEndMark = "*E";
+constexpr std::size_t kMaxName = 79;
+constexpr std::size_t kKept = 5;  // lines read after the start mark
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(platform::DosUpper(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+RecentEntries& Recent() {
+  static RecentEntries recent;
+  return recent;
+}
+
+void AddToRecentList(std::string_view nameIn) {
+  const std::string name(nameIn.substr(0, kMaxName));
+  const std::string file(kRecentFile);
+  if (!platform::Files().Exists(file)) {
+    WriteTextLines(file, {std::string(kStartMark), name, std::string(kEndMark)});
+    return;
+  }
+  TextLineReader reader;
+  if (!reader.Open(file)) {
+    FileOpenHint(file);
+    return;
+  }
+  std::vector<std::string> read;
+  std::string line;
+  reader.Next(line);  // the start mark
+  while (read.size() < kKept && reader.Next(line)) read.push_back(line);
+  if (reader.ReadFailed()) {
+    // Rewriting from a part of the list would lose the rest of it.
+    FileOpenHint(file);
+    return;
+  }
+  if (!read.empty() && read.front() == name) return;
+  // The last line read is the end mark, or the oldest name when five were read.
+  if (!read.empty()) read.pop_back();
+  std::vector<std::string> lines{std::string(kStartMark), name};
+  lines.insert(lines.end(), read.begin(), read.end());
+  lines.emplace_back(kEndMark);
+  WriteTextLines(file, lines);
+}
+
+void ReadMarkedSection(std::string_view fileName, std::string_view startMark, std::string_view endMark,
+                       bool fixedWidth) {
+  RecentEntries& r = Recent();
+  r.entries.clear();
+  r.columnWidth = fixedWidth ? 40 : 0;
+  TextLineReader reader;
+  if (!reader.Open(fileName)) {
+    FileOpenHint(fileName);
+    return;
+  }
+  std::string line;
+  bool found = false;
+  while (reader.Next(line))
+    if (line == startMark) {
+      found = true;
+      break;
+    }
+  if (reader.ReadFailed()) {
+    FileOpenHint(fileName);
+    return;
+  }
+  if (!found) {
+    ShowHint(0, Cp437("StartMarke NICHT^gefunden !"));
+    return;
+  }
+  while (r.entries.size() < kMaxMarkedEntries && reader.Next(line) && line != endMark)
+    r.entries.emplace_back(line);
+  if (reader.ReadFailed()) {
+    r.entries.clear();
+    FileOpenHint(fileName);
+    return;
+  }
+  if (!fixedWidth)
+    for (const auto& e : r.entries) r.columnWidth = std::max(r.columnWidth, static_cast<int>(e.size()));
+}
+
+std::string PickRecentDatabase() {
+  const std::string cancelled = "\\";
+  if (!platform::Files().Exists(kRecentFile)) return cancelled;
+  ReadMarkedSection(kRecentFile, kStartMark, kEndMark, true);
+  RecentEntries& r = Recent();
+  // A list without entries (a damaged or emptied file) has nothing to pick.
+  if (r.entries.empty()) return cancelled;
+  std::vector<std::string> items;
+  for (const auto& e : r.entries) {
+    std::string shown = Upper(e.view());
+    shown.resize(static_cast<std::size_t>(r.columnWidth), ' ');
+    items.push_back(std::move(shown));
+  }
+  toolkit::PickList list;
+  const int status = list.Init({30, 7, 62, 12}, toolkit::kSingleFrame, toolkit::StandardListColours(),
+                               std::move(items));
+  if (status != toolkit::status::kOk) FatalStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+  list.SetHeader(Cp437(" > Zuletzt... < "));
+  InstallHooks(list.Commands());
+  if (r.remembered >= 1 && r.remembered <= list.Count()) list.SetChoice(r.remembered);
+  list.Draw();
+  const int command = list.Run();
+  list.Erase();
+  if (command != toolkit::kCmdSelect) return cancelled;
+  r.remembered = list.Choice();
+  return r.entries[static_cast<std::size_t>(list.Choice() - 1)].str();
+}
+
+}  // namespace termello::shell

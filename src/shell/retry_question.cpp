@@ -1,0 +1,33 @@
+// The engine's question box.
+#include "shell/retry_question.hpp"
+
+#include "platform/cp437.hpp"
+#include "shell/message_boxes.hpp"
+
+namespace termello::shell {
+
+using platform::Cp437;
+
+RetryKind RetryKindOf(std::uint8_t kind) {
+  switch (kind) {
+    case 1: return {std::string(Cp437(" Satz oder Datei: Kein Zugriff. Noch einmal versuchen ?")), 18};
+    case 2: return {std::string(Cp437(" «LockRec» gescheitert. Noch einmal versuchen ?")), 19};
+    case 3:
+      return {std::string(Cp437(" «IFD(Read)LockFileBlock» gescheitert. Noch einmal versuchen ?")), 20};
+    case 4: return {std::string(Cp437(" Satz bereits gelöscht. Neuanlegen ?")), 23};
+    case 5: return {std::string(Cp437(" Index defekt, gelöscht oder ungültig. Neuaufbau ?")), 21};
+    case 6: return {std::string(Cp437(" existiert nicht. Neuanlegen ?")), 22};
+    case 7: return {std::string(Cp437(": Laufwerk nicht bereit. Noch einmal versuchen ?")), 24};
+    default: return {std::string(Cp437(": undefinierter Fehler. Noch einmal versuchen ?")), 25};
+  }
+}
+
+std::string RetryQuestionText(std::string_view name, std::uint8_t kind) {
+  return "^ " + std::string(name.substr(0, 40)) + RetryKindOf(kind).message;
+}
+
+bool RetryQuestion(std::string_view name, std::uint8_t kind) {
+  return AskYesNo(0, RetryQuestionText(name, kind), true, RetryKindOf(kind).helpTopic);
+}
+
+}  // namespace termello::shell
