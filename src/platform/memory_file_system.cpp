@@ -99,9 +99,9 @@ using Volume = MemoryFileSystem::Volume;
 class MemoryFile final : public File {
  public:
   MemoryFile(std::shared_ptr<Volume> volume, std::shared_ptr<Node> node, std::string name,
-             bool mayWrite)
+             OpenMode mode)
       : volume_(std::move(volume)), node_(std::move(node)), name_(std::move(name)),
-        mayWrite_(mayWrite) {}
+        mayRead_(mode != OpenMode::kWrite), mayWrite_(mode != OpenMode::kRead) {}
   ~MemoryFile() override {
     auto& locks = node_->locks;
     locks.erase(std::remove_if(locks.begin(), locks.end(),
@@ -112,6 +112,7 @@ class MemoryFile final : public File {
   MemoryFile& operator=(const MemoryFile&) = delete;
 
   DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override {
+    if (!mayRead_) return DosResult<std::size_t>::Fail(dos::kAccessDenied);
     const std::string& d = node_->data;
     if (offset >= d.size()) return DosResult<std::size_t>::Of(0);
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, d.size() - offset));
@@ -212,6 +213,7 @@ class MemoryFile final : public File {
   std::shared_ptr<Volume> volume_;
   std::shared_ptr<Node> node_;
   std::string name_;
+  bool mayRead_;
   bool mayWrite_;
 };
 
@@ -261,9 +263,8 @@ DosResult<std::unique_ptr<File>> MemoryFileSystem::Open(std::string_view name, O
   const auto node = volume_->Find(path);
   if (node == nullptr) return R::Fail(Missing(*volume_, path));
   if (node->directory) return R::Fail(dos::kAccessDenied);
-  const bool mayWrite = mode != OpenMode::kRead;
-  if (mayWrite && node->readOnly) return R::Fail(dos::kAccessDenied);
-  return R::Of(std::make_unique<MemoryFile>(volume_, node, path, mayWrite));
+  if (mode != OpenMode::kRead && node->readOnly) return R::Fail(dos::kAccessDenied);
+  return R::Of(std::make_unique<MemoryFile>(volume_, node, path, mode));
 }
 
 DosResult<std::unique_ptr<File>> MemoryFileSystem::Create(std::string_view name) {
@@ -286,7 +287,7 @@ DosResult<std::unique_ptr<File>> MemoryFileSystem::CreateAt(const std::string& p
     slot->data.clear();
   }
   slot->time = Now();
-  return R::Of(std::make_unique<MemoryFile>(volume_, slot, path, true));
+  return R::Of(std::make_unique<MemoryFile>(volume_, slot, path, OpenMode::kReadWrite));
 }
 
 bool MemoryFileSystem::Exists(std::string_view name) const {

@@ -6,7 +6,8 @@
 // directory (starting at "/"); read-only is the only attribute kept (regular files report
 // kArchive, hidden/system/archive are accepted and ignored); file times in DOS form, set from
 // TheClock() when a file is created or written; a read-only file cannot be written, created over
-// or removed; Rename never replaces an existing file. Locks are modelled as open-file-description
+// or removed; Rename never replaces an existing file; a file opened for reading refuses writes and
+// one opened for writing refuses reads. Locks are modelled as open-file-description
 // locks: every File object is its own owner, locks of one owner never conflict with each other,
 // destroying the File drops its locks. A removed file stays usable through the File objects that
 // have it open, as on POSIX.

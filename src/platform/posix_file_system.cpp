@@ -79,13 +79,15 @@ bool Region(std::uint64_t offset, std::uint64_t length, short type, struct flock
 
 class PosixFile final : public File {
  public:
-  PosixFile(int fd, std::string name, bool mayWrite, bool writableFd)
-      : fd_(fd), name_(std::move(name)), mayWrite_(mayWrite), writableFd_(writableFd) {}
+  PosixFile(int fd, std::string name, bool mayRead, bool mayWrite, bool writableFd)
+      : fd_(fd), name_(std::move(name)), mayRead_(mayRead), mayWrite_(mayWrite),
+        writableFd_(writableFd) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
   DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override {
+    if (!mayRead_) return DosResult<std::size_t>::Fail(dos::kAccessDenied);
     auto* p = static_cast<char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -175,12 +177,13 @@ class PosixFile final : public File {
  private:
   int fd_;
   std::string name_;
+  bool mayRead_;
   bool mayWrite_;
   bool writableFd_;
 };
 
-DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool mayWrite,
-                                        bool writableFd) {
+DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool mayRead,
+                                        bool mayWrite, bool writableFd) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -193,7 +196,7 @@ DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool
     return DosResult<std::unique_ptr<File>>::Fail(e);
   }
   return DosResult<std::unique_ptr<File>>::Of(
-      std::make_unique<PosixFile>(fd, path, mayWrite, writableFd));
+      std::make_unique<PosixFile>(fd, path, mayRead, mayWrite, writableFd));
 }
 
 }  // namespace
@@ -212,16 +215,16 @@ DosResult<std::unique_ptr<File>> PosixFileSystem::Open(std::string_view name, Op
     case OpenMode::kRead: {
       // Read-write underneath only for exclusive locks: whatever refuses write access (a
       // read-only mount, permissions, a busy file, a share mode on a network drive) falls back.
-      auto rw = OpenFd(path, O_RDWR, false, true);
+      auto rw = OpenFd(path, O_RDWR, true, false, true);
       if (rw.ok() || rw.error == dos::kFileNotFound || rw.error == dos::kPathNotFound ||
           rw.error == dos::kTooManyOpenFiles)
         return rw;
-      return OpenFd(path, O_RDONLY, false, false);
+      return OpenFd(path, O_RDONLY, true, false, false);
     }
     case OpenMode::kWrite:
-      return OpenFd(path, O_WRONLY, true, true);
+      return OpenFd(path, O_WRONLY, false, true, true);
     case OpenMode::kReadWrite:
-      return OpenFd(path, O_RDWR, true, true);
+      return OpenFd(path, O_RDWR, true, true, true);
   }
   return DosResult<std::unique_ptr<File>>::Fail(dos::kInvalidAccessCode);
 }
@@ -231,7 +234,7 @@ DosResult<std::unique_ptr<File>> PosixFileSystem::Create(std::string_view name) 
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !WritableByOwner(st))
     return DosResult<std::unique_ptr<File>>::Fail(dos::kAccessDenied);
-  return OpenFd(path, O_RDWR | O_CREAT | O_TRUNC, true, true);
+  return OpenFd(path, O_RDWR | O_CREAT | O_TRUNC, true, true, true);
 }
 
 bool PosixFileSystem::Exists(std::string_view name) const {

@@ -5,7 +5,8 @@
 //   current directory.
 // - Files are opened with O_CLOEXEC. A file opened for reading is opened read-write underneath
 //   when the process may write it, so that its locks can be exclusive (POSIX grants a write lock
-//   only on a writable descriptor); writes through it are refused all the same. On a file the
+//   only on a writable descriptor); writes through it are refused all the same (kAccessDenied),
+//   as are reads through a file opened for writing only. On a file the
 //   process may not write, a lock is a shared lock: it still excludes every exclusive one.
 // - Locks are open-file-description locks (F_OFD_SETLK, non-blocking): they exclude other
 //   processes and other File objects of this process, also on NFS and SMB mounts.

@@ -119,6 +119,16 @@ TEST_F(FaultyFileSystemTest, CrashRestoresTruncationAndCreateOverAnExistingFile)
   EXPECT_EQ(Disk("start.dat"), "template");
 }
 
+TEST_F(FaultyFileSystemTest, CrashRevertsAFileOpenedForWritingOnly) {
+  ASSERT_EQ(memory_.WriteFile("/Termello.loc", "names"), dos::kOk);
+  auto f = faulty_.Open("termello.loc", OpenMode::kWrite);
+  ASSERT_TRUE(f.ok());
+  ASSERT_TRUE(f.value->WriteAt(0, "NAMES", 5).ok());
+  faulty_.CrashAtWrite(1);
+  (void)f.value->WriteAt(0, "x", 1);
+  EXPECT_EQ(Disk("termello.loc"), "names");
+}
+
 TEST_F(FaultyFileSystemTest, UnsyncedContentsFollowARename) {
   auto f = Make("klasse.dat", "v1");
   ASSERT_EQ(f->Sync(), dos::kOk);

@@ -223,6 +223,10 @@ TEST_P(FileSystemBehaviour, ReadsAndWritesAtPositions) {
   ASSERT_TRUE(reader.ok());
   EXPECT_EQ(reader.value->WriteAt(0, "x", 1).error, dos::kAccessDenied);
   EXPECT_EQ(reader.value->Truncate(0), dos::kAccessDenied);
+  auto writer = fs().Open("a.dat", OpenMode::kWrite);
+  ASSERT_TRUE(writer.ok());
+  EXPECT_EQ(writer.value->WriteAt(0, "w", 1).value, 1u);
+  EXPECT_EQ(writer.value->ReadAt(0, buf, 1).error, dos::kAccessDenied);
 }
 
 TEST_P(FileSystemBehaviour, ReadOnlyAttributeProtectsTheFile) {
