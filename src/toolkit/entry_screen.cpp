@@ -63,6 +63,34 @@ EntryField& EntryScreen::AddChoice(int px, int py, std::string_view prompt, int 
                   std::make_unique<ChoiceValue>(std::move(cycle)), helpTopic);
 }
 
+EntryField& EntryScreen::AddReal(int px, int py, std::string_view prompt, int x, int y,
+                                 RealAccess access, std::string_view picture, long double min,
+                                 long double max, int helpTopic) {
+  return AddField(px, py, prompt, x, y, Picture(picture),
+                  std::make_unique<RealValue>(std::move(access), min, max, std::string(picture)),
+                  helpTopic);
+}
+
+EntryField& EntryScreen::AddYesNo(int px, int py, std::string_view prompt, int x, int y,
+                                  FlagAccess access, int helpTopic) {
+  return AddField(px, py, prompt, x, y, Picture::AnyOf(1),
+                  std::make_unique<YesNoValue>(std::move(access)), helpTopic);
+}
+
+EntryField& EntryScreen::AddNested(int px, int py, std::string_view prompt, int x, int y,
+                                   std::function<void()> open, int helpTopic,
+                                   std::string_view marker) {
+  return AddField(px, py, prompt, x, y, Picture::AnyOf(marker.size()),
+                  std::make_unique<NestedValue>(std::string(marker), std::move(open)), helpTopic);
+}
+
+FieldEditor EntryScreen::MakeEditor(const EntryField& f) const {
+  FieldEditor e(f.picture, f.upper);
+  e.SetDecimalComma(f.value && f.value->Type() == FieldType::kReal);
+  e.Load(f.value ? f.value->Load() : "");
+  return e;
+}
+
 int EntryScreen::FindField(int id) const {
   for (int i = 0; i < FieldCount(); ++i)
     if (Field(i).id == id) return i;
@@ -74,7 +102,7 @@ int EntryScreen::NextEnterable(int from, int step) const {
   if (n == 0) return -1;
   for (int k = 0; k < n; ++k) {
     const int i = ((from + step * k) % n + n) % n;
-    if (Field(i).Enterable()) return i;
+    if (CanEnter(i)) return i;
   }
   return -1;
 }
@@ -82,16 +110,21 @@ int EntryScreen::NextEnterable(int from, int step) const {
 void EntryScreen::PaintField(int i, bool active) {
   const EntryField& f = Field(i);
   if (f.hidden || !window_.Shown()) return;
+  const auto width = static_cast<std::size_t>(std::max(f.Width(), 0));
+  if (f.marked) {
+    window_.WriteAt(f.x, f.y, std::string(width, ' '), attrs_.protectedField);
+    return;
+  }
   std::string text = (active && entered_) ? editor_.Text() : (f.value ? f.value->Load() : "");
-  if (!active && f.picture.HasLiterals()) {
+  if (!active && Typed(f) && f.picture.HasLiterals()) {
     // A template field shows its literals even when its variable is empty.
     std::string shown = f.picture.Blank();
     for (std::size_t k = 0; k < shown.size() && k < text.size(); ++k)
       if (!f.picture.IsLiteral(k)) shown[k] = text[k];
     text = shown;
   }
-  text.resize(static_cast<std::size_t>(std::max(f.Width(), 0)), ' ');
-  std::uint8_t attr = f.isProtected ? attrs_.protectedField : attrs_.field;
+  text.resize(width, ' ');
+  std::uint8_t attr = (f.isProtected || displayOnly_) ? attrs_.protectedField : attrs_.field;
   if (f.colour) attr = f.colour->Get();
   if (active) attr = attrs_.activeField;
   window_.WriteAt(f.x, f.y, text, attr);
@@ -118,16 +151,16 @@ void EntryScreen::Draw() {
 void EntryScreen::Redraw() {
   if (running_ && entered_ && current_ >= 0) {
     // The current field shows its variable again too, as if it had just been entered.
-    const EntryField& f = Field(current_);
-    editor_ = FieldEditor(f.picture, f.upper);
-    editor_.Load(f.value ? f.value->Load() : "");
+    const bool insert = editor_.Insert();
+    editor_ = MakeEditor(Field(current_));
+    editor_.SetInsert(insert);
   }
   PaintAll();
 }
 
 void EntryScreen::PlaceCursor() {
   Screen& s = TheScreen();
-  if (current_ < 0 || !entered_ || Field(current_).value->IsChoice()) {
+  if (current_ < 0 || !entered_ || !Typed(Field(current_))) {
     s.ShowCursor(false);
     return;
   }
@@ -142,11 +175,9 @@ void EntryScreen::EnterField(int i) {
   current_ = i;
   entered_ = false;
   if (i < 0) return;
-  EntryField& f = Field(i);
   const bool insert = editor_.Insert();
-  editor_ = FieldEditor(f.picture, f.upper);
+  editor_ = MakeEditor(Field(i));
   editor_.SetInsert(insert);
-  editor_.Load(f.value ? f.value->Load() : "");
   entered_ = true;
   if (onEnter) onEnter(*this, i);
   // The hook may have moved on or changed variables; show the field as it now stands.
@@ -165,14 +196,15 @@ bool EntryScreen::LeaveField() {
   if (current_ < 0 || !entered_) return true;
   const int i = current_;
   EntryField& f = Field(i);
-  if (f.value && !f.value->IsChoice()) {
+  if (Typed(f) && (editor_.Modified() || f.required)) {
     const std::string text = editor_.Value();
     const std::string message = f.value->Check(text, f.required);
     if (!message.empty()) {
       Refuse(message);
       return false;
     }
-    f.value->Store(text);
+    // Only an edited text goes back: passing over a field never rewrites its variable.
+    if (editor_.Modified()) f.value->Store(text);
   }
   if (onExit && !onExit(*this, i)) {
     // The field stays; it shows what was stored.
@@ -216,7 +248,7 @@ void EntryScreen::SetCurrent(int field) {
 bool EntryScreen::CheckRequired() {
   for (int i = 0; i < FieldCount(); ++i) {
     EntryField& f = Field(i);
-    if (!f.required || !f.Enterable() || !f.value) continue;
+    if (!f.required || !CanEnter(i) || !f.value) continue;
     const std::string message = f.value->Check(f.value->Load(), true);
     if (message.empty()) continue;
     Refuse(message);
@@ -228,7 +260,17 @@ bool EntryScreen::CheckRequired() {
 
 void EntryScreen::HandleChar(std::uint8_t ch) {
   EntryField& f = Field(current_);
+  if (f.value->Nested()) {
+    if (auto* t = TheScreen().Terminal()) t->Bell();
+    return;
+  }
   if (f.value->IsChoice()) {
+    if (f.value->TypeChar(ch)) {
+      editor_.Load(f.value->Load());
+      PaintField(current_, true);
+      if (onChange) onChange(*this, current_);
+      return;
+    }
     const int step = (ch == ' ' || ch == '+') ? 1 : ch == '-' ? -1 : 0;
     if (step == 0) {
       // Not a message for the error procedure: only a key that does nothing here.
@@ -248,12 +290,26 @@ void EntryScreen::HandleChar(std::uint8_t ch) {
   PaintField(current_, true);
 }
 
+bool EntryScreen::OpenNested() {
+  if (current_ < 0 || !entered_) return false;
+  const EntryField& f = Field(current_);
+  if (!f.value || !f.value->Nested()) return false;
+  const auto& nested = static_cast<const NestedValue&>(*f.value);
+  if (!nested.HasProcedure()) return true;
+  const int at = current_;
+  nested.Open();
+  // The procedure's editor covered the form and may have changed any variable.
+  if (!window_.Shown()) window_.Draw();
+  if (current_ == at) Redraw();
+  return false;
+}
+
 void EntryScreen::HandleMouse(const InputEvent& ev) {
   if (ev.kind != platform::EventKind::kMouseDown || ev.button != platform::mouse::kLeft) return;
   const Rect& in = window_.Inside();
   for (int i = 0; i < FieldCount(); ++i) {
     const EntryField& f = Field(i);
-    if (!f.Enterable()) continue;
+    if (!CanEnter(i)) continue;
     const int x = in.x1 + f.x - 1, y = in.y1 + f.y - 1;
     if (ev.y != y || ev.x < x || ev.x >= x + f.Width()) continue;
     if (i != current_) {
@@ -273,7 +329,7 @@ int EntryScreen::Run() {
   running_ = true;
   entered_ = false;
   if (!window_.Shown()) window_.Draw();
-  if (current_ < 0 || current_ >= FieldCount() || !Field(current_).Enterable())
+  if (current_ < 0 || current_ >= FieldCount() || !CanEnter(current_))
     current_ = NextEnterable(std::max(current_, 0), 1);
   PaintAll();
   EnterField(current_);
@@ -288,14 +344,27 @@ int EntryScreen::Run() {
       result = kCmdQuit;
       break;
     }
-    if (cmd != kCmdChar && commands_.IsExit(cmd)) {
+    if (displayOnly_ && cmd == kCmdMouse && ev.kind == platform::EventKind::kMouseDown &&
+        ev.button == platform::mouse::kRight) {
+      result = kCmdQuit;
+      break;
+    }
+    const bool onNested = inField && Field(current_).value->Nested();
+    const bool nestedCommand = onNested && (cmd == kCmdNested || (cmd == kCmdTab && k == key::kEnter));
+    if (nestedCommand) {
+      if (!OpenNested()) continue;
+    } else if (cmd == kCmdNested) {
+      continue;  // the nested command means nothing on another field
+    }
+    if (nestedCommand || (cmd != kCmdChar && commands_.IsExit(cmd))) {
       if (!LeaveField()) continue;
       if (cmd == kCmdDone && !CheckRequired()) continue;
-      if (onEnd && !onEnd(*this, cmd)) {
+      const int end = nestedCommand ? kCmdNested : cmd;
+      if (onEnd && !onEnd(*this, end)) {
         if (current_ >= 0 && !entered_) EnterField(current_);
         continue;
       }
-      result = cmd;
+      result = end;
       break;
     }
     switch (cmd) {
@@ -306,7 +375,7 @@ int EntryScreen::Run() {
         HandleMouse(ev);
         break;
       case kCmdHelp:
-        commands_.Help(inField ? Field(current_).helpTopic : 0);
+        commands_.Help(inField ? Field(current_).helpTopic : helpTopic);
         break;
       case kCmdTab:
       case kCmdDown:
@@ -327,7 +396,7 @@ int EntryScreen::Run() {
         }
         break;
       default:
-        if (!inField || Field(current_).value->IsChoice()) break;
+        if (!inField || !Typed(Field(current_))) break;
         switch (cmd) {
           case kCmdLeft: editor_.Left(); break;
           case kCmdRight: editor_.Right(); break;

@@ -10,7 +10,18 @@
 //   and Up to the previous one, wrapping at both ends and skipping protected and hidden fields;
 //   Left, Right, Home, End, Ctrl+Left/Right inside the field; Backspace, Del, Ins, Ctrl+Y; F1 calls
 //   the table's help procedure with the field's topic; Space or "+" and "-" step a choice field.
-//   AddEnterAsDone makes Enter end the entry instead.
+//   AddEnterAsDone makes Enter end the entry instead. Yes/no fields also take J (or Y) and N.
+// - A real field takes "," as its point; on leaving it shows its value with the picture's decimals.
+// - A nested field is opened by Enter on it, or by the key given to SetNestedKey: with a procedure
+//   the procedure runs and the screen is drawn again from the variables afterwards; without one
+//   Run ends with kCmdNested (the cursor stays on the field, Current() tells which) and the
+//   caller runs its editor.
+// - Leaving a field that was not edited stores nothing: a value wider than its field (or one its
+//   check would refuse) that the user only passed over keeps its exact value.
+// - Display only (SetDisplayOnly, option 4 of the status window): every field is shown as a
+//   protected one and none is entered; Esc or the right mouse button ends Run with kCmdQuit.
+//   F1 then calls the help procedure with helpTopic (the screen's topic, 0 by default).
+// - Marked fields (EntryField::marked) are blank and never entered (entry_field.hpp).
 // - Leaving a field checks its text (range, date, required); a refused text goes to the error
 //   procedure (errorProc, the program's FieldErrorHint; a bell when none) and the cursor stays. An
 //   accepted text is stored in the caller's variable at once, then the exit hook runs and may
@@ -42,6 +53,12 @@
 #include "toolkit/window.hpp"
 
 namespace termello::toolkit {
+
+// The command of a nested field (Enter on it, or SetNestedKey); returned by Run for a nested field
+// without a procedure.
+inline constexpr int kCmdNested = 60;
+// The marker a nested field shows unless the caller gives another one ("»").
+inline constexpr std::string_view kNestedMarker = "\xAF";
 
 struct EntryAttrs {
   std::uint8_t prompt = 0x07, field = 0x07, activeField = 0x70, protectedField = 0x07;
@@ -109,6 +126,55 @@ class EntryScreen {
   // A choice of `width` columns served by cycle (see ChoiceValue).
   EntryField& AddChoice(int px, int py, std::string_view prompt, int x, int y, int width,
                         std::function<std::string(int step)> cycle, int helpTopic);
+  // A choice on the caller's variable served by an increment hook: hook(step, var) moves var by
+  // step (+1 next, -1 previous, 0 stay) and gives the text shown (the names screen's CycleColour).
+  template <std::integral T, typename Hook>
+    requires std::invocable<Hook&, int, T&>
+  EntryField& AddChoice(int px, int py, std::string_view prompt, int x, int y, int width, T& var,
+                        Hook hook, int helpTopic) {
+    return AddChoice(px, py, prompt, x, y, width,
+                     std::function<std::string(int)>(
+                         [&var, hook = std::move(hook)](int step) mutable -> std::string {
+                           return hook(step, var);
+                         }),
+                     helpTopic);
+  }
+  // A choice of an index into a list of texts (CycleOver).
+  template <std::integral T>
+  EntryField& AddChoiceList(int px, int py, std::string_view prompt, int x, int y, int width,
+                            T& var, std::vector<std::string> names, int helpTopic) {
+    return AddChoice(px, py, prompt, x, y, width, CycleOver(var, std::move(names)), helpTopic);
+  }
+
+  // A real field with its range; the picture has the point as a literal ("9.99").
+  EntryField& AddReal(int px, int py, std::string_view prompt, int x, int y, RealAccess access,
+                      std::string_view picture, long double min, long double max, int helpTopic);
+  template <std::floating_point T>
+  EntryField& AddReal(int px, int py, std::string_view prompt, int x, int y, T& var,
+                      std::string_view picture, long double min, long double max,
+                      int helpTopic) {
+    return AddReal(px, py, prompt, x, y, AccessOf(var), picture, min, max, helpTopic);
+  }
+
+  // A yes/no field of one column ("J"/"N") on a bool or a byte.
+  EntryField& AddYesNo(int px, int py, std::string_view prompt, int x, int y, FlagAccess access,
+                       int helpTopic);
+  template <std::integral T>
+  EntryField& AddYesNo(int px, int py, std::string_view prompt, int x, int y, T& var,
+                       int helpTopic) {
+    return AddYesNo(px, py, prompt, x, y, FlagAccessOf(var), helpTopic);
+  }
+
+  // A nested field showing marker; open is its procedure, or empty (see the contract).
+  EntryField& AddNested(int px, int py, std::string_view prompt, int x, int y,
+                        std::function<void()> open, int helpTopic,
+                        std::string_view marker = kNestedMarker);
+  // A further key for the nested-field command; false when the table cannot take it.
+  bool SetNestedKey(platform::KeyCode key) { return commands_.Add(kCmdNested, key); }
+
+  void SetDisplayOnly(bool on) { displayOnly_ = on; }
+  bool DisplayOnly() const { return displayOnly_; }
+  int helpTopic = 0;  // F1 when no field is current (a display)
 
   FieldHook onEnter;   // the cursor came into a field
   ExitHook onExit;     // the field is left (after it was stored); false keeps the cursor there
@@ -140,6 +206,13 @@ class EntryScreen {
     int x, y;
     std::string text;
   };
+  bool CanEnter(int field) const { return !displayOnly_ && Field(field).Enterable(); }
+  static bool Typed(const EntryField& f) {
+    return f.value && !f.value->IsChoice() && !f.value->Nested();
+  }
+  FieldEditor MakeEditor(const EntryField& f) const;
+  // Runs the nested field's command; true when Run is to end with kCmdNested.
+  bool OpenNested();
   int NextEnterable(int from, int step) const;
   void EnterField(int field);
   bool LeaveField();
@@ -159,6 +232,7 @@ class EntryScreen {
   std::deque<EntryField> fields_;  // a deque: the references Add gives out stay valid
   int current_ = -1;
   bool running_ = false;
+  bool displayOnly_ = false;
   bool entered_ = false;  // editor_ holds the current field
   FieldEditor editor_;
 };

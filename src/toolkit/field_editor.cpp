@@ -48,6 +48,7 @@ void FieldEditor::Settle() {
 bool FieldEditor::Type(std::uint8_t ch) {
   if (Width() == 0) return false;
   if (upper_) ch = UpperCp437(ch);
+  if (decimalComma_ && ch == ',') ch = '.';
   if (firstKey_) {
     // The replacing first key is tested against an empty field, so a refused key keeps the old
     // contents.

@@ -10,6 +10,8 @@
 //   into "dd.mm.yyyy" gives "1 .5 .2024", which the date check reads as 01.05.2024).
 // - The first character typed after Load() replaces the whole old contents; any other editing key
 //   first ends that state.
+// - A real field (SetDecimalComma) takes a typed "," as its point ".", so "2,5" and "2.5" type
+//   alike.
 // - Type() refuses (false, nothing changed) a character the picture's class does not accept at
 //   the position, or any character in a full free field in insert mode.
 #pragma once
@@ -46,6 +48,7 @@ class FieldEditor {
   void Clear();  // Ctrl+Y
   void ToggleInsert() { insert_ = !insert_; }
   void SetInsert(bool on) { insert_ = on; }
+  void SetDecimalComma(bool on) { decimalComma_ = on; }
 
   // The text as shown (a template field: with its literals; a free field: as typed).
   const std::string& Text() const { return text_; }
@@ -70,6 +73,7 @@ class FieldEditor {
 
   Picture picture_;
   bool upper_ = false;
+  bool decimalComma_ = false;
   bool template_ = false;
   std::string text_;
   std::size_t cursor_ = 0;

@@ -2,6 +2,7 @@
 #include "toolkit/picture_convert.hpp"
 
 #include <cctype>
+#include <cmath>
 
 #include "platform/cp437.hpp"
 
@@ -122,6 +123,79 @@ NumberParse ParseNumber(std::string_view text, long long& out) {
 
 std::string FormatNumber(long long value) { return std::to_string(value); }
 
+NumberParse ParseReal(std::string_view text, long double& out) {
+  std::string t;
+  for (char c : text)
+    if (c != ' ') t += c;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && t[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  long long mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '.' || c == ',') {
+      if (point) return NumberParse::kInvalid;
+      point = true;
+      continue;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(c))) return NumberParse::kInvalid;
+    if (++digits > 18) return NumberParse::kInvalid;
+    mantissa = mantissa * 10 + (c - '0');
+    if (point) ++decimals;
+  }
+  if (digits == 0) return negative ? NumberParse::kInvalid : NumberParse::kEmpty;
+  long double v = static_cast<long double>(mantissa);
+  for (int k = 0; k < decimals; ++k) v /= 10;
+  out = negative ? -v : v;
+  return NumberParse::kOk;
+}
+
+namespace {
+// The position of a real picture's point (npos when it has none).
+std::size_t PointOf(std::string_view picture) { return picture.find('.'); }
+long long PowerOf10(int n) {
+  long long p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+}  // namespace
+
+int PictureDecimals(std::string_view picture) {
+  const std::size_t p = PointOf(picture);
+  return p == std::string_view::npos ? 0 : static_cast<int>(picture.size() - p - 1);
+}
+
+std::optional<long long> RealUnits(long double value, int decimals) {
+  const long double scaled = value * static_cast<long double>(PowerOf10(decimals));
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e18L) return std::nullopt;
+  return std::llroundl(scaled);
+}
+
+std::string FormatReal(long double value, std::string_view picture) {
+  const std::size_t point = PointOf(picture);
+  const int decimals = PictureDecimals(picture);
+  const std::size_t intWidth = point == std::string_view::npos ? picture.size() : point;
+  std::string stars(picture);
+  for (char& c : stars)
+    if (c != '.') c = '*';
+  const auto units = RealUnits(value, decimals);
+  if (!units) return stars;
+  const long long scale = PowerOf10(decimals);
+  const long long magnitude = *units < 0 ? -*units : *units;
+  std::string whole = std::to_string(magnitude / scale);
+  if (*units < 0) whole.insert(0, 1, '-');
+  if (whole.size() > intWidth) return stars;
+  if (point == std::string_view::npos) return whole;  // a free field: left-aligned
+  std::string frac = std::to_string(magnitude % scale);
+  frac.insert(0, static_cast<std::size_t>(decimals) - frac.size(), '0');
+  return std::string(intWidth - whole.size(), ' ') + whole + "." + frac;
+}
+
 namespace {
 constexpr auto kRequired = platform::Cp437("Feld muß eingegeben werden");
 constexpr auto kInvalidDate = platform::Cp437("Ungültiges Datum");
@@ -134,6 +208,24 @@ constexpr auto kRangeEnd = platform::Cp437(" liegen");
 std::string_view MessageRequired() { return kRequired; }
 std::string_view MessageInvalidDate() { return kInvalidDate; }
 std::string_view MessageInvalidNumber() { return kInvalidNumber; }
+
+std::string MessageRealRange(long double min, long double max) {
+  // The shortest text of a bound, with at most four decimals.
+  auto text = [](long double v) {
+    for (int d = 0; d < 4; ++d) {
+      const auto units = RealUnits(v, d);
+      if (units && static_cast<long double>(*units) ==
+                       v * static_cast<long double>(PowerOf10(d)))
+        return d == 0 ? FormatNumber(*units) : FormatReal(v, "9999999999." + std::string(d, '9'));
+    }
+    return FormatReal(v, "9999999999.9999");
+  };
+  auto trim = [](std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  return kRangeFrom.str() + trim(text(min)) + kRangeAnd.str() + trim(text(max)) + kRangeEnd.str();
+}
 
 std::string MessageRange(long long min, long long max) {
   return kRangeFrom.str() + FormatNumber(min) + kRangeAnd.str() + FormatNumber(max) +
