@@ -25,7 +25,7 @@
 namespace {
 
 using termello::isam::Fileblock;
-using termello::isam::FileblockSpec;
+using termello::isam::FileblockSetup;
 
 constexpr std::uint16_t kRecLen = 238;
 constexpr std::int32_t kPageBufferBytes = 500000;
@@ -81,7 +81,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
   const auto keepFree = static_cast<std::int32_t>(termello::platform::Heap().Free()) - kPageBufferBytes;
   if (termello::isam::EngineInit(0, keepFree, 13) != 0) std::exit(1);
   {
-    FileblockSpec s;
+    FileblockSetup s;
     s.displayName = "Bench";
     s.dataName = "Bench";
     s.createIfMissing = true;

@@ -143,7 +143,7 @@ class Fileblock::Op {
   // The implicit lock of the operation's class (read lock class 3, write lock class 4), for a
   // fileblock with Net whose station holds no lock yet.
   int TakeLock() {
-    if (!fb_->spec_.net || fb_->flb_ == nullptr || fb_->HoldsLock()) return 0;
+    if (!fb_->setup_.net || fb_->flb_ == nullptr || fb_->HoldsLock()) return 0;
     const int cls = Class();
     if (cls != 3 && cls != 4) return 0;
     FileLayerBlock* flb = fb_->flb_;
@@ -250,38 +250,38 @@ int ErrorValue() { return TheErrorList().Value(); }
 
 // ---- construction --------------------------------------------------------------------------
 
-Fileblock::Fileblock(FileblockSpec spec) : spec_(std::move(spec)) {
+Fileblock::Fileblock(FileblockSetup setup) : setup_(std::move(setup)) {
   Op op(nullptr, 0x27, __builtin_return_address(0));
   if (!TheEngine().started) {
     op.Finish();
     return;
   }
   TheErrorList().Clear();
-  spec_.displayName = UpperDisplayName(spec_.displayName);
-  if (spec_.dataName.size() > kMaxDataName) spec_.dataName.resize(kMaxDataName);
-  if (spec_.noLockRead) spec_.readOnly = true;
-  if (spec_.readOnly) spec_.saveModus = false;
+  setup_.displayName = UpperDisplayName(setup_.displayName);
+  if (setup_.dataName.size() > kMaxDataName) setup_.dataName.resize(kMaxDataName);
+  if (setup_.noLockRead) setup_.readOnly = true;
+  if (setup_.readOnly) setup_.saveModus = false;
   question_ = TheEngine().question;
   ErrorNumber incomplete = 0;
-  if (spec_.dataName.empty()) incomplete = oerr::kDefinitionIncompleteFirst;                 // 7005h
-  else if (spec_.recordLength <= kMinFileRecordLength) incomplete = 0x7008;                   // length
-  else if (spec_.numberOfKeys > kMaxKeys) incomplete = 0x7009;                                // keys
+  if (setup_.dataName.empty()) incomplete = oerr::kDefinitionIncompleteFirst;                 // 7005h
+  else if (setup_.recordLength <= kMinFileRecordLength) incomplete = 0x7008;                   // length
+  else if (setup_.numberOfKeys > kMaxKeys) incomplete = 0x7009;                                // keys
   if (incomplete != 0) {
     defined_ = false;
     op.Fail(incomplete);
     op.Finish();
     return;
   }
-  bufferLength_ = std::max<std::size_t>(spec_.recordLength, spec_.recordBufferLength);
-  if (spec_.recordBuffer != nullptr) {
-    buffer_ = spec_.recordBuffer;
-    if (spec_.recordBufferLength != 0) bufferLength_ = spec_.recordBufferLength;
-    if (bufferLength_ < spec_.recordLength) bufferLength_ = spec_.recordLength;
+  bufferLength_ = std::max<std::size_t>(setup_.recordLength, setup_.recordBufferLength);
+  if (setup_.recordBuffer != nullptr) {
+    buffer_ = setup_.recordBuffer;
+    if (setup_.recordBufferLength != 0) bufferLength_ = setup_.recordBufferLength;
+    if (bufferLength_ < setup_.recordLength) bufferLength_ = setup_.recordLength;
   } else {
     ownBuffer_.assign(bufferLength_, 0);
     buffer_ = ownBuffer_.data();
   }
-  keys_.assign(spec_.numberOfKeys, KeyDefinition{});
+  keys_.assign(setup_.numberOfKeys, KeyDefinition{});
   marker_ = kFileblockMarker;
   TheEngine().objects.push_back(this);
   op.Finish();
@@ -382,7 +382,7 @@ int Fileblock::SetRetryQuestion(RetryQuestion question, std::uint16_t limit) {
   Op op(this, 0x1049, __builtin_return_address(0));
   if (op.Refused()) return op.Finish();
   question_ = std::move(question);
-  spec_.retryLimit = limit;
+  setup_.retryLimit = limit;
   return op.Finish();
 }
 
@@ -396,15 +396,15 @@ int Fileblock::SetProgressCallback(ProgressCallback callback) {
 // ---- helpers -------------------------------------------------------------------------------
 
 std::string Fileblock::KeyText(int key) {
-  if (!spec_.buildKey) return {};
-  return spec_.buildKey(key, std::span<const std::uint8_t>(buffer_, spec_.recordLength));
+  if (!setup_.buildKey) return {};
+  return setup_.buildKey(key, std::span<const std::uint8_t>(buffer_, setup_.recordLength));
 }
 
 RetryPolicy Fileblock::Policy(bool lockCall) const {
   RetryPolicy p;
-  p.limit = spec_.retryLimit;
+  p.limit = setup_.retryLimit;
   p.lockCall = lockCall;
-  p.displayName = spec_.displayName;
+  p.displayName = setup_.displayName;
   p.question = &question_;
   p.anyLockHeld = [] {
     for (Fileblock* f = Fileblock::First(); f != nullptr; f = f->Next())
@@ -416,8 +416,8 @@ RetryPolicy Fileblock::Policy(bool lockCall) const {
 
 int Fileblock::FilesNeeded() const {
   int n = 1;
-  if (spec_.numberOfKeys > 0) ++n;
-  const bool dialogOpen = spec_.net ? !spec_.noLockRead : (spec_.saveModus && !spec_.readOnly);
+  if (setup_.numberOfKeys > 0) ++n;
+  const bool dialogOpen = setup_.net ? !setup_.noLockRead : (setup_.saveModus && !setup_.readOnly);
   if (dialogOpen) ++n;
   return n;
 }
@@ -467,7 +467,7 @@ int Fileblock::EnsureOpen(Op& op) {
 
 int Fileblock::CheckDefinitions(Op& op) {
   const FileLayerBlock& f = *flb_;
-  if (f.descriptors[0].recordLength != spec_.recordLength) {
+  if (f.descriptors[0].recordLength != setup_.recordLength) {
     CloseFiles();
     return op.Fail(oerr::kRecordLengthDiffers);
   }
@@ -485,14 +485,14 @@ int Fileblock::CheckDefinitions(Op& op) {
 
 int Fileblock::OpenWithQuestions(Op& op) {
   OpenFlags flags;
-  flags.readOnly = spec_.readOnly;
-  flags.noLockRead = spec_.noLockRead;
-  flags.saveModus = spec_.saveModus;
-  flags.net = spec_.net;
+  flags.readOnly = setup_.readOnly;
+  flags.noLockRead = setup_.noLockRead;
+  flags.saveModus = setup_.saveModus;
+  flags.net = setup_.net;
   for (int round = 0;; ++round) {
     FileLayerBlock* opened = nullptr;
     ErrorNumber n = RunWithRetry(Policy(true), [&] {
-      opened = OpenFileBlock(spec_.dataName, flags);
+      opened = OpenFileBlock(setup_.dataName, flags);
       return opened != nullptr ? ErrorNumber{0} : Last();
     });
     if (n == 0) {
@@ -504,19 +504,19 @@ int Fileblock::OpenWithQuestions(Op& op) {
     }
     if (round >= kMaxOpenRounds) return op.Fail(n);
     if (IndexDefective(n)) {
-      if (spec_.readOnly) return op.Fail(oerr::kIndexDefectiveReadOnly);
-      if (!question_ || !question_(spec_.displayName, question::kIndexDefective)) return op.Fail(n);
+      if (setup_.readOnly) return op.Fail(oerr::kIndexDefectiveReadOnly);
+      if (!question_ || !question_(setup_.displayName, question::kIndexDefective)) return op.Fail(n);
       if (const int v = RebuildNow(op); v != 0) return v;
       continue;
     }
     if (n == err::kFileNotFound) {
-      if (!spec_.createIfMissing) return op.Fail(oerr::kFileMissingNoCreate);
-      if (!question_ || !question_(spec_.displayName, question::kFileMissing))
+      if (!setup_.createIfMissing) return op.Fail(oerr::kFileMissingNoCreate);
+      if (!question_ || !question_(setup_.displayName, question::kFileMissing))
         return op.Fail(oerr::kCreateDeclined);
       std::vector<KeyInfo> table(keys_.size());
       for (std::size_t k = 0; k < keys_.size(); ++k)
         table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};
-      if (MakeFileBlock(spec_.dataName, spec_.recordLength, static_cast<int>(keys_.size()), table) != 0)
+      if (MakeFileBlock(setup_.dataName, setup_.recordLength, static_cast<int>(keys_.size()), table) != 0)
         return op.Fail(Last());
       continue;
     }
@@ -532,15 +532,15 @@ int Fileblock::RebuildNow(Op& op) {
   for (std::size_t k = 0; k < keys_.size(); ++k)
     table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};
   ProgressCallback progress = progress_;
-  const std::string name = spec_.displayName;
+  const std::string name = setup_.displayName;
   if (progress) progress(name, 0, 0, 0, 0, nullptr, 0);
   RebuildRequest req;
-  req.name = spec_.dataName;
-  req.recordLength = spec_.recordLength;
+  req.name = setup_.dataName;
+  req.recordLength = setup_.recordLength;
   req.numberOfKeys = static_cast<int>(keys_.size());
   req.keys = table;
   req.bufferLength = static_cast<std::int32_t>(bufferLength_);
-  req.buildKey = spec_.buildKey;
+  req.buildKey = setup_.buildKey;
   if (progress) {
     req.progress = [&](std::uint16_t key, std::int32_t oldRef, std::int32_t newRef,
                        std::span<const std::uint8_t> record) {
@@ -557,7 +557,7 @@ int Fileblock::RebuildNow(Op& op) {
 
 int Fileblock::ReadInto(Op& op, std::int32_t n) {
   if (n <= 0) return op.Fail(oerr::kRecordNumberNotPositive, 0, n);
-  std::vector<std::uint8_t> tmp(spec_.recordLength);
+  std::vector<std::uint8_t> tmp(setup_.recordLength);
   ErrorNumber e = RunWithRetry(Policy(false), [&] { return GetRecTolerant(flb_, n, tmp.data()); });
   if (e == err::kRecordLockedReadFrom4) {
     PutLe32(tmp.data(), 0);
@@ -634,8 +634,8 @@ int Fileblock::DeleteRecord(int mode) {
   }
   if (EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
   const std::int32_t deleted = current_;
-  if (spec_.net) {
-    std::vector<std::uint8_t> now(spec_.recordLength);
+  if (setup_.net) {
+    std::vector<std::uint8_t> now(setup_.recordLength);
     ErrorNumber n = RunWithRetry(Policy(false), [&] { return GetRecTolerant(flb_, deleted, now.data()); });
     if (n == err::kRecordLockedReadFrom4) {
       PutLe32(now.data(), 0);
@@ -879,7 +879,7 @@ int Fileblock::SearchKey(int key, std::string& text, std::int32_t& ref, int dire
 
 int Fileblock::ReadLockFileBlock() {
   Op op(this, 0x2004, __builtin_return_address(0));
-  if (!op.Refused() && EnsureOpen(op) == 0 && spec_.net) {
+  if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
     const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().ReadLock(*flb_); });
     if (n != 0) op.Fail(n);
   }
@@ -888,7 +888,7 @@ int Fileblock::ReadLockFileBlock() {
 
 int Fileblock::UnlockFileBlock() {
   Op op(this, 0x2005, __builtin_return_address(0));
-  if (!op.Refused() && EnsureOpen(op) == 0 && spec_.net) {
+  if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
     const ErrorNumber n = TheNetLock().Unlock(*flb_);
     if (n != 0) op.Fail(n);
   }
@@ -898,7 +898,7 @@ int Fileblock::UnlockFileBlock() {
 int Fileblock::Rebuild() {
   Op op(this, 0x1018, __builtin_return_address(0));
   if (op.Refused()) return op.Finish();
-  if (spec_.readOnly) {
+  if (setup_.readOnly) {
     op.Fail(oerr::kRebuildReadOnly);
     return op.Finish();
   }

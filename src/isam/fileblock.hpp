@@ -61,7 +61,7 @@ struct KeyDefinition {
   std::string current;  // the current key text of this key
 };
 
-struct FileblockSpec {
+struct FileblockSetup {
   std::string displayName;  // at most 40 characters, upper-cased by the constructor
   std::string dataName;     // at most 192 characters; "data;index" allowed
   bool saveModus = false;
@@ -77,11 +77,13 @@ struct FileblockSpec {
   bool readOnly = false;
   bool noLockRead = false;  // implies read only
 };
+// The former name of the set-up record, kept until every caller uses FileblockSetup.
+using FileblockSpec = FileblockSetup;
 
 class Fileblock {
  public:
   // FileblockInit (0x27). The files are opened at first use.
-  explicit Fileblock(FileblockSpec spec);
+  explicit Fileblock(FileblockSetup setup);
   // FileblockDone (0x1028).
   virtual ~Fileblock();
   Fileblock(const Fileblock&) = delete;
@@ -121,9 +123,9 @@ class Fileblock {
   std::span<std::uint8_t> RecordBytes() { return {buffer_, bufferLength_}; }
   std::int32_t CurrentRecord() const { return current_; }
   std::int32_t LastRead() const { return lastRead_; }
-  const std::string& DisplayName() const { return spec_.displayName; }
-  const std::string& DataName() const { return spec_.dataName; }
-  bool ReadOnly() const { return spec_.readOnly; }
+  const std::string& DisplayName() const { return setup_.displayName; }
+  const std::string& DataName() const { return setup_.dataName; }
+  bool ReadOnly() const { return setup_.readOnly; }
   bool FilesOpen() const { return flb_ != nullptr; }
   FileLayerBlock* FileLayer() { return flb_; }
   const KeyDefinition& Key(int key) const { return keys_[static_cast<std::size_t>(key - 1)]; }
@@ -149,7 +151,7 @@ class Fileblock {
   std::string KeyText(int key);
   RetryPolicy Policy(bool lockCall) const;
 
-  FileblockSpec spec_;
+  FileblockSetup setup_;
   std::uint32_t marker_ = 0;
   FileLayerBlock* flb_ = nullptr;
   std::vector<KeyDefinition> keys_;

@@ -74,7 +74,7 @@ TEST(ErrorList, DumpNamesTheFileblocksConcerned) {
 class DumpTest : public EngineTest {};
 
 TEST_F(DumpTest, SevereErrorStopsAndDumpsToScreenAndFile) {
-  FileblockSpec s;  // no name: definition incomplete, class 5
+  FileblockSetup s;  // no name: definition incomplete, class 5
   s.recordLength = kRecLen;
   Fileblock fb(s);
   EXPECT_EQ(stops_, 1);
@@ -112,7 +112,7 @@ TEST_F(DumpTest, EngineStartErrors) {
   EXPECT_FALSE(EngineStarted());
   ASSERT_EQ(EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    FileblockSpec s;
+    FileblockSetup s;
     s.dataName = "X";
     s.recordLength = kRecLen;
     Fileblock fb(s);

@@ -14,7 +14,7 @@ namespace {
 class FileblockTest : public EngineTest {
  protected:
   std::unique_ptr<Fileblock> Open(bool create = true, std::string name = "Termin") {
-    FileblockSpec s;
+    FileblockSetup s;
     s.displayName = platform::Cp437("Schüler");
     s.dataName = std::move(name);
     s.createIfMissing = create;
@@ -95,7 +95,7 @@ TEST_F(FileblockTest, FailedKeyAddTakesTheRecordAndEarlierKeysOut) {
     Add(*fb, "Mathe", "Bruchrechnung");
   }
   // The same database through a BuildKey whose key 4 text is longer than its 4 characters.
-  FileblockSpec s;
+  FileblockSetup s;
   s.displayName = "x";
   s.dataName = "Termin";
   s.recordLength = kRecLen;
@@ -229,7 +229,7 @@ TEST_F(FileblockTest, DefinitionErrors) {
 }
 
 TEST_F(FileblockTest, CallbackCallingBackIntoTheEngineIsRefused) {
-  FileblockSpec s;
+  FileblockSetup s;
   s.displayName = "n";
   s.dataName = "Nest";
   s.createIfMissing = true;

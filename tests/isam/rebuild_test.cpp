@@ -156,7 +156,7 @@ TEST_F(RebuildTest, StopByTheProgressCallbackKeepsTheSaveFileAndDropsTheIndex) {
 
 TEST_F(RebuildTest, ObjectRebuildCallsProgressInEveryPhase) {
   MakeDatabase({"A", "B", "C"}, {2});
-  FileblockSpec s;
+  FileblockSetup s;
   s.displayName = "r";
   s.dataName = "R";
   s.recordLength = kRecLen;
@@ -187,7 +187,7 @@ TEST_F(RebuildTest, ObjectRebuildCallsProgressInEveryPhase) {
 
 TEST_F(RebuildTest, ReadOnlyFileblockIsNotRebuilt) {
   MakeDatabase({"A"}, {});
-  FileblockSpec s;
+  FileblockSetup s;
   s.dataName = "R";
   s.recordLength = kRecLen;
   s.numberOfKeys = 4;
