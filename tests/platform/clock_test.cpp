@@ -103,7 +103,10 @@ TEST(SystemClock, FollowsFaketime) {
   const std::string exe(self, static_cast<std::size_t>(n));
   const std::string probe = exe.substr(0, exe.rfind('/')) + "/clock_probe";
   if (::access(probe.c_str(), X_OK) != 0) GTEST_SKIP() << "clock_probe is not built";
-  FILE* out = ::popen(("faketime '2026-12-22 09:05:03' '" + probe + "'").c_str(), "r");
+  // A sanitizer build's probe must accept faketime's library being loaded before its runtime.
+  const std::string cmd = "ASAN_OPTIONS=verify_asan_link_order=0 faketime '2026-12-22 09:05:03' '" +
+                          probe + "'";
+  FILE* out = ::popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
   char line[128] = {};
   const bool got = std::fgets(line, sizeof line, out) != nullptr;
