@@ -103,7 +103,10 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int ro
   socket_ = "termello-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   const std::string binary = BinaryDir() + "/src/shell/TERMELLO";
   // The program's end is recorded by the wrapper: exit code and the terminal modes it left.
-  const std::string script = "cd " + ShellQuote(dir) + " && faketime '2026-12-22 09:05:03' " +
+  // faketime preloads itself; a sanitizer build must not insist on coming first.
+  const std::string script = "cd " + ShellQuote(dir) +
+                             " && export ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+                             " && faketime '2026-12-22 09:05:03' " +
                              ShellQuote(binary) + " " + args +
                              "; echo $? > .e2e-exit; stty -a > .e2e-stty 2>&1;"
                              " echo PROGRAM-ENDED; exec sleep 600";
@@ -144,7 +147,10 @@ std::vector<std::string> TmuxSession::Lines() {
 bool TmuxSession::WaitFor(const std::string& text, int timeoutMs) {
   const Deadline d = After(timeoutMs);
   while (Before(d)) {
-    if (Screen().find(text) != std::string::npos) return true;
+    const std::string screen = Screen();
+    if (screen.find(text) != std::string::npos) return true;
+    // The program has ended: what has not come will not come.
+    if (text != "PROGRAM-ENDED" && screen.find("PROGRAM-ENDED") != std::string::npos) return false;
     Pause();
   }
   return false;
