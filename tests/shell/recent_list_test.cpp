@@ -1,0 +1,184 @@
+// LastDBs.Txt: putting names on top, reading between the marks, damaged files, and the pick list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "open_database_fixture.hpp"
+#include "platform/faulty_file_system.hpp"
+#include "shell/recent_list.hpp"
+
+namespace termello::shell {
+namespace {
+
+namespace key = platform::key;
+using testing::DatabaseFixture;
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+struct AddCase {
+  const char* name;
+  const char* before;  // nullptr: no file
+  const char* added;
+  std::vector<std::string> after;
+};
+
+class AddToRecentListCases : public DatabaseFixture, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(AddToRecentListCases, RewriteTheList) {
+  const AddCase& c = GetParam();
+  if (c.before != nullptr) files_.WriteFile("LastDBs.Txt", c.before);
+  AddToRecentList(c.added);
+  EXPECT_EQ(File("LastDBs.Txt"), Lines(c.after));
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddToRecentListCases,
+    ::testing::Values(
+        AddCase{"NoFileYet", nullptr, "/plan/a.Dat", {"*A", "/plan/a.Dat", "*E"}},
+        AddCase{"NewNameOnTop", "*A\r\n/p/b.Dat\r\n*E\r\n", "/p/a.Dat", {"*A", "/p/a.Dat", "/p/b.Dat", "*E"}},
+        AddCase{"FirstNameAgainLeavesTheFileAsItIs", "*A\r\n/p/a.Dat\r\n/p/b.Dat\r\n*E\r\nrest\r\n", "/p/a.Dat",
+                {"*A", "/p/a.Dat", "/p/b.Dat", "*E", "rest"}},
+        AddCase{"SameNameOtherCaseIsAnotherName", "*A\r\n/p/a.Dat\r\n*E\r\n", "/p/A.Dat",
+                {"*A", "/p/A.Dat", "/p/a.Dat", "*E"}},
+        AddCase{"SixthNameDropsTheOldest", "*A\r\n1\r\n2\r\n3\r\n4\r\n5\r\n*E\r\n", "6",
+                {"*A", "6", "1", "2", "3", "4", "*E"}},
+        AddCase{"NameFurtherDownStays", "*A\r\n1\r\n2\r\n3\r\n*E\r\n", "2", {"*A", "2", "1", "2", "3", "*E"}},
+        AddCase{"EmptyList", "*A\r\n*E\r\n", "x", {"*A", "x", "*E"}},
+        AddCase{"OnlyTheStartMark", "*A\r\n", "x", {"*A", "x", "*E"}},
+        AddCase{"LineFeedsOnly", "*A\n1\n*E\n", "2", {"*A", "2", "1", "*E"}},
+        AddCase{"NameCutTo79", nullptr,
+                "/0123456789012345678901234567890123456789012345678901234567890123456789012345678/too-long",
+                {"*A", "/012345678901234567890123456789012345678901234567890123456789012345678901234567", "*E"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SectionCase {
+  const char* name;
+  const char* file;
+  bool fixedWidth;
+  std::vector<std::string> entries;
+  int width;
+};
+
+class ReadMarkedSectionCases : public DatabaseFixture, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(ReadMarkedSectionCases, TakeTheLinesBetweenTheMarks) {
+  const SectionCase& c = GetParam();
+  files_.WriteFile("LastDBs.Txt", c.file);
+  Recent().entries.emplace_back("old");
+  ReadMarkedSection("LastDBs.Txt", "*A", "*E", c.fixedWidth);
+  std::vector<std::string> got;
+  for (const auto& e : Recent().entries) got.push_back(e.str());
+  EXPECT_EQ(got, c.entries);
+  EXPECT_EQ(Recent().columnWidth, c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadMarkedSectionCases,
+    ::testing::Values(
+        SectionCase{"LinesBeforeTheStartMarkAreSkipped", "x\r\n*A\r\nab\r\nabcd\r\n*E\r\nzz\r\n", false, {"ab", "abcd"}, 4},
+        SectionCase{"FixedWidthIs40", "*A\r\nab\r\n*E\r\n", true, {"ab"}, 40},
+        SectionCase{"NoEndMarkTakesTheRest", "*A\r\n1\r\n2", true, {"1", "2"}, 40},
+        SectionCase{"AtMostTen", "*A\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n*E\r\n", true,
+                    {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 40},
+        SectionCase{"CtrlZEndsTheText", "*A\r\n1\r\n\x1A" "2\r\n", true, {"1"}, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseFixture, WithoutStartMarkTheHintAndNoEntry) {
+  files_.WriteFile("LastDBs.Txt", "1\r\n2\r\n*E\r\n");
+  Term().Key(key::kEsc);
+  ReadMarkedSection("LastDBs.Txt", "*A", "*E", true);
+  EXPECT_TRUE(Recent().entries.empty());
+  EXPECT_TRUE(Showed("StartMarke NICHT")) << Shot(0).Dump();
+  EXPECT_TRUE(Showed("gefunden !"));
+}
+
+TEST_F(DatabaseFixture, ALongLineWithoutLineEndIsCutAndNeverOverflowsAnEntry) {
+  files_.WriteFile("LastDBs.Txt", "*A\r\n" + std::string(100000, 'x'));
+  ReadMarkedSection("LastDBs.Txt", "*A", "*E", false);
+  ASSERT_EQ(Recent().entries.size(), 1u);
+  EXPECT_EQ(Recent().entries[0].size(), 255u);
+}
+
+// A read error in the middle of the list must not make it shorter on disk.
+TEST_F(DatabaseFixture, AReadErrorLeavesTheListOnDiskAndShowsTheHint) {
+  const std::string before = "*A\r\n1\r\n2\r\n*E\r\n";
+  files_.WriteFile("LastDBs.Txt", before);
+  platform::FaultyFileSystem faulty(files_);
+  platform::SetFiles(&faulty);
+  faulty.FailRead(1, platform::dos::kReadFault);
+  Term().Key(key::kEsc);
+  AddToRecentList("new");
+  platform::SetFiles(&files_);
+  EXPECT_EQ(File("LastDBs.Txt"), before);
+  EXPECT_TRUE(Showed("Datei : LastDBs.Txt konnte NICHT")) << Shot(0).Dump();
+}
+
+TEST_F(DatabaseFixture, AWriteErrorShowsTheHintOfAFailingOpen) {
+  platform::FaultyFileSystem faulty(files_);
+  platform::SetFiles(&faulty);
+  faulty.FailWrite(1, platform::dos::kWriteFault);
+  Term().Key(key::kEsc);
+  AddToRecentList("new");
+  platform::SetFiles(&files_);
+  EXPECT_TRUE(Showed("Datei : LastDBs.Txt konnte NICHT")) << Shot(0).Dump();
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+class PickRecentTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    files_.WriteFile("LastDBs.Txt", "*A\r\n/plan/klasse.Dat\r\n/plan/F\x84" "cher.Dat\r\nc:\\alt\\b.dat\r\n*E\r\n");
+  }
+};
+
+TEST_F(PickRecentTest, ShowsTheEntriesInCapitalsAndAnswersTheEntryAsStored) {
+  Term().Key(key::kDown).Key(key::kEnter);
+  EXPECT_EQ(PickRecentDatabase(), "/plan/F\x84" "cher.Dat");
+  const auto& s = Shot(0);
+  EXPECT_NE(s.Line(6).find(" > Zuletzt... < "), std::string::npos) << s.Dump();
+  // Inside 30..62 x 7..12, the frame one cell around it.
+  EXPECT_EQ(s.Text(30, 7, 33), "/PLAN/KLASSE.DAT                 ") << s.Dump();
+  EXPECT_EQ(s.Text(30, 8, 16), "/PLAN/FÄCHER.DAT");
+  EXPECT_EQ(s.Text(30, 9, 12), "C:\\ALT\\B.DAT");
+  EXPECT_EQ(s.Text(29, 7, 1), "│");
+  EXPECT_EQ(s.Text(63, 7, 1), "│");
+  EXPECT_EQ(s.Text(29, 13, 1), "└");
+  EXPECT_NE(s.At(30, 7).attr, s.At(30, 8).attr);  // the first entry highlighted
+  EXPECT_EQ(Dump().find("ZULETZT"), std::string::npos);  // the list is gone
+}
+
+TEST_F(PickRecentTest, TheChosenPositionIsPreselectedNextTime) {
+  Term().Key(key::kDown).Key(key::kDown).Key(key::kEnter).Key(key::kEnter);
+  PickRecentDatabase();
+  EXPECT_EQ(PickRecentDatabase(), "c:\\alt\\b.dat");
+}
+
+TEST_F(PickRecentTest, ARememberedPositionBeyondTheListIsNotUsed) {
+  Recent().remembered = 7;
+  Term().Key(key::kEnter);
+  EXPECT_EQ(PickRecentDatabase(), "/plan/klasse.Dat");
+}
+
+TEST_F(PickRecentTest, EscAnswersBackslashAndKeepsTheRememberedPosition) {
+  Recent().remembered = 2;
+  Term().Key(key::kUp).Key(key::kEsc);
+  EXPECT_EQ(PickRecentDatabase(), "\\");
+  EXPECT_EQ(Recent().remembered, 2);
+}
+
+TEST_F(DatabaseFixture, NoListFileOrAnEmptyListAnswersBackslashWithoutAList) {
+  EXPECT_EQ(PickRecentDatabase(), "\\");
+  files_.WriteFile("LastDBs.Txt", "*A\r\n*E\r\n");
+  EXPECT_EQ(PickRecentDatabase(), "\\");
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+}  // namespace
+}  // namespace termello::shell
