@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bios_keys.hpp"
+#include "platform/heap_budget.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/shell_globals.hpp"
@@ -209,6 +210,32 @@ TEST_F(MainMenuTest, TallerModeOnASmallTerminalKeepsTheLinesButRecordsTheMode) {
   EXPECT_EQ(Display().ScreenMode, 2);
   EXPECT_EQ(Display().PreviousScreenMode, 0);
   EXPECT_EQ(Shot(2).Text(1, 25, 16), "Datum 22-12-2026");
+}
+
+}  // namespace
+}  // namespace termello::shell
+
+namespace termello::shell {
+namespace {
+
+using MainMenuDeathTest = MainMenuTest;
+
+TEST_F(MainMenuDeathTest, MenuThatCannotBeBuiltEndsWithExitCode1) {
+  EXPECT_EXIT(
+      {
+        platform::Heap().TryReserve(platform::Heap().Free());
+        BuildMainMenu();
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(MainMenuDeathTest, TextWindowWithoutMemoryEndsWithExitCode0) {
+  EXPECT_EXIT(
+      {
+        platform::Heap().TryReserve(platform::Heap().Free());
+        DoMenuCommand(kCmdInfo);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
