@@ -133,7 +133,9 @@ TEST_F(E2eTest, InfoShowsTermelloDoc) {
   s->Keys({"I"});
   ASSERT_TRUE(s->WaitFor(" > Info zu Termello < ")) << s->Screen();
   const std::string first = FirstTextLine("Termello.doc");
-  if (!first.empty()) EXPECT_TRUE(s->WaitFor(first)) << first << "\n" << s->Screen();
+  if (!first.empty()) {
+    EXPECT_TRUE(s->WaitFor(first)) << first << "\n" << s->Screen();
+  }
   s->Keys({"Escape"});
   ASSERT_TRUE(s->WaitForGone(" > Info zu Termello < ")) << s->Screen();
   EndWithJa(*s);
@@ -146,7 +148,9 @@ TEST_F(E2eTest, KonfigReadMeShowsTheReadMeText) {
   s->Keys({"R"});
   ASSERT_TRUE(s->WaitFor(" > Info zu Termello < ")) << s->Screen();
   const std::string first = FirstTextLine("ReadMe.Txt");
-  if (!first.empty()) EXPECT_TRUE(s->WaitFor(first)) << first << "\n" << s->Screen();
+  if (!first.empty()) {
+    EXPECT_TRUE(s->WaitFor(first)) << first << "\n" << s->Screen();
+  }
   s->Keys({"Escape"});
   ASSERT_TRUE(s->WaitForGone(" > Info zu Termello < ")) << s->Screen();
   EndWithJa(*s);
