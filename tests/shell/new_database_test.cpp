@@ -1,0 +1,157 @@
+// Neu: the name box, the ".Dat" rule, overwriting, the copy of the template, and the whole
+// command from the name to the first opening.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "open_database_fixture.hpp"
+#include "platform/faulty_file_system.hpp"
+#include "shell/new_database.hpp"
+
+namespace termello::shell {
+namespace {
+
+namespace key = platform::key;
+using testing::DatabaseFixture;
+using testing::K;
+using testing::TemplateBytes;
+
+struct NameCase {
+  const char* name;
+  const char* given;
+  const char* made;
+};
+
+class CheckNewDbNameCases : public DatabaseFixture, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(CheckNewDbNameCases, EndInDatAndCopyTheTemplate) {
+  Selection().NewDbName = GetParam().given;
+  EXPECT_TRUE(CheckNewDbName());
+  EXPECT_EQ(Selection().NewDbName.view(), GetParam().made);
+  EXPECT_EQ(File(GetParam().made), TemplateBytes());
+  EXPECT_EQ(Selection().CurrentDir.view(), "/");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CheckNewDbNameCases,
+    ::testing::Values(NameCase{"EmptyNameBecameTermello", "Termello.DAT", "Termello.Dat"},
+                      NameCase{"OtherExtension", "klasse.txt", "klasse.Dat"},
+                      NameCase{"EmptyNameWithExtension", ".TXT", ".Dat"},
+                      NameCase{"NoExtensionAtAll", "klasse.", "klasse.Dat"},
+                      NameCase{"AlreadyDat", "klasse.Dat", "klasse.Dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseFixture, TheCopyTakesTheTemplatesDateAndTimeButNotItsAttributes) {
+  const platform::DosFileTime t{static_cast<std::uint16_t>((10 << 9) | (3 << 5) | 14),
+                                static_cast<std::uint16_t>((8 << 11) | (30 << 5))};
+  ASSERT_EQ(files_.SetFileTime("Start.dat", t), platform::dos::kOk);
+  ASSERT_EQ(files_.SetAttributes("Start.dat", platform::attr::kReadOnly), platform::dos::kOk);
+  EXPECT_TRUE(CopyTemplate("/klasse.Dat"));
+  EXPECT_EQ(files_.GetFileTime("klasse.Dat").value, t);
+  EXPECT_EQ(files_.GetAttributes("klasse.Dat").value & platform::attr::kReadOnly, 0);
+  EXPECT_EQ(File("klasse.Dat"), TemplateBytes());
+  EXPECT_EQ(files_.GetAttributes("Start.dat").value & platform::attr::kReadOnly, platform::attr::kReadOnly);
+}
+
+TEST_F(DatabaseFixture, ACopyThatFailsOnTheWayLeavesNoDataFile) {
+  files_.WriteFile("Start.dat", std::string(238 * 3, 'x'));  // three blocks of 256
+  platform::FaultyFileSystem faulty(files_);
+  platform::SetFiles(&faulty);
+  faulty.FailWrite(2, platform::dos::kWriteFault);
+  EXPECT_FALSE(CopyTemplate("klasse.Dat"));
+  platform::SetFiles(&files_);
+  EXPECT_FALSE(Has("klasse.Dat"));
+}
+
+TEST_F(DatabaseFixture, WithoutTemplateTheNameIsStillAcceptedAndNoFileMade) {
+  files_.Remove("Start.dat");
+  Selection().NewDbName = "klasse.Dat";
+  EXPECT_TRUE(CheckNewDbName());
+  EXPECT_FALSE(Has("klasse.Dat"));
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+class OverwriteTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    files_.WriteFile("KLASSE.DAT", "old records");
+    files_.WriteFile("KLASSE.IX", "old index");
+    Selection().NewDbName = "klasse.DAT";
+  }
+};
+
+TEST_F(OverwriteTest, NeinLeavesEverythingAsItWas) {
+  Term().Key(key::kEnter);  // Nein is preselected
+  EXPECT_FALSE(CheckNewDbName());
+  EXPECT_EQ(File("KLASSE.DAT"), "old records");
+  EXPECT_EQ(File("KLASSE.IX"), "old index");
+  const auto& s = Shot(0);
+  EXPECT_NE(s.Dump().find("Datenbank: klasse.Dat besteht schon !"), std::string::npos) << s.Dump();
+  EXPECT_NE(s.Dump().find("Überschreiben ?"), std::string::npos);
+}
+
+TEST_F(OverwriteTest, JaRemovesTheIndexAndReplacesTheData) {
+  Term().Key(K('j'));
+  EXPECT_TRUE(CheckNewDbName());
+  EXPECT_FALSE(Has("klasse.IX"));
+  EXPECT_EQ(File("klasse.Dat"), TemplateBytes());
+}
+
+TEST_F(OverwriteTest, JaWithoutTemplateDoesNotBringTheOldRecordsBack) {
+  files_.Remove("Start.dat");
+  Term().Key(K('j'));
+  EXPECT_TRUE(CheckNewDbName());
+  EXPECT_FALSE(Has("klasse.Dat"));
+  EXPECT_FALSE(Has("klasse.IX"));
+}
+
+TEST_F(DatabaseFixture, TheNameBoxAndItsAnswers) {
+  Term().Type("klasse").Key(key::kEnter);
+  EXPECT_EQ(AskNewDbName(), "klasse.DAT");
+  const std::string box = Shot(0).Dump();
+  EXPECT_NE(box.find(" > Neue Datenbank < "), std::string::npos) << box;
+  EXPECT_NE(box.find(" ANLEGEN "), std::string::npos) << box;
+  EXPECT_NE(box.find("  >"), std::string::npos) << box;
+  EXPECT_NE(box.find(".DAT"), std::string::npos) << box;
+
+  Term().Key(key::kEnter);
+  EXPECT_EQ(AskNewDbName(), ".DAT");
+  Term().Type("x").Key(key::kEsc);
+  EXPECT_EQ(AskNewDbName(), "\\");
+}
+
+// Neu from the name to the first opening: the recent list, the option file with both questions,
+// the SaveModus question, and the index the engine builds on the first opening.
+TEST_F(DatabaseFixture, CreateNewDatabaseMakesAllFilesAndBuildsTheIndexAtTheFirstOpening) {
+  ASSERT_EQ(files_.MakeDirectory("/schule"), platform::dos::kOk);
+  ASSERT_EQ(files_.ChangeDirectory("/schule"), platform::dos::kOk);
+  files_.WriteFile("/schule/Start.dat", TemplateBytes());
+  files_.WriteFile("/schule/Termello.hlp", kHelpFile);
+  Term().Type("klasse").Key(key::kEnter);  // the name
+  Term().Key(K('n')).Key(K('j'));          // only one kind: exams
+  Term().Key(K('n'));                      // no SaveModus
+  Term().Key(K('j'));                      // index missing: rebuild
+  CreateNewDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(stops_, 0);
+  EXPECT_EQ(File("LastDBs.Txt"), "*A\r\n/schule/klasse.Dat\r\n*E\r\n");
+  EXPECT_EQ(File("klasse.opt"), "Auswahl=N\r\nVorgabe=K\r\n");
+  EXPECT_EQ(Options().ArtText.view(), "Klausuren");
+  EXPECT_TRUE(Has("klasse.IX"));
+  EXPECT_EQ(File("klasse.Dat").size(), 238u);
+  EXPECT_TRUE(Showed("Datenbank im SaveModus bearbeiten ?"));
+  EXPECT_TRUE(Showed("KLASSE Index defekt, gelöscht oder ungültig. Neuaufbau ?")) << Shot(10).Dump();
+  EXPECT_EQ(Database(), nullptr);
+}
+
+TEST_F(DatabaseFixture, EscInTheNameBoxChangesNothing) {
+  Term().Key(key::kEsc);
+  CreateNewDatabase();
+  EXPECT_FALSE(Has("LastDBs.Txt"));
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+}  // namespace
+}  // namespace termello::shell
