@@ -149,8 +149,10 @@ NumberParse ParseReal(std::string_view text, long double& out) {
     if (point) ++decimals;
   }
   if (digits == 0) return negative ? NumberParse::kInvalid : NumberParse::kEmpty;
-  long double v = static_cast<long double>(mantissa);
-  for (int k = 0; k < decimals; ++k) v /= 10;
+  // One division by an exact power of ten: the nearest value to the decimal typed.
+  long double scale = 1;
+  for (int k = 0; k < decimals; ++k) scale *= 10;
+  const long double v = static_cast<long double>(mantissa) / scale;
   out = negative ? -v : v;
   return NumberParse::kOk;
 }

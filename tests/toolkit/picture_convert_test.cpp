@@ -119,5 +119,83 @@ TEST(FieldChecks, DateFieldEmptyInvalidAndStored) {
   EXPECT_EQ(datum.view(), "");
 }
 
+struct RealParseCase {
+  const char* text;
+  NumberParse result;
+  long double value;
+};
+
+class RealParsing : public ::testing::TestWithParam<RealParseCase> {};
+
+TEST_P(RealParsing, ReadsPointOrComma) {
+  long double v = -99;
+  const auto& c = GetParam();
+  ASSERT_EQ(ParseReal(c.text, v), c.result) << c.text;
+  if (c.result == NumberParse::kOk) {
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealParsing,
+    ::testing::Values(RealParseCase{"2.5 ", NumberParse::kOk, 2.5L},  // a "9.99" template
+                      RealParseCase{"2,5", NumberParse::kOk, 2.5L},
+                      RealParseCase{" .5 ", NumberParse::kOk, 0.5L},
+                      RealParseCase{" 5.25", NumberParse::kOk, 5.25L},
+                      RealParseCase{"6", NumberParse::kOk, 6.0L},
+                      RealParseCase{"-0.5", NumberParse::kOk, -0.5L},
+                      RealParseCase{" .  ", NumberParse::kEmpty, 0},
+                      RealParseCase{"", NumberParse::kEmpty, 0},
+                      RealParseCase{"1.2.3", NumberParse::kInvalid, 0},
+                      RealParseCase{"2,5.1", NumberParse::kInvalid, 0},
+                      RealParseCase{"-", NumberParse::kInvalid, 0},
+                      RealParseCase{"1e3", NumberParse::kInvalid, 0},
+                      RealParseCase{"1234567890123456789", NumberParse::kInvalid, 0}));
+
+struct RealFormatCase {
+  long double value;
+  const char* picture;
+  const char* shown;
+};
+
+class RealFormatting : public ::testing::TestWithParam<RealFormatCase> {};
+
+TEST_P(RealFormatting, LaysTheValueIntoThePicture) {
+  const auto& c = GetParam();
+  EXPECT_EQ(FormatReal(c.value, c.picture), c.shown) << static_cast<double>(c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealFormatting,
+    ::testing::Values(RealFormatCase{2.5L, "9.99", "2.50"},
+                      RealFormatCase{0, "9.99", "0.00"},
+                      RealFormatCase{6, "9.99", "6.00"},
+                      RealFormatCase{1.999L, "9.99", "2.00"},   // rounded, not cut
+                      RealFormatCase{1.994L, "9.99", "1.99"},
+                      RealFormatCase{5.25L, "99.99", " 5.25"},  // integer part right-aligned
+                      RealFormatCase{-1.5L, "99.9", "-1.5"},
+                      RealFormatCase{12.5L, "9.99", "*.**"},    // too wide: never other digits
+                      RealFormatCase{9.999L, "9.99", "*.**"},   // rounds to 10.00
+                      RealFormatCase{-1, "9.99", "*.**"},
+                      RealFormatCase{1e30L, "9.99", "*.**"},
+                      RealFormatCase{7, "9999", "7"}));         // no point: a whole number
+
+TEST(FieldChecks, RealRangeInThePicturesDecimals) {
+  long double note = 0;
+  RealValue field(AccessOf(note), 0, 6, "9.99");
+  EXPECT_EQ(field.Load(), "0.00");  // 0 lies in the range: shown as a value
+  EXPECT_EQ(field.Check("6.00", false), "");
+  EXPECT_EQ(field.Check("6.01", false), Cp437("Wert muß zwischen 0 und 6 liegen").str());
+  EXPECT_EQ(field.Check(" .  ", true), Cp437("Feld muß eingegeben werden").str());
+  field.Store("1.2 ");
+  EXPECT_EQ(note, 120 / 100.0L);
+  field.Store("");
+  EXPECT_EQ(note, 0);
+  double wunsch = 0;
+  RealValue half(AccessOf(wunsch), 0.5L, 6, "9.99");
+  EXPECT_EQ(half.Load(), "");  // 0 lies outside 0.5..6: an empty field
+  EXPECT_EQ(half.Check("0.4", false), Cp437("Wert muß zwischen 0.5 und 6 liegen").str());
+}
+
 }  // namespace
 }  // namespace termello::toolkit
