@@ -114,7 +114,7 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
     s.saveModus = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
 
   s.buffer.fill(0);
-  isam::FileblockSpec spec;
+  isam::FileblockSetup spec;
   spec.displayName = std::string(displayName.empty() ? name : displayName);
   spec.dataName = std::string(name);
   spec.saveModus = s.saveModus;
