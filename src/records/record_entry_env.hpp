@@ -1,0 +1,54 @@
+// What the record entry screen needs from the program around it, without the records layer
+// depending on the shell: the kind options of the open database, and the shell's boxes, help
+// and idle hooks as callbacks. The shell fills the process-wide EntryEnv() once at start-up
+// (dialogs) and on opening a database (kind); tests fill it with doubles.
+//
+// Contract:
+// - Every callback may be empty. Then: askYesNo answers its preselection, showHint,
+//   fieldErrorHint and showHelpTopic do nothing, openHelp gives no scope, idle hooks are the
+//   toolkit's plain polling, and endProgram (used only when the screen cannot be built) ends the
+//   process with the exit code.
+// - Texts handed to the callbacks are CP437, with "^" line breaks as the shell's boxes take them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "records/termin_satz.hpp"
+#include "toolkit/event_source.hpp"
+
+namespace termello::records {
+
+struct EntryDialogs {
+  // AskYesNo (scheme 0): true = Ja.
+  std::function<bool(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
+  // ShowHint (scheme 0).
+  std::function<void(std::string_view text)> showHint;
+  // FieldErrorHint: the error procedure of entry screens and the memo.
+  std::function<void(std::string_view message)> fieldErrorHint;
+  // ShowHelpTopic, the help procedure of the form, the memo and the pick lists.
+  std::function<void(int topic)> showHelpTopic;
+  // The help window's set-up; the returned object releases it when the screen ends.
+  std::function<std::shared_ptr<void>()> openHelp;
+  // KeyPressedHook / ReadKeyHook: the date and time line while a key is awaited.
+  toolkit::IdleHooks idleHooks;
+  // Ends the program (the shell restores the terminal first).
+  std::function<void(int exitCode)> endProgram;
+};
+
+struct EntryEnvironment {
+  EntryDialogs dialogs;
+  KindOptions kind;  // Auswahl and Vorgabe of the open database
+};
+
+EntryEnvironment& EntryEnv();
+
+// The callbacks with their defaults (see the contract).
+bool EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic);
+void EnvShowHint(std::string_view text);
+void EnvFieldErrorHint(std::string_view message);
+void EnvShowHelpTopic(int topic);
+[[noreturn]] void EnvEndProgram(int exitCode);
+
+}  // namespace termello::records
