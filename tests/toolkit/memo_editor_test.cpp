@@ -1,0 +1,195 @@
+// The memo editor on the headless screen: typing and line breaks in the memo form (CR LF, 0x1A,
+// zeros), the full buffer at exactly its room, texts loaded longer than the room, word wrap,
+// cursor keys, read-only mode, the status text on the frame and the end keys.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bios_keys.hpp"
+#include "platform/cp437.hpp"
+#include "toolkit/frame.hpp"
+#include "toolkit/memo_editor.hpp"
+#include "toolkit/screen_fixture.hpp"
+#include "toolkit/status.hpp"
+
+namespace termello::toolkit {
+namespace {
+
+namespace key = platform::key;
+using platform::Cp437;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Buffer(std::string_view text, std::size_t size) {
+  Bytes b(size, 0);
+  std::copy(text.begin(), text.end(), b.begin());
+  return b;
+}
+
+class MemoEditorTest : public testing::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_EQ(memo.Init(kInside, kDoubleFrame), status::kOk);
+    memo.SetHeader(" Bemerkungen ");
+    memo.errorProc = [this](std::string_view m) { errors.emplace_back(m); };
+  }
+  std::string Row(int y) { return Text(kInside.x1, kInside.y1 + y - 1, kInside.Width()); }
+
+  static constexpr Rect kInside{10, 8, 19, 11};  // 10 columns, 4 lines
+  MemoEditor memo;
+  std::vector<std::string> errors;
+};
+
+TEST_F(MemoEditorTest, TypedLinesAreStoredWithCrLfAndTheEndMark) {
+  Bytes buf(128, 0);
+  Term().Type("Hallo\rWelt").Key(key::kEsc);
+  EXPECT_EQ(memo.Edit(buf), kCmdQuit);
+  EXPECT_EQ(buf, Buffer("Hallo\r\nWelt\x1A", 128));
+  EXPECT_TRUE(memo.Modified());
+  EXPECT_EQ(memo.Length(), 11u);
+}
+
+TEST_F(MemoEditorTest, LoadReadsUpToTheEndMarkOrAZeroByte) {
+  memo.Load(Buffer("eins\r\nzwei\x1A" "Rest", 32));
+  EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"eins", "zwei"}));
+  memo.Load(Bytes(128, 0));  // a new record's comments
+  EXPECT_EQ(memo.Lines(), std::vector<std::string>{""});
+  EXPECT_EQ(memo.Memo(), Buffer("\x1A", 128));
+  memo.Load(Buffer("a\rb\nc", 8));  // lone CR and LF are characters and go back unchanged
+  EXPECT_EQ(memo.Lines(), std::vector<std::string>{"a\rb\nc"});
+  EXPECT_EQ(memo.Memo(), Buffer("a\rb\nc\x1A", 8));
+}
+
+TEST_F(MemoEditorTest, BufferIsFullAtExactlyItsRoom) {
+  // 16 bytes: room for 14 bytes of text, the end mark and a spare zero.
+  Bytes buf(16, 0);
+  Term().Type("abcdefghijklm")  // 13 bytes
+      .Key(key::kEnter)         // 15 would not fit
+      .Type("n")                // 14: exactly the room
+      .Type("o")                // 15: refused
+      .Key(key::kIns).Key(key::kCtrlHome).Type("X")  // overtype does not grow: allowed
+      .Key(key::kEsc);
+  memo.Edit(buf);
+  EXPECT_EQ(errors, (std::vector<std::string>(2, Cp437("Editierpuffer ist voll").str())));
+  EXPECT_EQ(buf, Buffer("Xbcdefghijklmn\x1A", 16));
+  EXPECT_EQ(memo.Length(), memo.Room());
+}
+
+TEST_F(MemoEditorTest, ATextLoadedLongerThanItsRoomIsKeptAndMayOnlyShrink) {
+  const Bytes full = Buffer("0123456789abcdef", 16);  // no end mark: all 16 bytes are text
+  Bytes buf = full;
+  Term().Type("x").Key(key::kEsc);
+  memo.Edit(buf);
+  EXPECT_EQ(buf, full);  // never cut
+  EXPECT_EQ(errors.size(), 1u);
+  Term().Key(key::kCtrlEnd).Key(key::kBackspace).Key(key::kEsc);
+  memo.Edit(buf);
+  EXPECT_EQ(buf, Buffer("0123456789abcde\x1A", 16));  // 15 bytes and the end mark
+}
+
+TEST_F(MemoEditorTest, LongLinesWrapAtTheWindowWidthButStayOneLine) {
+  Bytes buf(128, 0);
+  Term().Type("eins zwei drei vierfuenfsechs").Key(key::kEsc);
+  memo.Edit(buf);
+  EXPECT_EQ(buf, Buffer("eins zwei drei vierfuenfsechs\x1A", 128));
+  memo.Load(buf);
+  memo.Win().Draw();
+  Term().Key(key::kCtrlEnd).Key(key::kEsc);
+  memo.Run();
+  EXPECT_EQ(Row(1), "eins zwei ");
+  EXPECT_EQ(Row(2), "drei      ");
+  EXPECT_EQ(Row(3), "vierfuenfs");  // a word wider than the window is cut at the width
+  EXPECT_EQ(Row(4), "echs      ");
+  EXPECT_EQ(memo.Line(), 4);
+  EXPECT_EQ(memo.Column(), 5);
+}
+
+TEST_F(MemoEditorTest, CursorKeysAndJoiningLines) {
+  Bytes buf = Buffer("abc\r\ndefgh\r\ni\x1A", 64);
+  Term()
+      .Key(key::kEnd).Key(key::kDown)  // column 3 of "defgh"
+      .Type("X")                       // "defXgh"
+      .Key(key::kDown)                 // "i" is shorter: its end
+      .Key(key::kUp).Key(key::kHome)   // start of "defXgh"
+      .Key(key::kBackspace)            // joins: "abcdefXgh"
+      .Key(key::kCtrlEnd).Key(key::kDel)  // nothing after the end
+      .Key(key::Ctrl('Y'))                // deletes the line "i"
+      .Key(key::kEsc);
+  memo.Edit(buf);
+  EXPECT_EQ(memo.Lines(), std::vector<std::string>{"abcdefXgh"});
+  EXPECT_EQ(buf, Buffer("abcdefXgh\x1A", 64));
+}
+
+TEST_F(MemoEditorTest, PageKeysScrollAWindowOfText) {
+  std::string text;
+  for (char c = 'A'; c <= 'J'; ++c) text += std::string(1, c) + "\r\n";
+  text += "K";
+  Bytes buf = Buffer(text, 64);
+  memo.Load(buf);
+  memo.Win().Draw();
+  Term().Key(key::kPgDn).Key(key::kPgDn).Key(key::kEsc);
+  memo.Run();
+  EXPECT_EQ(memo.Line(), 9);
+  EXPECT_EQ(Row(1)[0], 'H');  // the window cannot scroll past the last line
+  EXPECT_EQ(Row(2)[0], 'I');
+  Term().Key(key::kPgUp).Key(key::kCtrlPgDn).Key(key::kEsc);
+  memo.Run();
+  EXPECT_EQ(memo.Line(), 11);
+  EXPECT_EQ(Row(4)[0], 'K');
+}
+
+TEST_F(MemoEditorTest, ReadOnlyShowsAndScrollsButRefusesChanges) {
+  const Bytes original = Buffer("Nur\r\nlesen\x1A", 32);
+  Bytes buf = original;
+  memo.SetReadOnly(true);
+  const int bells = Term().Bells();
+  Term()
+      .Type("x").Key(key::kEnter).Key(key::kDel).Key(key::Ctrl('Y'))
+      .Key(key::kDown).Key(key::kEnd).Key(key::kBackspace)
+      .Key(key::kEsc);
+  memo.Edit(buf);
+  EXPECT_EQ(buf, original);
+  EXPECT_FALSE(memo.Modified());
+  EXPECT_EQ(Term().Bells(), bells + 5);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(memo.Line(), 2);
+  EXPECT_EQ(memo.Column(), 6);
+}
+
+TEST_F(MemoEditorTest, StatusTextOnTheBottomFrameLine) {
+  memo.statusColumn = 11;
+  memo.statusText = [](const MemoEditor& m) {
+    return "Z" + std::to_string(m.Line()) + "S" + std::to_string(m.Column()) + " " +
+           std::to_string(m.Length() * 100 / m.Room()) + "%";
+  };
+  std::vector<std::string> seen;
+  memo.Commands().hooks.keyPressed = [&] {
+    seen.push_back(Text(11, kInside.y2 + 1, 10));  // up to the corner
+    return Input().EventWaiting();
+  };
+  Bytes buf(16, 0);
+  Term().Type("ab\rc").Key(key::kEsc);
+  memo.Edit(buf);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "Z1S1 0%\xCD\xCD\xBC");
+  EXPECT_EQ(seen.back(), "Z2S2 35%\xCD\xBC");  // 5 of 14 bytes
+  EXPECT_FALSE(memo.Win().Shown());           // Run drew it and took it away
+}
+
+TEST_F(MemoEditorTest, CallerExitKeysEndItAndTheCallerKeepsOrDropsTheText) {
+  ASSERT_TRUE(memo.Commands().Add(kCmdDone, key::kCtrlEnter));
+  const Bytes original = Buffer("alt\x1A", 32);
+  memo.Load(original);
+  Term().Type("neu").Key(key::kCtrlEnter);
+  EXPECT_EQ(memo.Run(), kCmdDone);
+  EXPECT_EQ(memo.Memo(), Buffer("neualt\x1A", 32));  // typed in front: nothing is replaced
+  memo.Load(original);
+  Term().Type("weg").Key(key::kEsc);
+  EXPECT_EQ(memo.Run(), kCmdQuit);  // the caller decides: here it keeps the original
+  EXPECT_EQ(memo.Memo(), Buffer("wegalt\x1A", 32));
+}
+
+}  // namespace
+}  // namespace termello::toolkit
