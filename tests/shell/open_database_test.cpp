@@ -1,0 +1,176 @@
+// Opening and closing a database: the SaveModus question, the fileblock with its keys, the
+// engine's questions at the first use, the error hints, and the names the engine gets.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "isam/fileblock.hpp"
+#include "open_database_fixture.hpp"
+#include "platform/heap_budget.hpp"
+#include "shell/new_database.hpp"
+#include "shell/open_database.hpp"
+
+namespace termello::shell {
+namespace {
+
+namespace key = platform::key;
+using testing::DatabaseFixture;
+using testing::K;
+using testing::TemplateBytes;
+
+TEST(EngineErrorHint, TheNumberStandsInFiveColumns) {
+  EXPECT_EQ(EngineErrorHint(40), "Fehler :    40 !");
+  EXPECT_EQ(EngineErrorHint(10230), "Fehler : 10230 !");
+}
+
+class OpenDatabaseTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    files_.WriteFile("klasse.Dat", TemplateBytes());
+  }
+};
+
+TEST_F(OpenDatabaseTest, BuildsTheFileblockWithItsKeysAndAsksForSaveModus) {
+  Term().Key(K('j'));
+  OpenDatabase("klasse");
+  EXPECT_TRUE(Showed("Datenbank im SaveModus bearbeiten ?")) << Shot(0).Dump();
+  EXPECT_TRUE(SaveModus());
+  ASSERT_NE(Database(), nullptr);
+  isam::Fileblock& fb = *Database();
+  EXPECT_EQ(fb.DisplayName(), "KLASSE");
+  EXPECT_EQ(fb.DataName(), "klasse");
+  EXPECT_EQ(fb.Record(), RecordBuffer().data());
+  const int lengths[] = {5, 15, 30, 4};
+  const bool dups[] = {false, false, true, true};
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_TRUE(fb.Key(k).defined) << k;
+    EXPECT_EQ(fb.Key(k).length, lengths[k - 1]) << k;
+    EXPECT_EQ(fb.Key(k).duplicates, dups[k - 1]) << k;
+  }
+  EXPECT_EQ(fb.Key(1).autoNumberOffset, 4);  // SatzNr of the stored record
+  EXPECT_TRUE(isam::EngineStarted());
+  CloseDatabase();
+  EXPECT_EQ(Database(), nullptr);
+  EXPECT_FALSE(isam::EngineStarted());
+  EXPECT_EQ(stops_, 0);
+}
+
+TEST_F(OpenDatabaseTest, NeinPreselectedMeansNoSaveModus) {
+  Term().Key(key::kEnter);
+  OpenDatabase("klasse");
+  EXPECT_FALSE(SaveModus());
+  CloseDatabase();
+}
+
+TEST_F(OpenDatabaseTest, ReadOnlyAndInfoModeNeverAskForSaveModus) {
+  Globals().ReadOnlyMode = true;
+  OpenDatabase("klasse");
+  EXPECT_FALSE(SaveModus());
+  CloseDatabase();
+  Globals().ReadOnlyMode = false;
+  Globals().InfoMode = true;
+  OpenDatabase("KLASSE.DAT");
+  EXPECT_FALSE(SaveModus());
+  EXPECT_EQ(Database()->DataName(), "KLASSE.DAT");
+  CloseDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+TEST_F(OpenDatabaseTest, TheFirstUseAsksToRebuildTheMissingIndex) {
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Showed("KLASSE Index defekt, gelöscht oder ungültig. Neuaufbau ?")) << Shot(1).Dump();
+  EXPECT_TRUE(Has("klasse.IX"));
+  EXPECT_EQ(Database(), nullptr);
+  // The second opening finds the index.
+  Term().Key(key::kEnter);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(stops_, 0);
+}
+
+TEST_F(DatabaseFixture, AMissingDataFileIsCreatedOnJaAndReportedOnNein) {
+  Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
+  WorkWithDatabase("neu", "neu");
+  EXPECT_TRUE(Showed("NEU existiert nicht. Neuanlegen ?")) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("Fehler :    40 !")) << Shot(2).Dump();
+  EXPECT_FALSE(Has("neu.DAT"));
+
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("neu", "neu");
+  EXPECT_TRUE(Has("neu.DAT"));
+  EXPECT_TRUE(Has("neu.IX"));
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+TEST_F(OpenDatabaseTest, CloseDatabasePutsTheCursorBack) {
+  toolkit::TheScreen().SetCursor(7, 9);
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_EQ(toolkit::TheScreen().Cursor().x, 7);
+  EXPECT_EQ(toolkit::TheScreen().Cursor().y, 9);
+}
+
+using OpenDatabaseDeathTest = OpenDatabaseTest;
+
+TEST_F(OpenDatabaseDeathTest, TooLittleHeapEndsTheProgramWithExitCode1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Term().Key(key::kEnter).Key(key::kEsc);
+        // Room for the engine's start but not for the record browser's object.
+        platform::HeapReservation most(platform::Heap().Free() - 500000 - 600);
+        OpenDatabase("klasse");
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+struct NameCase {
+  const char* name;
+  const char* file;
+  const char* engine;
+  const char* display;
+};
+
+class EngineNameCases : public DatabaseFixture, public ::testing::WithParamInterface<NameCase> {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    ASSERT_EQ(files_.MakeDirectory("/schule"), platform::dos::kOk);
+    ASSERT_EQ(files_.MakeDirectory("/schule/sub"), platform::dos::kOk);
+    ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
+    files_.WriteFile("/plan/klasse.Dat", "x");
+    ASSERT_EQ(files_.ChangeDirectory("/schule"), platform::dos::kOk);
+  }
+};
+
+TEST_P(EngineNameCases, NameTheFilesWhereTheyLie) {
+  std::string engine, display;
+  EXPECT_TRUE(EngineNameOf(GetParam().file, engine, display));
+  EXPECT_EQ(engine, GetParam().engine);
+  EXPECT_EQ(display, GetParam().display);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EngineNameCases,
+    ::testing::Values(NameCase{"Relative", "klasse.Dat", "klasse", "klasse"},
+                      NameCase{"InTheCurrentDirectory", "/schule/klasse.Dat", "klasse", "klasse"},
+                      NameCase{"OtherDirectory", "/plan/klasse.Dat", "/plan/klasse", "klasse"},
+                      NameCase{"DosSpellingOfAnExistingFile", "C:\\PLAN\\KLASSE.DAT", "/plan/klasse", "klasse"},
+                      NameCase{"BelowTheCurrentDirectory", "/schule/sub/k.Dat", "sub/k", "k"},
+                      NameCase{"Root", "/r.Dat", "/r", "r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseFixture, ANameTheEngineCouldNotKeepIsRefusedWithTheHint) {
+  std::string engine, display;
+  const std::string deep = "/" + std::string(60, 'd') + "/klasse.Dat";
+  Term().Key(key::kEsc).Key(key::kEsc);
+  EXPECT_FALSE(EngineNameOf(deep, engine, display));
+  EXPECT_FALSE(EngineNameOf("/mit blank/klasse.Dat", engine, display));
+  EXPECT_TRUE(Showed("konnte NICHT")) << Shot(0).Dump();
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+}  // namespace
+}  // namespace termello::shell
