@@ -1,0 +1,93 @@
+// Vorhandene and Zuletzt...: the database the user picks is the one that opens, also in another
+// directory; Esc and vanished databases change nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "open_database_fixture.hpp"
+#include "shell/choose_database.hpp"
+
+namespace termello::shell {
+namespace {
+
+namespace key = platform::key;
+using testing::DatabaseFixture;
+using testing::K;
+using testing::TemplateBytes;
+
+class ChooseDatabaseTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    for (const char* d : {"/plan", "/schule"}) ASSERT_EQ(files_.MakeDirectory(d), platform::dos::kOk);
+    files_.WriteFile("/schule/Termello.hlp", kHelpFile);
+    files_.WriteFile("/schule/klasse.Dat", TemplateBytes());
+    files_.WriteFile("/schule/klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n");
+    files_.WriteFile("/plan/klasse.Dat", TemplateBytes());
+    files_.WriteFile("/plan/klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n");
+    ASSERT_EQ(files_.ChangeDirectory("/schule"), platform::dos::kOk);
+  }
+};
+
+TEST_F(ChooseDatabaseTest, VorhandeneOpensTheDatabaseInTheCurrentDirectory) {
+  Term().Key(key::kDown).Key(key::kEnter);  // [..], klasse.Dat
+  Term().Key(key::kEnter).Key(K('j'));      // no SaveModus; rebuild the index
+  ChooseExistingDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  const auto& list = Shot(0);
+  EXPECT_EQ(list.Text(20, 7, 4), "[..]") << list.Dump();
+  EXPECT_EQ(list.Text(20, 8, 10), "klasse.Dat") << list.Dump();
+  EXPECT_EQ(File("/schule/LastDBs.Txt"), "*A\r\n/schule/klasse.Dat\r\n*E\r\n");
+  EXPECT_TRUE(Has("/schule/klasse.IX"));
+  EXPECT_EQ(Options().ArtText.view(), "Klausuren/Termine");
+  EXPECT_EQ(Selection().CurrentDir.view(), "/schule/*.dat");
+}
+
+TEST_F(ChooseDatabaseTest, ADatabaseInAnotherDirectoryOpensThereWithItsOptions) {
+  Term().Key(key::kEnter);                  // [..]: up to "/", the bar on "schule"
+  Term().Key(key::kUp).Key(key::kEnter);    // plan
+  Term().Key(key::kDown).Key(key::kEnter);  // klasse.Dat
+  Term().Key(key::kEnter).Key(K('j'));
+  ChooseExistingDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(Selection().ChosenDbName.view(), "/plan/klasse.Dat");
+  EXPECT_TRUE(Has("/plan/klasse.IX"));
+  EXPECT_FALSE(Has("/schule/klasse.IX"));
+  EXPECT_EQ(Options().ArtText.view(), "Termine");
+  EXPECT_EQ(File("/schule/LastDBs.Txt"), "*A\r\n/plan/klasse.Dat\r\n*E\r\n");
+}
+
+TEST_F(ChooseDatabaseTest, EscInTheDirectoryListChangesNothing) {
+  Term().Key(key::kEsc);
+  ChooseExistingDatabase();
+  EXPECT_FALSE(Has("/schule/LastDBs.Txt"));
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+TEST_F(ChooseDatabaseTest, ZuletztOpensThePickedDatabaseAndKeepsTheOrder) {
+  const std::string list = "*A\r\n/weg/alt.Dat\r\n/plan/klasse.Dat\r\n*E\r\n";
+  files_.WriteFile("/schule/LastDBs.Txt", list);
+  // A database that no longer exists: nothing happens.
+  Term().Key(key::kEnter);
+  ChooseRecentDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(Database(), nullptr);
+
+  Term().Key(key::kDown).Key(key::kEnter);
+  Term().Key(key::kEnter).Key(K('j'));
+  ChooseRecentDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_TRUE(Has("/plan/klasse.IX"));
+  EXPECT_FALSE(Has("/schule/klasse.IX"));
+  EXPECT_EQ(File("/schule/LastDBs.Txt"), list);
+  EXPECT_EQ(Options().ArtText.view(), "Termine");
+}
+
+TEST_F(ChooseDatabaseTest, ZuletztWithoutListDoesNothing) {
+  ChooseRecentDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_FALSE(Has("/schule/LastDBs.Txt"));
+}
+
+}  // namespace
+}  // namespace termello::shell
