@@ -122,6 +122,19 @@ TEST_F(MemoEditorTest, CursorKeysAndJoiningLines) {
   EXPECT_EQ(buf, Buffer("abcdefXgh\x1A", 64));
 }
 
+TEST_F(MemoEditorTest, AClickPutsTheCursorWhereTheTextIs) {
+  Bytes buf = Buffer("abc\r\ndef\x1A", 32);
+  memo.Load(buf);
+  memo.Win().Draw();
+  Term()
+      .Click(kInside.x1 + 1, kInside.y1 + 1).Type("X")  // line 2, column 2
+      .Click(kInside.x1 + 8, kInside.y1).Type("Y")      // behind the end of line 1
+      .Click(kInside.x1, kInside.y1 + 3).Type("Z")      // below the text: nothing moves
+      .Key(key::kEsc);
+  memo.Run();
+  EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"abcYZ", "dXef"}));
+}
+
 TEST_F(MemoEditorTest, PageKeysScrollAWindowOfText) {
   std::string text;
   for (char c = 'A'; c <= 'J'; ++c) text += std::string(1, c) + "\r\n";
