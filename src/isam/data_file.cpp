@@ -158,6 +158,12 @@ ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot) {
   if (ReadSlotStatus(fb, slot, status) != 0) return ErrorState().errorNumber;
   // Freeing a free slot again would link the chain into itself.
   if (status != 0) return ErrorState().Fail(err::kRecordNumberRange);
+  return FreeSectionSlot(fb, slot);
+}
+
+ErrorNumber FreeSectionSlot(FileLayerBlock& fb, std::int32_t slot) {
+  FileDescriptor& d = DataDescriptor(fb);
+  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
   if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
   std::uint8_t link[4];
   PutLe32(link, d.firstFree);

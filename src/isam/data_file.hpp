@@ -48,5 +48,8 @@ ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain);
 void GiveSlotBack(FileLayerBlock& fb, std::int32_t slot, bool fromChain);
 // Frees slot `slot` (in use): writes the link, then updates the header in memory.
 ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot);
+// Frees a continuation section of a variable-length record, whose status is not 0; the caller
+// has checked that it belongs to the chain it frees.
+ErrorNumber FreeSectionSlot(FileLayerBlock& fb, std::int32_t slot);
 
 }  // namespace termello::isam

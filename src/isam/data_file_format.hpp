@@ -18,6 +18,21 @@
 //
 // A free slot never holds 0 as its link. The engine writes a record's bytes 0..3 only when it
 // frees the slot.
+//
+// Variable-length records (a fileblock with `VarRec`): a record longer than one slot is a chain
+// of sections, one per slot.
+//   First section (the record's slot, RecordStatus 0)
+//   | Offset | Size  | Field       | Meaning                                                 |
+//   |      0 | L - 6 | data        | record bytes 0 .. L-7 (RecordStatus included)           |
+//   |  L - 6 |     2 | PartLength  | uint16: record bytes in this section, at most L - 6     |
+//   |  L - 4 |     4 | NextSection | int32: slot of the next section, 0 = none               |
+//   Continuation section
+//   | Offset | Size  | Field       | Meaning                                                 |
+//   |      0 |     1 | mark        | 1, so that the slot never reads as a record in use      |
+//   |      1 | L - 7 | data        | the next record bytes                                   |
+//   |  L - 6 |     2 | PartLength  | uint16: record bytes in this section, at most L - 7     |
+//   |  L - 4 |     4 | NextSection | int32: slot of the next section, 0 = none               |
+// Bytes of a section behind its part are zero.
 #pragma once
 
 #include <array>
@@ -85,6 +100,13 @@ struct DataFileHeader {
     return h;
   }
 };
+
+inline constexpr std::uint8_t kContinuationMark = 1;
+// Record bytes the first section / a continuation section of a slot of length L carries.
+inline constexpr std::size_t FirstSectionCapacity(std::int32_t L) { return static_cast<std::size_t>(L) - 6; }
+inline constexpr std::size_t ContinuationCapacity(std::int32_t L) { return static_cast<std::size_t>(L) - 7; }
+inline constexpr std::size_t PartLengthOffset(std::int32_t L) { return static_cast<std::size_t>(L) - 6; }
+inline constexpr std::size_t NextSectionOffset(std::int32_t L) { return static_cast<std::size_t>(L) - 4; }
 
 // Byte offset of slot n.
 inline std::uint64_t SlotOffset(std::int32_t slot, std::int32_t recordLength) {

@@ -12,6 +12,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/net_lock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/varrec.hpp"
 #include "platform/file_system.hpp"
 
 namespace termello::isam {
@@ -266,6 +267,8 @@ Fileblock::Fileblock(FileblockSetup setup) : setup_(std::move(setup)) {
   if (setup_.dataName.empty()) incomplete = oerr::kDefinitionIncompleteFirst;                 // 7005h
   else if (setup_.recordLength <= kMinFileRecordLength) incomplete = 0x7008;                   // length
   else if (setup_.numberOfKeys > kMaxKeys) incomplete = 0x7009;                                // keys
+  // A variable-length record needs its maximum length: the sections are read up to it.
+  else if (setup_.varRec && setup_.recordBufferLength == 0) incomplete = oerr::kNoSectionLength;
   if (incomplete != 0) {
     defined_ = false;
     op.Fail(incomplete);
@@ -281,6 +284,16 @@ Fileblock::Fileblock(FileblockSetup setup) : setup_(std::move(setup)) {
     ownBuffer_.assign(bufferLength_, 0);
     buffer_ = ownBuffer_.data();
   }
+  if (setup_.varRec) {
+    sectionReserve_ = platform::HeapReservation(bufferLength_);
+    if (!sectionReserve_.ok()) {
+      defined_ = false;
+      op.Fail(oerr::kNoSectionBufferMemory);
+      op.Finish();
+      return;
+    }
+  }
+  readBuffer_.assign(setup_.varRec ? bufferLength_ : setup_.recordLength, 0);
   keys_.assign(setup_.numberOfKeys, KeyDefinition{});
   marker_ = kFileblockMarker;
   TheEngine().objects.push_back(this);
@@ -367,6 +380,18 @@ int Fileblock::ClearRecord() {
   return op.Finish();
 }
 
+int Fileblock::ClearTail() {
+  Op op(this, 0x1035, __builtin_return_address(0));
+  if (op.Refused()) return op.Finish();
+  if (buffer_ == nullptr) {
+    op.Fail(oerr::kRecordBufferMissing);
+  } else if (setup_.varRec) {
+    const std::size_t first = FirstSectionCapacity(setup_.recordLength);
+    if (bufferLength_ > first) std::memset(buffer_ + first, 0, bufferLength_ - first);
+  }
+  return op.Finish();
+}
+
 int Fileblock::BuildKey(int key, std::string& text) {
   Op op(this, 0x103f, __builtin_return_address(0));
   if (op.Refused()) return op.Finish();
@@ -397,7 +422,32 @@ int Fileblock::SetProgressCallback(ProgressCallback callback) {
 
 std::string Fileblock::KeyText(int key) {
   if (!setup_.buildKey) return {};
-  return setup_.buildKey(key, std::span<const std::uint8_t>(buffer_, setup_.recordLength));
+  return setup_.buildKey(key, std::span<const std::uint8_t>(buffer_, RecordSpan()));
+}
+
+std::size_t Fileblock::RecordSpan() const { return setup_.varRec ? bufferLength_ : setup_.recordLength; }
+
+std::size_t Fileblock::StoredLength() const {
+  // A variable-length record ends with its last byte that is not zero: reading it back zeroes
+  // the buffer behind it, so the buffer reads the same.
+  std::size_t n = bufferLength_;
+  while (n > 4 && buffer_[n - 1] == 0) --n;
+  return n;
+}
+
+ErrorNumber Fileblock::StoreRecord(std::int32_t& slot) {
+  if (setup_.varRec) return AddVarRec(flb_, buffer_, StoredLength(), slot);
+  return AddRec(flb_, buffer_, slot);
+}
+
+ErrorNumber Fileblock::RemoveRecord(std::int32_t slot) {
+  return setup_.varRec ? DeleteVarRec(flb_, slot) : DeleteRec(flb_, slot);
+}
+
+ErrorNumber Fileblock::LoadRecord(std::int32_t slot) {
+  if (!setup_.varRec) return GetRecTolerant(flb_, slot, readBuffer_.data());
+  std::size_t length = 0;
+  return GetVarRec(flb_, slot, readBuffer_, length);
 }
 
 RetryPolicy Fileblock::Policy(bool lockCall) const {
@@ -541,6 +591,7 @@ int Fileblock::RebuildNow(Op& op) {
   req.keys = table;
   req.bufferLength = static_cast<std::int32_t>(bufferLength_);
   req.buildKey = setup_.buildKey;
+  req.varRec = setup_.varRec;
   if (progress) {
     req.progress = [&](std::uint16_t key, std::int32_t oldRef, std::int32_t newRef,
                        std::span<const std::uint8_t> record) {
@@ -557,8 +608,8 @@ int Fileblock::RebuildNow(Op& op) {
 
 int Fileblock::ReadInto(Op& op, std::int32_t n) {
   if (n <= 0) return op.Fail(oerr::kRecordNumberNotPositive, 0, n);
-  std::vector<std::uint8_t> tmp(setup_.recordLength);
-  ErrorNumber e = RunWithRetry(Policy(false), [&] { return GetRecTolerant(flb_, n, tmp.data()); });
+  std::vector<std::uint8_t>& tmp = readBuffer_;
+  ErrorNumber e = RunWithRetry(Policy(false), [&] { return LoadRecord(n); });
   if (e == err::kRecordLockedReadFrom4) {
     PutLe32(tmp.data(), 0);
     e = 0;
@@ -596,7 +647,7 @@ int Fileblock::AddRecord() {
     PutLe32(buffer_ + d.autoNumberOffset, number);
   }
   std::int32_t slot = 0;
-  ErrorNumber n = RunWithRetry(Policy(false), [&] { return AddRec(flb_, buffer_, slot); });
+  ErrorNumber n = RunWithRetry(Policy(false), [&] { return StoreRecord(slot); });
   if (n != 0) {
     op.Fail(n);
     return op.Finish();
@@ -611,7 +662,7 @@ int Fileblock::AddRecord() {
     // Take the record out again, with the keys added so far, so that data and indexes agree.
     const EngineErrorState failure = ErrorState();
     for (int j = 1; j < k; ++j) (void)DeleteKey(*flb_, j, texts[static_cast<std::size_t>(j - 1)], slot);
-    (void)DeleteRec(flb_, slot);
+    (void)RemoveRecord(slot);
     ErrorState() = failure;
     current_ = lastRead_ = -1;
     op.Fail(n, k, slot);
@@ -635,8 +686,8 @@ int Fileblock::DeleteRecord(int mode) {
   if (EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
   const std::int32_t deleted = current_;
   if (setup_.net) {
-    std::vector<std::uint8_t> now(setup_.recordLength);
-    ErrorNumber n = RunWithRetry(Policy(false), [&] { return GetRecTolerant(flb_, deleted, now.data()); });
+    std::vector<std::uint8_t>& now = readBuffer_;
+    ErrorNumber n = RunWithRetry(Policy(false), [&] { return LoadRecord(deleted); });
     if (n == err::kRecordLockedReadFrom4) {
       PutLe32(now.data(), 0);
       n = 0;
@@ -669,7 +720,7 @@ int Fileblock::DeleteRecord(int mode) {
       return op.Finish();
     }
   }
-  ErrorNumber n = RunWithRetry(Policy(false), [&] { return DeleteRec(flb_, deleted); });
+  ErrorNumber n = RunWithRetry(Policy(false), [&] { return RemoveRecord(deleted); });
   if (n != 0) {
     op.Fail(n, 0, deleted);
     return op.Finish();

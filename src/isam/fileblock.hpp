@@ -29,6 +29,7 @@
 #include "isam/file_layer_block.hpp"
 #include "isam/rebuild.hpp"
 #include "isam/retry_rule.hpp"
+#include "platform/heap_budget.hpp"
 
 namespace termello::isam {
 
@@ -92,6 +93,9 @@ class Fileblock {
   int DefineKey(int key, int length, bool duplicates);                // 0x1029
   int SetAutoNumber(int key, std::size_t fieldOffset);                // 0x102a
   int ClearRecord();                                                  // 0x1034
+  // Zeroes the record buffer behind the first section (VarRec), so that a shorter record can be
+  // filled in: the stored length ends at the last byte that is not zero.
+  int ClearTail();                                                    // 0x1035
   int BuildKey(int key, std::string& text);                           // 0x103f
   int SetRetryQuestion(RetryQuestion question, std::uint16_t limit);  // 0x1049
   int SetProgressCallback(ProgressCallback callback);                 // 0x1066
@@ -149,6 +153,14 @@ class Fileblock {
   int Walk(Op& op, int key, bool forward, bool fromStart);
   int WalkSlots(Op& op, std::int32_t from, int direction);
   std::string KeyText(int key);
+  // The bytes BuildKey sees: the slot length, or the whole buffer for VarRec.
+  std::size_t RecordSpan() const;
+  // VarRec: the length stored for the record in the buffer.
+  std::size_t StoredLength() const;
+  // The file-layer calls for fixed or variable-length records (readBuffer_ for reads).
+  ErrorNumber StoreRecord(std::int32_t& slot);
+  ErrorNumber RemoveRecord(std::int32_t slot);
+  ErrorNumber LoadRecord(std::int32_t slot);
   RetryPolicy Policy(bool lockCall) const;
 
   FileblockSetup setup_;
@@ -156,6 +168,8 @@ class Fileblock {
   FileLayerBlock* flb_ = nullptr;
   std::vector<KeyDefinition> keys_;
   std::vector<std::uint8_t> ownBuffer_;
+  std::vector<std::uint8_t> readBuffer_;  // one record as read from the file
+  platform::HeapReservation sectionReserve_;  // VarRec: the section buffer's share of the heap
   std::uint8_t* buffer_ = nullptr;
   std::size_t bufferLength_ = 0;
   std::int32_t current_ = -1;

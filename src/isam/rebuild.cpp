@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "isam/btree.hpp"
+#include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_names.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/rebuild_message.hpp"
+#include "isam/varrec.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 
@@ -103,7 +105,8 @@ class Rebuilder {
   ~Rebuilder() { Cleanup(); }
 
   ErrorNumber Run() {
-    if (req_.recordLength >= 65536 || req_.bufferLength >= 65536 || req_.recordLength < 0)
+    const std::int32_t longest = req_.varRec ? 65520 : 65535;
+    if (req_.recordLength >= 65536 || req_.bufferLength > longest || req_.recordLength < 0)
       return Fail(err::kRebuildRecordTooLong);
     auto& fs = platform::Files();
     const bool saveExists = fs.Exists(names_.save);
@@ -120,10 +123,12 @@ class Rebuilder {
     fb_ = OpenFileBlock(names_.data + ";" + names_.index, OpenFlags{});
     if (fb_ == nullptr) return ErrorState().errorNumber;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
-    reservation_ = platform::HeapReservation(2 * L);
+    const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
+    reservation_ = platform::HeapReservation(L + whole + (req_.varRec ? whole : 0));
     if (!reservation_.ok()) return Fail(err::kRebuildNoBuffer);
     slot_.assign(L, 0);
-    record_.assign(std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength)), 0);
+    record_.assign(whole, 0);
+    if (req_.varRec) whole_.assign(whole, 0);
     if (Copy() != 0) return ErrorState().errorNumber;
     if (Index() != 0) return ErrorState().errorNumber;
     message_.Close();
@@ -162,11 +167,15 @@ class Rebuilder {
       const int got = stream.Read(n, slot_.data());
       if (got < 0) return Failed();
       if (got == 0) break;  // the end of the save file ends the phase
-      const bool inUse = req_.inUse ? req_.inUse(slot_, record_.data()) : KeepUsedRecord(slot_, record_.data());
-      if (inUse) {
-        std::int32_t slot = 0;
-        if (AddRec(fb_, record_.data(), slot) != 0) return Failed();
-        ++copied;
+      if (req_.varRec) {
+        if (CopyVarRecord(*save.value, copied) != 0) return Failed();
+      } else {
+        const bool inUse = req_.inUse ? req_.inUse(slot_, record_.data()) : KeepUsedRecord(slot_, record_.data());
+        if (inUse) {
+          std::int32_t slot = 0;
+          if (AddRec(fb_, record_.data(), slot) != 0) return Failed();
+          ++copied;
+        }
       }
       if (!Progress(0, n, copied)) return ErrorState().errorNumber;
       if (n == INT32_MAX) break;
@@ -175,6 +184,36 @@ class Rebuilder {
     save.value.reset();
     const platform::DosError e = platform::Files().Remove(names_.save);
     if (e != platform::dos::kOk) return Failed(ErrorState().FailDos(e, dosfn::kDelete));
+    return 0;
+  }
+
+  // The copy of one slot of a variable-length file: a record in use is assembled from its chain
+  // in the save file first; any other slot goes to the in-use test as it stands.
+  ErrorNumber CopyVarRecord(platform::File& save, std::int32_t& copied) {
+    const std::size_t L = slot_.size();
+    std::size_t length = L;
+    if (GetLe32(slot_.data()) == 0) {
+      auto size = save.Size();
+      if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+      const auto lastSlot = static_cast<std::int32_t>(std::min<std::uint64_t>(size.value / L, INT32_MAX) - 1);
+      const SectionReader read = [&](std::int32_t n, std::uint8_t* out) -> ErrorNumber {
+        auto r = save.ReadAt(static_cast<std::uint64_t>(n) * L, out, L);
+        if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
+        if (r.value != L) return ErrorState().Fail(err::kShortRead);
+        return 0;
+      };
+      if (AssembleVarRecord(slot_, lastSlot, read, whole_, length) != 0) return ErrorState().errorNumber;
+    } else {
+      std::memcpy(whole_.data(), slot_.data(), L);
+    }
+    std::fill(record_.begin(), record_.end(), std::uint8_t{0});
+    const std::span<const std::uint8_t> source(whole_.data(), length);
+    const bool inUse = req_.varInUse ? req_.varInUse(source, record_.data(), length)
+                                     : KeepUsedVarRecord(source, record_.data(), length);
+    if (!inUse) return 0;
+    std::int32_t slot = 0;
+    if (AddVarRec(fb_, record_.data(), std::min(length, record_.size()), slot) != 0) return ErrorState().errorNumber;
+    ++copied;
     return 0;
   }
 
@@ -192,12 +231,22 @@ class Rebuilder {
       // freed behind the reader; the next key's pass reads afresh and skips it.
       SlotStream stream(*fb_->data.file, slot_.size());
       for (std::int32_t i = 1; i <= n; ++i) {
-        const int got = stream.Read(i, record_.data());
+        const int got = stream.Read(i, req_.varRec ? slot_.data() : record_.data());
         if (got <= 0) {
           if (got == 0) ErrorState().Fail(err::kShortRead);
           return Failed();
         }
-        if (GetLe32(record_.data()) != 0) continue;
+        if (req_.varRec) {
+          // Continuation sections and free slots have a status that is not 0.
+          if (GetLe32(slot_.data()) != 0) continue;
+          const SectionReader read = [this](std::int32_t s, std::uint8_t* out) {
+            return ReadSlot(*fb_, s, out, slot_.size());
+          };
+          if (AssembleVarRecord(slot_, fb_->descriptors[0].numberAllocated, read, record_, length_) != 0)
+            return Failed();
+        } else if (GetLe32(record_.data()) != 0) {
+          continue;
+        }
         std::string text = req_.buildKey ? req_.buildKey(j, record_) : std::string();
         if (text.size() > kMaxKeyLength) text.resize(kMaxKeyLength);
         const ErrorNumber e = AddKey(*fb_, j, text, i);
@@ -217,7 +266,7 @@ class Rebuilder {
 
   // A duplicate of a unique key: the record goes to the message file and out of the database.
   ErrorNumber Reject(int key, std::int32_t record, const std::string& text) {
-    const std::span<const std::uint8_t> bytes(record_.data(), slot_.size());
+    const std::span<const std::uint8_t> bytes(record_.data(), req_.varRec ? length_ : slot_.size());
     const platform::DosError io = message_.Write(text, key, bytes);
     if (io != platform::dos::kOk) {
       ErrorState().Clear();
@@ -228,7 +277,7 @@ class Rebuilder {
       if (earlier.size() > kMaxKeyLength) earlier.resize(kMaxKeyLength);
       if (DeleteKey(*fb_, j, earlier, record) != 0) return ErrorState().errorNumber;
     }
-    return DeleteRec(fb_, record);
+    return req_.varRec ? DeleteVarRec(fb_, record) : DeleteRec(fb_, record);
   }
 
   void Cleanup() {
@@ -255,6 +304,8 @@ class Rebuilder {
   platform::HeapReservation reservation_;
   std::vector<std::uint8_t> slot_;
   std::vector<std::uint8_t> record_;
+  std::vector<std::uint8_t> whole_;  // VarRec: a record assembled from the save file
+  std::size_t length_ = 0;           // VarRec: the length of the record in record_
   RebuildMessageFile message_{names_.message};
 };
 
@@ -263,6 +314,13 @@ class Rebuilder {
 bool KeepUsedRecord(std::span<const std::uint8_t> slot, std::uint8_t* dest) {
   std::memcpy(dest, slot.data(), slot.size());
   return slot.size() >= 4 && GetLe32(slot.data()) == 0;
+}
+
+bool KeepUsedVarRecord(std::span<const std::uint8_t> record, std::uint8_t* dest, std::size_t& length) {
+  if (record.size() < 4 || GetLe32(record.data()) != 0) return false;
+  length = std::min(length, record.size());
+  std::memcpy(dest, record.data(), length);
+  return true;
 }
 
 ErrorNumber RebuildFileBlock(const RebuildRequest& request) {

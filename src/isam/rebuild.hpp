@@ -15,6 +15,10 @@
 //      keys 1..j-1 and the record; progress (1, j, i, added for j) after each record in use.
 //   9. close the message file and the fileblock.
 //  10. a progress callback that answers stop (or leaves an error) stops with 10460.
+// Variable-length records (`varRec`): the copy phase assembles every record in use from its
+// chain of sections in the save file (10415 for a corrupted chain) and stores it with AddVarRec,
+// so its continuation sections take the slots before its first section; the index phase skips
+// the continuation sections (their status is not 0) and builds the keys from the whole record.
 // Cleanup on failure after step 4: the save file stays, the new fileblock is closed and the new
 // index file deleted, so the next open reports 10010 and the rebuild is offered again; a second
 // rebuild then stops at step 2 with 10465 until one of the two files is removed.
@@ -35,6 +39,10 @@ namespace termello::isam {
 using BuildKeyFn = std::function<std::string(int key, std::span<const std::uint8_t> record)>;
 // The record-in-use test: copies the slot into `dest` and answers yes when it is a record in use.
 using RecordInUseTest = std::function<bool(std::span<const std::uint8_t> slot, std::uint8_t* dest)>;
+// The second form for variable-length records: gets the record (its first section and the rest
+// of its chain), copies `length` bytes into `dest` and may change the length.
+using VarRecordInUseTest =
+    std::function<bool(std::span<const std::uint8_t> record, std::uint8_t* dest, std::size_t& length)>;
 // Progress of a rebuild (phase 1 calls only; phases 0 and 2 belong to the object layer). False
 // stops the rebuild (10460).
 using RebuildProgressFn = std::function<bool(std::uint16_t key, std::int32_t oldRef,
@@ -48,6 +56,8 @@ struct RebuildRequest {
   std::int32_t bufferLength = 0;
   BuildKeyFn buildKey;
   RecordInUseTest inUse;       // default: copy, status 0 = in use
+  bool varRec = false;         // variable-length records (buffer length = their maximum)
+  VarRecordInUseTest varInUse; // default: KeepUsedVarRecord
   RebuildProgressFn progress;  // may be empty
 };
 
@@ -55,5 +65,7 @@ ErrorNumber RebuildFileBlock(const RebuildRequest& request);
 
 // The default in-use test (the planner's `KeepUsedRecord`): copies and tests RecordStatus 0.
 bool KeepUsedRecord(std::span<const std::uint8_t> slot, std::uint8_t* dest);
+// Its variable-length form: the same test, `length` bytes copied.
+bool KeepUsedVarRecord(std::span<const std::uint8_t> record, std::uint8_t* dest, std::size_t& length);
 
 }  // namespace termello::isam

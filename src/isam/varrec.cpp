@@ -1,0 +1,173 @@
+// Variable-length records as chains of slot sections (see varrec.hpp).
+#include "isam/varrec.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "isam/data_file.hpp"
+#include "isam/data_file_format.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/fileblock_ops.hpp"
+#include "isam/journal_hook.hpp"
+#include "isam/net_lock.hpp"
+#include "platform/heap_budget.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+// The checks every handle operation begins with; clears the error state.
+ErrorNumber Enter(const FileLayerBlock* fb) {
+  ErrorState().Clear();
+  if (!FileLayerStarted()) return ErrorState().Fail(err::kEngineNotStarted);
+  if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kInvalidFileblock);
+  if (const ErrorNumber n = CheckFileLayerBlock(fb); n != 0) return ErrorState().Fail(n);
+  return 0;
+}
+
+ErrorNumber Result() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
+
+// The end of a change, as for the fixed records: in SaveModus the header goes out at once, and
+// the journal undoes a failed change.
+ErrorNumber FinishChange(FileLayerBlock& fb, bool ok) {
+  if (ok && fb.saveModus && WriteDataHeader(fb, 0) != 0) ok = false;
+  const ErrorNumber undone = journal::EndChange(fb, ok, 0);
+  if (undone != 0) ErrorState().Replace(undone);
+  return Result();
+}
+
+ErrorNumber Corrupted() { return ErrorState().Fail(err::kRebuildVarRecChain); }
+
+std::size_t L(const FileLayerBlock& fb) { return static_cast<std::size_t>(fb.descriptors[0].recordLength); }
+
+}  // namespace
+
+ErrorNumber AssembleVarRecord(std::span<const std::uint8_t> first, std::int32_t lastSlot,
+                              const SectionReader& read, std::span<std::uint8_t> out,
+                              std::size_t& length, std::vector<std::int32_t>* chain) {
+  const auto slotLength = static_cast<std::int32_t>(first.size());
+  const std::size_t part = GetLe16(first.data() + PartLengthOffset(slotLength));
+  if (part > FirstSectionCapacity(slotLength) || part > out.size()) return Corrupted();
+  std::memcpy(out.data(), first.data(), part);
+  std::size_t have = part;
+  std::int32_t next = GetLe32(first.data() + NextSectionOffset(slotLength));
+  std::vector<std::uint8_t> section(first.size());
+  // A chain never has more sections than the file has slots; one more is a cycle.
+  for (std::int32_t sections = 0; next != 0; ++sections) {
+    if (next < 1 || next > lastSlot || sections >= lastSlot) return Corrupted();
+    if (read(next, section.data()) != 0) return ErrorState().errorNumber;
+    if (section[0] != kContinuationMark) return Corrupted();
+    const std::size_t n = GetLe16(section.data() + PartLengthOffset(slotLength));
+    if (n > ContinuationCapacity(slotLength) || n > out.size() - have) return Corrupted();
+    std::memcpy(out.data() + have, section.data() + 1, n);
+    have += n;
+    if (chain != nullptr) chain->push_back(next);
+    next = GetLe32(section.data() + NextSectionOffset(slotLength));
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(have), out.end(), std::uint8_t{0});
+  length = have;
+  return 0;
+}
+
+ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_t length,
+                      std::int32_t& slot) {
+  if (Enter(fb) != 0) return Result();
+  if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
+  if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
+  const auto slotLength = fb->descriptors[0].recordLength;
+  platform::HeapReservation reserve(L(*fb));
+  if (!reserve.ok()) return ErrorState().Fail(err::kNoSectionMemory);
+  std::vector<std::uint8_t> section(L(*fb));
+  length = std::max<std::size_t>(length, 4);
+  const std::size_t firstPart = std::min(length, FirstSectionCapacity(slotLength));
+  const std::size_t perContinuation = ContinuationCapacity(slotLength);
+  const std::size_t continuations = (length - firstPart + perContinuation - 1) / perContinuation;
+
+  if (journal::BeginChange(*fb) != 0) return Result();
+  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false);
+  struct Taken {
+    std::int32_t slot;
+    bool fromChain;
+  };
+  std::vector<Taken> taken;
+  auto undo = [&] {
+    const EngineErrorState failure = ErrorState();
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveSlotBack(*fb, it->slot, it->fromChain);
+    ErrorState() = failure;
+    return FinishChange(*fb, false);
+  };
+  // One section: take its slot and write it; `next` becomes its slot number.
+  std::int32_t next = 0;
+  auto writeSection = [&](bool isFirst, std::size_t from, std::size_t n) {
+    Taken t{0, false};
+    if (TakeSlot(*fb, t.slot, t.fromChain) != 0) return false;
+    std::fill(section.begin(), section.end(), std::uint8_t{0});
+    if (isFirst) {
+      std::memcpy(section.data(), record, n);
+    } else {
+      section[0] = kContinuationMark;
+      std::memcpy(section.data() + 1, record + from, n);
+    }
+    PutLe16(section.data() + PartLengthOffset(slotLength), static_cast<std::uint16_t>(n));
+    PutLe32(section.data() + NextSectionOffset(slotLength), next);
+    if (WriteSlot(*fb, t.slot, section.data(), section.size()) != 0) {
+      GiveSlotBack(*fb, t.slot, t.fromChain);
+      return false;
+    }
+    taken.push_back(t);
+    next = t.slot;
+    return true;
+  };
+  for (std::size_t c = continuations; c-- > 0;) {
+    const std::size_t from = firstPart + c * perContinuation;
+    if (!writeSection(false, from, std::min(perContinuation, length - from))) return undo();
+  }
+  if (!writeSection(true, 0, firstPart)) return undo();
+  slot = next;
+  return FinishChange(*fb, true);
+}
+
+ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
+                      std::size_t& length) {
+  if (Enter(fb) != 0) return Result();
+  ImplicitReadLock lock(*fb);
+  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  std::vector<std::uint8_t> first(L(*fb));
+  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return Result();
+  if (GetLe32(first.data()) != 0) {
+    // Not a record in use: its first part as it stands, for the caller's status test.
+    const std::size_t n = std::min(buffer.size(), FirstSectionCapacity(fb->descriptors[0].recordLength));
+    std::memcpy(buffer.data(), first.data(), n);
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(n), buffer.end(), std::uint8_t{0});
+    length = n;
+    return 0;
+  }
+  const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
+  (void)AssembleVarRecord(first, fb->descriptors[0].numberAllocated, read, buffer, length);
+  return Result();
+}
+
+ErrorNumber DeleteVarRec(FileLayerBlock* fb, std::int32_t slot) {
+  if (Enter(fb) != 0) return Result();
+  if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
+  if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
+  const FileDescriptor& d = fb->descriptors[0];
+  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
+  std::vector<std::uint8_t> first(L(*fb));
+  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return Result();
+  if (GetLe32(first.data()) != 0) return ErrorState().Fail(err::kRecordNumberRange);
+  // The whole chain is checked before anything is freed.
+  std::vector<std::int32_t> chain;
+  std::vector<std::uint8_t> scratch(65535);
+  std::size_t length = 0;
+  const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
+  if (AssembleVarRecord(first, d.numberAllocated, read, scratch, length, &chain) != 0) return Result();
+  if (journal::BeginChange(*fb) != 0) return Result();
+  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false);
+  if (FreeSlot(*fb, slot) != 0) return FinishChange(*fb, false);
+  for (const std::int32_t s : chain)
+    if (FreeSectionSlot(*fb, s) != 0) return FinishChange(*fb, false);
+  return FinishChange(*fb, true);
+}
+
+}  // namespace termello::isam
