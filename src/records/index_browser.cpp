@@ -150,7 +150,6 @@ bool IndexBrowser::LockStep() {
   if (lockDepth_ == 0 && Shared() && !fileblock_->HoldsLock()) {
     if (fileblock_->ReadLockFileBlock() != 0) return false;
     tookLock_ = true;
-    keySteps_ = 0;
   }
   ++lockDepth_;
   return true;

@@ -235,7 +235,7 @@ class IndexBrowser {
 
   int lockDepth_ = 0;
   bool tookLock_ = false;
-  std::uint32_t keySteps_ = 0;
+  std::uint32_t keySteps_ = 0;  // key steps while the browser held its lock, over all operations
   bool readingRows_ = false;
   bool failed_ = false;
   bool redrawAll_ = false;
