@@ -84,10 +84,19 @@ EntryField& EntryScreen::AddNested(int px, int py, std::string_view prompt, int 
                   std::make_unique<NestedValue>(std::string(marker), std::move(open)), helpTopic);
 }
 
+std::string EntryScreen::ShownValue(const EntryField& f) {
+  if (!f.value) return {};
+  std::string text = f.value->Load();
+  const auto width = static_cast<std::size_t>(std::max(f.Width(), 0));
+  // A number cut to its field would show another number: it shows stars, as a real does.
+  if (f.value->Type() == FieldType::kNumber && text.size() > width) text.assign(width, '*');
+  return text;
+}
+
 FieldEditor EntryScreen::MakeEditor(const EntryField& f) const {
   FieldEditor e(f.picture, f.upper);
   e.SetDecimalComma(f.value && f.value->Type() == FieldType::kReal);
-  e.Load(f.value ? f.value->Load() : "");
+  e.Load(ShownValue(f));
   return e;
 }
 
@@ -115,7 +124,7 @@ void EntryScreen::PaintField(int i, bool active) {
     window_.WriteAt(f.x, f.y, std::string(width, ' '), attrs_.protectedField);
     return;
   }
-  std::string text = (active && entered_) ? editor_.Text() : (f.value ? f.value->Load() : "");
+  std::string text = (active && entered_) ? editor_.Text() : ShownValue(f);
   if (!active && Typed(f) && f.picture.HasLiterals()) {
     // A template field shows its literals even when its variable is empty.
     std::string shown = f.picture.Blank();

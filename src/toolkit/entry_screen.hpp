@@ -17,7 +17,8 @@
 //   Run ends with kCmdNested (the cursor stays on the field, Current() tells which) and the
 //   caller runs its editor.
 // - Leaving a field that was not edited stores nothing: a value wider than its field (or one its
-//   check would refuse) that the user only passed over keeps its exact value.
+//   check would refuse) that the user only passed over keeps its exact value. A number wider
+//   than its field is shown as "*" in every position (a real likewise), never as other digits.
 // - Display only (SetDisplayOnly, option 4 of the status window): every field is shown as a
 //   protected one and none is entered; Esc or the right mouse button ends Run with kCmdQuit.
 //   F1 then calls the help procedure with helpTopic (the screen's topic, 0 by default).
@@ -210,6 +211,7 @@ class EntryScreen {
   static bool Typed(const EntryField& f) {
     return f.value && !f.value->IsChoice() && !f.value->Nested();
   }
+  static std::string ShownValue(const EntryField& f);
   FieldEditor MakeEditor(const EntryField& f) const;
   // Runs the nested field's command; true when Run is to end with kCmdNested.
   bool OpenNested();

@@ -312,7 +312,8 @@ TEST_F(EntryFieldsTest, PassingOverAFieldKeepsAValueWiderThanIt) {
   Term().Key(key::kTab).Key(key::kTab).Key(key::kTab).Key(key::kCtrlEnter);
   EXPECT_EQ(form.Run(), kCmdDone);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(jahr, 12345);  // not cut to the "12" the field shows
+  EXPECT_EQ(jahr, 12345);  // not cut to "12"
+  EXPECT_EQ(Shown(14, 2, 2), "**");
   EXPECT_EQ(note, 12.5L);
   EXPECT_EQ(Shown(14, 3, 4), "*.**");
   EXPECT_EQ(datum.view(), "31.02.2024");
