@@ -23,13 +23,13 @@
 //   protected one and none is entered; Esc or the right mouse button ends Run with kCmdQuit.
 //   F1 then calls the help procedure with helpTopic (the screen's topic, 0 by default).
 // - Marked fields (EntryField::marked) are blank and never entered (entry_field.hpp).
-// - Leaving a field checks its text (range, date, required); a refused text goes to the error
-//   procedure (errorProc, the program's FieldErrorHint; a bell when none) and the cursor stays. An
-//   accepted text is stored in the caller's variable at once, then the exit hook runs and may
-//   refuse leaving. The entry hook runs whenever the cursor comes into a field.
+// - Leaving a field checks its edited text (a required field's text always) for range, date and
+//   required; a refused text goes to the error procedure (errorProc, the program's
+//   FieldErrorHint; a bell when none) and the cursor stays. An accepted edited text is stored in
+//   the caller's variable at once, then the exit hook runs and may refuse leaving. The entry hook runs whenever the cursor comes into a field.
 // - Run returns the command that ended it: kCmdDone (Ctrl+Enter, Ctrl+K Ctrl+D, Ctrl+K Ctrl+Q, or
-//   Enter after AddEnterAsDone), kCmdQuit (Esc), or an exit command the caller added (command
-//   200 and above, or AddExit). Every end but Esc first leaves the current field as above; kCmdDone
+//   Enter after AddEnterAsDone), kCmdQuit (Esc), kCmdNested (see above), or an exit command the
+//   caller added (command 200 and above, or AddExit). Every end but Esc first leaves the current field as above; kCmdDone
 //   also requires every enterable required field to be filled. Then the end hook may refuse the
 //   end (it may move the cursor with SetCurrent). Esc ends at once and keeps the current field's
 //   unstored edits out of the caller's variables; fields left before were stored when left.
