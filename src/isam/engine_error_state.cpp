@@ -29,6 +29,7 @@ ErrorNumber FromDos(platform::DosError dosCode, bool onOpen) {
 }
 
 ErrorNumber EngineErrorState::Fail(ErrorNumber number) {
+  if (number == err::kOtherDosError && netFileblock) number = err::kNetDosError;
   if (ok || errorNumber == 0) {
     ok = false;
     errorNumber = number;

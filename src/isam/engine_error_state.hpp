@@ -42,12 +42,16 @@ struct EngineErrorState {
   bool criticalError = false;
   // A second flag: the next Check reports 10140.
   bool otherError = false;
+  // Set by the lock step of an operation on a fileblock with a `NetRecord` or a read-only one:
+  // a DOS error that would be 10140 is recorded as 10397 (class 2, so the object layer retries).
+  bool netFileblock = false;
 
   // Start of a public file-layer operation.
   void Clear() { *this = EngineErrorState{}; }
 
-  // Records a failure with `number`. The first failure of an operation wins: a later call does
-  // not overwrite an error already recorded. Returns `number` for chaining.
+  // Records a failure with `number` (10140 becomes 10397 while `netFileblock` is set). The first
+  // failure of an operation wins: a later call does not overwrite an error already recorded.
+  // Returns the number recorded.
   ErrorNumber Fail(ErrorNumber number);
   // Records `number` in place of whatever was recorded (the journal's 10001..10004 after an
   // undone change, 10397 for a DOS error on a shared fileblock).

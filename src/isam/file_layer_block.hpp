@@ -57,7 +57,8 @@ struct DosFile {
   bool IsOpen() const { return file != nullptr; }
 };
 
-struct NetRecord;  // the network part of an open fileblock (lock protocol)
+struct NetRecord;    // the network part of an open fileblock (lock protocol, net_record.hpp)
+struct UndoJournal;  // the SaveModus journal of the current change (journal.hpp)
 
 struct FileLayerBlock {
   // ---- common part ----
@@ -71,6 +72,7 @@ struct FileLayerBlock {
   bool readOnly = false;
   bool saveModus = false;
   std::shared_ptr<NetRecord> netRecord;  // none for a fileblock opened without Net
+  std::shared_ptr<UndoJournal> journal;  // made at the first journalled change
 
   // ---- index part ----
   std::int32_t rowSize = 0;        // R: the sum of the page sizes of all keys

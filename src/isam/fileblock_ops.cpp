@@ -4,11 +4,16 @@
 #include <algorithm>
 
 #include "isam/data_file.hpp"
+#include "isam/dialog_file.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_names.hpp"
+#include "isam/journal.hpp"
 #include "isam/journal_hook.hpp"
 #include "isam/net_lock.hpp"
+#include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
+#include "isam/record_locks.hpp"
+#include "isam/station_lock.hpp"
 #include "platform/file_system.hpp"
 
 namespace termello::isam {
@@ -33,6 +38,8 @@ ErrorNumber Enter(const FileLayerBlock* fb) {
   if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kInvalidFileblock);
   const ErrorNumber n = CheckFileLayerBlock(fb);
   if (n != 0) return ErrorState().Fail(n);
+  // A DOS error on a shared or read-only fileblock is a conflict the object layer retries.
+  if (fb->netRecord || fb->readOnly) ErrorState().netFileblock = true;
   return 0;
 }
 
@@ -53,12 +60,13 @@ ErrorNumber Sync(DosFile& f) {
   return 0;
 }
 
-// After a successful change in SaveModus the header goes out at once (no DirtyFlag there).
-ErrorNumber FinishChange(FileLayerBlock& fb, bool ok) {
+// After a successful change in SaveModus the header goes out at once (no DirtyFlag there),
+// after the journal (D2); a failed change is undone from the journal and reported as `undone`.
+ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
   if (ok && fb.saveModus) {
-    if (WriteDataHeader(fb, 0) != 0) ok = false;
+    if (journal::BeforePageWrite(fb) != 0 || WriteDataHeader(fb, 0) != 0) ok = false;
   }
-  const ErrorNumber undone = journal::EndChange(fb, ok, 0);
+  undone = journal::EndChange(fb, ok, undone);
   if (undone != 0) ErrorState().Replace(undone);
   return Result();
 }
@@ -91,13 +99,15 @@ std::vector<FileLayerBlock*> OpenFileLayerBlocks() {
 ErrorNumber StartFileLayer(std::uint8_t netMode, std::int32_t keepFree) {
   ErrorState().Clear();
   if (Layer().started) return ErrorState().Fail(err::kEngineStartedTwice);
-  // Only NoNet exists so far; the region-lock mode is the dialog file's business.
-  if (netMode != netmode::kNoNet) return ErrorState().Fail(err::kNetModeNotAvailable);
+  // NoNet and Novell (region locks on the dialog file); MsNet is not available.
+  if (netMode != netmode::kNoNet && netMode != netmode::kNovell)
+    return ErrorState().Fail(err::kNetModeNotAvailable);
   int frames = 0;
   const ErrorNumber n = ThePagebuffer().Allocate(keepFree, frames);
   if (n != 0) return ErrorState().Fail(n);
   Layer().started = true;
   Layer().netMode = netMode;
+  SetNetLock(&TheStationLock());
   return 0;
 }
 
@@ -105,6 +115,8 @@ void StopFileLayer() {
   while (!Layer().open.empty()) (void)CloseFileBlock(Layer().open.front().get());
   ThePagebuffer().FreeAll();
   Layer().started = false;
+  Layer().netMode = netmode::kNoNet;
+  SetNetLock(nullptr);
   ErrorState().Clear();
 }
 
@@ -148,8 +160,9 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   auto fb = std::make_unique<FileLayerBlock>();
   fb->readOnly = flags.readOnly;
   fb->saveModus = flags.saveModus;
-  // The dialog file (station slots, journal) is opened here once the network modes and the
-  // undo journal exist; in NoNet without journal it has no role.
+  // The dialog file first (station slots, journal; dialog_file.hpp steps 1 to 3).
+  DialogOpening dialog;
+  if (OpenDialogPart(*fb, names.dialog, flags, dialog) != 0) return nullptr;
   const platform::OpenMode mode = flags.readOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
   auto data = platform::Files().Open(names.data, mode);
   if (!data.ok()) {
@@ -171,6 +184,8 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
     fb->index.name = names.index;
     if (ReadIndexHeaders(*fb) != 0) return nullptr;
   }
+  // Steps 5 to 8: state, NetRecord and station number, recovery, the open mutex released.
+  if (FinishDialogPart(*fb, dialog) != 0) return nullptr;
   fb->marker = kFileLayerBlockMarker;
   FileLayerBlock* handle = fb.get();
   Layer().open.push_back(std::move(fb));
@@ -182,11 +197,16 @@ ErrorNumber CloseFileBlock(FileLayerBlock* fb) {
   if (!Layer().started) return ErrorState().Fail(err::kEngineNotStarted);
   if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kCloseNotOpen);
   bool failed = false;
-  if (!fb->readOnly) {
-    if (TheNetLock().HoldsLock(*fb) && TheNetLock().Unlock(*fb) != 0) {
-      ErrorState().Fail(err::kCloseReleaseFileLock);
+  if (fb->netRecord) {
+    if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
+    if (ReleaseFileblockLock(*fb) != 0) {
+      ErrorState().Replace(err::kCloseReleaseFileLock);
       failed = true;
     }
+  }
+  // A shared station wrote everything when its write lock ended; writing now, unlocked, could
+  // overwrite another station's header.
+  if (!fb->readOnly && !IsShared(*fb)) {
     const bool anythingToWrite = fb->changed || fb->descriptors[0].headerChanged || fb->numberOfKeys > 0;
     if (!failed && anythingToWrite) {
       failed = WriteEverything(*fb, true, 0) != 0;
@@ -196,6 +216,7 @@ ErrorNumber CloseFileBlock(FileLayerBlock* fb) {
   }
   // Frames of a closed fileblock must never be written later: they belong to no file any more.
   ThePagebuffer().Forget(*fb);
+  if (CloseDialogPart(*fb) != 0) failed = true;
   fb->marker = 0;
   auto& open = Layer().open;
   open.erase(std::remove_if(open.begin(), open.end(), [fb](const auto& p) { return p.get() == fb; }),
@@ -207,6 +228,8 @@ ErrorNumber CloseFileBlock(FileLayerBlock* fb) {
 ErrorNumber FlushFileBlock(FileLayerBlock* fb) {
   if (Enter(fb) != 0) return Result();
   if (fb->readOnly) return 0;
+  // A shared station writes only under its write lock (and its unlock writes everything).
+  if (IsShared(*fb) && !TheNetLock().HoldsWriteLock(*fb)) return 0;
   if (WriteEverything(*fb, false, fb->changed ? 1 : 0) != 0) return Result();
   if (Sync(fb->data) != 0 || Sync(fb->index) != 0) return Result();
   return 0;
@@ -217,16 +240,17 @@ ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t&
   if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
   if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
   if (journal::BeginChange(*fb) != 0) return Result();
-  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false);
+  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
   bool fromChain = false;
   std::int32_t taken = 0;
-  if (TakeSlot(*fb, taken, fromChain) != 0) return FinishChange(*fb, false);
-  if (WriteSlot(*fb, taken, record, static_cast<std::size_t>(fb->descriptors[0].recordLength)) != 0) {
+  if (TakeSlot(*fb, taken, fromChain) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
+  if (journal::BeforePageWrite(*fb) != 0 ||
+      WriteSlot(*fb, taken, record, static_cast<std::size_t>(fb->descriptors[0].recordLength)) != 0) {
     GiveSlotBack(*fb, taken, fromChain);
-    return FinishChange(*fb, false);
+    return FinishChange(*fb, false, err::kAddRecordUndone);
   }
   slot = taken;
-  return FinishChange(*fb, true);
+  return FinishChange(*fb, true, err::kAddRecordUndone);
 }
 
 ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) {
@@ -238,8 +262,20 @@ ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) 
 }
 
 ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) {
-  // No station holds record locks in NoNet; the region test joins here with the lock protocol.
-  return GetRec(fb, slot, buffer);
+  if (Enter(fb) != 0) return Result();
+  ImplicitReadLock lock(*fb);
+  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  const auto length = static_cast<std::size_t>(fb->descriptors[0].recordLength);
+  if (slot >= 1 && slot <= fb->descriptors[0].numberAllocated && RecordLockedElsewhere(*fb, slot)) {
+    // The status bytes belong to the station that locked the record: read the rest.
+    std::vector<std::uint8_t> tmp(length);
+    if (ReadSlot(*fb, slot, tmp.data(), length) != 0) return Result();
+    std::fill_n(buffer, 4, 0);
+    std::copy(tmp.begin() + 4, tmp.end(), buffer + 4);
+    return ErrorState().Fail(err::kRecordLockedReadFrom4);
+  }
+  (void)ReadSlot(*fb, slot, buffer, length);
+  return Result();
 }
 
 ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot) {
@@ -249,8 +285,16 @@ ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot) {
   const FileDescriptor& d = fb->descriptors[0];
   if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
   if (journal::BeginChange(*fb) != 0) return Result();
-  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false);
-  return FinishChange(*fb, FreeSlot(*fb, slot) == 0);
+  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kDeleteRecordUndone);
+  // D6: a record being freed gets its status back if the change is undone.
+  std::int32_t status = -1;
+  if (JournalActive(*fb) && ReadSlotStatus(*fb, slot, status) == 0 && status == 0 &&
+      journal::FreedSlotBeforeImage(*fb, slot) != 0) {
+    return FinishChange(*fb, false, err::kDeleteRecordUndone);
+  }
+  if (!ErrorState().ok || journal::BeforePageWrite(*fb) != 0)
+    return FinishChange(*fb, false, err::kDeleteRecordUndone);
+  return FinishChange(*fb, FreeSlot(*fb, slot) == 0, err::kDeleteRecordUndone);
 }
 
 namespace {

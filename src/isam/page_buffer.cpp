@@ -145,14 +145,13 @@ PageFrame* Pagebuffer::Cached(const FileLayerBlock& fb, int key, std::int32_t pa
 bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
   EngineErrorState& es = ErrorState();
   FrameDescriptor& x = descriptors_[d];
-  if (x.journalled) {
-    // Write-ahead: the before-images reach the disk before the page does.
-    if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
-      es.Fail(e);
-      return false;
-    }
-    ClearJournalled();
+  // Write-ahead: the before-images reach the disk before any page of a change does (also a
+  // new page taken from the free chain, whose link the journal restores).
+  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
+    es.Fail(e);
+    return false;
   }
+  if (x.journalled) ClearJournalled();
   const int key = x.key;
   const int k = fb.Key(key).keyLength;
   const std::uint8_t* wide = frames_[static_cast<std::size_t>(x.frame)]->bytes;
@@ -329,13 +328,11 @@ bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
   FrameDescriptor& x = descriptors_[d];
   const int key = x.key;
   FileDescriptor& desc = fb.Key(key);
-  if (x.journalled) {
-    if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
-      es.Fail(e);
-      return false;
-    }
-    ClearJournalled();
+  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
+    es.Fail(e);
+    return false;
   }
+  if (x.journalled) ClearJournalled();
   std::uint8_t b[4];
   PutLe32(b, desc.firstFree);
   const auto r = fb.index.file->WriteAt(PageOffset(fb, key, x.page), b, sizeof b);
@@ -355,6 +352,8 @@ bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
 }
 
 bool Pagebuffer::WriteBack(FileLayerBlock& fb, bool release) {
+  // The key headers written below are journalled too (write-ahead).
+  if (journal::BeforePageWrite(fb) != 0) return false;
   for (std::size_t d = 0; d < descriptors_.size(); ++d) {
     FrameDescriptor& x = descriptors_[d];
     if (x.owner != &fb) continue;

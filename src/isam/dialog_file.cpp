@@ -1,0 +1,228 @@
+// The dialog file: layout, states, and the dialog part of opening and closing (see
+// dialog_file.hpp).
+#include "isam/dialog_file.hpp"
+
+#include <algorithm>
+
+#include "isam/data_file_format.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/journal.hpp"
+#include "isam/net_record.hpp"
+#include "isam/novell_lock.hpp"
+#include "platform/file_system.hpp"
+#include "platform/random.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+ErrorNumber LockFailure(platform::DosError e, ErrorNumber refused) {
+  if (e == platform::dos::kLockViolation) return ErrorState().Fail(refused);
+  return ErrorState().FailDos(e, dosfn::kLock);
+}
+
+// The presence locks, from a random start downwards round the ring of station numbers.
+ErrorNumber PickStation(FileLayerBlock& fb, NetRecord& nr) {
+  const std::uint16_t n = nr.stations;
+  if (n == 0) return ErrorState().Fail(err::kNoFreeStation);
+  const int start = 1 + static_cast<int>(platform::TheRandom().Below(n));
+  for (int i = 0; i < n; ++i) {
+    int s = start - i;
+    if (s < 1) s += n;
+    const platform::DosError e = LockRegion(*fb.dialog.file, kPresenceBase - static_cast<std::uint64_t>(s), 1,
+                                            locktime::kOnce);
+    if (e == platform::dos::kOk) {
+      nr.station = static_cast<std::uint16_t>(s);
+      nr.presenceHeld = true;
+      return 0;
+    }
+    if (e != platform::dos::kLockViolation) return ErrorState().FailDos(e, dosfn::kLock);
+  }
+  return ErrorState().Fail(err::kNoFreeStation);
+}
+
+}  // namespace
+
+std::uint16_t SlotSizeFor(int keys) { return static_cast<std::uint16_t>((keys + 1) / 8 + 1); }
+
+std::uint16_t StationsOfMode(std::uint8_t mode) { return mode == netmode::kNovell ? kNovellStations : 0; }
+
+DialogLayout LayoutOf(const FileLayerBlock& fb) {
+  DialogLayout l;
+  l.keys = fb.numberOfKeys;
+  l.stations = StationsOfMode(FileLayerNetMode());
+  l.slotSize = SlotSizeFor(fb.numberOfKeys);
+  return l;
+}
+
+ErrorNumber DialogRead(FileLayerBlock& fb, std::uint64_t offset, std::uint8_t* buf, std::size_t n,
+                       std::size_t& got) {
+  got = 0;
+  const auto r = fb.dialog.file->ReadAt(offset, buf, n);
+  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
+  got = r.value;
+  return 0;
+}
+
+ErrorNumber DialogWrite(FileLayerBlock& fb, std::uint64_t offset, const std::uint8_t* buf,
+                        std::size_t n) {
+  const auto r = fb.dialog.file->WriteAt(offset, buf, n);
+  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kWrite);
+  if (r.value != n) return ErrorState().Fail(err::kShortWrite);
+  return 0;
+}
+
+ErrorNumber DialogSync(FileLayerBlock& fb) {
+  const platform::DosError e = fb.dialog.file->Sync();
+  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
+  return 0;
+}
+
+ErrorNumber DialogTruncate(FileLayerBlock& fb, std::uint64_t size) {
+  const platform::DosError e = fb.dialog.file->Truncate(size);
+  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kWrite);
+  return 0;
+}
+
+ErrorNumber ReadDialogState(FileLayerBlock& fb, DialogState& state) {
+  const DialogLayout l = LayoutOf(fb);
+  const auto size = fb.dialog.file->Size();
+  if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+  if (size.value == 1) {
+    state = DialogState::kFresh;
+    return 0;
+  }
+  state = DialogState::kJournal;
+  if (size.value != l.CleanSize()) return 0;
+  std::uint8_t mark[2];
+  std::size_t got = 0;
+  if (DialogRead(fb, kMarkOffset, mark, 2, got) != 0) return ErrorState().errorNumber;
+  if (got == 2 && GetLe16(mark) == kChangeMark) state = DialogState::kClean;
+  return 0;
+}
+
+ErrorNumber WriteCleanArea(FileLayerBlock& fb, bool othersChanged) {
+  const DialogLayout l = LayoutOf(fb);
+  std::vector<std::uint8_t> area(2 + l.AreaLength(), othersChanged ? 0xFF : 0x00);
+  PutLe16(area.data(), kChangeMark);
+  const int own = fb.netRecord ? fb.netRecord->station : 0;
+  std::fill_n(area.begin() + 2 + static_cast<std::ptrdiff_t>(own) * l.slotSize, l.slotSize, 0);
+  if (DialogWrite(fb, kMarkOffset, area.data(), area.size()) != 0) return ErrorState().errorNumber;
+  const auto size = fb.dialog.file->Size();
+  if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+  if (size.value > l.CleanSize()) return DialogTruncate(fb, l.CleanSize());
+  return 0;
+}
+
+ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, const OpenFlags& flags,
+                           DialogOpening& o) {
+  // Step 1 (the caller has made no-lock read imply read only, and read only no SaveModus).
+  const bool shared = FileLayerNetMode() != netmode::kNoNet && flags.net;
+  o.net = flags.net;
+  o.dialogLocks = shared && !flags.noLockRead;
+  o.keepOpen = flags.net ? !flags.noLockRead : (flags.saveModus && !flags.readOnly);
+  const bool create = (flags.net && !flags.noLockRead) || (!flags.net && flags.saveModus);
+  o.name = std::string(dialogName);
+  // Step 2.
+  auto& fs = platform::Files();
+  o.existed = fs.Exists(o.name);
+  const platform::OpenMode mode = flags.readOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
+  if (!o.existed) {
+    if (!create) return 0;  // no dialog file and none needed
+    if (flags.readOnly) return ErrorState().Fail(err::kDialogOnReadOnly);
+    auto made = fs.Create(o.name);
+    if (!made.ok()) return ErrorState().FailDos(made.error, dosfn::kCreate, true);
+    const std::uint8_t filler = 0;
+    const auto w = made.value->WriteAt(0, &filler, 1);
+    if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
+    if (w.value != 1) return ErrorState().Fail(err::kShortWrite);
+    made.value.reset();
+    o.created = true;
+  }
+  auto opened = fs.Open(o.name, mode);
+  if (!opened.ok()) return ErrorState().FailDos(opened.error, dosfn::kOpen, true);
+  fb.dialog.file = std::move(opened.value);
+  fb.dialog.name = o.name;
+  // Step 3.
+  if (o.dialogLocks) {
+    const platform::DosError e = LockRegion(*fb.dialog.file, kOpenMutexOffset, 1, locktime::kOpenMutexMs);
+    if (e != platform::dos::kOk) return LockFailure(e, err::kDialogFileInUse);
+    o.mutexHeld = true;
+  }
+  return 0;
+}
+
+ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
+  EngineErrorState& es = ErrorState();
+  // Step 6 without a dialog file: a NetRecord all the same (station 0, no locks).
+  if (!fb.dialog.IsOpen()) {
+    if (o.net) {
+      auto nr = std::make_shared<NetRecord>();
+      nr->noLockRead = true;
+      nr->slotSize = SlotSizeFor(fb.numberOfKeys);
+      fb.netRecord = std::move(nr);
+    }
+    return 0;
+  }
+  const DialogLayout l = LayoutOf(fb);
+  // Step 5.
+  DialogState state = DialogState::kFresh;
+  if (!o.created && ReadDialogState(fb, state) != 0) return es.errorNumber;
+  if (state != DialogState::kClean && fb.readOnly) return es.Fail(err::kDialogOnReadOnly);
+  // Step 6.
+  if (o.net) {
+    auto nr = std::make_shared<NetRecord>();
+    nr->noLockRead = !o.keepOpen;
+    nr->dialogLocks = o.dialogLocks;
+    nr->stations = l.stations;
+    nr->slotSize = l.slotSize;
+    nr->slotAreaLength = static_cast<std::int32_t>(l.AreaLength());
+    fb.netRecord = nr;
+    if (o.dialogLocks && PickStation(fb, *nr) != 0) return es.errorNumber;
+  }
+  // Step 7.
+  if (state != DialogState::kClean) {
+    const std::uint64_t others = l.SlotOffset(1);
+    const std::uint64_t othersLength = static_cast<std::uint64_t>(l.slotSize) * l.stations;
+    if (o.dialogLocks) {
+      const platform::DosError e = LockRegion(*fb.dialog.file, others, othersLength, locktime::kOnce);
+      if (e != platform::dos::kOk) return LockFailure(e, err::kDialogFileInUse);
+    }
+    ErrorNumber n = 0;
+    if (state == DialogState::kJournal) n = ReplayJournal(fb);
+    if (n == 0 && o.net) n = WriteCleanArea(fb, true);
+    if (n == 0 && fb.saveModus && SingleUser(fb)) n = DialogSync(fb);
+    if (o.dialogLocks) {
+      const platform::DosError e = UnlockRegion(*fb.dialog.file, others, othersLength);
+      if (n == 0 && e != platform::dos::kOk) n = es.Fail(err::kReleaseOpenMutex);
+    }
+    if (n != 0) return n;
+  }
+  // Step 8.
+  if (o.mutexHeld) {
+    if (UnlockRegion(*fb.dialog.file, kOpenMutexOffset, 1) != platform::dos::kOk)
+      return es.Fail(err::kReleaseOpenMutex);
+    o.mutexHeld = false;
+  }
+  if (!o.keepOpen) {
+    fb.dialog.file.reset();
+    if (!o.net && !fb.saveModus && !fb.readOnly && o.existed) {
+      // A dialog file left by an earlier shared or SaveModus session has no role any more.
+      (void)platform::Files().Remove(o.name);
+    }
+  }
+  return 0;
+}
+
+ErrorNumber CloseDialogPart(FileLayerBlock& fb) {
+  ErrorNumber n = 0;
+  if (fb.netRecord && fb.netRecord->presenceHeld && fb.dialog.IsOpen()) {
+    const std::uint64_t at = kPresenceBase - fb.netRecord->station;
+    if (UnlockRegion(*fb.dialog.file, at, 1) != platform::dos::kOk) n = ErrorState().Fail(err::kReleaseImplicitLock);
+    fb.netRecord->presenceHeld = false;
+  }
+  fb.dialog.file.reset();
+  return n;
+}
+
+}  // namespace termello::isam

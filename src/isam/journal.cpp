@@ -1,0 +1,324 @@
+// The undo journal: appending before-images, the write-ahead commit, the cut, and the replay
+// (format, states and durability rules D1..D6 in journal.hpp).
+#include "isam/journal.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "isam/data_file.hpp"
+#include "isam/data_file_format.hpp"
+#include "isam/dialog_file.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/fileblock_ops.hpp"
+#include "isam/index_file.hpp"
+#include "isam/index_page.hpp"
+#include "isam/journal_hook.hpp"
+#include "isam/page_buffer.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+UndoJournal& JournalOf(FileLayerBlock& fb) {
+  if (!fb.journal) fb.journal = std::make_shared<UndoJournal>();
+  return *fb.journal;
+}
+
+bool Recording(const FileLayerBlock& fb) {
+  return fb.journal && fb.journal->state != UndoJournal::State::kIdle;
+}
+
+std::uint64_t PageOffset(const FileLayerBlock& fb, int key, std::int32_t page) {
+  return static_cast<std::uint64_t>(page) * static_cast<std::uint64_t>(fb.rowSize) +
+         static_cast<std::uint64_t>(fb.Key(key).headerOffset);
+}
+
+// Appends one record and the end tag behind it (rule D1 is the callers' order).
+ErrorNumber Append(FileLayerBlock& fb, std::vector<std::uint8_t>& record) {
+  UndoJournal& j = JournalOf(fb);
+  const std::size_t n = record.size();
+  record.push_back(0);
+  record.push_back(0);
+  PutLe16(record.data() + n, kEndTag);
+  if (DialogWrite(fb, j.end, record.data(), record.size()) != 0) return ErrorState().errorNumber;
+  j.end += n;
+  ++j.records;
+  ++j.uncommitted;
+  return 0;
+}
+
+std::array<std::uint8_t, kHeaderImageSize> HeaderImage(const FileLayerBlock& fb, int part) {
+  std::array<std::uint8_t, kHeaderImageSize> image{};
+  if (part == 0) {
+    const FileDescriptor& d = fb.descriptors[0];
+    DataFileHeader h;
+    h.firstFree = d.firstFree;
+    h.numberFree = d.numberFree;
+    h.numberAllocated = d.numberAllocated;
+    h.recordLength = d.recordLength;
+    h.numberOfKeys = static_cast<std::uint8_t>(fb.numberOfKeys);
+    h.dirtyFlag = 0;
+    const auto b = h.Encode();
+    std::copy(b.begin(), b.end(), image.begin());
+  } else {
+    const auto b = KeyHeader::Of(fb.Key(part)).Encode();
+    std::copy(b.begin(), b.end(), image.begin());
+  }
+  return image;
+}
+
+ErrorNumber AppendHeader(FileLayerBlock& fb, int part, const std::array<std::uint8_t, kHeaderImageSize>& image,
+                         std::int32_t link) {
+  std::vector<std::uint8_t> r(kHeaderRecordSize, 0);
+  PutLe16(&r[0], kHeaderTag);
+  PutLe16(&r[2], static_cast<std::uint16_t>(part));
+  std::copy(image.begin(), image.end(), r.begin() + 4);
+  PutLe32(&r[30], link);
+  return Append(fb, r);
+}
+
+ErrorNumber WriteTo(platform::File& file, std::uint64_t offset, const std::uint8_t* b, std::size_t n) {
+  const auto w = file.WriteAt(offset, b, n);
+  if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
+  if (w.value != n) return ErrorState().Fail(err::kShortWrite);
+  return 0;
+}
+
+ErrorNumber SyncFile(DosFile& f) {
+  if (!f.IsOpen()) return 0;
+  const platform::DosError e = f.file->Sync();
+  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
+  return 0;
+}
+
+// Restores one header image (with its chain link first) on disk and in memory.
+bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std::int32_t link) {
+  if (part < 0 || part > fb.numberOfKeys) return false;
+  if (part == 0) {
+    const DataFileHeader h = DataFileHeader::Decode(image);
+    FileDescriptor& d = fb.descriptors[0];
+    if (h.recordLength != d.recordLength) return false;
+    if (link != kNoLink) {
+      if (h.firstFree < 1) return false;
+      std::uint8_t b[4];
+      PutLe32(b, link);
+      if (WriteTo(*fb.data.file, SlotOffset(h.firstFree, d.recordLength), b, 4) != 0) return false;
+    }
+    if (WriteTo(*fb.data.file, 0, image, kDataHeaderSize) != 0) return false;
+    d.firstFree = h.firstFree;
+    d.numberFree = h.numberFree;
+    d.numberAllocated = h.numberAllocated;
+    d.headerChanged = false;
+    d.headerWrittenInLock = true;
+    return true;
+  }
+  if (!fb.index.IsOpen()) return false;
+  const KeyHeader h = KeyHeader::Decode(image);
+  FileDescriptor& d = fb.Key(part);
+  if (h.pageSize != d.recordLength) return false;
+  if (link != kNoLink) {
+    if (h.firstFree < 1) return false;
+    std::uint8_t b[4];
+    PutLe32(b, link);
+    if (WriteTo(*fb.index.file, PageOffset(fb, part, h.firstFree), b, 4) != 0) return false;
+  }
+  if (WriteTo(*fb.index.file, static_cast<std::uint64_t>(d.headerOffset), image, kKeyHeaderSize) != 0)
+    return false;
+  h.Into(d);
+  d.headerChanged = false;
+  d.headerWrittenInLock = true;
+  d.positionValid = false;
+  return true;
+}
+
+bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, std::size_t& used) {
+  const int count = GetLe16(r);
+  const int key = GetLe16(r + 2);
+  if (key < 1 || key > fb.numberOfKeys || !fb.index.IsOpen()) return false;
+  const int k = fb.Key(key).keyLength;
+  const std::size_t entries = static_cast<std::size_t>(count) * static_cast<std::size_t>(k + 9);
+  used = entries + 14;
+  if (avail < used) return false;
+  const std::int32_t page = GetLe32(r + 6 + entries);
+  const std::int32_t leftmost = GetLe32(r + 10 + entries);
+  if (page < 1) return false;
+  std::vector<std::uint8_t> disk(kPageHeadSize + entries);
+  PutLe16(disk.data(), static_cast<std::uint16_t>(count));
+  PutLe32(disk.data() + 2, leftmost);
+  std::copy(r + 6, r + 6 + entries, disk.begin() + kPageHeadSize);
+  return WriteTo(*fb.index.file, PageOffset(fb, key, page), disk.data(), disk.size()) == 0;
+}
+
+}  // namespace
+
+bool JournalActive(const FileLayerBlock& fb) { return fb.saveModus && !fb.readOnly && fb.dialog.IsOpen(); }
+
+bool SingleUser(const FileLayerBlock& fb) { return !fb.netRecord || FileLayerNetMode() == netmode::kNoNet; }
+
+bool CheckJournal(const FileLayerBlock& fb) {
+  if (!fb.journal) return true;
+  const UndoJournal& j = *fb.journal;
+  if (j.state == UndoJournal::State::kIdle) return j.records == 0 && j.end == 1;
+  if (!JournalActive(fb)) return false;
+  if (j.uncommitted > j.records) return false;
+  return j.records > 0 || j.end == 1;
+}
+
+ErrorNumber ReplayJournal(FileLayerBlock& fb) {
+  EngineErrorState& es = ErrorState();
+  if (fb.readOnly) return es.Fail(err::kReplayOnReadOnly);
+  if (!fb.dialog.IsOpen()) return 0;
+  ThePagebuffer().Forget(fb);
+  const auto size = fb.dialog.file->Size();
+  if (!size.ok()) return es.Fail(err::kReplayFailed);
+  std::vector<std::uint8_t> all(static_cast<std::size_t>(size.value));
+  std::size_t got = 0;
+  if (!all.empty()) {
+    const auto r = fb.dialog.file->ReadAt(0, all.data(), all.size());
+    if (!r.ok()) return es.Fail(err::kReplayFailed);
+    got = r.value;
+  }
+  all.resize(got);
+  const std::uint8_t filler = 0;
+  if (DialogWrite(fb, 0, &filler, 1) != 0) return es.Replace(err::kReplayFailed);
+  std::size_t at = 1;
+  bool failed = false;
+  while (!failed && at + 2 <= all.size()) {
+    const std::uint16_t tag = GetLe16(&all[at]);
+    if (tag == kEndTag) break;
+    if (tag == kHeaderTag) {
+      if (at + kHeaderRecordSize > all.size()) {
+        failed = true;
+        break;
+      }
+      const int part = GetLe16(&all[at + 2]);
+      failed = !RestoreHeader(fb, part, &all[at + 4], GetLe32(&all[at + 30]));
+      at += kHeaderRecordSize;
+    } else if (tag >= 1 && tag <= kMaxEntriesPerPage) {
+      std::size_t used = 0;
+      failed = !RestorePage(fb, &all[at], all.size() - at, used);
+      at += used;
+    } else {
+      failed = true;
+    }
+  }
+  // A tag cut in half at the end of the file ends the journal like the end of the file.
+  if (failed) return es.Replace(err::kReplayFailed);
+  std::int32_t rows = 0;
+  for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);
+  fb.rowsAllocated = std::max(fb.rowsAllocated, rows);
+  if (SingleUser(fb)) {
+    if (WriteDataHeader(fb, 0) != 0) return es.Replace(err::kReplayFailed);
+    if (SyncFile(fb.data) != 0 || SyncFile(fb.index) != 0) return es.Replace(err::kReplayFailed);
+  }
+  if (DialogTruncate(fb, 1) != 0) return es.Replace(err::kReplayFailed);
+  if (SingleUser(fb) && DialogSync(fb) != 0) return es.Replace(err::kReplayFailed);
+  if (fb.journal) *fb.journal = UndoJournal{};
+  return 0;
+}
+
+namespace journal {
+
+std::uint16_t BeginChange(FileLayerBlock& fb) {
+  if (!JournalActive(fb)) return 0;
+  UndoJournal& j = JournalOf(fb);
+  assert(j.state == UndoJournal::State::kIdle && "a change operation began inside another");
+  j = UndoJournal{};
+  j.headerTaken.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, false);
+  j.state = UndoJournal::State::kRecording;
+  assert(CheckJournal(fb));
+  return 0;
+}
+
+std::uint16_t HeaderBeforeImage(FileLayerBlock& fb, int part, std::int32_t chainLink) {
+  if (!Recording(fb)) return 0;
+  UndoJournal& j = *fb.journal;
+  if (part < 0 || static_cast<std::size_t>(part) >= j.headerTaken.size()) return 0;
+  if (j.headerTaken[static_cast<std::size_t>(part)]) return 0;
+  if (AppendHeader(fb, part, HeaderImage(fb, part), chainLink) != 0) return ErrorState().errorNumber;
+  j.headerTaken[static_cast<std::size_t>(part)] = true;
+  (part == 0 ? j.dataTouched : j.indexTouched) = true;
+  return 0;
+}
+
+std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot) {
+  if (!Recording(fb)) return 0;
+  UndoJournal& j = *fb.journal;
+  if (j.headerTaken[0]) return 0;
+  // D6: replaying this record writes 0 (in use) into the slot's status, the next one restores
+  // the header as it was.
+  auto image = HeaderImage(fb, 0);
+  PutLe32(image.data(), slot);
+  if (AppendHeader(fb, 0, image, 0) != 0) return ErrorState().errorNumber;
+  return HeaderBeforeImage(fb, 0, kNoLink);
+}
+
+std::uint16_t PageBeforeImage(FileLayerBlock& fb, int key, std::int32_t page) {
+  if (!Recording(fb)) return 0;
+  UndoJournal& j = *fb.journal;
+  const std::pair<int, std::int32_t> id{key, page};
+  if (std::find(j.pagesTaken.begin(), j.pagesTaken.end(), id) != j.pagesTaken.end()) return 0;
+  PageFrame* frame = ThePagebuffer().Cached(fb, key, page);
+  assert(frame != nullptr && "a page is journalled while it is in the page buffer");
+  if (frame == nullptr) return ErrorState().Fail(err::kOtherDosError);
+  const int k = fb.Key(key).keyLength;
+  const int count = GetLe16(frame->bytes);
+  if (count < 1 || count > kMaxEntriesPerPage) return ErrorState().Fail(err::kIndexUnusable);
+  std::vector<std::uint8_t> disk(UsedPageBytes(k, count));
+  NarrowPage(frame->bytes, k, disk.data());
+  const std::int32_t leftmost = GetLe32(disk.data() + 2);
+  // The page in disk form with the low half of its leftmost child replaced by the key number,
+  // then the page number and the whole leftmost child.
+  std::vector<std::uint8_t> r(disk.size() + 8);
+  std::copy(disk.begin(), disk.end(), r.begin());
+  PutLe16(&r[2], static_cast<std::uint16_t>(key));
+  PutLe32(&r[disk.size()], page);
+  PutLe32(&r[disk.size() + 4], leftmost);
+  if (Append(fb, r) != 0) return ErrorState().errorNumber;
+  j.pagesTaken.push_back(id);
+  j.indexTouched = true;
+  ThePagebuffer().DescriptorOf(*frame).journalled = true;
+  return 0;
+}
+
+std::uint16_t BeforePageWrite(FileLayerBlock& fb) {
+  if (!Recording(fb)) return 0;
+  UndoJournal& j = *fb.journal;
+  j.state = UndoJournal::State::kWriting;
+  if (j.uncommitted > 0 && SingleUser(fb)) {
+    if (DialogSync(fb) != 0) return ErrorState().errorNumber;  // D2
+  }
+  j.uncommitted = 0;
+  return 0;
+}
+
+std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber) {
+  if (!Recording(fb)) return 0;
+  UndoJournal& j = *fb.journal;
+  assert(CheckJournal(fb));
+  if (ok && j.records > 0) {
+    if (j.state == UndoJournal::State::kWriting && SingleUser(fb)) {
+      // D3.
+      if ((j.dataTouched && SyncFile(fb.data) != 0) || (j.indexTouched && SyncFile(fb.index) != 0)) ok = false;
+    }
+    // D4.
+    if (ok && DialogTruncate(fb, 1) != 0) ok = false;
+    if (ok && SingleUser(fb) && j.state == UndoJournal::State::kWriting && DialogSync(fb) != 0) ok = false;
+  }
+  if (ok) {
+    j = UndoJournal{};
+    return 0;
+  }
+  const bool wasWriting = j.records > 0;
+  ErrorNumber n = 0;
+  if (wasWriting) {
+    SavedErrorState keep;
+    n = ReplayJournal(fb);
+  }
+  j = UndoJournal{};
+  if (n != 0) return err::kReplayFailed;
+  return undoneNumber;
+}
+
+}  // namespace journal
+}  // namespace termello::isam

@@ -1,0 +1,83 @@
+// The undo journal of `SaveModus`: before-images of index pages and headers, written to the
+// dialog file from offset 1 before anything they describe is changed, and replayed to undo a
+// change that failed or was cut off by a crash.
+//
+//   Records (little-endian); every record starts with a 16-bit tag
+//   | Tag     | Record                                                                       |
+//   | 1..62   | before-image of an index page; the tag is its entry count c. Then: key number |
+//   |         | (uint16), the high half of the leftmost child (2 bytes), c * (k + 9) bytes of |
+//   |         | entries in disk form, page number (int32), leftmost child (int32).            |
+//   |         | Total c * (k + 9) + 14 bytes.                                                 |
+//   | 1000    | before-image of a header: key number (uint16, 0 = data file), the 26-byte     |
+//   |         | header image (the data-file header in its first 21 bytes), the free-chain     |
+//   |         | link to restore (int32, -2 = none). Total 34 bytes.                           |
+//   | 2000    | end of journal (the ChangeMark)                                               |
+//   The end of the file also ends the journal. Every append writes the end tag behind its
+//   record, so that bytes left behind a shorter journal are never taken for records.
+//
+//   Per change operation (AddRec, DeleteRec, AddKey, DeleteKey) on a fileblock in SaveModus:
+//        BeginChange                first before-image             BeforePageWrite
+//   IDLE ───────────► RECORDING ──────────────────► (records) ─────────────────► WRITING
+//    ▲                  │ EndChange(ok), nothing written              │ EndChange(ok): commit,
+//    │                  ▼                                             │ cut to 1 byte
+//    └──────────────────┴────────── EndChange(failed): REPLAY, cut ◄──┘
+//
+// Durability rules (the code refers to them by number):
+//   D1. A page's or header's before-image is appended before the page or header is changed in
+//       memory, once per operation; pages the operation allocated are not journalled.
+//   D2. In single-user operation the dialog file is committed before the first write of the
+//       operation to the data or index file (write-ahead): no write can reach the disk unless
+//       its undo information already has.
+//   D3. When the operation succeeded, the data and index files it wrote are committed before
+//       the journal is cut.
+//   D4. The journal is cut to 1 byte (and in single-user operation committed) only after D3, so
+//       a finished change is never undone by an old journal.
+//   D5. A journal found at open or at a fileblock lock is replayed before the files are used;
+//       then every station reloads everything.
+//   D6. Undoing a freed data slot restores its status bytes: the journal first holds a header
+//       image whose free-chain head is that slot with link 0 (in use), then the real image.
+// In shared operation the stations rely on the server keeping what was written (no commits);
+// the region locks keep every other station out while a journal exists.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "isam/error_numbers.hpp"
+#include "isam/file_layer_block.hpp"
+
+namespace termello::isam {
+
+inline constexpr std::uint16_t kHeaderTag = 1000;
+inline constexpr std::uint16_t kEndTag = 2000;
+inline constexpr std::size_t kHeaderRecordSize = 34;
+inline constexpr std::size_t kHeaderImageSize = 26;
+inline constexpr std::int32_t kNoLink = -2;
+
+struct UndoJournal {
+  enum class State { kIdle, kRecording, kWriting };
+  State state = State::kIdle;
+  std::uint64_t end = 1;           // where the next record goes
+  int records = 0;
+  int uncommitted = 0;             // records appended since the last commit
+  bool dataTouched = false;        // a data-file header image was taken (D3: commit the data file)
+  bool indexTouched = false;
+  std::vector<bool> headerTaken;   // per part, in this operation
+  std::vector<std::pair<int, std::int32_t>> pagesTaken;
+};
+
+// True when changes of fb are journalled: SaveModus with its dialog file open.
+bool JournalActive(const FileLayerBlock& fb);
+// Single-user operation: no `NetRecord`, or the engine in `NoNet`.
+bool SingleUser(const FileLayerBlock& fb);
+
+// Undoes the journal in fb's dialog file (Replay): 10430 on a read-only fileblock, 10180 for a
+// record it cannot read or apply. Forgets fb's cached pages, restores the images in order and
+// cuts the journal to 1 byte. Header images are restored in memory too.
+ErrorNumber ReplayJournal(FileLayerBlock& fb);
+
+// Debug check of the journal's state rules.
+bool CheckJournal(const FileLayerBlock& fb);
+
+}  // namespace termello::isam

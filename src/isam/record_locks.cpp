@@ -1,0 +1,106 @@
+// Record locks and the lock queries (see record_locks.hpp).
+#include "isam/record_locks.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "isam/data_file_format.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/fileblock_ops.hpp"
+#include "isam/net_record.hpp"
+#include "isam/novell_lock.hpp"
+#include "isam/station_lock.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+ErrorNumber Enter(const FileLayerBlock* fb) {
+  ErrorState().Clear();
+  if (!FileLayerStarted()) return ErrorState().Fail(err::kEngineNotStarted);
+  if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kInvalidFileblock);
+  if (const ErrorNumber n = CheckFileLayerBlock(fb); n != 0) return ErrorState().Fail(n);
+  if (fb->netRecord || fb->readOnly) ErrorState().netFileblock = true;
+  return 0;
+}
+
+NetRecord* Locking(const FileLayerBlock* fb) {
+  NetRecord* nr = fb->netRecord.get();
+  return nr != nullptr && !nr->noLockRead ? nr : nullptr;
+}
+
+std::uint64_t StatusOffset(const FileLayerBlock& fb, std::int32_t record) {
+  return SlotOffset(record, fb.descriptors[0].recordLength);
+}
+
+}  // namespace
+
+ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record) {
+  if (Enter(fb) != 0) return ErrorState().errorNumber;
+  NetRecord* nr = Locking(fb);
+  if (nr == nullptr) return 0;
+  auto& list = nr->recordLocks;
+  if (std::find(list.begin(), list.end(), record) != list.end()) return 0;
+  list.push_back(record);
+  const platform::DosError e = LockRegion(*fb->data.file, StatusOffset(*fb, record), 4, locktime::kRecordLockMs);
+  if (e == platform::dos::kOk) {
+    assert(CheckNetRecord(*nr));
+    return 0;
+  }
+  list.pop_back();
+  if (e == platform::dos::kLockViolation) return ErrorState().Fail(err::kRecordLockNotObtained);
+  return ErrorState().FailDos(e, dosfn::kLock);
+}
+
+ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record) {
+  if (Enter(fb) != 0) return ErrorState().errorNumber;
+  NetRecord* nr = Locking(fb);
+  if (nr == nullptr) return 0;
+  auto& list = nr->recordLocks;
+  const auto it = std::find(list.begin(), list.end(), record);
+  if (it == list.end()) return ErrorState().Fail(err::kReleaseRecordLock);
+  list.erase(it);
+  if (UnlockRegion(*fb->data.file, StatusOffset(*fb, record), 4) != platform::dos::kOk)
+    return ErrorState().Fail(err::kReleaseRecordLock);
+  return 0;
+}
+
+bool RecordLockedByStation(const FileLayerBlock* fb, std::int32_t record) {
+  if (!IsOpenFileLayerBlock(fb)) return false;
+  const NetRecord* nr = Locking(fb);
+  return nr != nullptr && std::find(nr->recordLocks.begin(), nr->recordLocks.end(), record) != nr->recordLocks.end();
+}
+
+bool AnyRecordLockHeld(const FileLayerBlock* fb) {
+  if (!IsOpenFileLayerBlock(fb)) return false;
+  const NetRecord* nr = Locking(fb);
+  return nr != nullptr && !nr->recordLocks.empty();
+}
+
+bool FileblockShared(const FileLayerBlock* fb) { return IsOpenFileLayerBlock(fb) && IsShared(*fb); }
+
+bool WriteLockHeld(const FileLayerBlock* fb) {
+  return IsOpenFileLayerBlock(fb) && fb->netRecord && fb->netRecord->writeLockHeld;
+}
+
+bool ReadLockHeld(const FileLayerBlock* fb) {
+  return IsOpenFileLayerBlock(fb) && fb->netRecord && fb->netRecord->readLockHeld;
+}
+
+ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb) {
+  NetRecord* nr = Locking(&fb);
+  if (nr == nullptr) return 0;
+  bool failed = false;
+  for (const std::int32_t record : nr->recordLocks) {
+    if (UnlockRegion(*fb.data.file, StatusOffset(fb, record), 4) != platform::dos::kOk) failed = true;
+  }
+  nr->recordLocks.clear();
+  return failed ? ErrorState().Fail(err::kCloseReleaseRecordLocks) : 0;
+}
+
+bool RecordLockedElsewhere(FileLayerBlock& fb, std::int32_t record) {
+  if (!IsShared(fb) || !fb.data.IsOpen()) return false;
+  return RegionLockedElsewhere(*fb.data.file, StatusOffset(fb, record), 4);
+}
+
+}  // namespace termello::isam
