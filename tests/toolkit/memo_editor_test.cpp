@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,59 @@ TEST_F(MemoEditorTest, CallerExitKeysEndItAndTheCallerKeepsOrDropsTheText) {
   Term().Type("weg").Key(key::kEsc);
   EXPECT_EQ(memo.Run(), kCmdQuit);  // the caller decides: here it keeps the original
   EXPECT_EQ(memo.Memo(), Buffer("wegalt\x1A", 32));
+}
+
+TEST(MemoText, AnyBufferGoesBackAsItCameUpToItsTextEnd) {
+  std::mt19937 rng(20240501);
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t size = 1 + rng() % 40;
+    Bytes in(size);
+    // Mostly letters and line breaks, now and then an end mark or a zero.
+    for (auto& b : in) {
+      const unsigned r = rng() % 20;
+      b = r == 0 ? 0x1A : r == 1 ? 0 : r < 5 ? 0x0D : r < 8 ? 0x0A : 'a' + r;
+    }
+    const MemoText t = MemoText::FromBuffer(in);
+    Bytes out(size, 0xEE);
+    ASSERT_TRUE(t.ToBuffer(out)) << "round " << round;
+    const std::size_t n = t.Length();
+    ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), in.begin()))
+        << "round " << round;
+    if (n < size) {
+      ASSERT_EQ(out[n], 0x1A) << "round " << round;
+    }
+    for (std::size_t i = n + 1; i < size; ++i) ASSERT_EQ(out[i], 0) << "round " << round;
+    ASSERT_EQ(MemoText::FromBuffer(out).lines, t.lines) << "round " << round;
+  }
+}
+
+TEST_F(MemoEditorTest, RandomKeysKeepTheTextWithinItsRoomAndTheCursorInTheWindow) {
+  const platform::KeyCode keys[] = {
+      key::kEnter, key::kBackspace, key::kDel, key::kLeft, key::kRight, key::kUp, key::kDown,
+      key::kHome, key::kEnd, key::kPgUp, key::kPgDn, key::kCtrlHome, key::kCtrlEnd,
+      key::kCtrlLeft, key::kCtrlRight, key::Ctrl('Y'), key::kIns};
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 400; ++i) {
+      if (rng() % 3 == 0) Term().Key(keys[rng() % std::size(keys)]);
+      else Term().Type(std::string(1, rng() % 4 == 0 ? ' ' : static_cast<char>('a' + rng() % 26)));
+    }
+    Term().Key(key::kEsc);
+    bool cursorOutside = false;
+    memo.Commands().hooks.keyPressed = [&] {
+      const auto c = TheScreen().Cursor();
+      if (!kInside.Contains(c.x, c.y)) cursorOutside = true;
+      return Input().EventWaiting();
+    };
+    Bytes buf(40, 0);
+    memo.Edit(buf);
+    EXPECT_FALSE(cursorOutside) << "seed " << seed;
+    EXPECT_LE(memo.Length(), memo.Room()) << "seed " << seed;
+    EXPECT_EQ(MemoText::FromBuffer(buf).lines, memo.Lines()) << "seed " << seed;
+    EXPECT_GE(memo.Line(), 1);
+    EXPECT_GE(memo.Column(), 1);
+    EXPECT_LE(memo.Column(), kInside.Width()) << "seed " << seed;
+  }
 }
 
 }  // namespace
