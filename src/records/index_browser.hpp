@@ -238,7 +238,6 @@ class IndexBrowser {
   std::uint32_t keySteps_ = 0;  // key steps while the browser held its lock, over all operations
   bool readingRows_ = false;
   bool failed_ = false;
-  bool redrawAll_ = false;
 
   std::vector<std::string> shown_;  // what each row line of the window shows (text + attribute)
   toolkit::CommandTable commands_;

@@ -44,10 +44,17 @@ class RecordingLock final : public isam::NetLock {
   int readLocks = 0, unlocks = 0;
 };
 
-// The browser as it runs when the engine is in a network mode.
+// The browser as it runs when the engine is in a network mode; it counts the rows it builds.
 class NetBrowser final : public IndexBrowser {
+ public:
+  int built = 0;
+
  protected:
   std::uint8_t EngineNetMode() const override { return isam::netmode::kNovell; }
+  void BuildRow(BrowserRow& row) override {
+    ++built;
+    IndexBrowser::BuildRow(row);
+  }
 };
 
 class IndexBrowserShared : public BrowserTest {
@@ -159,7 +166,7 @@ TEST_F(IndexBrowserShared, LockConflictWhileReadingRowsIsNotAskedAndKeepsTheRows
 class IndexBrowserIdle : public BrowserTest {
  protected:
   template <class Browser>
-  std::string RunIdle(Browser& b, bool noIdleRefresh = false) {
+  std::string RunIdle(Browser& b, bool noIdleRefresh = false, int idlePolls = 40) {
     std::vector<std::int32_t> refs;
     for (int i = 1; i <= 5; ++i) refs.push_back(Add(Name(i)));
     BrowserSpec s = Spec(5);
@@ -177,7 +184,7 @@ class IndexBrowserIdle : public BrowserTest {
       return toolkit::Input().EventWaiting();
     };
     clock_.perNow = 100;  // each look at the clock takes 100 ms
-    Term().Idle(40).Key(key::kEsc);
+    Term().Idle(idlePolls).Key(key::kEsc);
     EXPECT_EQ(b.Process(), toolkit::kCmdQuit);
     return Utf8(3, 4, 4);  // screen line 2 of the window
   }
@@ -188,6 +195,21 @@ TEST_F(IndexBrowserIdle, RowsAreReadAgainAfterTheIntervalInANetworkMode) {
   EXPECT_EQ(RunIdle(b), "N003") << Dump();
   EXPECT_EQ(Current(b), "N003");
   EXPECT_EQ(b.CurrentRow(), 2);
+}
+
+TEST_F(IndexBrowserIdle, TheIntervalIsMeasuredAcrossMidnight) {
+  // The time of day starts again at midnight: the wait must neither end there (before the
+  // interval) nor last a day. Each poll looks at the clock once (100 ms).
+  clock_.ms = 24ull * 3600 * 1000 - 500;
+  {
+    NetBrowser b;
+    EXPECT_EQ(RunIdle(b, false, 15), "N002");  // 1.5 s: no refresh yet
+  }
+  BrowserTest::TearDown();
+  BrowserTest::SetUp();
+  clock_.ms = 24ull * 3600 * 1000 - 500;
+  NetBrowser b;
+  EXPECT_EQ(RunIdle(b, false, 40), "N003");
 }
 
 TEST_F(IndexBrowserIdle, NoIdleRefreshWithoutANetworkModeOrWhenSuppressed) {

@@ -106,7 +106,7 @@ class BrowserTest : public termello::testing::ScreenFixture {
   }
 
   std::unique_ptr<isam::Fileblock> MakeFileblock(bool net) {
-    isam::FileblockSpec s;
+    isam::FileblockSetup s;
     s.displayName = "Liste";
     s.dataName = "Liste";
     s.createIfMissing = true;

@@ -1,0 +1,178 @@
+// The index browser on a full planner database: 9 999 appointment records (the most the planner
+// can hold) in the planner's record layout with its four keys and BuildKey, shown in a window of
+// the record browser's size with a 113-character row text. Measures the CPU time of what a user
+// does: opening the browser (create, select key 2, first record, draw), Ctrl+PgDn, PgUp and PgDn
+// in the middle of the index, a key change (F7: select the next key and show its first record)
+// and a search (position on a date, on a subject).
+// One line per operation: "<op> n=<records> runs=<k> mean_cpu_ms=<t> max_cpu_ms=<t>".
+//
+// Usage: index_browser_bench [records]   (default 9999); runs in a fresh temporary directory.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "isam/fileblock.hpp"
+#include "platform/heap_budget.hpp"
+#include "records/build_key.hpp"
+#include "records/index_browser.hpp"
+#include "records/names_tables.hpp"
+#include "records/real6.hpp"
+#include "records/termin_satz.hpp"
+
+namespace {
+
+using termello::isam::Fileblock;
+using termello::records::BrowserRow;
+using termello::records::IndexBrowser;
+
+constexpr int kRuns = 50;
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void Measure(const char* op, int n, const std::function<void()>& prepare, const std::function<void()>& run) {
+  double total = 0, worst = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    if (prepare) prepare();
+    const double a = CpuMs();
+    run();
+    const double t = CpuMs() - a;
+    total += t;
+    worst = std::max(worst, t);
+  }
+  std::printf("%s n=%d runs=%d mean_cpu_ms=%.3f max_cpu_ms=%.3f\n", op, n, kRuns, total / kRuns, worst);
+  std::fflush(stdout);
+}
+
+// A stored record: date, subject, grade and topic, the rest zero.
+void MakeRecord(std::uint8_t* r, std::mt19937& rng) {
+  namespace wo = termello::records::wo;
+  std::memset(r, 0, termello::records::kStoredLength);
+  std::uint8_t* w = r + 4;
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d.%02d.%04d", 1 + static_cast<int>(rng() % 28),
+                1 + static_cast<int>(rng() % 12), 1990 + static_cast<int>(rng() % 9));
+  w[wo::kDatum] = 10;
+  std::memcpy(w + wo::kDatum + 1, date, 10);
+  w[wo::kFach] = static_cast<std::uint8_t>(1 + rng() % 20);
+  w[wo::kLehrer] = w[wo::kFach];
+  const auto note = termello::records::ToReal6(1.0L + static_cast<long double>(rng() % 11) / 2.0L);
+  std::memcpy(w + wo::kNote, note.data(), note.size());
+  w[wo::kThemen] = 8;
+  std::memcpy(w + wo::kThemen + 1, "Bruchrechnung", 8);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 9999;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("index-browser-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);
+
+  namespace isam = termello::isam;
+  namespace rec = termello::records;
+  if (isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13) != 0) {
+    std::fprintf(stderr, "engine start failed\n");
+    return 1;
+  }
+  int status = 0;
+  {
+    isam::FileblockSetup s;
+    s.displayName = "Bench";
+    s.dataName = "Bench";
+    s.createIfMissing = true;
+    s.recordLength = rec::kStoredLength;
+    s.numberOfKeys = 4;
+    s.buildKey = [](int key, std::span<const std::uint8_t> r) {
+      std::string text;
+      rec::BuildKey(r.data(), key, text);
+      return text;
+    };
+    Fileblock fb(s);
+    fb.DefineKey(1, 5, false);
+    fb.DefineKey(2, 15, false);
+    fb.DefineKey(3, 30, true);
+    fb.DefineKey(4, 4, true);
+    fb.SetAutoNumber(1, 4);
+    fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+
+    std::mt19937 rng(4711);
+    const double a = CpuMs();
+    for (int i = 0; i < n; ++i) {
+      fb.ClearRecord();
+      MakeRecord(fb.Record(), rng);
+      if (fb.AddRecord() != 0) {
+        std::fprintf(stderr, "add %d failed\n", i);
+        return 1;
+      }
+    }
+    std::printf("fill n=%d cpu_ms=%.1f\n", n, CpuMs() - a);
+
+    // The record browser's window (columns 2..79, lines 4..20 on 25 lines) and row text.
+    rec::BrowserSpec spec;
+    spec.inside = termello::toolkit::Rect{2, 4, 79, 20};
+    spec.fileblock = &fb;
+    spec.key = 2;
+    spec.header = std::string(113, '-');
+    spec.title = " BENCH (Klausuren/Termine) ";
+    spec.buildRow = [&fb](BrowserRow& row) {
+      const std::uint8_t* w = fb.Record() + 4;
+      std::string text(row.key.view());
+      text.resize(25, ' ');
+      text += rec::FachName(w[rec::wo::kFach]);
+      text.resize(45, ' ');
+      text.append(reinterpret_cast<const char*>(w + rec::wo::kDatum + 1), 10);
+      text.resize(113, ' ');
+      row.lines[0] = text;
+    };
+
+    IndexBrowser b;
+    Measure(
+        "open", n, nullptr,
+        [&] {
+          b.Create(spec);
+          b.SelectKey(2);
+          b.Position("");
+          b.Draw();
+        });
+    Measure("ctrl_pgdn", n, [&] { b.FirstPage(); }, [&] { b.LastPage(); });
+    Measure("pgdn", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageDown(); });
+    Measure("pgup", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageUp(); });
+    int key = 2;
+    Measure("key_change", n, nullptr, [&] {
+      key = key == 4 ? 2 : key + 1;
+      b.SelectKey(key);
+      b.Position("");
+    });
+    std::uniform_int_distribution<int> year(1990, 1998), month(1, 12);
+    char text[32];
+    b.SelectKey(2);
+    Measure(
+        "search_date", n,
+        [&] { std::snprintf(text, sizeof text, "%04d.%02d.01/   0", year(rng), month(rng)); },
+        [&] { b.Position(text); });
+    b.SelectKey(3);
+    Measure(
+        "search_subject", n, [&] { std::snprintf(text, sizeof text, "%-20s", rec::FachName(1 + rng() % 20).c_str()); },
+        [&] { b.Position(text); });
+    if (b.Failed()) status = 1;
+    b.Dispose();
+  }
+  isam::EngineExit();
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(dir);
+  return status;
+}
