@@ -69,11 +69,7 @@ int IndexBrowser::Create(BrowserSpec spec) {
     window_ = toolkit::Window();
     return toolkit::status::kBadWindowCoordinates;
   }
-  AllocateRows(rows);
-  if (!reservation_.ok()) {
-    rows_.clear();
-    spare_.clear();
-    reservation_ = platform::HeapReservation();
+  if (!AllocateRows(rows)) {
     window_ = toolkit::Window();
     return toolkit::status::kInsufficientMemory;
   }
@@ -115,15 +111,12 @@ void IndexBrowser::Dispose() {
   current_ = 1;
 }
 
-void IndexBrowser::AllocateRows(int count) {
+bool IndexBrowser::AllocateRows(int count) {
   const std::size_t perRow = sizeof(BrowserRow) +
                              static_cast<std::size_t>(linesPerRow_) * sizeof(platform::PString<kBrowserLineLength>);
-  // Before the old cache goes, so that a refused reservation leaves the browser as it was.
+  // Reserved before the old cache goes, so that a refusal leaves the browser as it was.
   platform::HeapReservation r(2 * static_cast<std::size_t>(count) * perRow);
-  if (!r.ok()) {
-    reservation_ = std::move(r);
-    return;
-  }
+  if (!r.ok()) return false;
   rows_.clear();
   spare_.clear();
   reservation_ = std::move(r);
@@ -132,6 +125,7 @@ void IndexBrowser::AllocateRows(int count) {
     row->lines.resize(static_cast<std::size_t>(linesPerRow_));
     (i < count ? rows_ : spare_).push_back(std::move(row));
   }
+  return true;
 }
 
 std::uint8_t IndexBrowser::EngineNetMode() const { return isam::FileLayerNetMode(); }
@@ -416,27 +410,27 @@ bool IndexBrowser::ReadCurrentRecord() {
 
 int IndexBrowser::Resize(const toolkit::Rect& inside) {
   if (!IsCreated()) return toolkit::status::kBadItem;
-  const bool shown = window_.Shown();
+  const toolkit::Rect old = window_.Inside();
   const int s = window_.Resize(inside);
   if (s != toolkit::status::kOk) return s;
-  const int rows = RowArea() / linesPerRow_;
-  if (rows < 1) return toolkit::status::kBadWindowCoordinates;
-  std::string key;
-  std::int32_t ref = 0;
+  // The key and line of the current row outlive the old cache.
   const bool had = filled_ > 0 && current_ <= filled_;
-  if (had) {
-    key = std::string(Row(current_).key.view());
-    ref = Row(current_).reference;
+  const std::string key = had ? std::string(Row(current_).key.view()) : std::string();
+  const std::int32_t ref = had ? Row(current_).reference : 0;
+  const int rows = RowArea() / linesPerRow_;
+  const bool allocated = rows >= 1 && AllocateRows(rows);
+  if (!allocated) {
+    // The old size and cache stay.
+    window_.Resize(old);
+    if (window_.Shown()) Draw();
+    return rows < 1 ? toolkit::status::kBadWindowCoordinates : toolkit::status::kInsufficientMemory;
   }
-  const int line = current_;
-  AllocateRows(rows);
-  if (!reservation_.ok()) return toolkit::status::kInsufficientMemory;
   filled_ = 0;
-  current_ = std::min(line, rows);
+  current_ = std::min(current_, rows);
   offset_ = std::clamp(offset_, 0, MaxHorizontalOffset(window_.Inside().Width()));
   if (had) PositionAt(key, ref);
   else FirstPage();
-  if (shown) Draw();
+  if (window_.Shown()) Draw();
   return toolkit::status::kOk;
 }
 

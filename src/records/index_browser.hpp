@@ -195,7 +195,7 @@ class IndexBrowser {
   Fetch Anchor(std::string_view text, std::int32_t ref, std::vector<RowPtr>& out);
   bool Around(std::string_view text, std::int32_t ref, int line, bool markChanged);
   void Install(std::vector<RowPtr>& ordered, int current, bool markChanged);
-  void AllocateRows(int count);
+  bool AllocateRows(int count);
 
   // index_browser_rows.cpp: moves and drawing.
   bool MoveAfter(int count);

@@ -165,6 +165,7 @@ void IndexBrowser::Paint(bool all) {
     all = true;
   }
   auto put = [&](int y, std::string_view text, std::uint8_t attr) {
+    if (y < 1 || y > height) return;
     std::string look(1, static_cast<char>(attr));
     look += Slice(text);
     std::string& was = shown_[static_cast<std::size_t>(y - 1)];

@@ -124,15 +124,27 @@ TEST_F(IndexBrowserShared, ALockTheOwnerHoldsIsNeitherTakenNorReleased) {
   EXPECT_EQ(Breaks(), 0);
 }
 
-TEST_F(IndexBrowserShared, WithoutANetworkModeNoLockIsTaken) {
+TEST_F(IndexBrowserShared, RowsAreBuiltUnderTheBrowsersLockOnlyInANetworkMode) {
   AddNumbered(5);
-  IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(10)), toolkit::status::kOk);
-  ResetCounts();
-  ASSERT_TRUE(b.FirstPage());
-  EXPECT_EQ(b.FilledRows(), 5);
-  // The engine's own implicit locks only, never a fileblock read lock kept by the browser.
-  EXPECT_EQ(lock_.readLocks, lock_.unlocks);
+  auto run = [&](IndexBrowser& b) {
+    std::vector<bool> held;
+    BrowserSpec s = Spec(10);
+    auto build = s.buildRow;
+    s.buildRow = [&, build](BrowserRow& row) {
+      held.push_back(lock_.readHeld);
+      build(row);
+    };
+    EXPECT_EQ(b.Create(s), toolkit::status::kOk);
+    EXPECT_TRUE(b.FirstPage());
+    EXPECT_EQ(b.FilledRows(), 5);
+    EXPECT_FALSE(lock_.readHeld);
+    return held;
+  };
+  NetBrowser shared;
+  EXPECT_EQ(run(shared), std::vector<bool>(5, true));
+  // Without a network mode the engine's implicit lock ends with each of its operations.
+  IndexBrowser single;
+  EXPECT_EQ(run(single), std::vector<bool>(5, false));
 }
 
 TEST_F(IndexBrowserShared, LockConflictWhileReadingRowsIsNotAskedAndKeepsTheRows) {

@@ -293,6 +293,16 @@ TEST_F(IndexBrowserScreen, ResizeKeepsTheCurrentKey) {
   EXPECT_EQ(b.CurrentRow(), 2);
   EXPECT_EQ(Names(b), Range(10, 19));
   EXPECT_EQ(Utf8(kX1, kY1 + 9, 4), "N019") << Dump();
+  // A size without room for a row is refused; the window and rows stay as they were.
+  EXPECT_EQ(b.Resize(toolkit::Rect{3, 3, 62, 2}), toolkit::status::kBadWindowCoordinates);
+  BrowserSpec s = Spec(5, 2, "Kopf");
+  IndexBrowser headed;
+  ASSERT_EQ(headed.Create(s), toolkit::status::kOk);
+  EXPECT_EQ(headed.Resize(toolkit::Rect{3, 3, 62, 3}), toolkit::status::kBadWindowCoordinates);
+  EXPECT_EQ(headed.Win().Inside(), s.inside);
+  EXPECT_EQ(headed.Rows(), 5);
+  EXPECT_EQ(b.Rows(), 10);
+  EXPECT_EQ(Current(b), "N011");
 }
 
 }  // namespace
