@@ -5,12 +5,14 @@
 // screen at that moment).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
+#include "platform/heap_budget.hpp"
 #include "platform/manual_clock.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_entry.hpp"
@@ -458,6 +460,29 @@ TEST_F(RecordEntryTest, MonochromeHelpLineAndDueGrade) {
   EXPECT_EQ(s.Attr(1, 24), 0x07);
   EXPECT_EQ(s.Attr(X(14), Y(8)), 0x7F);
   EXPECT_EQ(s.Attr(X(14), Y(4)), 0x07);
+}
+
+}  // namespace
+}  // namespace termello::records
+
+namespace termello::records {
+namespace {
+
+using RecordEntryDeathTest = RecordEntryTest;
+
+TEST_F(RecordEntryDeathTest, NoMemoryForTheWindowsEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        EntryEnv().dialogs.showHint = [](std::string_view text) {
+          std::fprintf(stderr, "hint: %s\n", platform::Cp437ToUtf8(text).c_str());
+        };
+        // Leave too little of the heap for the memo window's save buffer.
+        platform::HeapReservation all(platform::Heap().Free() - 100);
+        TerminSatz t;
+        RecordEntry(false, t, TitleEdit(), false, false, "");
+      },
+      ::testing::ExitedWithCode(1), "hint: \\^ Unzureichender Speicher");
 }
 
 }  // namespace
