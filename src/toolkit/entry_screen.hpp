@@ -46,6 +46,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/cp437.hpp"
 #include "platform/pstring.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/command_table.hpp"
@@ -59,7 +60,7 @@ namespace termello::toolkit {
 // without a procedure.
 inline constexpr int kCmdNested = 60;
 // The marker a nested field shows unless the caller gives another one ("»").
-inline constexpr std::string_view kNestedMarker = "\xAF";
+inline constexpr auto kNestedMarker = platform::Cp437("»");
 
 struct EntryAttrs {
   std::uint8_t prompt = 0x07, field = 0x07, activeField = 0x70, protectedField = 0x07;
@@ -169,7 +170,7 @@ class EntryScreen {
   // A nested field showing marker; open is its procedure, or empty (see the contract).
   EntryField& AddNested(int px, int py, std::string_view prompt, int x, int y,
                         std::function<void()> open, int helpTopic,
-                        std::string_view marker = kNestedMarker);
+                        std::string_view marker = kNestedMarker.view());
   // A further key for the nested-field command; false when the table cannot take it.
   bool SetNestedKey(platform::KeyCode key) { return commands_.Add(kCmdNested, key); }
 

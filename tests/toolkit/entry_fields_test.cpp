@@ -208,7 +208,7 @@ TEST_F(EntryFieldsTest, NestedFieldRunsItsProcedureAndTheFormShowsTheNewValues) 
   EXPECT_EQ(Term().Bells(), bells + 1);
   EXPECT_EQ(Shown(14, 2, 10), "neu       ") << Dump();
   EXPECT_EQ(Shown(3, 2, 7), "Themen:");
-  EXPECT_EQ(Text(kInside.x1 + 13, kInside.y1 + 3, 1), "\xAF");  // the marker "»"
+  EXPECT_EQ(Text(kInside.x1 + 13, kInside.y1 + 3, 1), Cp437("»").str());  // the marker
   EXPECT_EQ(themen, "neu");
 }
 
