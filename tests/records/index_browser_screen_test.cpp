@@ -37,6 +37,32 @@ TEST_F(IndexBrowserScreen, WindowShowsHeaderRowsHighlightAndBlankRows) {
   EXPECT_EQ(Utf8(kX1, kY1 + 1, 4), "    ");
 }
 
+TEST_F(IndexBrowserScreen, RowsOfTwoLinesAreHighlightedAndClickedAsOne) {
+  for (int i = 1; i <= 4; ++i) Add(Name(i), "Thema " + std::to_string(i));
+  BrowserSpec s = Spec(6);
+  s.linesPerRow = 2;
+  s.buildRow = [this](BrowserRow& row) {
+    row.lines[0] = FieldOf(fb_->Record(), 8, 20);
+    row.lines[1] = FieldOf(fb_->Record(), 28, 20);
+  };
+  IndexBrowser b;
+  ASSERT_EQ(b.Create(s), toolkit::status::kOk);
+  EXPECT_EQ(b.Rows(), 3);
+  ASSERT_TRUE(b.FirstPage());
+  b.Draw();
+  EXPECT_EQ(Utf8(kX1, kY1 + 2, 4), "N002");
+  EXPECT_EQ(Utf8(kX1, kY1 + 3, 7), "Thema 2");
+  // The second line of row 2.
+  EXPECT_EQ(b.Click(kX1, kY1 + 3, platform::mouse::kLeft, false), toolkit::kCmdNone);
+  EXPECT_EQ(b.CurrentRow(), 2);
+  const auto lit = StandardBrowserColours().highlight.colour;
+  EXPECT_TRUE(AttrRun(kX1, kY1 + 2, 60, lit));
+  EXPECT_TRUE(AttrRun(kX1, kY1 + 3, 60, lit));
+  EXPECT_FALSE(AttrRun(kX1, kY1 + 1, 60, lit));
+  ASSERT_TRUE(b.PageDown());
+  EXPECT_EQ(Utf8(kX1, kY1 + 4, 4), "N004") << Dump();
+}
+
 TEST_F(IndexBrowserScreen, EmptyIndexDrawsNoHighlight) {
   IndexBrowser b;
   ASSERT_EQ(b.Create(Spec(3)), toolkit::status::kOk);
