@@ -370,6 +370,16 @@ TEST_F(RecordEntryTest, EditCasesOfTheInputLoop) {
        0,
        {kMissing},
        [](const TerminSatz& t) { EXPECT_EQ(t.Datum(), "01.02.2027"); }},
+      {"Ctrl+K Ctrl+D accepts",
+       [](auto& k) { k.Key(key::kSpace).Key(key::Ctrl('K')).Key(key::Ctrl('D')); },
+       1,
+       {},
+       [](const TerminSatz& t) { EXPECT_EQ(t.Fach(), 4); }},
+      {"Ctrl+K Q accepts",
+       [](auto& k) { k.Key(key::kSpace).Key(key::Ctrl('K')).Type("q"); },
+       1,
+       {},
+       [](const TerminSatz& t) { EXPECT_EQ(t.Fach(), 4); }},
       {"Esc keeps the caller's record",
        [](auto& k) { k.Key(key::kSpace).Key(key::kEsc); },
        0,
@@ -449,6 +459,23 @@ TEST_F(RecordEntryTest, NoKindQuestionWhenTheDatabaseHoldsOneKind) {
   // The kind field is hidden, and a new record's grade has the normal colour.
   EXPECT_EQ(s.Text(X(22), Y(1), 20), std::string(20, ' '));
   EXPECT_EQ(s.Attr(X(14), Y(8)), 0x3F);
+}
+
+TEST_F(RecordEntryTest, FiftyLinesMoveWindowMemoAndHelpLine) {
+  InstallTerminal(50, true);
+  ASSERT_TRUE(toolkit::TheScreen().SetRows(50));
+  TerminSatz t = Exam();
+  Term().Key(key::kF1).Key(key::kShiftTab).Key(key::kEnter).Key(key::kF1).Key(key::kEsc)
+      .Key(key::kEsc);
+  Edit(t);
+  ASSERT_EQ(helpShots.size(), 2u);
+  // The form's inside rows 17..33, its frame on 16 and 34; the help line on row 49.
+  EXPECT_NE(helpShots[0].Line(16).find(" > Edit < "), std::string::npos) << helpShots[0].Dump();
+  EXPECT_EQ(helpShots[0].Text(X(3), 16 + 2, 10), "Fach-Bez.:") << helpShots[0].Dump();
+  EXPECT_EQ(helpShots[0].Text(2, 49, 11), "Bezeichnung");
+  // The memo's inside rows 20..30.
+  EXPECT_NE(helpShots[1].Line(19).find(" Bemerkungen "), std::string::npos) << helpShots[1].Dump();
+  EXPECT_EQ(helpShots[1].Text(27, 31, 7), " Zeile:") << helpShots[1].Dump();
 }
 
 TEST_F(RecordEntryTest, MonochromeHelpLineAndDueGrade) {
