@@ -1,0 +1,169 @@
+// The dialog file: its layout at the first shared open, station numbers and presence locks, the
+// open mutex, the read-only cases, and when the file is created, kept or deleted.
+#include <gtest/gtest.h>
+
+#include "isam/dialog_file.hpp"
+#include "isam/net_record.hpp"
+#include "isam/novell_lock.hpp"
+#include "multi_station_fixture.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+class DialogFileTest : public StationTest {};
+
+TEST_F(DialogFileTest, FirstSharedOpenLaysTheFileOutWithEveryOtherSlotChanged) {
+  FileLayerBlock* a = Open(Net());
+  ASSERT_NE(a, nullptr);
+  // TopRandom starts the search at station 50.
+  EXPECT_EQ(TheNetLock().StationNumber(*a), 50);
+  const auto dia = Bytes("KLASSE.DIA");
+  ASSERT_EQ(dia.size(), 3u + 51u);  // S = 1 for four keys, slots 0..50
+  EXPECT_EQ(GetLe16(&dia[1]), kChangeMark);
+  for (int s = 0; s <= 50; ++s) EXPECT_EQ(dia[3 + s], s == 50 ? 0x00 : 0xFF) << "slot " << s;
+  // The presence byte lies beyond the end of the file and is held until close.
+  EXPECT_TRUE(platform::Files().Open("klasse.dia", platform::OpenMode::kRead).value->IsLockedElsewhere(kPresenceBase - 50, 1));
+  EXPECT_EQ(CloseFileBlock(a), 0);
+  EXPECT_FALSE(platform::Files().Open("klasse.dia", platform::OpenMode::kRead).value->IsLockedElsewhere(kPresenceBase - 50, 1));
+}
+
+TEST_F(DialogFileTest, StationsGetDistinctNumbersAndTheFiftyFirstIsRefused) {
+  std::vector<FileLayerBlock*> stations;
+  std::set<int> numbers;
+  for (int i = 0; i < 50; ++i) {
+    FileLayerBlock* fb = Open(Net());
+    ASSERT_NE(fb, nullptr);
+    numbers.insert(TheNetLock().StationNumber(*fb));
+    stations.push_back(fb);
+  }
+  EXPECT_EQ(numbers.size(), 50u);
+  EXPECT_EQ(*numbers.begin(), 1);
+  EXPECT_EQ(OpenFileBlock(kDb, Net()), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kNoFreeStation);
+  // A station that leaves frees its number for the next one.
+  const int freed = TheNetLock().StationNumber(*stations[7]);
+  ASSERT_EQ(CloseFileBlock(stations[7]), 0);
+  FileLayerBlock* again = Open(Net());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(TheNetLock().StationNumber(*again), freed);
+}
+
+TEST_F(DialogFileTest, OpenWaitsForTheOpenMutexAndGivesUpWith10355) {
+  FileLayerBlock* writer = Open(Net());
+  ASSERT_NE(writer, nullptr);
+  // The write lock covers the slot area, which holds the open mutex byte.
+  ASSERT_EQ(TheNetLock().WriteLock(*writer), 0);
+  clock_.slept.clear();
+  EXPECT_EQ(OpenFileBlock(kDb, Net()), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kDialogFileInUse);
+  EXPECT_EQ(clock_.slept.size(), 3072u / 64u);
+  ASSERT_EQ(TheNetLock().Unlock(*writer), 0);
+  EXPECT_NE(Open(Net()), nullptr);
+}
+
+TEST_F(DialogFileTest, ReadOnlyFileblockCannotSetUpOrRecoverTheDialogFile) {
+  OpenFlags ro = Net();
+  ro.readOnly = true;
+  // Missing: it would have to be created.
+  EXPECT_EQ(OpenFileBlock(kDb, ro), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+  // Fresh (1 byte) and a journal: both need a writer.
+  for (const std::string& bytes : {std::string(1, '\0'), std::string("\0\xD0\x07", 3)}) {
+    (void)platform::Files().Remove("KLASSE.DIA");
+    auto f = platform::Files().Create("KLASSE.DIA");
+    ASSERT_TRUE(f.value->WriteAt(0, bytes.data(), bytes.size()).ok());
+    f.value.reset();
+    EXPECT_EQ(OpenFileBlock(kDb, ro), nullptr);
+    EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+  }
+  // Clean: fine, and the station takes part in locking.
+  FileLayerBlock* w = Open(Net());
+  ASSERT_NE(w, nullptr);
+  FileLayerBlock* r = Open(ro);
+  ASSERT_NE(r, nullptr);
+  EXPECT_NE(TheNetLock().StationNumber(*r), 0);
+}
+
+TEST_F(DialogFileTest, NoLockReadTakesNoStationAndNoLock) {
+  FileLayerBlock* w = Open(Net());
+  ASSERT_NE(w, nullptr);
+  Fill(w, 3);
+  OpenFlags f = Net();
+  f.noLockRead = true;
+  FileLayerBlock* r = Open(f);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(TheNetLock().StationNumber(*r), 0);
+  EXPECT_FALSE(r->dialog.IsOpen());
+  // It reads even while another station holds the write lock.
+  ASSERT_EQ(TheNetLock().WriteLock(*w), 0);
+  std::int32_t used = 0;
+  EXPECT_EQ(UsedRecs(r, used), 0);
+  EXPECT_EQ(used, 3);
+  EXPECT_EQ(TheNetLock().ReadLock(*r), 0);
+  EXPECT_FALSE(TheNetLock().HoldsLock(*r));
+}
+
+TEST_F(DialogFileTest, WhoCreatesKeepsAndDeletesTheDialogFile) {
+  struct Case {
+    const char* what;
+    OpenFlags flags;
+    bool existsBefore;
+    bool keptOpen;
+    bool existsAfterOpen;
+  };
+  OpenFlags plain;
+  OpenFlags save;
+  save.saveModus = true;
+  OpenFlags ro;
+  ro.readOnly = true;
+  const Case cases[] = {
+      {"plain open, no file", plain, false, false, false},
+      {"plain open deletes an old file", plain, true, false, false},
+      {"SaveModus without Net creates and keeps it", save, false, true, true},
+      {"Net creates and keeps it", Net(), false, true, true},
+      {"read only leaves an old file", ro, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)platform::Files().Remove("KLASSE.DIA");
+    if (c.existsBefore) {
+      FileLayerBlock* maker = Open(Net());
+      ASSERT_NE(maker, nullptr);
+      ASSERT_EQ(CloseFileBlock(maker), 0);
+    }
+    FileLayerBlock* fb = Open(c.flags);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->dialog.IsOpen(), c.keptOpen);
+    EXPECT_EQ(platform::Files().Exists("KLASSE.DIA"), c.existsAfterOpen);
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+  }
+}
+
+class DialogFileNoNetTest : public StationTest {
+ protected:
+  std::uint8_t Mode() const override { return netmode::kNoNet; }
+};
+
+TEST_F(DialogFileNoNetTest, NetInNoNetIsStationZeroAndStillNeedsTheWriteLock) {
+  FileLayerBlock* fb = Open(Net());
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(TheNetLock().StationNumber(*fb), 0);
+  EXPECT_EQ(Bytes("KLASSE.DIA").size(), 3u + 1u);  // only slot 0
+  std::int32_t slot = 0;
+  const auto r = MakeRecord(1, "A", "B");
+  EXPECT_EQ(AddRec(fb, r.data(), slot), err::kChangeWithoutWriteLock);
+  ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+  EXPECT_EQ(AddWithKeys(fb, r, slot), 0);
+  ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
+  EXPECT_EQ(Describe(fb).records.size(), 1u);
+  EXPECT_EQ(Describe(fb).problem, "");
+}
+
+TEST(NetModeTest, MsNetIsRefusedWith10310) {
+  EXPECT_EQ(StartFileLayer(netmode::kMsNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000),
+            err::kNetModeNotAvailable);
+  EXPECT_FALSE(FileLayerStarted());
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
