@@ -56,7 +56,9 @@ void AddToRecentList(std::string_view nameIn) {
     FileOpenHint(file);
     return;
   }
-  if (!read.empty() && read.front() == name) return;
+  // Names are DOS names: the directory list spells a file as the disk does, Neu as it was typed,
+  // and the engine respells the data file it rebuilds; one database must not stand twice on top.
+  if (!read.empty() && platform::SameDosName(read.front(), name)) return;
   // The last line read is the end mark, or the oldest name when five were read.
   if (!read.empty()) read.pop_back();
   std::vector<std::string> lines{std::string(kStartMark), name};

@@ -6,7 +6,7 @@
 //   "*E"                    end mark
 //
 // Contract: AddToRecentList puts a name on top (cut to 79 characters) unless it is first
-// already; the fifth name read falls off, a name further down is not removed. A file that cannot
+// already (compared as DOS names, without regard to case); the fifth name read falls off, a name further down is not removed. A file that cannot
 // be read or written gets the hints of option_file.hpp and is left as it was. ReadMarkedSection
 // takes at most ten entries; PickRecentDatabase answers "\" for a missing file, an empty list
 // and Esc.
