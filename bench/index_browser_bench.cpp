@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    std::printf("fill n=%d cpu_ms=%.1f\n", n, CpuMs() - a);
+    std::printf("fill n=%d cpu_ms=%.1f used=%d keys=%d\n", n, CpuMs() - a, fb.UsedRecs(), fb.UsedKeys(2));
 
     // The record browser's window (columns 2..79, lines 4..20 on 25 lines) and row text.
     rec::BrowserSpec spec;
@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
     Measure(
         "search_subject", n, [&] { std::snprintf(text, sizeof text, "%-20s", rec::FachName(1 + rng() % 20).c_str()); },
         [&] { b.Position(text); });
-    if (b.Failed()) status = 1;
+    // A sanity check that the figures were taken on full windows.
+    if (b.Failed() || b.FilledRows() != b.Rows()) status = 1;
+    std::printf("rows=%d filled=%d failed=%d\n", b.Rows(), b.FilledRows(), b.Failed() ? 1 : 0);
     b.Dispose();
   }
   isam::EngineExit();
