@@ -45,7 +45,10 @@ constexpr int kChoiceWidth = 10;
 
 toolkit::TextAccess TextOf(TerminSatz& r, std::string (TerminSatz::*get)() const,
                            void (TerminSatz::*set)(std::string_view)) {
-  return {[&r, get] { return (r.*get)(); }, [&r, set](std::string_view v) { (r.*set)(v); }};
+  // The text goes through a std::string: a field's empty text may be a view without storage,
+  // which the record's byte copy must not be handed.
+  return {[&r, get] { return (r.*get)(); },
+          [&r, set](std::string_view v) { (r.*set)(std::string(v)); }};
 }
 
 toolkit::RealAccess RealOf(TerminSatz& r, long double (TerminSatz::*get)() const,
