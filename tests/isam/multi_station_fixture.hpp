@@ -70,6 +70,9 @@ struct DatabaseState {
 
 inline DatabaseState Describe(FileLayerBlock* fb) {
   DatabaseState s;
+  // A station sees the others' changes from its next lock on.
+  const bool lock = fb->netRecord && !TheNetLock().HoldsLock(*fb);
+  if (lock && TheNetLock().ReadLock(*fb) != 0) s.problem = "no read lock";
   const FileDescriptor& d = fb->descriptors[0];
   s.allocated = d.numberAllocated;
   s.numberFree = d.numberFree;
@@ -109,6 +112,7 @@ inline DatabaseState Describe(FileLayerBlock* fb) {
     if (entries.size() != s.records.size()) s.problem = "key " + std::to_string(k) + " count";
     s.keys.push_back(std::move(entries));
   }
+  if (lock) (void)TheNetLock().Unlock(*fb);
   return s;
 }
 

@@ -1,0 +1,79 @@
+// Record locks between two stations, the lock list, the tolerant read and the release at close.
+#include <gtest/gtest.h>
+
+#include "isam/net_record.hpp"
+#include "isam/record_locks.hpp"
+#include "multi_station_fixture.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+class RecordLocksTest : public StationTest {
+ protected:
+  void SetUp() override {
+    StationTest::SetUp();
+    a_ = Open(Net());
+    b_ = Open(Net());
+    ASSERT_NE(a_, nullptr);
+    ASSERT_NE(b_, nullptr);
+    Fill(a_, 3);
+  }
+  FileLayerBlock* a_ = nullptr;
+  FileLayerBlock* b_ = nullptr;
+};
+
+TEST_F(RecordLocksTest, LockTwiceKeepsOneEntryAndExcludesTheOtherStation) {
+  EXPECT_EQ(LockRec(a_, 2), 0);
+  EXPECT_EQ(LockRec(a_, 2), 0);
+  EXPECT_EQ(a_->netRecord->recordLocks, std::vector<std::int32_t>{2});
+  EXPECT_TRUE(RecordLockedByStation(a_, 2));
+  EXPECT_TRUE(AnyRecordLockHeld(a_));
+  clock_.slept.clear();
+  EXPECT_EQ(LockRec(b_, 2), err::kRecordLockNotObtained);
+  EXPECT_EQ(clock_.slept.size(), 768u / 64u);
+  EXPECT_TRUE(b_->netRecord->recordLocks.empty());
+  EXPECT_EQ(LockRec(b_, 3), 0);  // other records are free
+  EXPECT_EQ(UnlockRec(a_, 2), 0);
+  EXPECT_FALSE(AnyRecordLockHeld(a_));
+  EXPECT_EQ(LockRec(b_, 2), 0);
+  EXPECT_EQ(UnlockRec(a_, 2), err::kReleaseRecordLock);  // not held
+}
+
+TEST_F(RecordLocksTest, ReadingARecordLockedElsewhereGives10205AndTheRestOfTheRecord) {
+  std::vector<std::uint8_t> expected(kRecLen);
+  ASSERT_EQ(GetRec(b_, 2, expected.data()), 0);
+  ASSERT_EQ(LockRec(a_, 2), 0);
+  std::vector<std::uint8_t> got(kRecLen, 0xEE);
+  EXPECT_EQ(GetRecTolerant(b_, 2, got.data()), err::kRecordLockedReadFrom4);
+  EXPECT_EQ(ErrorClass(err::kRecordLockedReadFrom4), 1);
+  EXPECT_EQ(got, expected);  // status taken as 0 (in use)
+  // The station holding the lock reads it normally.
+  EXPECT_EQ(GetRecTolerant(a_, 2, got.data()), 0);
+}
+
+TEST_F(RecordLocksTest, CloseReleasesEveryRecordLock) {
+  ASSERT_EQ(LockRec(a_, 1), 0);
+  ASSERT_EQ(LockRec(a_, 3), 0);
+  ASSERT_EQ(CloseFileBlock(a_), 0);
+  EXPECT_EQ(LockRec(b_, 1), 0);
+  EXPECT_EQ(LockRec(b_, 3), 0);
+}
+
+TEST_F(RecordLocksTest, QueriesAndFileblocksWithoutLocking) {
+  EXPECT_TRUE(FileblockShared(a_));
+  ASSERT_EQ(TheNetLock().WriteLock(*a_), 0);
+  EXPECT_TRUE(WriteLockHeld(a_));
+  EXPECT_FALSE(ReadLockHeld(a_));
+  ASSERT_EQ(TheNetLock().Unlock(*a_), 0);
+  ASSERT_EQ(CloseFileBlock(b_), 0);
+  // Without Net: no NetRecord, every record lock succeeds at once and nothing is locked.
+  FileLayerBlock* single = Open(OpenFlags{});
+  ASSERT_NE(single, nullptr);
+  EXPECT_FALSE(FileblockShared(single));
+  EXPECT_EQ(LockRec(single, 1), 0);
+  EXPECT_FALSE(RecordLockedByStation(single, 1));
+  EXPECT_EQ(LockRec(a_, 1), 0);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
