@@ -31,7 +31,8 @@ namespace termello::records {
 enum class EntryExit {
   kEsc,       // cancel
   kAccept,    // Ctrl+Enter, Ctrl+K Ctrl+D, Ctrl+K Ctrl+Q
-  kDone,      // the toolkit's end-of-entry without acceptance
+  kDone,      // any other end of the form: no take-over, the loop ends (no key of this form
+              // gives it: Ctrl+Enter and the Ctrl+K pairs are the toolkit's done command and accept)
   kMemo,      // the nested-field command (field 12)
   kTakeOver,  // Alt+B
   kFirst,     // Ctrl+PgUp
