@@ -15,7 +15,7 @@ std::string NameEntry::str() const {
 void NameEntry::assign(std::string_view s) {
   const std::size_t n = std::min(s.size(), kNameMax);
   raw[0] = static_cast<std::uint8_t>(n);
-  std::memcpy(raw.data() + 1, s.data(), n);
+  std::copy_n(s.begin(), n, raw.begin() + 1);  // s may be empty and null
 }
 
 NamesTables BuiltInNames() {

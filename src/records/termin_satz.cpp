@@ -42,7 +42,7 @@ std::string TerminSatz::Str(std::size_t off, std::size_t max) const { return Sto
 void TerminSatz::SetStr(std::size_t off, std::size_t max, std::string_view s) {
   const std::size_t n = std::min(s.size(), max);
   bytes[off] = static_cast<std::uint8_t>(n);
-  std::memcpy(bytes.data() + off + 1, s.data(), n);
+  std::copy_n(s.begin(), n, bytes.begin() + static_cast<std::ptrdiff_t>(off + 1));  // s may be empty and null
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(off + 1 + n),
             bytes.begin() + static_cast<std::ptrdiff_t>(off + 1 + max), 0);
 }

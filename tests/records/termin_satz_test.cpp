@@ -1,5 +1,6 @@
 // The record forms: byte layout, the copies in both directions, the kind rules and defaults.
 #include "records/termin_satz.hpp"
+#include "records/names_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,25 @@ TEST(PadColumn, CutsWithABlankOrPads) {
   EXPECT_EQ(PadColumn(5, "Mathematik"), "Math ");
   EXPECT_EQ(PadColumn(5, "Bio"), "Bio  ");
   EXPECT_EQ(PadColumn(3, ""), "   ");
+}
+
+}  // namespace
+}  // namespace termello::records
+
+namespace termello::records {
+namespace {
+
+// An empty default view has no data pointer; setting it must still just empty the field.
+TEST(TerminSatz, EmptyViewsEmptyTheStrings) {
+  TerminSatz t = NewTerminSatz("05.03.2027", false);
+  t.SetThemen("Algebra");
+  t.SetThemen(std::string_view());
+  t.SetDatum(std::string_view());
+  EXPECT_EQ(t.Themen(), "");
+  EXPECT_EQ(t.Datum(), "");
+  NameEntry e;
+  e.assign(std::string_view());
+  EXPECT_EQ(e.str(), "");
 }
 
 }  // namespace
