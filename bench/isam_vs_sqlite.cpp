@@ -5,7 +5,9 @@
 // same cache: the engine's page buffer of about 500000 bytes and SQLite's cache_size of 500 KiB.
 // One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
 //
-// Usage: isam_vs_sqlite [N ...]   (default 10000 200000); runs in a fresh temporary directory.
+// Usage: isam_vs_sqlite [--only=isam|sqlite] [N ...]   (default 10000 200000); runs in a fresh
+// temporary directory. --only runs one side (for profiling); its ratios are then meaningless.
+// --io prints the read and write calls of each engine phase to standard error.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -53,6 +55,28 @@ std::string KeyOf(int key, const std::uint8_t* r) {
   }
 }
 
+// Read and write calls of the process so far (/proc/self/io), for --io.
+bool gShowIo = false;
+std::pair<long, long> IoCalls() {
+  long r = 0, w = 0;
+  if (FILE* f = std::fopen("/proc/self/io", "r")) {
+    char name[32];
+    long v = 0;
+    while (std::fscanf(f, "%31s %ld", name, &v) == 2) {
+      if (std::strcmp(name, "syscr:") == 0) r = v;
+      if (std::strcmp(name, "syscw:") == 0) w = v;
+    }
+    std::fclose(f);
+  }
+  return {r, w};
+}
+void IoLine(const char* side, const char* op, std::pair<long, long> before) {
+  if (!gShowIo) return;
+  const auto now = IoCalls();
+  std::fprintf(stderr, "  %s %s reads=%ld writes=%ld\n", side, op, now.first - before.first,
+               now.second - before.second);
+}
+
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -95,38 +119,48 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     fb.DefineKey(4, 4, true);
     fb.SetAutoNumber(1, 4);
     fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    auto io = IoCalls();
     auto a = Clock::now();
     for (int i = 0; i < n; ++i) {
       std::memcpy(fb.Record(), records[static_cast<std::size_t>(i)].data(), kRecLen);
       if (fb.AddRecord() != 0) std::exit(2);
     }
     t.add = Ms(a, Clock::now());
+    IoLine("isam", "add", io);
 
+    io = IoCalls();
     a = Clock::now();
     for (int p : probes) {
       const std::string text = KeyOf(2, records[static_cast<std::size_t>(p)].data());
       if (fb.SearchAndRead(2, text) != 0) std::exit(3);
     }
     t.lookup = Ms(a, Clock::now());
+    IoLine("isam", "lookup", io);
 
+    io = IoCalls();
     a = Clock::now();
     int seen = 0;
     fb.ReadRecord(1);
     fb.SearchAndRead(3, "");
     for (++seen; fb.NextRecord(3) == 0;) ++seen;
     t.walk = Ms(a, Clock::now());
+    IoLine("isam", "walk", io);
     if (seen != n) std::fprintf(stderr, "engine walk saw %d of %d\n", seen, n);
 
+    io = IoCalls();
     a = Clock::now();
     for (int i = 2; i <= n; i += 2) {
       if (fb.ReadRecord(i) != 0 || fb.DeleteRecord(0) != 0) std::exit(4);
     }
     t.remove = Ms(a, Clock::now());
+    IoLine("isam", "delete_half", io);
 
+    io = IoCalls();
     a = Clock::now();
     if (fb.Rebuild() != 0) std::exit(5);
     fb.UsedRecs();  // reopen: the rebuild's end
     t.rebuild = Ms(a, Clock::now());
+    IoLine("isam", "rebuild", io);
   }
   termello::isam::EngineExit();
   return t;
@@ -210,7 +244,19 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
 
 int main(int argc, char** argv) {
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  bool runEngine = true, runSqlite = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--io") {
+      gShowIo = true;
+    } else if (a == "--only=isam") {
+      runSqlite = false;
+    } else if (a == "--only=sqlite") {
+      runEngine = false;
+    } else {
+      sizes.push_back(std::atoi(argv[i]));
+    }
+  }
   if (sizes.empty()) sizes = {10000, 200000};
   const auto dir = std::filesystem::temp_directory_path() / "termello-bench";
   for (int n : sizes) {
@@ -222,8 +268,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n; ++i) MakeRecord(records[static_cast<std::size_t>(i)].data(), i + 1, rng);
     std::vector<int> probes(static_cast<std::size_t>(n));
     for (auto& p : probes) p = static_cast<int>(rng() % static_cast<unsigned>(n));
-    const Timings e = RunEngine(n, records, probes);
-    const Timings s = RunSqlite(n, records, probes);
+    const Timings e = runEngine ? RunEngine(n, records, probes) : Timings{};
+    const Timings s = runSqlite ? RunSqlite(n, records, probes) : Timings{};
     Line("add", n, e.add, s.add);
     Line("lookup", n, e.lookup, s.lookup);
     Line("walk", n, e.walk, s.walk);

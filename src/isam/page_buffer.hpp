@@ -26,7 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include "isam/page_table.hpp"
 #include <vector>
 
 #include "isam/error_numbers.hpp"
@@ -139,7 +139,7 @@ class Pagebuffer {
 
   std::vector<std::unique_ptr<PageFrame>> frames_;
   std::vector<FrameDescriptor> descriptors_;
-  std::unordered_map<PageId, int, PageIdHash> lookup_;
+  FlatMap<PageId, int, PageIdHash> lookup_;
   int head_ = -1;
   std::vector<platform::HeapReservation> reservations_;
   std::vector<std::uint8_t> io_;  // one page in disk form
