@@ -67,13 +67,26 @@ std::array<std::uint8_t, kHeaderImageSize> HeaderImage(const FileLayerBlock& fb,
   return image;
 }
 
-ErrorNumber AppendHeader(FileLayerBlock& fb, int part, const std::array<std::uint8_t, kHeaderImageSize>& image,
-                         std::int32_t link) {
-  std::vector<std::uint8_t> r(kHeaderRecordSize, 0);
-  PutLe16(&r[0], kHeaderTag);
-  PutLe16(&r[2], static_cast<std::uint16_t>(part));
-  std::copy(image.begin(), image.end(), r.begin() + 4);
-  PutLe32(&r[30], link);
+void HeaderRecord(std::vector<std::uint8_t>& out, int part,
+                  const std::array<std::uint8_t, kHeaderImageSize>& image, std::int32_t link) {
+  const std::size_t at = out.size();
+  out.resize(at + kHeaderRecordSize, 0);
+  PutLe16(&out[at], kHeaderTag);
+  PutLe16(&out[at + 2], static_cast<std::uint16_t>(part));
+  std::copy(image.begin(), image.end(), out.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+  PutLe32(&out[at + 30], link);
+}
+
+// D6: gives `slot` (a data slot or a page of `part`) its status `link` back on replay and then
+// restores the header as it was before the operation: a record of the original image with
+// `slot` as the chain head, then the original image again, in one append.
+ErrorNumber AppendChainRestore(FileLayerBlock& fb, int part, std::int32_t slot, std::int32_t link) {
+  UndoJournal& j = *fb.journal;
+  auto image = j.originals[static_cast<std::size_t>(part)];
+  PutLe32(image.data(), slot);
+  std::vector<std::uint8_t> r;
+  HeaderRecord(r, part, image, link);
+  HeaderRecord(r, part, j.originals[static_cast<std::size_t>(part)], kNoLink);
   return Append(fb, r);
 }
 
@@ -187,14 +200,20 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
     const std::uint16_t tag = GetLe16(&all[at]);
     if (tag == kEndTag) break;
     if (tag == kHeaderTag) {
-      if (at + kHeaderRecordSize > all.size()) {
-        failed = true;
-        break;
-      }
+      // A record cut off by the end of the file was never committed whole, and nothing it
+      // describes was written (D2): it ends the journal like the end of the file.
+      if (at + kHeaderRecordSize > all.size()) break;
       const int part = GetLe16(&all[at + 2]);
       failed = !RestoreHeader(fb, part, &all[at + 4], GetLe32(&all[at + 30]));
       at += kHeaderRecordSize;
     } else if (tag >= 1 && tag <= kMaxEntriesPerPage) {
+      const int key = at + 4 <= all.size() ? GetLe16(&all[at + 2]) : 0;
+      if (key < 1 || key > fb.numberOfKeys) {
+        failed = true;
+        break;
+      }
+      const std::size_t length = static_cast<std::size_t>(tag) * (fb.Key(key).keyLength + 9u) + 14u;
+      if (at + length > all.size()) break;
       std::size_t used = 0;
       failed = !RestorePage(fb, &all[at], all.size() - at, used);
       at += used;
@@ -202,7 +221,6 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
       failed = true;
     }
   }
-  // A tag cut in half at the end of the file ends the journal like the end of the file.
   if (failed) return es.Replace(err::kReplayFailed);
   std::int32_t rows = 0;
   for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);
@@ -225,6 +243,7 @@ std::uint16_t BeginChange(FileLayerBlock& fb) {
   assert(j.state == UndoJournal::State::kIdle && "a change operation began inside another");
   j = UndoJournal{};
   j.headerTaken.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, false);
+  j.originals.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, {});
   j.state = UndoJournal::State::kRecording;
   assert(CheckJournal(fb));
   return 0;
@@ -234,9 +253,19 @@ std::uint16_t HeaderBeforeImage(FileLayerBlock& fb, int part, std::int32_t chain
   if (!Recording(fb)) return 0;
   UndoJournal& j = *fb.journal;
   if (part < 0 || static_cast<std::size_t>(part) >= j.headerTaken.size()) return 0;
-  if (j.headerTaken[static_cast<std::size_t>(part)]) return 0;
-  if (AppendHeader(fb, part, HeaderImage(fb, part), chainLink) != 0) return ErrorState().errorNumber;
-  j.headerTaken[static_cast<std::size_t>(part)] = true;
+  const auto index = static_cast<std::size_t>(part);
+  const std::int32_t head = part == 0 ? fb.descriptors[0].firstFree : fb.Key(part).firstFree;
+  if (j.headerTaken[index]) {
+    // A further slot or page leaves the chain after the header was journalled (D6).
+    if (chainLink == kNoLink) return 0;
+    if (AppendChainRestore(fb, part, head, chainLink) != 0) return ErrorState().errorNumber;
+    return 0;
+  }
+  j.originals[index] = HeaderImage(fb, part);
+  std::vector<std::uint8_t> r;
+  HeaderRecord(r, part, j.originals[index], chainLink);
+  if (Append(fb, r) != 0) return ErrorState().errorNumber;
+  j.headerTaken[index] = true;
   (part == 0 ? j.dataTouched : j.indexTouched) = true;
   return 0;
 }
@@ -244,13 +273,14 @@ std::uint16_t HeaderBeforeImage(FileLayerBlock& fb, int part, std::int32_t chain
 std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot) {
   if (!Recording(fb)) return 0;
   UndoJournal& j = *fb.journal;
-  if (j.headerTaken[0]) return 0;
-  // D6: replaying this record writes 0 (in use) into the slot's status, the next one restores
-  // the header as it was.
-  auto image = HeaderImage(fb, 0);
-  PutLe32(image.data(), slot);
-  if (AppendHeader(fb, 0, image, 0) != 0) return ErrorState().errorNumber;
-  return HeaderBeforeImage(fb, 0, kNoLink);
+  if (!j.headerTaken[0]) {
+    j.originals[0] = HeaderImage(fb, 0);
+    j.headerTaken[0] = true;
+    j.dataTouched = true;
+  }
+  // D6: replay writes 0 (in use) into the slot's status, then restores the header.
+  if (AppendChainRestore(fb, 0, slot, 0) != 0) return ErrorState().errorNumber;
+  return 0;
 }
 
 std::uint16_t PageBeforeImage(FileLayerBlock& fb, int key, std::int32_t page) {
@@ -301,9 +331,13 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
       // D3.
       if ((j.dataTouched && SyncFile(fb.data) != 0) || (j.indexTouched && SyncFile(fb.index) != 0)) ok = false;
     }
-    // D4.
+    // D4. Once the journal is cut the change stands: a commit of the cut that fails is made
+    // good by the dialog file's next commit, before the next change writes anything (D2).
     if (ok && DialogTruncate(fb, 1) != 0) ok = false;
-    if (ok && SingleUser(fb) && j.state == UndoJournal::State::kWriting && DialogSync(fb) != 0) ok = false;
+    if (ok && SingleUser(fb) && j.state == UndoJournal::State::kWriting) {
+      SavedErrorState keep;
+      (void)DialogSync(fb);
+    }
   }
   if (ok) {
     j = UndoJournal{};

@@ -34,12 +34,17 @@
 //       a finished change is never undone by an old journal.
 //   D5. A journal found at open or at a fileblock lock is replayed before the files are used;
 //       then every station reloads everything.
-//   D6. Undoing a freed data slot restores its status bytes: the journal first holds a header
-//       image whose free-chain head is that slot with link 0 (in use), then the real image.
+//   D6. A slot or page whose first 4 bytes the operation overwrites in a way the header image
+//       cannot undo (a data slot being freed; a second slot or page taken from a free chain)
+//       gets a pair of header records in one append: the original image with that slot as the
+//       chain head and the bytes to restore as its link (0 = in use, or its old chain link),
+//       then the original image again. Replayed in order they restore the slot, then the
+//       header as it was before the operation.
 // In shared operation the stations rely on the server keeping what was written (no commits);
 // the region locks keep every other station out while a journal exists.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -64,6 +69,7 @@ struct UndoJournal {
   bool dataTouched = false;        // a data-file header image was taken (D3: commit the data file)
   bool indexTouched = false;
   std::vector<bool> headerTaken;   // per part, in this operation
+  std::vector<std::array<std::uint8_t, 26>> originals;  // per part: the header before it
   std::vector<std::pair<int, std::int32_t>> pagesTaken;
 };
 
