@@ -12,6 +12,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/net_lock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/page_buffer.hpp"
 #include "isam/varrec.hpp"
 #include "platform/file_system.hpp"
 
@@ -71,6 +72,20 @@ bool IndexDefective(ErrorNumber n) {
 }
 
 ErrorNumber Last() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
+
+// True when the key position of `key` stands on the entry (text, ref) in a cached page, so that
+// finding the entry again would give the same position.
+bool PositionStandsOn(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref) {
+  if (key < 1 || key > fb.numberOfKeys || static_cast<std::size_t>(key) >= fb.descriptors.size()) return false;
+  const FileDescriptor& d = fb.Key(key);
+  if (!d.positionValid || d.depth == 0 || d.depth > kMaxKeyPathDepth) return false;
+  const KeyPathLevel& top = d.path[d.depth - 1];
+  PageFrame* frame = ThePagebuffer().Cached(fb, key, top.page);
+  if (frame == nullptr) return false;
+  const PageView page = frame->Page();
+  if (top.index < 1 || top.index > page.Count()) return false;
+  return page.Ref(top.index) == ref && page.Text(top.index) == text;
+}
 
 // An operation without a Fileblock object (engine start and end).
 class EngineOp {
@@ -806,11 +821,13 @@ int Fileblock::Walk(Op& op, int key, bool forward, bool fromStart) {
   if (fromStart) {
     (void)ClearKey(*flb_, key);
   } else {
-    // Position at the current record's entry (or where it would be), then step.
+    // Position at the current record's entry (or where it would be), then step. A walk that
+    // stands on that entry already steps from there without a second descent.
     text = KeyText(key);
-    ref = current_;
-    (void)FindKey(*flb_, key, text, ref);
-    text = KeyText(key);
+    if (flb_->netRecord != nullptr || !PositionStandsOn(*flb_, key, text, current_)) {
+      std::int32_t found = current_;
+      (void)FindKey(*flb_, key, text, found);
+    }
     ref = current_;
   }
   const ErrorNumber n = RunWithRetry(Policy(false), [&] {
