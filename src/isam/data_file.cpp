@@ -28,6 +28,17 @@ ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* buf, std::
   return 0;
 }
 
+bool MayRememberSlots(const FileLayerBlock& fb) { return fb.netRecord == nullptr && !fb.saveModus; }
+
+// After slot `slot` was read or written from its start: remembers whether it is a record in use.
+void NoteSlotStatus(FileLayerBlock& fb, std::int32_t slot, const std::uint8_t* bytes, std::size_t n) {
+  if (n >= 4 && GetLe32(bytes) == 0 && MayRememberSlots(fb)) {
+    fb.slotKnownInUse = slot;
+  } else if (fb.slotKnownInUse == slot) {
+    fb.slotKnownInUse = 0;
+  }
+}
+
 bool ChainHeadValid(const FileDescriptor& d) {
   if (d.numberFree < 0 || d.numberFree > d.numberAllocated) return false;
   if (d.numberFree == 0) return d.firstFree == kEndOfChain;
@@ -92,14 +103,19 @@ ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag) {
 ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, std::size_t n) {
   const FileDescriptor& d = DataDescriptor(fb);
   if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
-  return ReadAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n);
+  if (ReadAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return ErrorState().errorNumber;
+  NoteSlotStatus(fb, slot, buf, n);
+  return 0;
 }
 
 ErrorNumber WriteSlot(FileLayerBlock& fb, std::int32_t slot, const std::uint8_t* buf,
                       std::size_t n) {
   const FileDescriptor& d = DataDescriptor(fb);
   if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
-  return WriteAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n);
+  if (fb.slotKnownInUse == slot) fb.slotKnownInUse = 0;
+  if (WriteAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return ErrorState().errorNumber;
+  NoteSlotStatus(fb, slot, buf, n);
+  return 0;
 }
 
 ErrorNumber ReadSlotStatus(FileLayerBlock& fb, std::int32_t slot, std::int32_t& status) {
@@ -138,6 +154,7 @@ ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain) {
 
 void GiveSlotBack(FileLayerBlock& fb, std::int32_t slot, bool fromChain) {
   FileDescriptor& d = DataDescriptor(fb);
+  if (fb.slotKnownInUse == slot) fb.slotKnownInUse = 0;
   if (fromChain) {
     // A failed record write may have cut into the slot's link: write it again. Should that fail
     // too, the DirtyFlag already set makes the next open offer the rebuild.
@@ -155,7 +172,8 @@ ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot) {
   FileDescriptor& d = DataDescriptor(fb);
   if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
   std::int32_t status = 0;
-  if (ReadSlotStatus(fb, slot, status) != 0) return ErrorState().errorNumber;
+  const bool known = fb.slotKnownInUse == slot && MayRememberSlots(fb);
+  if (!known && ReadSlotStatus(fb, slot, status) != 0) return ErrorState().errorNumber;
   // Freeing a free slot again would link the chain into itself.
   if (status != 0) return ErrorState().Fail(err::kRecordNumberRange);
   return FreeSectionSlot(fb, slot);

@@ -79,6 +79,10 @@ struct FileLayerBlock {
   std::int32_t rowsAllocated = 0;  // index rows beyond row 0
 
   // ---- data-file section ----
+  // The slot last read or written whose RecordStatus was 0 then (0 = none), so that freeing it
+  // right after need not read its status again. Kept only where nothing but this fileblock
+  // writes the slots: not shared and not in SaveModus (a journal replay rewrites slots).
+  std::int32_t slotKnownInUse = 0;
 
   FileLayerBlock() = default;
   FileLayerBlock(const FileLayerBlock&) = delete;

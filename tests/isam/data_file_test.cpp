@@ -232,3 +232,30 @@ TEST_F(DataFileTest, ReadStatusShowsFreeSlots) {
 
 }  // namespace
 }  // namespace termello::isam::testing
+
+namespace termello::isam::testing {
+namespace {
+
+// Freeing right after the slot was written or read skips the status read; a slot freed since
+// must still be refused, whichever way it was last touched.
+TEST_F(DataFileTest, FreeingAFreeSlotIsRefusedRightAfterItsLastUse) {
+  FileLayerBlock* fb = Make();
+  ASSERT_NE(fb, nullptr);
+  std::uint8_t r[kL] = {};
+  const std::int32_t a = Add(fb, 1), b = Add(fb, 2);
+  EXPECT_EQ(DeleteRec(fb, b), 0);       // just written
+  EXPECT_EQ(DeleteRec(fb, b), err::kRecordNumberRange);
+  ASSERT_EQ(GetRec(fb, a, r), 0);
+  EXPECT_EQ(DeleteRec(fb, a), 0);       // just read
+  ASSERT_EQ(GetRec(fb, a, r), 0);       // reads the free slot's link
+  EXPECT_EQ(DeleteRec(fb, a), err::kRecordNumberRange);
+  std::int32_t free = 0;
+  FreeRecs(fb, free);
+  EXPECT_EQ(free, 2);
+  EXPECT_EQ(Add(fb, 3), a);
+  EXPECT_EQ(Add(fb, 4), b);
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
