@@ -152,6 +152,24 @@ ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain) {
   return 0;
 }
 
+ErrorNumber AppendSlots(FileLayerBlock& fb, const std::uint8_t* slots, std::int32_t count,
+                        std::int32_t& first) {
+  FileDescriptor& d = DataDescriptor(fb);
+  if (count <= 0) return 0;
+  if (d.firstFree != kEndOfChain || d.numberFree != 0) return ErrorState().Fail(err::kFreeChainCorrupted);
+  if (d.numberAllocated > INT32_MAX - count) return ErrorState().Fail(err::kRecordNumberRange);
+  if (MarkFileBlockChanged(fb) != 0) return ErrorState().errorNumber;
+  if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
+  const std::int32_t at = d.numberAllocated + 1;
+  const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(d.recordLength);
+  if (WriteAll(*fb.data.file, SlotOffset(at, d.recordLength), slots, n) != 0) return ErrorState().errorNumber;
+  d.numberAllocated += count;
+  d.lastAllocFromChain = false;
+  d.headerChanged = true;
+  first = at;
+  return 0;
+}
+
 void GiveSlotBack(FileLayerBlock& fb, std::int32_t slot, bool fromChain) {
   FileDescriptor& d = DataDescriptor(fb);
   if (fb.slotKnownInUse == slot) fb.slotKnownInUse = 0;

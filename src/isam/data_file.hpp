@@ -48,6 +48,11 @@ ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain);
 void GiveSlotBack(FileLayerBlock& fb, std::int32_t slot, bool fromChain);
 // Frees slot `slot` (in use): writes the link, then updates the header in memory.
 ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot);
+// Appends `count` slots (count * L bytes of `slots`) behind the last slot with one write, for a
+// data file whose free chain is empty: the same slots and bytes as one AddRec each. `first`
+// receives the first new slot number. Marks the fileblock changed first.
+ErrorNumber AppendSlots(FileLayerBlock& fb, const std::uint8_t* slots, std::int32_t count,
+                        std::int32_t& first);
 // Frees a continuation section of a variable-length record, whose status is not 0; the caller
 // has checked that it belongs to the chain it frees.
 ErrorNumber FreeSectionSlot(FileLayerBlock& fb, std::int32_t slot);

@@ -124,11 +124,17 @@ class Rebuilder {
     if (fb_ == nullptr) return ErrorState().errorNumber;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
     const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
-    reservation_ = platform::HeapReservation(L + whole + (req_.varRec ? whole : 0));
+    const std::size_t chunk = std::max<std::size_t>(1, kAppendChunk / L) * L;
+    reservation_ = platform::HeapReservation(L + whole + (req_.varRec ? whole : chunk));
     if (!reservation_.ok()) return Fail(err::kRebuildNoBuffer);
     slot_.assign(L, 0);
     record_.assign(whole, 0);
-    if (req_.varRec) whole_.assign(whole, 0);
+    if (req_.varRec) {
+      whole_.assign(whole, 0);
+    } else {
+      pendingLimit_ = chunk;
+      pending_.reserve(chunk);
+    }
     if (Copy() != 0) return ErrorState().errorNumber;
     if (Index() != 0) return ErrorState().errorNumber;
     message_.Close();
@@ -172,14 +178,22 @@ class Rebuilder {
       } else {
         const bool inUse = req_.inUse ? req_.inUse(slot_, record_.data()) : KeepUsedRecord(slot_, record_.data());
         if (inUse) {
-          std::int32_t slot = 0;
-          if (AddRec(fb_, record_.data(), slot) != 0) return Failed();
+          // The new file has no free slots: records are appended in order, a chunk per write.
+          pending_.insert(pending_.end(), record_.begin(), record_.begin() + static_cast<std::ptrdiff_t>(slot_.size()));
+          if (pending_.size() >= pendingLimit_ && WritePending() != 0) return Failed();
           ++copied;
         }
       }
-      if (!Progress(0, n, copied)) return ErrorState().errorNumber;
+      if (!Progress(0, n, copied)) {
+        // Records copied so far stay in the new data file.
+        const EngineErrorState kept = ErrorState();
+        (void)WritePending();
+        ErrorState() = kept;
+        return ErrorState().errorNumber;
+      }
       if (n == INT32_MAX) break;
     }
+    if (WritePending() != 0) return Failed();
     if (FlushFileBlock(fb_) != 0) return Failed();
     save.value.reset();
     const platform::DosError e = platform::Files().Remove(names_.save);
@@ -215,6 +229,16 @@ class Rebuilder {
     if (AddVarRec(fb_, record_.data(), std::min(length, record_.size()), slot) != 0) return ErrorState().errorNumber;
     ++copied;
     return 0;
+  }
+
+  ErrorNumber WritePending() {
+    if (pending_.empty()) return 0;
+    const auto count = static_cast<std::int32_t>(pending_.size() / slot_.size());
+    std::int32_t first = 0;
+    ErrorState().Clear();
+    const ErrorNumber e = AppendSlots(*fb_, pending_.data(), count, first);
+    pending_.clear();
+    return e;
   }
 
   ErrorNumber Failed(ErrorNumber = 0) {
@@ -304,6 +328,9 @@ class Rebuilder {
   platform::HeapReservation reservation_;
   std::vector<std::uint8_t> slot_;
   std::vector<std::uint8_t> record_;
+  static constexpr std::size_t kAppendChunk = 65536;
+  std::vector<std::uint8_t> pending_;  // records copied but not yet written
+  std::size_t pendingLimit_ = 0;
   std::vector<std::uint8_t> whole_;  // VarRec: a record assembled from the save file
   std::size_t length_ = 0;           // VarRec: the length of the record in record_
   RebuildMessageFile message_{names_.message};
