@@ -12,6 +12,10 @@ for target in "$dir"/isam-fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   corpus="$dir/corpus/$(basename "$target")"
   mkdir -p "$corpus"
+  # Valid files to start from: a target that can make its own seeds writes them into the corpus.
+  if [ "$(basename "$target")" = isam_files_fuzz ]; then
+    ISAM_FUZZ_SEEDS="$corpus" "$target"
+  fi
   echo "== fuzz $(basename "$target") for ${seconds}s"
   "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 done

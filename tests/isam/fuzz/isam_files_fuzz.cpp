@@ -3,12 +3,22 @@
 //
 // Input: byte 0 and 1 = length of the data-file part (little-endian, taken modulo the input
 // size), then the data file, then the index file. The files live in a memory file system.
+//
+// Seeds: with the environment variable ISAM_FUZZ_SEEDS set to a folder, the target writes valid
+// inputs there and ends before fuzzing (scripts/fuzz.sh does this for the corpus): an empty
+// fileblock, a few records with a free slot, and many records whose indexes have several levels
+// and free pages - each made by the engine itself, so the fuzzer starts from files it accepts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <cstring>
+#include <vector>
 
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/index_check.hpp"
 #include "platform/file_system.hpp"
@@ -57,7 +67,110 @@ void Walk(isam::FileLayerBlock* fb) {
     (void)isam::DeleteRec(fb, slot);
 }
 
+// ---- seeds ----------------------------------------------------------------------------------
+
+std::vector<std::uint8_t> FileBytes(const char* name) {
+  std::vector<std::uint8_t> out;
+  auto f = platform::Files().Open(name, platform::OpenMode::kRead);
+  if (!f.ok()) return out;
+  auto size = f.value->Size();
+  if (!size.ok()) return out;
+  out.resize(size.value);
+  if (!out.empty()) (void)f.value->ReadAt(0, out.data(), out.size());
+  return out;
+}
+
+// A fileblock of `records` records (record length 24; key 1 unique of 4 bytes, key 2 of 2 bytes
+// with duplicates), every `dropEvery`-th one and those from `dropFrom` on deleted again (merged
+// pages go to the free chains), as one fuzz input.
+std::vector<std::uint8_t> SeedImage(int records, int dropEvery, int dropFrom) {
+  constexpr std::int32_t kL = 24;
+  const isam::KeyInfo keys[2] = {{4, 0}, {2, 1}};
+  if (isam::MakeFileBlock("F", kL, 2, keys) != 0) return {};
+  isam::FileLayerBlock* fb = isam::OpenFileBlock("F", {});
+  if (fb == nullptr) return {};
+  std::vector<std::int32_t> slots;
+  for (int i = 0; i < records; ++i) {
+    std::uint8_t r[kL] = {};
+    const int n = (i * 37) % 1000;  // scrambled, so the tree grows in the middle too
+    const std::string k1 = {static_cast<char>('A' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                            static_cast<char>('0' + n % 10), '.'};
+    const std::string k2 = {static_cast<char>('a' + i % 5), 'x'};
+    std::memcpy(r + 4, k1.data(), 4);
+    std::memcpy(r + 8, k2.data(), 2);
+    std::int32_t slot = 0;
+    if (isam::AddRec(fb, r, slot) != 0 || isam::AddKey(*fb, 1, k1, slot) != 0 ||
+        isam::AddKey(*fb, 2, k2, slot) != 0)
+      break;
+    if ((dropEvery > 0 && i % dropEvery == 0) || i >= dropFrom) {
+      (void)isam::DeleteKey(*fb, 1, k1, slot);
+      (void)isam::DeleteKey(*fb, 2, k2, slot);
+      (void)isam::DeleteRec(fb, slot);
+    }
+  }
+  if (isam::CloseFileBlock(fb) != 0) return {};
+  const std::vector<std::uint8_t> data = FileBytes("F.DAT"), index = FileBytes("F.IX");
+  if (data.size() > 0xFFFF) return {};  // the split is a 16-bit length
+  std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(data.size()),
+                                     static_cast<std::uint8_t>(data.size() >> 8)};
+  input.insert(input.end(), data.begin(), data.end());
+  input.insert(input.end(), index.begin(), index.end());
+  return input;
+}
+
+void WriteSeeds(const std::string& folder) {
+  platform::MemoryFileSystem memory;
+  platform::SetFiles(&memory);
+  (void)isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
+  struct Seed {
+    const char* name;
+    int records;
+    int dropEvery;
+    int dropFrom;
+  } const seeds[] = {{"seed-empty", 0, 0, 0}, {"seed-few", 5, 3, 5}, {"seed-many", 600, 4, 150}};
+  for (const Seed& s : seeds) {
+    const std::vector<std::uint8_t> input = SeedImage(s.records, s.dropEvery, s.dropFrom);
+    if (input.empty()) {
+      std::fprintf(stderr, "seed %s could not be made\n", s.name);
+      std::exit(1);
+    }
+    // The seed must be a fileblock the engine accepts, with sound trees.
+    isam::FileLayerBlock* fb = isam::OpenFileBlock("F", {});
+    if (fb == nullptr) {
+      std::fprintf(stderr, "seed %s does not open: %u\n", s.name, static_cast<unsigned>(isam::ErrorState().errorNumber));
+      std::exit(1);
+    }
+    for (int k = 1; k <= fb->numberOfKeys; ++k) {
+      const isam::IndexCheckResult c = isam::CheckIndex(*fb, k);
+      if (!c.ok) {
+        std::fprintf(stderr, "seed %s key %d: %s\n", s.name, k, c.problem.c_str());
+        std::exit(1);
+      }
+      std::fprintf(stderr, "%s key %d: %d entries, height %d, %d free pages\n", s.name, k,
+                   static_cast<int>(c.entries), c.height, static_cast<int>(c.freePages));
+    }
+    (void)isam::CloseFileBlock(fb);
+    const std::string path = folder + "/" + s.name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(input.data(), 1, input.size(), f) != input.size()) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      std::exit(1);
+    }
+    std::fclose(f);
+  }
+  isam::StopFileLayer();
+  platform::SetFiles(nullptr);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  if (const char* folder = std::getenv("ISAM_FUZZ_SEEDS"); folder != nullptr && *folder != 0) {
+    WriteSeeds(folder);
+    std::exit(0);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static platform::MemoryFileSystem* fs = [] {
