@@ -283,7 +283,9 @@ TEST_F(BTreeEdgeTest, PositionEstimatesStayInsideTheScale) {
   std::int32_t last = -1;
   for (std::int32_t p = 0; p <= 100; ++p) {
     ASSERT_EQ(KeyAtPosition(*fb_, 1, p, 100, text, ref), 0) << p;
-    if (p == 0) EXPECT_LE(ref, 10);  // the first entry or the root's first place (ref 0)
+    if (p == 0) {
+      EXPECT_LE(ref, 10);  // the first entry or the root's first place (ref 0)
+    }
     EXPECT_GE(ref, last) << p;  // the estimate moves forward with the position
     last = ref;
   }
@@ -293,6 +295,51 @@ TEST_F(BTreeEdgeTest, PositionEstimatesStayInsideTheScale) {
     EXPECT_GE(pos, 0);
     EXPECT_LE(pos, 100);
     EXPECT_NEAR(pos, v / 20, 10) << v;
+  }
+}
+
+// The estimates on the tree of BuildSplit (root 310 over 0..300 | 320..620), worked out by hand
+// from the formulas: places f = 2 x 48 = 96; g = f div s + f x p div (s + 1) - (f div s) div 2.
+TEST_F(BTreeEdgeTest, PositionEstimatesFollowTheirFormulasExactly) {
+  BuildSplit();
+  struct AtCase {
+    std::int32_t p, s;
+    std::int32_t value;  // -1: the empty text and reference 0 (root place 0)
+  };
+  for (const AtCase& c : std::vector<AtCase>{
+           {0, 100, -1},  // g = 0: h = 0, r = 0
+           {2, 100, 0},   // g = 1: left leaf, 62 div 47 = 1 -> entry 1
+           {0, 10, 20},   // g = 5: left leaf, 310 div 47 = 6 -> 6 - 3 = entry 3
+           {3, 10, 190},  // g = 31: 1922 div 47 = 40 -> entry 20
+           {5, 10, 310},  // g = 48: h = 1, r = 0 -> root entry 1
+           {10, 10, 600}, // g = 92: right leaf, r = 44: 2728 div 47 = 58 -> entry 29
+       }) {
+    std::string text = "x";
+    std::int32_t ref = -5;
+    ASSERT_EQ(KeyAtPosition(*fb_, 1, c.p, c.s, text, ref), 0) << c.p << "/" << c.s;
+    if (c.value < 0) {
+      EXPECT_EQ(text, "") << c.p << "/" << c.s;
+      EXPECT_EQ(ref, 0) << c.p << "/" << c.s;
+    } else {
+      EXPECT_EQ(text, N(c.value)) << c.p << "/" << c.s;
+      EXPECT_EQ(ref, c.value) << c.p << "/" << c.s;
+    }
+  }
+  // T = 96; V = 1 for the first entry, else q + 48 h - q div 2 with q = e x 96 div d.
+  struct OfCase {
+    std::int32_t value, expected;
+  };
+  for (const OfCase& c : std::vector<OfCase>{
+           {0, 1},     // e = 1, h = 0: V = 1 -> 101 div 96
+           {150, 26},  // e = 16: q = 49, V = 25 -> 2525 div 96
+           {155, 26},  // not there: the last smaller entry (16) counts
+           {310, 50},  // in the root: V = 48
+           {600, 97},  // h = 1, e = 29: q = 89, V = 93 -> 9393 div 96
+           {9999, 100},
+       }) {
+    std::int32_t pos = -1;
+    ASSERT_EQ(KeyPositionOf(*fb_, 1, N(c.value), c.value, 100, pos), 0) << c.value;
+    EXPECT_EQ(pos, c.expected) << c.value;
   }
 }
 
