@@ -45,7 +45,9 @@ class JournalFaultsTest : public ::testing::Test {
       std::int32_t slot = 0;
       ASSERT_EQ(AddWithKeys(fb, MakeRecord(i, "N" + std::to_string(i % 5), "T" + std::to_string(i)), slot), 0);
     }
-    if (deleted != 0) ASSERT_EQ(DeleteWithKeys(fb, deleted), 0);
+    if (deleted != 0) {
+      ASSERT_EQ(DeleteWithKeys(fb, deleted), 0);
+    }
     ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
     before_ = Describe(fb);
     ASSERT_EQ(before_.problem, "");

@@ -1,0 +1,265 @@
+// Real stations: separate processes (the `station` program beside this test) on one database in
+// `Novell` mode. Station numbers and the 51st station, a write lock waiting for a reader in
+// real time, a bounded stress run of 8 stations, and SaveModus changes killed with SIGKILL at
+// every write, replayed by the next open; without SaveModus the DirtyFlag and the rebuild.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "isam/rebuild.hpp"
+#include "multi_station_fixture.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+std::string StationProgram() {
+  if (const char* bin = std::getenv("TERMELLO_BINARY_DIR"); bin != nullptr) {
+    const std::string p = std::string(bin) + "/tests/isam/station";
+    if (::access(p.c_str(), X_OK) == 0) return p;
+  }
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = '\0';
+  return std::filesystem::path(self).parent_path() / "station";
+}
+
+// A child station with a pipe to its standard input and one from its standard output.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    // Close-on-exec, so that later children do not keep this one's standard input open.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::close(in[1]);
+      ::close(out[0]);
+      std::vector<char*> argv;
+      static std::string program;
+      program = StationProgram();
+      argv.push_back(program.data());
+      std::vector<std::string> copy = args;
+      for (auto& s : copy) argv.push_back(s.data());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    toChild_ = in[1];
+    fromChild_ = out[0];
+  }
+  ~Child() { Wait(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  std::string Line() {
+    std::string s;
+    char c;
+    while (::read(fromChild_, &c, 1) == 1 && c != '\n') s += c;
+    return s;
+  }
+  // Closes its standard input and waits; the wait status.
+  int Wait() {
+    if (pid_ <= 0) return status_;
+    if (toChild_ >= 0) ::close(toChild_);
+    ::waitpid(pid_, &status_, 0);
+    ::close(fromChild_);
+    pid_ = -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+  int status_ = -1;
+};
+
+class MultiStationProcessTest : public StationTest {
+ protected:
+  void SetUp() override {
+    StationTest::SetUp();
+    if (StationProgram().empty() || ::access(StationProgram().c_str(), X_OK) != 0)
+      GTEST_SKIP() << "station program not found";
+  }
+  std::string Dir() const { return dir_.string(); }
+};
+
+TEST_F(MultiStationProcessTest, StationsGetDistinctNumbersAndTheFiftyFirstGets10306) {
+  std::vector<std::unique_ptr<Child>> stations;
+  std::set<std::string> numbers;
+  for (int i = 0; i < 50; ++i) {
+    stations.push_back(std::make_unique<Child>(std::vector<std::string>{"hold", Dir(), "0"}));
+    const std::string line = stations.back()->Line();
+    ASSERT_EQ(line.substr(0, 1), "S") << line;
+    numbers.insert(line);
+  }
+  EXPECT_EQ(numbers.size(), 50u);
+  Child extra({"hold", Dir(), "0"});
+  EXPECT_EQ(extra.Line(), "E10306");
+  EXPECT_EQ(OpenFileBlock(kDb, Net()), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kNoFreeStation);
+  // A station that ends gives its number back at once (its presence lock goes with it).
+  EXPECT_EQ(stations[3]->Wait(), 0);
+  EXPECT_NE(Open(Net()), nullptr);
+}
+
+TEST_F(MultiStationProcessTest, WriteLockWaitsAboutThreeSecondsForAReaderInAnotherProcess) {
+  platform::SetClock(nullptr);  // real waits
+  Child reader({"hold", Dir(), "1"});
+  ASSERT_EQ(reader.Line().substr(0, 1), "S");
+  FileLayerBlock* fb = Open(Net());
+  ASSERT_NE(fb, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(TheNetLock().WriteLock(*fb), err::kWriteLockNotObtained);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(ms, 3000);
+  EXPECT_LT(ms, 6000);
+  EXPECT_EQ(reader.Wait(), 0);
+  EXPECT_EQ(TheNetLock().WriteLock(*fb), 0);
+  EXPECT_EQ(TheNetLock().Unlock(*fb), 0);
+}
+
+TEST_F(MultiStationProcessTest, EightStationsAddDeleteAndWalkAtOnceAndNothingIsLost) {
+  constexpr int kStations = 8;
+  {
+    std::vector<std::unique_ptr<Child>> children;
+    for (int i = 1; i <= kStations; ++i) {
+      children.push_back(std::make_unique<Child>(
+          std::vector<std::string>{"stress", Dir(), std::to_string(i), "1500", std::to_string(1000 + i)}));
+    }
+    for (auto& c : children) {
+      const int st = c->Wait();
+      EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "station status " << st;
+    }
+  }
+  std::set<std::int32_t> expected;
+  std::size_t operations = 0;
+  for (int i = 1; i <= kStations; ++i) {
+    std::ifstream log(dir_ / ("log-" + std::to_string(i)));
+    char kind;
+    std::int32_t number;
+    while (log >> kind >> number) {
+      ++operations;
+      if (kind == 'A') EXPECT_TRUE(expected.insert(number).second) << number;
+      else EXPECT_EQ(expected.erase(number), 1u) << number;
+    }
+  }
+  EXPECT_GT(operations, 8u);
+  FileLayerBlock* fb = Open(Net());
+  ASSERT_NE(fb, nullptr);
+  const DatabaseState s = Describe(fb);
+  EXPECT_EQ(s.problem, "");
+  std::multiset<std::int32_t> present;
+  for (const auto& [slot, r] : s.records) present.insert(GetLe32(r.data() + 4));
+  EXPECT_EQ(present, std::multiset<std::int32_t>(expected.begin(), expected.end()));
+}
+
+struct CrashMode {
+  const char* name;
+  std::uint8_t netMode;
+  OpenFlags flags;
+};
+
+class MultiStationCrashTest : public MultiStationProcessTest {
+ protected:
+  // Starts the file layer in `mode`, makes a database whose key 1 has a full root (62 entries)
+  // and returns its state; the files are kept as the baseline.
+  DatabaseState Baseline(std::uint8_t mode, const OpenFlags& flags) {
+    StopFileLayer();
+    EXPECT_EQ(StartFileLayer(mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    EXPECT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = Open(flags);
+    Fill(fb, 62);
+    DatabaseState s = Describe(fb);
+    EXPECT_EQ(CloseFileBlock(fb), 0);
+    std::filesystem::create_directories(dir_ / "base");
+    for (const char* f : {"klasse.DAT", "klasse.IX", "klasse.DIA"})
+      if (std::filesystem::exists(dir_ / f))
+        std::filesystem::copy_file(dir_ / f, dir_ / "base" / f, std::filesystem::copy_options::overwrite_existing);
+    return s;
+  }
+  void Restore() {
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "base"))
+      std::filesystem::copy_file(e.path(), dir_ / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(MultiStationCrashTest, SaveModusChangeKilledAtAnyWriteIsUndoneByTheNextOpen) {
+  OpenFlags shared;
+  shared.net = true;
+  shared.saveModus = true;
+  OpenFlags single;
+  single.saveModus = true;
+  const CrashMode modes[] = {{"shared", netmode::kNovell, shared}, {"single", netmode::kNoNet, single}};
+  for (const CrashMode& m : modes) {
+    SCOPED_TRACE(m.name);
+    const DatabaseState before = Baseline(m.netMode, m.flags);
+    ASSERT_EQ(before.problem, "");
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 40);
+      Restore();
+      Child c({"crash", Dir(), m.name, std::to_string(n)});
+      const int st = c.Wait();
+      FileLayerBlock* fb = Open(m.flags);
+      ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+      const DatabaseState now = Describe(fb);
+      ASSERT_EQ(CloseFileBlock(fb), 0);
+      if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) {
+        ++kills;
+        EXPECT_TRUE(now == before) << "killed at write " << n << ": " << now.problem;
+        continue;
+      }
+      ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+      EXPECT_EQ(now.keys[0].size(), before.keys[0].size() + 1);  // the change went through
+      break;
+    }
+    EXPECT_GE(kills, 4);  // journal, pages and headers, cut
+  }
+}
+
+TEST_F(MultiStationCrashTest, WithoutSaveModusAKillLeavesTheDirtyFlagAndRebuildRecoversTheRecords) {
+  const DatabaseState before = Baseline(netmode::kNoNet, OpenFlags{});
+  for (int n : {2, 5}) {
+    SCOPED_TRACE(n);
+    Restore();
+    Child c({"crash", Dir(), "plain", std::to_string(n)});
+    const int st = c.Wait();
+    ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << st;
+    EXPECT_EQ(Bytes("klasse.DAT")[20], 1);
+    EXPECT_EQ(OpenFileBlock(kDb, OpenFlags{}), nullptr);
+    EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+    RebuildRequest req;
+    req.name = kDb;
+    req.recordLength = kRecLen;
+    req.numberOfKeys = 4;
+    req.keys = kPlannerKeys;
+    req.bufferLength = kRecLen;
+    req.buildKey = PlannerKey;
+    ASSERT_EQ(RebuildFileBlock(req), 0);
+    FileLayerBlock* fb = Open(OpenFlags{});
+    ASSERT_NE(fb, nullptr);
+    const DatabaseState now = Describe(fb);
+    EXPECT_EQ(now.problem, "");
+    std::set<std::int32_t> numbers;
+    for (const auto& [slot, r] : now.records) numbers.insert(GetLe32(r.data() + 4));
+    for (const auto& [slot, r] : before.records) EXPECT_EQ(numbers.count(GetLe32(r.data() + 4)), 1u);
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+  }
+}
+
+}  // namespace
+}  // namespace termello::isam::testing

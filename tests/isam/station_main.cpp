@@ -1,0 +1,260 @@
+// A station program for the multi-process tests: one process = one station on a database in
+// the directory given. Commands:
+//   station hold DIR LOCK        open shared; print the station number; with LOCK=1 take the
+//                                read lock; wait until standard input closes; close
+//   station stress DIR ID MS SEED add, delete and walk records for MS milliseconds; every add
+//                                and delete is logged to DIR/log-ID after its write lock ended
+//   station crash DIR MODE N     one change on the database, the process killing itself with
+//                                SIGKILL at its Nth write (or cut) from the change's start.
+//                                MODE: shared (Novell, Net, SaveModus), single (SaveModus
+//                                alone), plain (neither: the DirtyFlag case)
+// Exit code 0 when the command ran through, 2 for an engine error (printed), 3 for bad usage.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "isam/btree.hpp"
+#include "isam/data_file_format.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/fileblock_ops.hpp"
+#include "isam/key_text.hpp"
+#include "isam/net_lock.hpp"
+#include "platform/file_system.hpp"
+#include "platform/heap_budget.hpp"
+
+using namespace termello;
+using namespace termello::isam;
+
+namespace {
+
+constexpr std::int32_t kRecLen = 238;
+
+std::string Field(const std::vector<std::uint8_t>& r, std::size_t at, std::size_t n) {
+  std::string s(reinterpret_cast<const char*>(r.data() + at), n);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+// The same record layout and keys as the tests' fixture.
+std::string Key(int k, const std::vector<std::uint8_t>& r) {
+  const std::string number = LongToKey(GetLe32(r.data() + 4));
+  switch (k) {
+    case 1: return number;
+    case 2: return Field(r, 8, 10) + number;
+    case 3: return Field(r, 20, 25) + number;
+    default: return Field(r, 50, 4);
+  }
+}
+std::vector<std::uint8_t> Record(std::int32_t n, const std::string& name, const std::string& topic) {
+  std::vector<std::uint8_t> r(kRecLen, 0);
+  PutLe32(r.data() + 4, n);
+  std::copy(name.begin(), name.end(), r.begin() + 8);
+  std::copy(topic.begin(), topic.end(), r.begin() + 20);
+  r[50] = 'K';
+  r[51] = 'L';
+  return r;
+}
+
+int Fail(const char* what, ErrorNumber e) {
+  std::cerr << "station " << ::getpid() << ": " << what << " failed with " << e << "\n";
+  return 2;
+}
+
+// Kills the process at the Nth write or cut after Arm(), before it reaches the file.
+class KillingFileSystem final : public platform::FileSystem {
+ public:
+  explicit KillingFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+  void Arm(long n) { left_ = n; }
+  void Count() {
+    if (left_ > 0 && --left_ == 0) ::raise(SIGKILL);
+  }
+
+  class KFile final : public platform::File {
+   public:
+    KFile(KillingFileSystem& fs, std::unique_ptr<platform::File> f) : fs_(fs), f_(std::move(f)) {}
+    platform::DosResult<std::size_t> ReadAt(std::uint64_t o, void* b, std::size_t n) override { return f_->ReadAt(o, b, n); }
+    platform::DosResult<std::size_t> WriteAt(std::uint64_t o, const void* b, std::size_t n) override {
+      fs_.Count();
+      return f_->WriteAt(o, b, n);
+    }
+    platform::DosResult<std::uint64_t> Size() override { return f_->Size(); }
+    platform::DosError Truncate(std::uint64_t s) override {
+      fs_.Count();
+      return f_->Truncate(s);
+    }
+    platform::DosError Sync() override { return f_->Sync(); }
+    platform::DosError Lock(std::uint64_t o, std::uint64_t l) override { return f_->Lock(o, l); }
+    platform::DosError Unlock(std::uint64_t o, std::uint64_t l) override { return f_->Unlock(o, l); }
+    bool IsLockedElsewhere(std::uint64_t o, std::uint64_t l) override { return f_->IsLockedElsewhere(o, l); }
+    const std::string& Name() const override { return f_->Name(); }
+
+   private:
+    KillingFileSystem& fs_;
+    std::unique_ptr<platform::File> f_;
+  };
+
+  using FileResult = platform::DosResult<std::unique_ptr<platform::File>>;
+  FileResult Wrap(FileResult r) {
+    if (!r.ok()) return r;
+    return FileResult::Of(std::make_unique<KFile>(*this, std::move(r.value)));
+  }
+  std::string Resolve(std::string_view n) const override { return inner_.Resolve(n); }
+  FileResult Open(std::string_view n, platform::OpenMode m) override { return Wrap(inner_.Open(n, m)); }
+  FileResult Create(std::string_view n) override { return Wrap(inner_.Create(n)); }
+  bool Exists(std::string_view n) const override { return inner_.Exists(n); }
+  bool DirectoryExists(std::string_view n) const override { return inner_.DirectoryExists(n); }
+  platform::DosError Remove(std::string_view n) override { return inner_.Remove(n); }
+  platform::DosError Rename(std::string_view a, std::string_view b) override { return inner_.Rename(a, b); }
+  platform::DosResult<std::uint8_t> GetAttributes(std::string_view n) const override { return inner_.GetAttributes(n); }
+  platform::DosError SetAttributes(std::string_view n, std::uint8_t a) override { return inner_.SetAttributes(n, a); }
+  platform::DosResult<platform::DosFileTime> GetFileTime(std::string_view n) const override { return inner_.GetFileTime(n); }
+  platform::DosError SetFileTime(std::string_view n, platform::DosFileTime t) override { return inner_.SetFileTime(n, t); }
+  platform::DosResult<std::vector<platform::DirEntry>> List(std::string_view d) const override { return inner_.List(d); }
+  std::string CurrentDirectory() const override { return inner_.CurrentDirectory(); }
+  platform::DosError ChangeDirectory(std::string_view d) override { return inner_.ChangeDirectory(d); }
+  platform::DosResult<platform::DiskSpace> FreeSpace() const override { return inner_.FreeSpace(); }
+
+ private:
+  platform::FileSystem& inner_;
+  long left_ = 0;
+};
+
+ErrorNumber AddWithKeys(FileLayerBlock* fb, const std::vector<std::uint8_t>& r, std::int32_t& slot) {
+  if (const ErrorNumber e = AddRec(fb, r.data(), slot); e != 0) return e;
+  for (int k = 1; k <= 4; ++k)
+    if (const ErrorNumber e = AddKey(*fb, k, Key(k, r), slot); e != 0) return e;
+  return 0;
+}
+
+bool Conflict(ErrorNumber e) { return ErrorClass(e) == 2; }
+
+int Hold(const std::string& db, bool lock) {
+  OpenFlags f;
+  f.net = true;
+  FileLayerBlock* fb = OpenFileBlock(db, f);
+  if (fb == nullptr) {
+    std::cout << "E" << ErrorState().errorNumber << std::endl;
+    return 0;
+  }
+  if (lock && TheNetLock().ReadLock(*fb) != 0) return Fail("read lock", ErrorState().errorNumber);
+  std::cout << "S" << TheNetLock().StationNumber(*fb) << std::endl;
+  char c;
+  while (std::cin.get(c)) {
+  }
+  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+}
+
+int Stress(int id, int ms, unsigned seed) {
+  OpenFlags f;
+  f.net = true;
+  FileLayerBlock* fb = OpenFileBlock("klasse", f);
+  if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
+  std::ofstream log("log-" + std::to_string(id));
+  std::mt19937 rng(seed);
+  std::vector<std::pair<std::int32_t, std::int32_t>> mine;  // (number, slot)
+  std::int32_t next = id * 1000000 + 1;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    const unsigned what = rng() % 10;
+    if (what < 3) {
+      // A walk over key 2 under the read lock: strictly ascending, each entry's record there.
+      if (const ErrorNumber e = TheNetLock().ReadLock(*fb); e != 0) {
+        if (Conflict(e)) continue;
+        return Fail("read lock", e);
+      }
+      std::int32_t ref = 0;
+      std::string text, last;
+      (void)ClearKey(*fb, 2);
+      ErrorNumber e = 0;
+      while ((e = NextKey(*fb, 2, ref, text)) == 0) {
+        if (!last.empty() && !(last < text)) return Fail("walk order", 1);
+        std::vector<std::uint8_t> r(kRecLen);
+        if (GetRec(fb, ref, r.data()) != 0 || GetLe32(r.data()) != 0 || Key(2, r) != text)
+          return Fail("walk record", 1);
+        last = text;
+      }
+      if (e != err::kNoNextKey) return Fail("walk", e);
+      if (TheNetLock().Unlock(*fb) != 0) return Fail("read unlock", ErrorState().errorNumber);
+      continue;
+    }
+    if (const ErrorNumber e = TheNetLock().WriteLock(*fb); e != 0) {
+      if (Conflict(e)) continue;
+      return Fail("write lock", e);
+    }
+    char kind = 0;
+    std::int32_t number = 0;
+    if (what < 8 || mine.empty()) {
+      number = next++;
+      std::int32_t slot = 0;
+      const auto r = Record(number, "S" + std::to_string(id) + "-" + std::to_string(rng() % 5), "T" + std::to_string(number));
+      if (const ErrorNumber e = AddWithKeys(fb, r, slot); e != 0) return Fail("add", e);
+      mine.emplace_back(number, slot);
+      kind = 'A';
+    } else {
+      const std::size_t pick = rng() % mine.size();
+      const auto [n, slot] = mine[pick];
+      std::vector<std::uint8_t> r(kRecLen);
+      if (const ErrorNumber e = GetRec(fb, slot, r.data()); e != 0) return Fail("get", e);
+      if (GetLe32(r.data() + 4) != n) return Fail("own record changed", 1);
+      for (int k = 1; k <= 4; ++k)
+        if (const ErrorNumber e = DeleteKey(*fb, k, Key(k, r), slot); e != 0) return Fail("delete key", e);
+      if (const ErrorNumber e = DeleteRec(fb, slot); e != 0) return Fail("delete", e);
+      mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(pick));
+      number = n;
+      kind = 'D';
+    }
+    if (const ErrorNumber e = TheNetLock().Unlock(*fb); e != 0) return Fail("write unlock", e);
+    log << kind << ' ' << number << '\n' << std::flush;
+  }
+  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+}
+
+int Crash(const std::string& mode, long n) {
+  KillingFileSystem killing(platform::Files());
+  platform::SetFiles(&killing);
+  OpenFlags f;
+  f.saveModus = mode != "plain";
+  f.net = mode == "shared";
+  FileLayerBlock* fb = OpenFileBlock("klasse", f);
+  if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
+  if (TheNetLock().WriteLock(*fb) != 0) return Fail("write lock", ErrorState().errorNumber);
+  killing.Arm(n);
+  ErrorNumber e = 0;
+  if (mode == "plain") {
+    // A whole record with its keys, then everything written back: the kill falls inside.
+    std::int32_t slot = 0;
+    e = AddWithKeys(fb, Record(99, "K", "Crash"), slot);
+    if (e == 0) e = FlushFileBlock(fb);
+  } else {
+    e = AddKey(*fb, 1, LongToKey(99), 7);  // splits the full root of key 1
+  }
+  killing.Arm(0);
+  if (e != 0) return Fail("change", e);
+  if (TheNetLock().Unlock(*fb) != 0) return Fail("unlock", ErrorState().errorNumber);
+  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv, argv + argc);
+  if (a.size() < 3) return 3;
+  const std::string& cmd = a[1];
+  // Names of the engine are DOS names of at most 64 characters: work beside the database.
+  if (::chdir(a[2].c_str()) != 0) return 3;
+  const std::uint8_t mode = (cmd == "crash" && a.size() > 3 && a[3] != "shared") ? netmode::kNoNet : netmode::kNovell;
+  if (StartFileLayer(mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000) != 0) return Fail("start", 1);
+  int rc = 3;
+  if (cmd == "hold" && a.size() == 4) rc = Hold("klasse", a[3] == "1");
+  if (cmd == "stress" && a.size() == 6) rc = Stress(std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])));
+  if (cmd == "crash" && a.size() == 5) rc = Crash(a[3], std::stol(a[4]));
+  StopFileLayer();
+  return rc;
+}
