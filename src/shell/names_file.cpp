@@ -1,0 +1,83 @@
+// Reading and writing Termello.loc through the platform's files.
+#include "shell/names_file.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.hpp"
+#include "records/names_tables.hpp"
+#include "shell/display_settings.hpp"
+#include "shell/message_boxes.hpp"
+#include "toolkit/colours.hpp"
+
+namespace termello::shell {
+
+using platform::Cp437;
+
+namespace {
+
+void NamesFileHint() { ShowHint(0, Cp437("Datei: Termello.loc konnte NICHT geöffnet werden !")); }
+
+// Up to the 905 bytes of a names file; false when a read fails.
+bool ReadImage(platform::File& file, std::string& image) {
+  image.assign(records::kNamesFileSize, '\0');
+  std::size_t got = 0;
+  while (got < image.size()) {
+    const auto r = file.ReadAt(got, image.data() + got, image.size() - got);
+    if (!r.ok()) return false;
+    if (r.value == 0) break;
+    got += r.value;
+  }
+  image.resize(got);
+  return true;
+}
+
+}  // namespace
+
+bool ReadNamesFile(bool applyDisplay) {
+  auto opened = platform::Files().Open(kNamesFileName, platform::OpenMode::kRead);
+  if (!opened.ok()) {
+    NamesFileHint();
+    return false;
+  }
+  std::string image;
+  const bool read = ReadImage(*opened.value, image);
+  opened.value.reset();
+  records::DisplayBytes display;
+  records::NamesTables tables;
+  // A short or damaged file is refused whole: half of it must not replace the built-in names,
+  // and a length byte above 20 must never make a name longer than its field.
+  if (!read || !records::DecodeNamesFile(image, display, tables)) {
+    NamesFileHint();
+    return false;
+  }
+  Display().ColourDisplay = display.colour;
+  Display().ScreenMode = display.screenMode;
+  if (applyDisplay)
+    ApplyDisplaySettings();
+  else
+    toolkit::SetColourDisplay(display.colour == 1 ? toolkit::kColourOn : toolkit::kColourAutomatic);
+  records::Names() = tables;
+  return true;
+}
+
+bool WriteNamesFile() {
+  auto created = platform::Files().Create(kNamesFileName);
+  if (!created.ok()) {
+    NamesFileHint();
+    return false;
+  }
+  const records::DisplayBytes display{StoredColourByte(), Display().ScreenMode};
+  const auto image = records::EncodeNamesFile(display, records::Names());
+  const auto w = created.value->WriteAt(0, image.data(), image.size());
+  created.value.reset();
+  // A write that fails or stops short is no stored file: saying nothing would lose the
+  // settings silently.
+  if (!w.ok() || w.value != image.size()) {
+    NamesFileHint();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace termello::shell

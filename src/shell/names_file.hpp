@@ -1,0 +1,26 @@
+// Termello.loc in the current directory: the names tables and the two display settings, read at
+// start-up and written after the names screen and at the end of the program. The byte image is
+// records/names_tables.hpp's (905 bytes: colour byte, ScreenMode, FachNamen, LehrerNamen,
+// FachFarben).
+//
+// Contract:
+// - ReadNamesFile: a file that cannot be opened or read, that is shorter than 905 bytes, or that
+//   holds a name length above 20 is not taken over at all: the hint "Datei: Termello.loc konnte
+//   NICHT geöffnet werden !", and the built-in tables and the initial display settings stay.
+//   Otherwise the display bytes go into Display(); with applyDisplay (every start but Info mode)
+//   ApplyDisplaySettings runs before the tables are taken over. Bytes after 905 are ignored.
+// - WriteNamesFile: creates (or overwrites) the file with the 905 bytes of the current tables
+//   and settings (byte 0 from StoredColourByte). A file that cannot be created, or a write that
+//   does not reach it whole, gets the same hint; the result says whether the file was written.
+#pragma once
+
+#include "platform/cp437.hpp"
+
+namespace termello::shell {
+
+inline constexpr auto kNamesFileName = platform::Cp437("Termello.loc");
+
+bool ReadNamesFile(bool applyDisplay);
+bool WriteNamesFile();
+
+}  // namespace termello::shell
