@@ -14,6 +14,7 @@
 #include "shell/command_line.hpp"
 #include "shell/dos_command.hpp"
 #include "shell/main_menu.hpp"
+#include "shell/names_file.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/screen_mode.hpp"
 #include "shell/shell_globals.hpp"
@@ -58,11 +59,15 @@ int main(int argc, char** argv) {
   });
   toolkit::Install(*terminal, 25);
   shell::ShowPendingHint();
+  // Termello.loc: names and display settings, applied at once.
+  shell::ReadNamesFile(true);
 
   shell::BuildMainMenu();
   shell::RunMainLoop();
 
-  // The end sequence: back to 25 lines, the menu removed, the terminal restored.
+  // The end sequence: Termello.loc written, back to 25 lines, the menu removed, the terminal
+  // restored.
+  shell::WriteNamesFile();
   shell::SetScreenMode(0);
   shell::EraseMainMenu();
   shell::RestoreTerminal();

@@ -5,8 +5,10 @@
 #include "shell/choose_database.hpp"
 #include "shell/countdown.hpp"
 #include "shell/display_settings.hpp"
+#include "shell/edit_names.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/names_file.hpp"
 #include "shell/new_database.hpp"
 #include "shell/screen_mode.hpp"
 #include "shell/shell_globals.hpp"
@@ -28,7 +30,8 @@ void DoMenuCommand(int command) {
     case kCmdExistingDb: ChooseExistingDatabase(); break;
     case kCmdRecentDb: ChooseRecentDatabase(); break;
     case kCmdNames:
-      // The database and names screens hang in here once they exist.
+      EditNames();
+      WriteNamesFile();
       break;
     case kCmdInfo:
       ShowInfoText(Cp437("Termello.doc"));
