@@ -32,9 +32,10 @@ platform::DosError RebuildMessageFile::Write(std::string_view keyText, int keyNu
   }
   const std::string block = RejectedRecordBlock(keyText, keyNumber, record);
   auto written = file_->WriteAt(offset_, block.data(), block.size());
-  if (!written.ok()) return written.error;
+  // A text write reports a full disk as the I/O result 101, not as a DOS error code.
+  if (!written.ok()) return written.error == platform::dos::kDiskFull ? kIoDiskWriteError : written.error;
   offset_ += written.value;
-  if (written.value != block.size()) return platform::dos::kDiskFull;
+  if (written.value != block.size()) return kIoDiskWriteError;
   return platform::dos::kOk;
 }
 

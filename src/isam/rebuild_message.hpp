@@ -18,6 +18,9 @@
 
 namespace termello::isam {
 
+// The I/O result of a text write that did not fit on the disk (a short write or a full disk).
+inline constexpr platform::DosError kIoDiskWriteError = 101;
+
 std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
                                 std::span<const std::uint8_t> record);
 
@@ -25,7 +28,8 @@ std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
 class RebuildMessageFile {
  public:
   explicit RebuildMessageFile(std::string name) : name_(std::move(name)) {}
-  // 0, or the DOS error of creating or writing (the rebuild reports 9500 + it).
+  // 0, or the I/O result of creating or writing (the rebuild reports 9500 + it): the DOS error,
+  // or kIoDiskWriteError when the disk is full.
   platform::DosError Write(std::string_view keyText, int keyNumber,
                            std::span<const std::uint8_t> record);
   bool opened() const { return file_ != nullptr; }
