@@ -2,6 +2,7 @@
 #include "isam/fileblock_ops.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
@@ -271,7 +272,7 @@ ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* 
     std::vector<std::uint8_t> tmp(length);
     if (ReadSlot(*fb, slot, tmp.data(), length) != 0) return Result();
     std::fill_n(buffer, 4, 0);
-    std::copy(tmp.begin() + 4, tmp.end(), buffer + 4);
+    if (length > 4) std::memcpy(buffer + 4, tmp.data() + 4, length - 4);
     return ErrorState().Fail(err::kRecordLockedReadFrom4);
   }
   (void)ReadSlot(*fb, slot, buffer, length);

@@ -1,0 +1,141 @@
+// The engine's costs for many stations and SaveModus: the add workload (a record and its four
+// keys per change) in SaveModus against SQLite with synchronous=FULL and autocommit (both
+// durable per operation), the fsyncs per change, and a read lock + unlock and a write lock
+// cycle with 1 and with 8 stations on one database (stations = fileblocks of this process,
+// each with its own open file description). Run: isam_locks_bench [records] in a scratch folder.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "isam/btree.hpp"
+#include "isam/data_file_format.hpp"
+#include "isam/fileblock_ops.hpp"
+#include "isam/key_text.hpp"
+#include "isam/net_lock.hpp"
+#include "platform/faulty_file_system.hpp"
+#include "platform/file_system.hpp"
+#include "platform/heap_budget.hpp"
+
+using namespace termello;
+using namespace termello::isam;
+
+namespace {
+
+constexpr std::int32_t kRecLen = 238;
+constexpr KeyInfo kKeys[4] = {{5, 0}, {15, 0}, {30, 0}, {4, 1}};
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+
+std::vector<std::uint8_t> Record(int i) {
+  std::vector<std::uint8_t> r(kRecLen, 0);
+  PutLe32(r.data() + 4, i);
+  std::snprintf(reinterpret_cast<char*>(r.data() + 8), 10, "N%d", i % 13);
+  std::snprintf(reinterpret_cast<char*>(r.data() + 20), 25, "Thema %d", i * 7 % 1000);
+  std::memcpy(r.data() + 50, "KL", 2);
+  return r;
+}
+std::string Key(int k, const std::vector<std::uint8_t>& r) {
+  const std::string n = LongToKey(GetLe32(r.data() + 4));
+  if (k == 1) return n;
+  if (k == 2) return std::string(reinterpret_cast<const char*>(r.data() + 8)) + n;
+  if (k == 3) return std::string(reinterpret_cast<const char*>(r.data() + 20)) + n;
+  return "KL";
+}
+
+void AddSaveModus(int n) {
+  platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
+  platform::SetFiles(&counting);
+  MakeFileBlock("bench", kRecLen, 4, kKeys);
+  OpenFlags f;
+  f.saveModus = true;
+  FileLayerBlock* fb = OpenFileBlock("bench", f);
+  const auto syncs0 = counting.Syncs();
+  const auto t = Clock::now();
+  for (int i = 1; i <= n; ++i) {
+    const auto r = Record(i);
+    std::int32_t slot = 0;
+    AddRec(fb, r.data(), slot);
+    for (int k = 1; k <= 4; ++k) AddKey(*fb, k, Key(k, r), slot);
+  }
+  const double ms = Ms(t);
+  std::printf("SaveModus add:            %8.3f ms per record (%d records), %.1f fsyncs per record (5 changes)\n",
+              ms / n, n, static_cast<double>(counting.Syncs() - syncs0) / n);
+  CloseFileBlock(fb);
+  platform::SetFiles(nullptr);
+}
+
+void AddSqlite(int n) {
+  std::filesystem::remove("bench.sqlite");
+  sqlite3* db = nullptr;
+  sqlite3_open("bench.sqlite", &db);
+  sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "CREATE TABLE t(n INTEGER PRIMARY KEY, name TEXT, topic TEXT, kind TEXT, rest BLOB);"
+               "CREATE INDEX t2 ON t(name, n); CREATE INDEX t3 ON t(topic, n); CREATE INDEX t4 ON t(kind);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?)", -1, &st, nullptr);
+  const auto t = Clock::now();
+  for (int i = 1; i <= n; ++i) {
+    const auto r = Record(i);
+    sqlite3_bind_int(st, 1, i);
+    sqlite3_bind_text(st, 2, reinterpret_cast<const char*>(r.data() + 8), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, reinterpret_cast<const char*>(r.data() + 20), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, "KL", -1, SQLITE_STATIC);
+    sqlite3_bind_blob(st, 5, r.data() + 54, kRecLen - 54, SQLITE_STATIC);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  std::printf("SQLite FULL autocommit:   %8.3f ms per record (%d records)\n", Ms(t) / n, n);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+void LockCycles(int stations, int rounds) {
+  MakeFileBlock("locks", kRecLen, 4, kKeys);
+  OpenFlags f;
+  f.net = true;
+  std::vector<FileLayerBlock*> fbs;
+  for (int s = 0; s < stations; ++s) fbs.push_back(OpenFileBlock("locks", f));
+  auto t = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    FileLayerBlock* fb = fbs[static_cast<std::size_t>(i % stations)];
+    TheNetLock().ReadLock(*fb);
+    TheNetLock().Unlock(*fb);
+  }
+  const double readMs = Ms(t) / rounds;
+  t = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    FileLayerBlock* fb = fbs[static_cast<std::size_t>(i % stations)];
+    TheNetLock().WriteLock(*fb);
+    const auto r = Record(i + 1);
+    std::int32_t slot = 0;
+    AddRec(fb, r.data(), slot);  // a change, so that the unlock writes back and broadcasts
+    TheNetLock().Unlock(*fb);
+  }
+  const double writeMs = Ms(t) / rounds;
+  std::printf("%d station(s): read lock + unlock %7.1f us, write lock + AddRec + unlock %7.1f us\n", stations,
+              readMs * 1000, writeMs * 1000);
+  for (auto* fb : fbs) CloseFileBlock(fb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 500;
+  StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000);
+  AddSaveModus(n);
+  AddSqlite(n);
+  StopFileLayer();
+  StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000);
+  LockCycles(1, 2000);
+  LockCycles(8, 2000);
+  StopFileLayer();
+  return 0;
+}
