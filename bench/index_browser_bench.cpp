@@ -122,13 +122,13 @@ int main(int argc, char** argv) {
     std::printf("fill n=%d cpu_ms=%.1f used=%d keys=%d\n", n, CpuMs() - a, fb.UsedRecs(), fb.UsedKeys(2));
 
     // The record browser's window (columns 2..79, lines 4..20 on 25 lines) and row text.
-    rec::BrowserSpec spec;
-    spec.inside = termello::toolkit::Rect{2, 4, 79, 20};
-    spec.fileblock = &fb;
-    spec.key = 2;
-    spec.header = std::string(113, '-');
-    spec.title = " BENCH (Klausuren/Termine) ";
-    spec.buildRow = [&fb](BrowserRow& row) {
+    rec::BrowserSpec setup;
+    setup.inside = termello::toolkit::Rect{2, 4, 79, 20};
+    setup.fileblock = &fb;
+    setup.key = 2;
+    setup.header = std::string(113, '-');
+    setup.title = " BENCH (Klausuren/Termine) ";
+    setup.buildRow = [&fb](BrowserRow& row) {
       const std::uint8_t* w = fb.Record() + 4;
       std::string text(row.key.view());
       text.resize(25, ' ');
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     Measure(
         "open", n, nullptr,
         [&] {
-          b.Create(spec);
+          b.Create(setup);
           b.SelectKey(2);
           b.Position("");
           b.Draw();

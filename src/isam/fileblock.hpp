@@ -78,8 +78,6 @@ struct FileblockSetup {
   bool readOnly = false;
   bool noLockRead = false;  // implies read only
 };
-// The former name of the set-up record, kept until every caller uses FileblockSetup.
-using FileblockSpec = FileblockSetup;
 
 class Fileblock {
  public:

@@ -124,8 +124,13 @@ class Rebuilder {
     if (fb_ == nullptr) return ErrorState().errorNumber;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
     const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
-    const std::size_t chunk = std::max<std::size_t>(1, kAppendChunk / L) * L;
+    std::size_t chunk = std::max<std::size_t>(1, kAppendChunk / L) * L;
     reservation_ = platform::HeapReservation(L + whole + (req_.varRec ? whole : chunk));
+    if (!reservation_.ok() && !req_.varRec) {
+      // Appending in chunks only saves writes: with little memory left, one record per write.
+      chunk = L;
+      reservation_ = platform::HeapReservation(L + whole + chunk);
+    }
     if (!reservation_.ok()) return Fail(err::kRebuildNoBuffer);
     slot_.assign(L, 0);
     record_.assign(whole, 0);

@@ -48,22 +48,22 @@ const BrowserColours& StandardBrowserColours() {
 
 IndexBrowser::~IndexBrowser() { Dispose(); }
 
-int IndexBrowser::Create(BrowserSpec spec) {
+int IndexBrowser::Create(BrowserSpec setup) {
   Dispose();
-  if (spec.fileblock == nullptr) return toolkit::status::kBadItem;
-  linesPerRow_ = std::max(1, spec.linesPerRow);
-  header_ = Cut(spec.header, kBrowserLineLength);
-  footer_ = Cut(spec.footer, kBrowserLineLength);
-  const BrowserColours& c = spec.colours;
+  if (setup.fileblock == nullptr) return toolkit::status::kBadItem;
+  linesPerRow_ = std::max(1, setup.linesPerRow);
+  header_ = Cut(setup.header, kBrowserLineLength);
+  footer_ = Cut(setup.footer, kBrowserLineLength);
+  const BrowserColours& c = setup.colours;
   const toolkit::WindowAttrs attrs{c.frame.Get(), c.title.Get(), c.row.Get(), c.scrollBar.Get(),
                                    c.scrollThumb.Get()};
-  const int s = window_.Init(spec.inside, spec.options.frame, attrs);
+  const int s = window_.Init(setup.inside, setup.options.frame, attrs);
   if (s != toolkit::status::kOk) return s;
   rowAttr_ = c.row.Get();
   highlightAttr_ = c.highlight.Get();
   headerAttr_ = c.headerLine.Get();
-  window_.SetHeader(spec.title);
-  window_.EnableScrollBars(spec.options.frame.has_value(), spec.options.frame.has_value());
+  window_.SetHeader(setup.title);
+  window_.EnableScrollBars(setup.options.frame.has_value(), setup.options.frame.has_value());
   const int rows = RowArea() / linesPerRow_;
   if (rows < 1) {
     window_ = toolkit::Window();
@@ -73,12 +73,12 @@ int IndexBrowser::Create(BrowserSpec spec) {
     window_ = toolkit::Window();
     return toolkit::status::kInsufficientMemory;
   }
-  fileblock_ = spec.fileblock;
-  key_ = spec.key;
-  low_ = Cut(spec.lowLimit, kBrowserKeyLength);
-  high_ = Cut(spec.highLimit, kBrowserKeyLength);
-  options_ = std::move(spec.options);
-  buildRow_ = std::move(spec.buildRow);
+  fileblock_ = setup.fileblock;
+  key_ = setup.key;
+  low_ = Cut(setup.lowLimit, kBrowserKeyLength);
+  high_ = Cut(setup.highLimit, kBrowserKeyLength);
+  options_ = std::move(setup.options);
+  buildRow_ = std::move(setup.buildRow);
   commands_ = BrowserCommands();
   filled_ = 0;
   current_ = 1;

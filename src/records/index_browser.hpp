@@ -105,7 +105,7 @@ class IndexBrowser {
   IndexBrowser(const IndexBrowser&) = delete;
   IndexBrowser& operator=(const IndexBrowser&) = delete;
 
-  int Create(BrowserSpec spec);
+  int Create(BrowserSpec setup);
   void Dispose();
   bool IsCreated() const { return fileblock_ != nullptr; }
 
@@ -164,7 +164,7 @@ class IndexBrowser {
   isam::Fileblock& Fileblock() { return *fileblock_; }
 
  protected:
-  // The row hook (default: the BuildRow function of the spec).
+  // The row hook (default: the setup's buildRow).
   virtual void BuildRow(BrowserRow& row);
   // F1 (default: the command table's help procedure with the topic).
   virtual void HelpRequest(int topic);

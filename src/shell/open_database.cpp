@@ -114,20 +114,20 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
     s.saveModus = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
 
   s.buffer.fill(0);
-  isam::FileblockSetup spec;
-  spec.displayName = std::string(displayName.empty() ? name : displayName);
-  spec.dataName = std::string(name);
-  spec.saveModus = s.saveModus;
-  spec.net = true;  // network locking whenever a network is active
-  spec.varRec = false;
-  spec.createIfMissing = true;
-  spec.recordLength = records::kStoredLength;
-  spec.numberOfKeys = 4;
-  spec.recordBuffer = s.buffer.data();
-  spec.recordBufferLength = records::kStoredLength;
-  spec.buildKey = KeyOf;
-  spec.retryLimit = 32;
-  s.fileblock = std::make_unique<isam::Fileblock>(std::move(spec));
+  isam::FileblockSetup setup;
+  setup.displayName = std::string(displayName.empty() ? name : displayName);
+  setup.dataName = std::string(name);
+  setup.saveModus = s.saveModus;
+  setup.net = true;  // network locking whenever a network is active
+  setup.varRec = false;
+  setup.createIfMissing = true;
+  setup.recordLength = records::kStoredLength;
+  setup.numberOfKeys = 4;
+  setup.recordBuffer = s.buffer.data();
+  setup.recordBufferLength = records::kStoredLength;
+  setup.buildKey = KeyOf;
+  setup.retryLimit = 32;
+  s.fileblock = std::make_unique<isam::Fileblock>(std::move(setup));
   HintOnEngineError();
 
   isam::Fileblock& fb = *s.fileblock;

@@ -80,7 +80,7 @@ class IndexBrowserShared : public BrowserTest {
 TEST_F(IndexBrowserShared, EachOperationHoldsTheReadLockOnlyWhileItWorks) {
   AddNumbered(30);
   NetBrowser b;
-  ASSERT_EQ(b.Create(Spec(10)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(10)), toolkit::status::kOk);
   ResetCounts();
   ASSERT_TRUE(b.FirstPage());
   EXPECT_EQ(lock_.readLocks, 1);
@@ -98,7 +98,7 @@ TEST_F(IndexBrowserShared, EachOperationHoldsTheReadLockOnlyWhileItWorks) {
 TEST_F(IndexBrowserShared, EverySixtyFourthKeyStepReleasesTheLockFor50Ms) {
   AddNumbered(30);
   NetBrowser b;
-  ASSERT_EQ(b.Create(Spec(10)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(10)), toolkit::status::kOk);
   ResetCounts();
   // A first page is 10 key steps (the search and 9 next keys): the 64th step is in the 7th.
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(b.FirstPage());
@@ -114,7 +114,7 @@ TEST_F(IndexBrowserShared, EverySixtyFourthKeyStepReleasesTheLockFor50Ms) {
 TEST_F(IndexBrowserShared, ALockTheOwnerHoldsIsNeitherTakenNorReleased) {
   AddNumbered(30);
   NetBrowser b;
-  ASSERT_EQ(b.Create(Spec(10)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(10)), toolkit::status::kOk);
   ASSERT_EQ(fb_->ReadLockFileBlock(), 0);
   ResetCounts();
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(b.FirstPage());
@@ -128,7 +128,7 @@ TEST_F(IndexBrowserShared, RowsAreBuiltUnderTheBrowsersLockOnlyInANetworkMode) {
   AddNumbered(5);
   auto run = [&](IndexBrowser& b) {
     std::vector<bool> held;
-    BrowserSpec s = Spec(10);
+    BrowserSpec s = Setup(10);
     auto build = s.buildRow;
     s.buildRow = [&, build](BrowserRow& row) {
       held.push_back(lock_.readHeld);
@@ -150,7 +150,7 @@ TEST_F(IndexBrowserShared, RowsAreBuiltUnderTheBrowsersLockOnlyInANetworkMode) {
 TEST_F(IndexBrowserShared, LockConflictWhileReadingRowsIsNotAskedAndKeepsTheRows) {
   AddNumbered(30);
   std::vector<std::uint8_t> asked;
-  BrowserSpec s = Spec(10);
+  BrowserSpec s = Setup(10);
   s.options.retryQuestion = [&](std::string_view, std::uint8_t type) {
     asked.push_back(type);
     return false;
@@ -181,7 +181,7 @@ class IndexBrowserIdle : public BrowserTest {
   std::string RunIdle(Browser& b, bool noIdleRefresh = false, int idlePolls = 40) {
     std::vector<std::int32_t> refs;
     for (int i = 1; i <= 5; ++i) refs.push_back(Add(Name(i)));
-    BrowserSpec s = Spec(5);
+    BrowserSpec s = Setup(5);
     s.options.noIdleRefresh = noIdleRefresh;
     EXPECT_EQ(b.Create(s), toolkit::status::kOk);
     b.SetIdleRefreshInterval(2000);

@@ -12,13 +12,13 @@ namespace {
 namespace key = platform::key;
 using IndexBrowserScreen = BrowserTest;
 
-// Inside of Spec(): columns 3..62, first line 3.
+// Inside of Setup(): columns 3..62, first line 3.
 constexpr int kX1 = 3, kX2 = 62, kY1 = 3;
 
 TEST_F(IndexBrowserScreen, WindowShowsHeaderRowsHighlightAndBlankRows) {
   AddNumbered(3);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5, 2, "Name                Thema")), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5, 2, "Name                Thema")), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   b.Draw();
   EXPECT_EQ(Utf8(kX1, kY1, 25), "Name                Thema") << Dump();
@@ -39,7 +39,7 @@ TEST_F(IndexBrowserScreen, WindowShowsHeaderRowsHighlightAndBlankRows) {
 
 TEST_F(IndexBrowserScreen, RowsOfTwoLinesAreHighlightedAndClickedAsOne) {
   for (int i = 1; i <= 4; ++i) Add(Name(i), "Thema " + std::to_string(i));
-  BrowserSpec s = Spec(6);
+  BrowserSpec s = Setup(6);
   s.linesPerRow = 2;
   s.buildRow = [this](BrowserRow& row) {
     row.lines[0] = FieldOf(fb_->Record(), 8, 20);
@@ -65,7 +65,7 @@ TEST_F(IndexBrowserScreen, RowsOfTwoLinesAreHighlightedAndClickedAsOne) {
 
 TEST_F(IndexBrowserScreen, EmptyIndexDrawsNoHighlight) {
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(3)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(3)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   b.Draw();
   for (int y = kY1; y < kY1 + 3; ++y) EXPECT_TRUE(AttrRun(kX1, y, 60, StandardBrowserColours().row.colour)) << y;
@@ -94,7 +94,7 @@ TEST_F(IndexBrowserScreen, KeySetWithCtrlLetterForms) {
   };
   for (const Case& c : cases) {
     IndexBrowser b;
-    ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+    ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
     ASSERT_TRUE(b.FirstPage());
     ASSERT_TRUE(b.LineDown());
     b.SetHorizontalOffset(5);
@@ -109,7 +109,7 @@ TEST_F(IndexBrowserScreen, KeySetWithCtrlLetterForms) {
 TEST_F(IndexBrowserScreen, ExitCommandsLeaveTheLoopAndOtherKeysDoNot) {
   AddNumbered(3);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   b.Commands().Add(200, key::F(2));
   b.Commands().Add(toolkit::kCmdDone, key::kCtrlEnter);
@@ -128,7 +128,7 @@ TEST_F(IndexBrowserScreen, ExitCommandsLeaveTheLoopAndOtherKeysDoNot) {
 TEST_F(IndexBrowserScreen, PlusReadsTheRowsAgain) {
   const std::int32_t ref = Add("Alpha", "alt");
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(3, 3)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(3, 3)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   b.Draw();
   ChangeTopic(ref, "neu");
@@ -142,7 +142,7 @@ TEST_F(IndexBrowserScreen, HorizontalScrollingShowsTheTextFromTheOffset) {
   std::string text;
   for (int i = 0; i < 128; ++i) text += static_cast<char>('a' + i % 26);
   Add("Lang");
-  BrowserSpec s = Spec(2);
+  BrowserSpec s = Setup(2);
   s.buildRow = [&](BrowserRow& row) { row.lines[0] = text; };
   IndexBrowser b;
   ASSERT_EQ(b.Create(s), toolkit::status::kOk);
@@ -189,7 +189,7 @@ TEST(IndexBrowserSlider, EstimateLessHalfTheMarginClampedTo0To63) {
 
 TEST_F(IndexBrowserScreen, SliderFollowsTheCurrentKey) {
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   Add(Name(1));
   ASSERT_TRUE(b.FirstPage());
   EXPECT_EQ(b.SliderPosition(), 0);  // N = 1
@@ -212,7 +212,7 @@ TEST_F(IndexBrowserScreen, SliderFollowsTheCurrentKey) {
 TEST_F(IndexBrowserScreen, SliderOfATwoKeyIndexJumpsFromTopToBottom) {
   AddNumbered(2);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   EXPECT_EQ(b.SliderPosition(), 0);
   ASSERT_TRUE(b.LineDown());
@@ -222,7 +222,7 @@ TEST_F(IndexBrowserScreen, SliderOfATwoKeyIndexJumpsFromTopToBottom) {
 TEST_F(IndexBrowserScreen, VerticalBarClicksPositionByBisection) {
   AddNumbered(400);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(20)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(20)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   b.Draw();
   const int bar = kX2 + 1;
@@ -253,7 +253,7 @@ TEST_F(IndexBrowserScreen, VerticalBarClicksPositionByBisection) {
 TEST_F(IndexBrowserScreen, HorizontalBarClickSetsTheOffset) {
   AddNumbered(2);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   b.Draw();
   const int bar = kY1 + 5;  // the bottom frame line
@@ -268,14 +268,14 @@ TEST_F(IndexBrowserScreen, HorizontalBarClickSetsTheOffset) {
 TEST_F(IndexBrowserScreen, MouseOnRowsMovesTheHighlightAndSelectsOnTheSecondClick) {
   AddNumbered(3);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5, 2, "Kopf")), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5, 2, "Kopf")), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   // Header line, a blank row below the records: nothing. Then row 3, row 3 again.
   Term().Click(kX1 + 5, kY1).Click(kX1 + 5, kY1 + 5).Click(kX1 + 5, kY1 + 3).Click(kX1 + 5, kY1 + 3);
   EXPECT_EQ(b.Process(), toolkit::kCmdSelect);
   EXPECT_EQ(b.CurrentRow(), 3);
   // Without double select the second click only keeps the highlight.
-  BrowserSpec s = Spec(5, 2, "Kopf");
+  BrowserSpec s = Setup(5, 2, "Kopf");
   s.options.doubleSelect = false;
   IndexBrowser plain;
   ASSERT_EQ(plain.Create(s), toolkit::status::kOk);
@@ -288,7 +288,7 @@ TEST_F(IndexBrowserScreen, MouseOnRowsMovesTheHighlightAndSelectsOnTheSecondClic
 TEST_F(IndexBrowserScreen, MouseOutsideTheRowsGoesToTheOwner) {
   AddNumbered(3);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   struct Case {
     int x, y;
@@ -309,7 +309,7 @@ TEST_F(IndexBrowserScreen, MouseOutsideTheRowsGoesToTheOwner) {
 TEST_F(IndexBrowserScreen, ResizeKeepsTheCurrentKey) {
   AddNumbered(30);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.Position(Name(10)));
   ASSERT_TRUE(b.LineDown());
   b.Draw();
@@ -321,7 +321,7 @@ TEST_F(IndexBrowserScreen, ResizeKeepsTheCurrentKey) {
   EXPECT_EQ(Utf8(kX1, kY1 + 9, 4), "N019") << Dump();
   // A size without room for a row is refused; the window and rows stay as they were.
   EXPECT_EQ(b.Resize(toolkit::Rect{3, 3, 62, 2}), toolkit::status::kBadWindowCoordinates);
-  BrowserSpec s = Spec(5, 2, "Kopf");
+  BrowserSpec s = Setup(5, 2, "Kopf");
   IndexBrowser headed;
   ASSERT_EQ(headed.Create(s), toolkit::status::kOk);
   EXPECT_EQ(headed.Resize(toolkit::Rect{3, 3, 62, 3}), toolkit::status::kBadWindowCoordinates);

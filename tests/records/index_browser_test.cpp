@@ -14,7 +14,7 @@ using IndexBrowserData = BrowserTest;
 TEST_F(IndexBrowserData, FewerKeysThanRowsShowsThemAllWithBlankRowsBelow) {
   AddNumbered(3);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(10)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(10)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   EXPECT_EQ(Names(b), Range(1, 3));
   EXPECT_EQ(b.CurrentRow(), 1);
@@ -43,7 +43,7 @@ TEST_F(IndexBrowserData, FewerKeysThanRowsShowsThemAllWithBlankRowsBelow) {
 
 TEST_F(IndexBrowserData, EmptyIndexShowsBlankRowsAndCannotReadACurrentRecord) {
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   for (auto move : {&IndexBrowser::FirstPage, &IndexBrowser::LastPage, &IndexBrowser::LineDown,
                     &IndexBrowser::LineUp, &IndexBrowser::PageDown, &IndexBrowser::PageUp,
                     &IndexBrowser::Refresh}) {
@@ -62,7 +62,7 @@ TEST_F(IndexBrowserData, EmptyIndexShowsBlankRowsAndCannotReadACurrentRecord) {
 TEST_F(IndexBrowserData, PageMovesWalkAFewHundredKeysInOrder) {
   AddNumbered(305);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(10)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(10)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   ASSERT_TRUE(b.LineDown());
   ASSERT_TRUE(b.LineDown());
@@ -93,7 +93,7 @@ TEST_F(IndexBrowserData, PageMovesWalkAFewHundredKeysInOrder) {
 TEST_F(IndexBrowserData, LineMovesScrollByOneAtTheEdges) {
   AddNumbered(12);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(b.LineDown());
   EXPECT_EQ(Names(b), Range(3, 7));
@@ -114,7 +114,7 @@ TEST_F(IndexBrowserData, LineMovesScrollByOneAtTheEdges) {
 TEST_F(IndexBrowserData, WithOneRowEveryMoveIsAScroll) {
   AddNumbered(3);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(1)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(1)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   EXPECT_EQ(Names(b), Range(1, 1));
   ASSERT_TRUE(b.LineDown());
@@ -137,7 +137,7 @@ TEST_F(IndexBrowserData, KeyLimitsBoundEveryFetch) {
   // come the number's bytes of 80h and above, so "N0299" ends the range before N029.
   for (const Case& c : {Case{"N010", "N019", 10, 19}, Case{"N03", "", 30, 40}, Case{"", "N004", 1, 4},
                         Case{"N02", "N0299", 20, 28}}) {
-    BrowserSpec s = Spec(5);
+    BrowserSpec s = Setup(5);
     s.lowLimit = c.low;
     s.highLimit = c.high;
     IndexBrowser b;
@@ -161,7 +161,7 @@ TEST_F(IndexBrowserData, EmptyHighLimitReachesKeysOfHighBytes) {
   // 30 bytes 0xFF, so the last page shows the highest numbers.
   AddNumbered(20);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(4, 1)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(4, 1)), toolkit::status::kOk);
   ASSERT_TRUE(b.LastPage());
   EXPECT_EQ(Names(b), Range(17, 20));
   EXPECT_EQ(b.Row(4).key.view(), isam::LongToKey(20));
@@ -169,7 +169,7 @@ TEST_F(IndexBrowserData, EmptyHighLimitReachesKeysOfHighBytes) {
 
 TEST_F(IndexBrowserData, LastPageOfADuplicateKeyEndsWithTheLastDuplicate) {
   for (const char* n : {"A", "B", "B", "B", "C"}) Add(n, n);
-  BrowserSpec s = Spec(2, 3);
+  BrowserSpec s = Setup(2, 3);
   s.highLimit = "B";
   IndexBrowser b;
   ASSERT_EQ(b.Create(s), toolkit::status::kOk);
@@ -185,7 +185,7 @@ TEST_F(IndexBrowserData, LastPageOfADuplicateKeyEndsWithTheLastDuplicate) {
 TEST_F(IndexBrowserData, PositionShowsTheFirstKeyNotLessThanTheText) {
   for (int i = 1; i <= 30; i += 2) Add(Name(i));  // N001, N003, ..., N029
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   ASSERT_TRUE(b.LineDown());
   ASSERT_TRUE(b.Position("N010"));
@@ -207,7 +207,7 @@ TEST_F(IndexBrowserData, PositionShowsTheFirstKeyNotLessThanTheText) {
 TEST_F(IndexBrowserData, PositionAtKeepsTheCurrentScreenLine) {
   AddNumbered(30);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   ASSERT_TRUE(b.LineDown());
   ASSERT_TRUE(b.LineDown());
@@ -225,7 +225,7 @@ TEST_F(IndexBrowserData, SelectKeyShowsAnotherIndexFromTheNextPositioning) {
   Add("A");
   Add("C");
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(3, 1)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(3, 1)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   EXPECT_EQ(Names(b), (std::vector<std::string>{"B", "A", "C"}));
   b.SelectKey(2);
@@ -238,7 +238,7 @@ TEST_F(IndexBrowserData, RefreshDropsAVanishedRowAndMarksOnlyChangedRows) {
   std::vector<std::int32_t> refs;
   for (int i = 1; i <= 8; ++i) refs.push_back(Add(Name(i), "alt"));
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5, 3)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5, 3)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   ASSERT_TRUE(b.LineDown());
   ASSERT_TRUE(b.LineDown());  // N003 on line 3
@@ -284,7 +284,7 @@ TEST_F(IndexBrowserData, ReadCurrentRecordFailsWhenTheRecordChangedSinceShown) {
   std::vector<std::int32_t> refs;
   for (int i = 1; i <= 3; ++i) refs.push_back(Add(Name(i), "alt"));
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5, 3)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5, 3)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   ASSERT_TRUE(b.LineDown());
   ASSERT_TRUE(b.ReadCurrentRecord());
@@ -310,7 +310,7 @@ TEST_F(IndexBrowserData, ARecordThatCannotBeReadGivesItsRowStateMinusOne) {
   ASSERT_EQ(fb_->ReadRecord(2), 0);
   ASSERT_EQ(isam::DeleteRec(fb_->FileLayer(), 2), 0);
   IndexBrowser b;
-  ASSERT_EQ(b.Create(Spec(5)), toolkit::status::kOk);
+  ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());
   ASSERT_EQ(b.FilledRows(), 3);
   EXPECT_EQ(b.Row(1).state, 0);
@@ -323,17 +323,17 @@ TEST_F(IndexBrowserData, ARecordThatCannotBeReadGivesItsRowStateMinusOne) {
 
 TEST_F(IndexBrowserData, CreateReportsAWindowWithoutRowsAndLackOfMemory) {
   IndexBrowser b;
-  BrowserSpec s = Spec(1, 2, "Kopf");
+  BrowserSpec s = Setup(1, 2, "Kopf");
   s.inside.y2 = s.inside.y1;  // the header line takes the only line
   EXPECT_EQ(b.Create(s), toolkit::status::kBadWindowCoordinates);
   EXPECT_FALSE(b.IsCreated());
-  BrowserSpec none = Spec(3);
+  BrowserSpec none = Setup(3);
   none.fileblock = nullptr;
   EXPECT_NE(b.Create(none), toolkit::status::kOk);
 
   platform::HeapReservation all(platform::Heap().Free() - 3000);
   ASSERT_TRUE(all.ok());
-  EXPECT_EQ(b.Create(Spec(20)), toolkit::status::kInsufficientMemory);
+  EXPECT_EQ(b.Create(Setup(20)), toolkit::status::kInsufficientMemory);
   EXPECT_FALSE(b.IsCreated());
 }
 

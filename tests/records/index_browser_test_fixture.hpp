@@ -153,7 +153,7 @@ class BrowserTest : public termello::testing::ScreenFixture {
   }
 
   // A window with `rows` row lines (plus the header line when given) at column 2, line 3.
-  BrowserSpec Spec(int rows, int key = 2, std::string header = {}) {
+  BrowserSpec Setup(int rows, int key = 2, std::string header = {}) {
     BrowserSpec s;
     const int lines = rows + (header.empty() ? 0 : 1);
     s.inside = toolkit::Rect{3, 3, 62, 3 + lines - 1};

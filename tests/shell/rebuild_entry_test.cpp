@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "isam/fileblock_ops.hpp"
+#include "platform/heap_budget.hpp"
 #include "open_database_fixture.hpp"
 #include "records/build_key.hpp"
 #include "shell/rebuild_entry.hpp"
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Three records in use and two free slots become three records without free slots.
 TEST_F(DatabaseFixture, RebuildEntryCarriesOnlyTheRecordsInUse) {
-  ASSERT_EQ(isam::StartFileLayer(0, 0), 0);
+  // As the planner starts the engine: keep all but about 500000 bytes of the heap free.
+  ASSERT_EQ(isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   const isam::KeyInfo keys[4] = {{5, 0}, {15, 0}, {30, 1}, {4, 1}};
   ASSERT_EQ(isam::MakeFileBlock("klasse", 238, 4, keys), 0);
   isam::StopFileLayer();
@@ -75,7 +77,8 @@ TEST_F(DatabaseFixture, RebuildEntryCarriesOnlyTheRecordsInUse) {
     block[static_cast<std::size_t>(2 * k)] = keys[k].length;
     block[static_cast<std::size_t>(2 * k + 1)] = keys[k].duplicates;
   }
-  ASSERT_EQ(isam::StartFileLayer(0, 0), 0);
+  // As the planner starts the engine: keep all but about 500000 bytes of the heap free.
+  ASSERT_EQ(isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   const isam::BuildKeyFn buildKey = [](int key, std::span<const std::uint8_t> rec) {
     std::string text;
     records::BuildKey(rec.data(), key, text);
