@@ -1,0 +1,201 @@
+// The record browser's session: the start (progress hook, placeholder record, window, bar and
+// keys), the command loop with its dispatch, and the mouse on the bar and the frame.
+#include "records/record_browser.hpp"
+
+#include <string>
+
+#include "isam/error_numbers.hpp"
+#include "isam/object_errors.hpp"
+#include "platform/cp437.hpp"
+#include "records/build_key.hpp"
+#include "records/record_browser_env.hpp"
+#include "records/record_command.hpp"
+#include "records/record_entry_env.hpp"
+#include "toolkit/status.hpp"
+
+namespace termello::records {
+
+using platform::Cp437;
+namespace cmd = browser_cmd;
+
+namespace {
+
+BrowserSession*& Active() {
+  static BrowserSession* active = nullptr;
+  return active;
+}
+
+constexpr std::uint32_t kNetRefreshMs = 2000;
+
+}  // namespace
+
+BrowserSession* ActiveBrowser() { return Active(); }
+
+BrowserSession::BrowserSession(isam::Fileblock& fileblock, std::string_view dbName)
+    : fileblock_(fileblock), name_(dbName), previous_(Active()) {
+  Active() = this;
+}
+
+BrowserSession::~BrowserSession() {
+  // The window first: zoomed, it lies over the bar's line and saved the bar with what it covers.
+  browser_.Erase();
+  bar_.Remove();
+  browser_.Dispose();
+  Active() = previous_;
+}
+
+void BrowserSession::Start() {
+  if (const auto& progress = BrowserEnv().hooks.rebuildProgress) fileblock_.SetProgressCallback(progress);
+  currentKey_ = kDatumKey;
+  WriteStatusLine(currentKey_);
+  if (isam::ErrorValue() != 0) {
+    const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+    const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
+    EnvShowHint(std::string(Cp437("^ Fehler: ")) + std::to_string(n));
+    EnvEndProgram(1);
+  }
+  // A new database: the placeholder record, so that the list is never empty at first.
+  if (fileblock_.FileLen() == 1) {
+    fileblock_.ClearRecord();
+    FillPlaceholder(fileblock_.Record());
+    fileblock_.AddRecord();
+  }
+
+  BrowserSpec setup;
+  normalInside_ = BrowserInside(toolkit::TheScreen().Rows());
+  setup.inside = normalInside_;
+  setup.colours = PlannerListColours();
+  setup.fileblock = &fileblock_;
+  setup.key = currentKey_;
+  setup.header = std::string(BrowserHeader());
+  setup.title = BrowserTitle(name_, BrowserEnv().artText);
+  setup.options.helpTopic = kBrowserHelpTopic;
+  setup.options.retryQuestion = BrowserEnv().hooks.retryQuestion;
+  if (browser_.Create(std::move(setup)) != toolkit::status::kOk) {
+    EnvShowHint(Cp437("Browserinitialisierung fehlgeschlagen."));
+    EnvEndProgram(0);
+  }
+  if (InitBrowserBar(bar_) != toolkit::status::kOk) EnvEndProgram(0);
+  toolkit::CommandTable& t = browser_.Commands();
+  BindBrowserKeys(t);
+  t.hooks = EntryEnv().dialogs.idleHooks;
+  t.helpProc = EntryEnv().dialogs.showHelpTopic;
+  browser_.SetIdleRefreshInterval(kNetRefreshMs);
+  ChangeKey(currentKey_);
+}
+
+void BrowserSession::ChangeKey(int key) {
+  currentKey_ = key;
+  WriteStatusLine(currentKey_);
+  browser_.SelectKey(currentKey_);
+  browser_.Position("");
+}
+
+void BrowserSession::ShowKeyAt(int key, std::string_view text) {
+  currentKey_ = key;
+  WriteStatusLine(currentKey_);
+  browser_.SelectKey(currentKey_);
+  browser_.Position(text);
+}
+
+BrowserSession::RowMark BrowserSession::MarkCurrentRow() const {
+  RowMark mark;
+  const IndexBrowser& b = browser_;
+  if (b.Key() != currentKey_ || b.FilledRows() == 0 || b.CurrentRow() > b.FilledRows()) return mark;
+  mark.key = std::string(b.Row(b.CurrentRow()).key.view());
+  mark.reference = b.Row(b.CurrentRow()).reference;
+  return mark;
+}
+
+void BrowserSession::ReturnToCurrentKey(const RowMark& mark) {
+  browser_.SelectKey(currentKey_);
+  if (mark.reference > 0) browser_.PositionAt(mark.key, mark.reference);
+  else browser_.Position("");
+}
+
+void BrowserSession::AskRebuild() {
+  if (!EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26)) return;
+  if (fileblock_.Rebuild() != 0)
+    EnvShowHint(Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !"));
+  // The references behind the rows may have changed.
+  browser_.Refresh();
+}
+
+int BrowserSession::Dispatch(int command) {
+  switch (command) {
+    case cmd::kHilfe: {
+      const auto& open = EntryEnv().dialogs.openHelp;
+      const std::shared_ptr<void> scope = open ? open() : nullptr;
+      EnvShowHelpTopic(kBrowserHelpTopic);
+      break;
+    }
+    case cmd::kEnter:
+    case cmd::kEdit:
+    case cmd::kNeu:
+    case cmd::kLoesche:
+    case cmd::kSuche:
+    case cmd::kDruck:
+    case cmd::kSchnitte:
+    case cmd::kKalender:
+    case cmd::kDiagramm:
+    case cmd::kAktTests:
+      RecordCommand(*this, command);
+      break;
+    case cmd::kKeyAuf: ChangeKey(KeyAfter(currentKey_)); break;
+    case cmd::kKeyAb: ChangeKey(KeyBefore(currentKey_)); break;
+    case cmd::kStatus:
+      if (const auto& status = BrowserEnv().hooks.statusWindow) {
+        if (status(kStatusHelpBase) != 0) EnvShowHint(Cp437("^ Fehler bei Statusanzeige !"));
+      } else {
+        EnvShowHint(Cp437("^ Die Statusanzeige ist in dieser^Version noch nicht verfügbar."));
+      }
+      break;
+    case cmd::kReindex: AskRebuild(); break;
+    case cmd::kWeitere:
+      bar_.NextGroup();
+      break;
+    case cmd::kEnde:
+      if (!EnvAskYesNo(Cp437("^ Zurück zum Hauptmenü ?"), true, 27)) command = cmd::kGoOn;
+      break;
+    default: break;
+  }
+  WriteStatusLine(currentKey_);
+  return command;
+}
+
+void BrowserSession::HandleMouse(int& command) {
+  switch (command) {
+    case toolkit::kCmdMouse: {
+      const toolkit::InputEvent& ev = browser_.LastEvent();
+      command = ev.y == bar_.Line() ? bar_.HandleMouse(ev, browser_.Commands().hooks) : toolkit::kCmdNone;
+      break;
+    }
+    case toolkit::kCmdZoom:
+      ToggleZoom();
+      command = toolkit::kCmdNone;
+      break;
+    case toolkit::kCmdMove:
+      MoveMode();
+      command = toolkit::kCmdNone;
+      break;
+    default: break;
+  }
+}
+
+void BrowserSession::Run() {
+  for (;;) {
+    bar_.Draw();
+    int command = browser_.Process();
+    HandleMouse(command);
+    command = Dispatch(command);
+    if (command == cmd::kEnde) break;
+  }
+}
+
+void RecordBrowser(isam::Fileblock& fileblock, std::string_view dbName) {
+  BrowserSession session(fileblock, dbName);
+  session.Start();
+  session.Run();
+}
+
+}  // namespace termello::records

@@ -1,0 +1,160 @@
+// The record operations behind the browser's commands: dispatch, edit (and copy), new and delete,
+// the start of the analyses and printed lists, and the store shared with the calendar's entry
+// points.
+#include "records/record_command.hpp"
+
+#include "isam/key_text.hpp"
+#include "platform/cp437.hpp"
+#include "records/build_key.hpp"
+#include "records/index_browser.hpp"
+#include "records/record_browser_env.hpp"
+#include "records/record_command_store.hpp"
+#include "records/record_entry_env.hpp"
+#include "records/record_entry_session.hpp"
+
+namespace termello::records {
+
+using platform::Cp437;
+namespace cmd = browser_cmd;
+
+namespace {
+
+constexpr auto kFullHint = Cp437(
+    "^ Die Datenbank ist voll !^^Sie kann höchstens 9999 Datensätze^aufnehmen. Der Datensatz wurde^"
+    "NICHT gespeichert.^");
+constexpr auto kReadFailed = Cp437("Fehler Datensatz konnte nicht gelesen werden.");
+constexpr auto kCopyQuestion = Cp437("^ Datensatz KOPIEREN ? ");
+constexpr auto kDeleteQuestion = Cp437("^ Soll dieser Datensatz^^GELÖSCHT werden ?^");
+constexpr auto kRebuildQuestion = Cp437("^ Wiederaufbau durchführen ?");
+constexpr auto kRebuildFailed = Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !");
+constexpr int kCopyTopic = 64;
+constexpr int kDeleteTopic = 28;
+constexpr int kRebuildTopic = 26;
+
+bool ReadOnly() { return BrowserEnv().readOnly; }
+
+void Edit(isam::Fileblock& fb) {
+  TerminSatz& t = detail::BrowserWork();
+  t = FromStored(fb.Record(), EntryEnv().kind);
+  const std::int32_t loaded = t.SatzNr();
+  bool copy = false;
+  if (!detail::EnterUntilStorable(fb, t, TitleEdit(), ReadOnly(), "", loaded > 0 ? loaded : -1, copy)) return;
+  if (!copy) fb.DeleteRecord(2);
+  detail::AddWorking(fb, t);
+}
+
+void New(isam::Fileblock& fb) {
+  // Nothing is typed in vain into a database that cannot take another record.
+  if (AddWouldOverflow(fb, 0)) {
+    EnvShowHint(kFullHint);
+    return;
+  }
+  TerminSatz& t = detail::BrowserWork();
+  t = TerminSatz{};
+  bool copy = false;
+  if (detail::EnterUntilStorable(fb, t, TitleNew(), ReadOnly(), "", 0, copy)) detail::AddWorking(fb, t);
+}
+
+void Delete(isam::Fileblock& fb) {
+  if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic)) fb.DeleteRecord(2);
+  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) && fb.Rebuild() != 0) EnvShowHint(kRebuildFailed);
+}
+
+// Commands that act on the record under the cursor.
+bool NeedsRecord(int command) {
+  return command == cmd::kEnter || command == cmd::kEdit || command == cmd::kLoesche;
+}
+
+void Analysis(BrowserSession& session, const std::function<void()>& run) {
+  const BrowserSession::RowMark mark = session.MarkCurrentRow();
+  if (run) run();
+  // The analyses may leave the browser on another index: the rows follow the current key again.
+  session.ReturnToCurrentKey(mark);
+}
+
+}  // namespace
+
+namespace detail {
+
+TerminSatz& BrowserWork() {
+  static TerminSatz t;
+  return t;
+}
+
+TerminSatz& CalendarWork() {
+  static TerminSatz t;
+  return t;
+}
+
+bool EnterUntilStorable(isam::Fileblock& fb, TerminSatz& t, std::string_view title, bool readOnly,
+                        std::string_view defaultDate, std::int32_t loaded, bool& copy) {
+  bool fromCaller = loaded != 0;
+  for (;;) {
+    if (RunRecordEntry(fromCaller, t, title, readOnly, false, defaultDate) != 1) return false;
+    copy = false;
+    if (loaded != 0) copy = EnvAskYesNo(kCopyQuestion, false, kCopyTopic);
+    // Replacing a record never raises the highest number.
+    if (!AddWouldOverflow(fb, loaded > 0 && !copy ? loaded : 0)) return true;
+    EnvShowHint(kFullHint);
+    fromCaller = true;  // the record typed stays on the screen
+  }
+}
+
+void AddWorking(isam::Fileblock& fb, const TerminSatz& t) {
+  fb.ClearRecord();
+  ToStored(t, fb.Record());
+  fb.AddRecord();
+}
+
+}  // namespace detail
+
+bool AddWouldOverflow(isam::Fileblock& fb, std::int32_t replacing) {
+  std::string text(5, '\xFF');
+  std::int32_t ref = kHighestReference;
+  if (fb.SearchKey(kSatzNrKey, text, ref, -1) != 0) return false;  // no record yet: number 1
+  const std::int32_t highest = isam::KeyToLong(text);
+  // The record that is replaced first leaves a highest number no greater than its own.
+  if (replacing > 0 && replacing == highest) return false;
+  return highest >= kFirstNumberTooHigh - 1;
+}
+
+std::string_view DatabaseFullHint() { return kFullHint; }
+std::string_view ReadFailedHint() { return kReadFailed; }
+
+void RecordCommand(BrowserSession& session, int command) {
+  IndexBrowser& b = session.Browser();
+  isam::Fileblock& fb = session.Fileblock();
+  b.Refresh();
+  if (!b.ReadCurrentRecord()) {
+    // An empty list has no record to read; only the commands that act on one need it.
+    if (b.FilledRows() > 0 || b.Failed() || NeedsRecord(command)) {
+      EnvShowHint(kReadFailed);
+      return;
+    }
+  }
+  const BrowserHooks& hooks = BrowserEnv().hooks;
+  switch (command) {
+    case cmd::kEnter:
+    case cmd::kEdit: Edit(fb); break;
+    case cmd::kNeu:
+      if (ReadOnly()) EnvShowHint(ReadOnlyMessage());
+      else New(fb);
+      break;
+    case cmd::kLoesche:
+      if (ReadOnly()) EnvShowHint(ReadOnlyMessage());
+      else Delete(fb);
+      break;
+    case cmd::kSuche: detail::Search(session); break;
+    case cmd::kDruck:
+      if (hooks.printList) hooks.printList(session.CurrentKey());
+      break;
+    case cmd::kSchnitte: Analysis(session, hooks.averages); break;
+    case cmd::kKalender: Analysis(session, hooks.annualOverview); break;
+    case cmd::kDiagramm: Analysis(session, hooks.gradeDiagram); break;
+    case cmd::kAktTests: Analysis(session, hooks.currentAppointments); break;
+    default: break;
+  }
+  b.Refresh();
+}
+
+}  // namespace termello::records

@@ -1,0 +1,81 @@
+// The calendar's entry points into the record operations: a new record for a chosen day, and the
+// edit of the record of a day. Both work on the calendar's own working record and on the running
+// browser's fileblock, and leave the browser's rows on its current key.
+#include <string>
+
+#include "isam/error_numbers.hpp"
+#include "isam/object_errors.hpp"
+#include "platform/cp437.hpp"
+#include "records/build_key.hpp"
+#include "records/record_browser_env.hpp"
+#include "records/record_command.hpp"
+#include "records/record_command_store.hpp"
+#include "records/record_entry_env.hpp"
+#include "records/record_entry_session.hpp"
+
+namespace termello::records {
+
+namespace {
+
+// Reads the records in slot order up to the first one dated `date` exactly; free slots are
+// skipped, any other read failure ends the search. True when one was found (it is in the buffer
+// and is the fileblock's current record).
+bool FindByDate(isam::Fileblock& fb, std::string_view date) {
+  const std::int32_t length = fb.FileLen();
+  for (std::int32_t n = 1; n < length; ++n) {
+    fb.ClearRecord();
+    if (fb.ReadRecord(n) != 0) {
+      const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+      if (e != nullptr && e->number == isam::oerr::kRecordDeleted) continue;
+      return false;
+    }
+    if (FromStored(fb.Record(), EntryEnv().kind).Datum() == date) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int NewForDate(std::string_view date) {
+  BrowserSession* session = ActiveBrowser();
+  if (session == nullptr) return 0;
+  isam::Fileblock& fb = session->Fileblock();
+  if (AddWouldOverflow(fb, 0)) {
+    EnvShowHint(DatabaseFullHint());
+    return 0;
+  }
+  TerminSatz& t = detail::CalendarWork();
+  t = TerminSatz{};
+  bool copy = false;
+  if (!detail::EnterUntilStorable(fb, t, TitleNew(), BrowserEnv().readOnly, date, 0, copy)) return 0;
+  detail::AddWorking(fb, t);
+  return 1;
+}
+
+int EditForDate(std::string_view date) {
+  BrowserSession* session = ActiveBrowser();
+  if (session == nullptr) return 0;
+  isam::Fileblock& fb = session->Fileblock();
+  const BrowserSession::RowMark mark = session->MarkCurrentRow();
+  session->Browser().SelectKey(kSatzNrKey);
+  int replaced = 0;
+  // A day without a record has nothing to edit: whatever an earlier read left in the buffer is
+  // not this day's record.
+  if (FindByDate(fb, date)) {
+    TerminSatz& t = detail::CalendarWork();
+    t = FromStored(fb.Record(), EntryEnv().kind);
+    const std::int32_t loaded = t.SatzNr() > 0 ? t.SatzNr() : -1;
+    bool copy = false;
+    if (detail::EnterUntilStorable(fb, t, TitleEdit(), BrowserEnv().readOnly, date, loaded, copy)) {
+      if (!copy) {
+        fb.DeleteRecord(2);
+        replaced = 1;
+      }
+      detail::AddWorking(fb, t);
+    }
+  }
+  session->ReturnToCurrentKey(mark);
+  return replaced;
+}
+
+}  // namespace termello::records
