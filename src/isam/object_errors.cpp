@@ -48,6 +48,7 @@ void DefaultSink(std::string_view line) {
 void ObjectErrorList::Begin(std::uint16_t operation, CodePosition caller, const Fileblock* initial,
                             std::string initialName) {
   entries_.clear();
+  dumped_ = false;
   operation_ = operation;
   caller_ = caller;
   initial_ = initial;
@@ -55,6 +56,7 @@ void ObjectErrorList::Begin(std::uint16_t operation, CodePosition caller, const 
 }
 
 void ObjectErrorList::Record(ErrorEntry entry) {
+  dumped_ = false;
   entry.errorClass = static_cast<std::uint16_t>(ErrorClass(entry.number));
   if (entry.operation == 0) entry.operation = operation_;
   if (entries_.size() >= kMaxErrorEntries) {
@@ -126,9 +128,10 @@ void NoteDeleteKeyMissing() { DeleteKeyMissing() = true; }
 bool DeleteKeyMissingNoted() { return DeleteKeyMissing(); }
 
 void WriteDump() {
-  const ObjectErrorList& list = TheErrorList();
+  ObjectErrorList& list = TheErrorList();
   std::string file;
-  if (list.Value() > 2) {
+  if (list.Value() > 2 && !list.dumped()) {
+    list.MarkDumped();
     const std::vector<std::string> lines = list.DumpLines();
     for (const auto& l : lines) {
       if (Sink()) {
@@ -164,7 +167,10 @@ void EndOfOperation() {
     return;
   }
   // The program's exit handling writes the dump and closes the fileblocks (registered by the
-  // engine start with atexit).
+  // engine start with atexit). A stop before the engine ever started (a refused EngineInit) has
+  // no such handling yet, so the dump is registered here too; the list is dumped only once.
+  static const bool registered = std::atexit(WriteDump) == 0;
+  (void)registered;
   std::exit(0);
 }
 

@@ -63,7 +63,10 @@ class ObjectErrorList {
              std::string initialName);
   // Records a failure; the class is taken from the number.
   void Record(ErrorEntry entry);
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    dumped_ = false;
+  }
 
   // The highest class in the list, 0 = success.
   int Value() const;
@@ -76,6 +79,10 @@ class ObjectErrorList {
 
   // The lines of the dump without the file's empty line and header line.
   std::vector<std::string> DumpLines() const;
+  // The dump has been written for the list as it stands (a new failure or operation clears it),
+  // so that the stop's exit handling and the engine's own one do not write it twice.
+  bool dumped() const { return dumped_; }
+  void MarkDumped() { dumped_ = true; }
 
  private:
   std::vector<ErrorEntry> entries_;
@@ -83,6 +90,7 @@ class ObjectErrorList {
   CodePosition caller_;
   const Fileblock* initial_ = nullptr;
   std::string initialName_;
+  bool dumped_ = false;
 };
 
 // The engine's list (one thread, one list).

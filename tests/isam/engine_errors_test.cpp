@@ -1,6 +1,10 @@
 // The object layer's error list, error value, retry rule and dump lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "isam/retry_rule.hpp"
 #include "isam_data_fixture.hpp"
 
@@ -86,8 +90,38 @@ TEST_F(DumpTest, SevereErrorStopsAndDumpsToScreenAndFile) {
   const std::string text(file.begin(), file.end());
   EXPECT_EQ(text.substr(0, 26), "\r\n*->  2026: 3: 7   9: 5\r\n");
   EXPECT_NE(text.find(screen_[0] + "\r\n"), std::string::npos);
-  WriteDump();  // appended, not replaced
+  WriteDump();  // the same list again: its dump is written once
+  EXPECT_EQ(Bytes("IFDErr.Dmp").size(), file.size());
+  Fileblock again(s);  // the same failure once more
+  WriteDump();         // appended, not replaced
   EXPECT_EQ(Bytes("IFDErr.Dmp").size(), 2 * file.size());
+}
+
+// The stop ends the program through exit(0); the dump must reach the file even when the failure
+// came before a successful engine start (the engine's own exit handling is not registered yet).
+// The threadsafe style runs the statement in a fresh process, so no handler of an earlier test
+// is inherited.
+TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramAndLeavesTheDump) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "isamqa-dump-at-exit";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(dir);
+        SetDumpSink([](std::string_view) {});
+        EngineInit(0, 0, 6);  // fewer than 7 handles: 701Ah, class 5
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::string text;
+  if (std::FILE* f = std::fopen((dir / "IFDErr.Dmp").c_str(), "rb")) {
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  EXPECT_NE(text.find("\r\n     - Err: 26 (5)  MP: 0/38"), std::string::npos) << text;
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
