@@ -8,7 +8,9 @@
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "records/names_tables.hpp"
+#include "shell/display_settings.hpp"
 #include "shell/edit_names.hpp"
+#include "shell/main_menu.hpp"
 #include "shell_fixture.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/event_source.hpp"
@@ -150,6 +152,24 @@ TEST_F(EditNamesTest, F1ShowsTopic53AndTheScreenGoesOn) {
   EXPECT_EQ(records::LehrerName(1), "Herr Kurz");
   // The window is gone afterwards.
   EXPECT_EQ(toolkit::TheScreen().At(4, 1).ch, ' ');
+}
+
+TEST_F(EditNamesTest, MenuCommandWritesTheNamesFileAfterTheScreen) {
+  SetColourDisplay(toolkit::kColourOn);
+  // Subject 3 becomes "Latein", the colour of subject 8 one up (Rot).
+  Keys(key::kDown, 6);
+  Term().Type("Latein");
+  Keys(key::kDown, 17);
+  Term().Type("+").Key(key::kCtrlEnter);
+  DoMenuCommand(kCmdNames);
+  const std::string f = files_.ReadFile("Termello.loc").value_or("");
+  ASSERT_EQ(f.size(), 905u);
+  EXPECT_EQ(f[0], 1);
+  EXPECT_EQ(f.substr(2 + 3 * 21, 21), std::string("\x06Latein") + std::string(14, '\0'));
+  EXPECT_EQ(f.substr(2 + 4 * 21, 7), "\x06Physik");
+  EXPECT_EQ(f[884 + 8], 1);
+  EXPECT_EQ(f[884 + 7], 7);
+  SetColourDisplay(toolkit::kColourAutomatic);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// The line modes: which mode numbers they record (also when the terminal is too small to show
+// them), the previous mode, and the screen's lines afterwards.
+#include <gtest/gtest.h>
+
+#include "shell/display_settings.hpp"
+#include "shell/screen_mode.hpp"
+#include "shell_fixture.hpp"
+#include "toolkit/screen.hpp"
+
+namespace termello::shell {
+namespace {
+
+using testing::ShellFixture;
+
+class ScreenModeTest : public ShellFixture {
+ protected:
+  void TearDown() override {
+    Display() = DisplaySettings{};
+    ShellFixture::TearDown();
+  }
+};
+
+TEST_F(ScreenModeTest, ModesOnTerminalsOfEverySize) {
+  struct C { int n; int terminalRows; int lines; std::uint8_t mode; } cases[] = {
+      {0, 50, 25, 0}, {1, 50, 28, 1}, {2, 50, 30, 2}, {3, 50, 50, 4},
+      {1, 28, 28, 1}, {2, 28, 25, 2}, {3, 30, 25, 4}, {3, 25, 25, 4},
+      {4, 50, 25, 0},  // no such mode: nothing changes
+  };
+  for (const auto& c : cases) {
+    Install(c.terminalRows, true);
+    Display() = DisplaySettings{};
+    SetLineMode(c.n);
+    EXPECT_EQ(toolkit::TheScreen().Rows(), c.lines) << c.n << " on " << c.terminalRows;
+    EXPECT_EQ(Display().ScreenMode, c.mode) << c.n << " on " << c.terminalRows;
+    EXPECT_EQ(toolkit::TheScreen().OutputWindow(), (toolkit::Rect{1, 1, 80, c.lines}));
+  }
+}
+
+TEST_F(ScreenModeTest, EachSwitchRecordsThePreviousModeAndBackTo25Works) {
+  Install(50, true);
+  SetLineMode(3);
+  SetLineMode(1);
+  EXPECT_EQ(Display().PreviousScreenMode, 4);
+  EXPECT_EQ(Display().ScreenMode, 1);
+  SetLineMode(0);
+  EXPECT_EQ(Display().PreviousScreenMode, 1);
+  EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
+}
+
+}  // namespace
+}  // namespace termello::shell
