@@ -47,7 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"VeryShort", "ok", 25, 30, 11, 50, 14, 1},
         // Many lines are clamped to the outer band: Round(10/2) = 5 .. 25 - 5.
         LayoutCase{"ManyLines", "a^b^c^d^e^f^g^h^i^j^k^l^m^n^o^p^q^r^s^t^u", 25, 30, 5, 50, 20, 21},
-        LayoutCase{"Empty", "", 25, 30, 12, 50, 13, 0}),
+        LayoutCase{"Empty", "", 25, 30, 12, 50, 13, 0},
+        // The horizontal clamps at their edges: W = 56 still fits (11..69), W = 57 reaches
+        // column 70 and gets the widest box; W = 20 gives 29..51, W = 19 ends on column 50 and
+        // gets the narrowest.
+        LayoutCase{"WidestEdgeFits", std::string(57, 'x'), 25, 11, 11, 69, 14, 1},
+        LayoutCase{"WidestEdgeClamps", std::string(58, 'x'), 25, 10, 11, 70, 14, 1},
+        LayoutCase{"NarrowEdgeFits", std::string(21, 'x'), 25, 29, 11, 51, 14, 1},
+        LayoutCase{"NarrowEdgeClamps", std::string(20, 'x'), 25, 30, 11, 50, 14, 1},
+        // On 28 and 30 lines the inner clamp takes one line off a one-line box: y1 reaches
+        // Round(26/2) = 13 on 28 lines, y2 reaches 30 - 14 on 30 lines.
+        LayoutCase{"OneLine28", std::string(21, 'x'), 28, 29, 13, 51, 15, 1},
+        LayoutCase{"OneLine30", std::string(21, 'x'), 30, 29, 14, 51, 16, 1},
+        LayoutCase{"TwoLines28", "^ Wollen Sie Termello beenden ?", 28, 25, 12, 56, 16, 2},
+        // Thirty empty lines on 50: the outer band Round(35/2) = 18 .. 32.
+        LayoutCase{"ManyLines50", std::string(30, '^'), 50, 30, 18, 50, 32, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoxLayout, LineEndedByCaretCountsItsOwnLengthLastLineOneLess) {
