@@ -20,8 +20,8 @@ namespace cmd = browser_cmd;
 namespace {
 
 constexpr auto kFullHint = Cp437(
-    "^ Die Datenbank ist voll !^^Sie kann höchstens 9999 Datensätze^aufnehmen. Der Datensatz wurde^"
-    "NICHT gespeichert.^");
+    "^ Die Datenbank ist voll !^^Satz-Nr. über 9999 sind nicht möglich.^Der Datensatz wurde NICHT "
+    "gespeichert.^");
 constexpr auto kReadFailed = Cp437("Fehler Datensatz konnte nicht gelesen werden.");
 constexpr auto kCopyQuestion = Cp437("^ Datensatz KOPIEREN ? ");
 constexpr auto kDeleteQuestion = Cp437("^ Soll dieser Datensatz^^GELÖSCHT werden ?^");
@@ -127,7 +127,7 @@ void RecordCommand(BrowserSession& session, int command) {
   b.Refresh();
   if (!b.ReadCurrentRecord()) {
     // An empty list has no record to read; only the commands that act on one need it.
-    if (b.FilledRows() > 0 || b.Failed() || NeedsRecord(command)) {
+    if (b.FilledRows() > 0 || NeedsRecord(command)) {
       EnvShowHint(kReadFailed);
       return;
     }
