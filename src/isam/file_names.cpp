@@ -38,12 +38,14 @@ std::string WithExtension(std::string_view name, std::string_view extension) {
     for (std::size_t i = dot + 1; i < out.size(); ++i)
       if (IsSeparator(out[i])) isExtension = false;
   if (isExtension) {
-    out.resize(dot + 1);
-  } else {
-    out += '.';
+    out.resize(dot);
   }
+  // The name is cut in front of the extension: the files of one fileblock differ only there, so
+  // a cut through the extension would give two of them the same name.
+  const std::size_t stemLimit = kMaxDosNameLength - 1 - extension.size();
+  if (out.size() > stemLimit) out.resize(stemLimit);
+  out += '.';
   out += extension;
-  if (out.size() > kMaxDosNameLength) out.resize(kMaxDosNameLength);
   return out;
 }
 

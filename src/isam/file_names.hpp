@@ -3,7 +3,8 @@
 // without ";" all parts are the same name. Blanks are removed first. Each file gets its
 // extension by one rule: the last "." starts the extension only if no path separator follows
 // it; then everything after that "." is replaced, otherwise "." and the extension are appended.
-// A DOS file name is kept to at most 64 characters.
+// A DOS file name is kept to at most 64 characters; a longer one loses characters in front of
+// its extension, so that the files of one fileblock never share a name.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ struct NameParts {
 
 NameParts SplitNames(std::string_view name);
 
-// `name` with its extension replaced by `extension` (or appended), cut to 64 characters.
+// `name` with its extension replaced by `extension` (or appended), at most 64 characters.
 std::string WithExtension(std::string_view name, std::string_view extension);
 
 // The five files of a fileblock name.

@@ -28,13 +28,22 @@ TEST(FileNames, ExtensionIsReplacedOrAppended) {
   for (const auto& c : cases) EXPECT_EQ(WithExtension(c.name, c.extension), c.expected) << c.name;
 }
 
-TEST(FileNames, ResultIsCutTo64Characters) {
-  const std::string longName(70, 'A');
-  const std::string result = WithExtension(longName, "DAT");
-  EXPECT_EQ(result.size(), 64u);
-  EXPECT_EQ(result, std::string(64, 'A'));
-  EXPECT_EQ(WithExtension(std::string(61, 'B'), "DAT"), std::string(61, 'B') + ".DA");
+// The cut keeps the extension: cutting it off instead gave the data, index and dialog file of a
+// long name one and the same file (MakeFileBlock then wrote the index over the data file).
+TEST(FileNames, ResultIsCutTo64CharactersKeepingTheExtension) {
+  EXPECT_EQ(WithExtension(std::string(70, 'A'), "DAT"), std::string(60, 'A') + ".DAT");
+  EXPECT_EQ(WithExtension(std::string(61, 'B'), "DAT"), std::string(60, 'B') + ".DAT");
+  EXPECT_EQ(WithExtension(std::string(61, 'B'), "IX"), std::string(61, 'B') + ".IX");
   EXPECT_EQ(WithExtension(std::string(60, 'B'), "DAT"), std::string(60, 'B') + ".DAT");
+  EXPECT_EQ(WithExtension(std::string(62, 'C') + ".OLD", "DAT"), std::string(60, 'C') + ".DAT");
+  for (std::size_t length : {60u, 61u, 62u, 63u, 64u, 70u, 200u}) {
+    const FileNames n = NamesOf(std::string(length, 'N'));
+    const std::string all[] = {n.data, n.index, n.dialog, n.save, n.message};
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_LE(all[i].size(), kMaxDosNameLength) << length;
+      for (std::size_t j = i + 1; j < 5; ++j) EXPECT_NE(all[i], all[j]) << length;
+    }
+  }
 }
 
 TEST(FileNames, SplitAtSemicolonsAfterRemovingBlanks) {
