@@ -6,24 +6,15 @@
 #include <cstdlib>
 
 #include "platform/cp437.hpp"
+#include "platform/key_decoder.hpp"
 
 namespace termello::platform {
 
+// The same code the terminal's decoder gives for the byte, so that a key table that works with
+// scripted keys works with a real keyboard too (punctuation carries its scan code there).
 KeyCode KeyForChar(std::uint8_t ch) {
-  switch (ch) {
-    case '\r': return key::kEnter;
-    case '\n': return key::kCtrlEnter;
-    case '\t': return key::kTab;
-    case 0x1B: return key::kEsc;
-    case 0x08: return key::kBackspace;
-    case ' ': return key::kSpace;
-    default: break;
-  }
-  if (ch >= 1 && ch <= 26) return key::Ctrl(static_cast<char>('A' + ch - 1));
-  const std::uint8_t scan = key::LetterScan(static_cast<char>(ch));
-  if (ch >= '1' && ch <= '9') return static_cast<KeyCode>(((ch - '1' + 2) << 8) | ch);
-  if (ch == '0') return static_cast<KeyCode>((0x0B << 8) | ch);
-  return static_cast<KeyCode>((scan << 8) | ch);
+  if (ch < 0x80) return KeyForAscii(ch);
+  return static_cast<KeyCode>((key::LetterScan(static_cast<char>(ch)) << 8) | ch);
 }
 
 std::string ScreenTextToUtf8(std::string_view cp437) {

@@ -6,7 +6,7 @@
 
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/key_decoder.hpp"
 #include "shell/box_layout.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/help_window.hpp"
@@ -80,7 +80,8 @@ std::string AskFileName(int /*scheme*/, std::string_view title, std::string_view
   screen.AddString(x, 2, "", x, 2, name, toolkit::Picture("99999999"), 0);
   screen.AddText(x + 8, 2, ".");
   screen.AddString(x + 9, 2, "", x + 9, 2, extension, toolkit::Picture("aaa"), 0);
-  screen.Commands().Add(kCmdDot, platform::KeyForChar('.'));
+  // "." as the keyboard gives it (with its scan code) and as a bare character.
+  screen.Commands().Add(kCmdDot, platform::KeyForAscii('.'));
   screen.Commands().Add(kCmdDot, static_cast<platform::KeyCode>('.'));
   screen.Draw();
   for (;;) {

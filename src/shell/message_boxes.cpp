@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "platform/key_decoder.hpp"
 #include "shell/box_layout.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/help_window.hpp"
@@ -43,7 +43,7 @@ bool OpenBox(toolkit::Window& w, std::string_view text, std::string_view title,
 // terminals do not all tell the two apart.
 void BindChar(toolkit::CommandTable& t, int command, char ch) {
   const auto c = static_cast<std::uint8_t>(ch);
-  t.Add(command, platform::KeyForChar(c));
+  t.Add(command, platform::KeyForAscii(c));
   t.Add(command, static_cast<platform::KeyCode>(c));
 }
 

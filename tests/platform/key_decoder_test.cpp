@@ -1,6 +1,8 @@
 // KeyDecoder: terminal byte sequences to BIOS key codes and mouse events.
 #include "platform/key_decoder.hpp"
 
+#include "platform/headless_terminal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -286,6 +288,19 @@ TEST(KeyDecoderTest, MouseAndKeysInterleave) {
   EXPECT_EQ(events[2].key, 0x3062);
   EXPECT_EQ(events[3].kind, EventKind::kMouseUp);
   EXPECT_EQ(events[4].key, key::kEnter);
+}
+
+// Screen tests script their keys with the headless terminal's KeyForChar; a key table that
+// binds what those scripts give must also match what a real terminal gives, so the two agree on
+// every byte a user can type (punctuation too: "." is 0x342E from the keyboard, never 0x002E).
+TEST(KeyDecoderTest, ScriptedKeysAreTheKeysATerminalGives) {
+  for (int ch = 0x01; ch <= 0x7E; ++ch) {
+    if (ch == 0x1B) continue;  // a lone Esc is held for its timeout; covered above
+    KeyDecoder d(TerminalFlavour::kXterm);
+    const std::string bytes(1, static_cast<char>(ch));
+    EXPECT_EQ(Hex(Keys(DecodeAll(d, bytes))), Hex({KeyForChar(static_cast<std::uint8_t>(ch))}))
+        << "byte " << ch;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ TEST_F(ShellFixture, FileNameBoxJoinsNameAndExtension) {
   }
 }
 
+TEST_F(ShellFixture, DotFromTheKeyboardMovesToTheExtension) {
+  // A terminal gives "." with the scan code of its key, 0x342E, not the bare character.
+  Term().Type("ab").Key(0x342E).Type("txt\r");
+  EXPECT_EQ(FileName(), "ab.txt");
+}
+
 TEST_F(ShellFixture, FileNameBoxStandsAndLeavesAsItShould) {
   Term().Type("x").Key(key::kEsc);
   EXPECT_EQ(FileName(), "\\");

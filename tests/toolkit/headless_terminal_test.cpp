@@ -18,7 +18,7 @@ TEST(HeadlessTerminalTest, TypedTextBecomesTheKeysOfAPcKeyboard) {
   };
   const Case cases[] = {{'a', 0x1E61}, {'A', 0x1E41}, {'1', 0x0231}, {'0', 0x0B30},
                         {'\r', key::kEnter}, {' ', key::kSpace}, {'\x1B', key::kEsc},
-                        {'\x11', key::Ctrl('Q')}, {'?', 0x003F}};
+                        {'\x11', key::Ctrl('Q')}, {'?', 0x353F}, {'.', 0x342E}};
   for (const Case& c : cases) EXPECT_EQ(KeyForChar(static_cast<std::uint8_t>(c.ch)), c.key) << c.ch;
   HeadlessTerminal t;
   t.Type(Cp437("jä")).Idle(2).Click(3, 4, mouse::kRight);
