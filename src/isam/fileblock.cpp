@@ -13,6 +13,7 @@
 #include "isam/net_lock.hpp"
 #include "isam/object_errors.hpp"
 #include "isam/page_buffer.hpp"
+#include "isam/record_locks.hpp"
 #include "isam/varrec.hpp"
 #include "platform/file_system.hpp"
 
@@ -513,8 +514,9 @@ int Fileblock::EnsureOpen(Op& op) {
     const int need = FilesNeeded();
     while (inUse + need > e.handleLimit) {
       Fileblock* victim = nullptr;
+      // Closing the files would drop the locks: only a fileblock without any is closed.
       for (Fileblock* f : e.ring)
-        if (f != this && f->FilesOpen() && !f->HoldsLock()) {
+        if (f != this && f->FilesOpen() && !f->HoldsLock() && !f->AnyRecordLocked()) {
           victim = f;
           break;
         }
@@ -944,6 +946,51 @@ int Fileblock::SearchKey(int key, std::string& text, std::int32_t& ref, int dire
 }
 
 // ---- locks and rebuild ---------------------------------------------------------------------
+
+int Fileblock::LockFileBlock() {
+  Op op(this, 0x2003, __builtin_return_address(0));
+  if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
+    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().WriteLock(*flb_); });
+    if (n != 0) op.Fail(n);
+  }
+  return op.Finish();
+}
+
+int Fileblock::LockRec(std::int32_t recordNumber) {
+  Op op(this, 0x2006, __builtin_return_address(0));
+  if (op.Refused()) return op.Finish();
+  if (recordNumber <= 0) {
+    op.Fail(oerr::kRecordNumberNotPositive, 0, recordNumber);
+    return op.Finish();
+  }
+  if (EnsureOpen(op) == 0 && setup_.net) {
+    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return isam::LockRec(flb_, recordNumber); });
+    if (n != 0) op.Fail(n, 0, recordNumber);
+  }
+  return op.Finish();
+}
+
+int Fileblock::UnlockRec(std::int32_t recordNumber) {
+  Op op(this, 0x2007, __builtin_return_address(0));
+  if (op.Refused()) return op.Finish();
+  if (recordNumber <= 0) {
+    op.Fail(oerr::kRecordNumberNotPositive, 0, recordNumber);
+    return op.Finish();
+  }
+  if (EnsureOpen(op) == 0 && setup_.net) {
+    const ErrorNumber n = isam::UnlockRec(flb_, recordNumber);
+    if (n != 0) op.Fail(n, 0, recordNumber);
+  }
+  return op.Finish();
+}
+
+bool Fileblock::WriteLockHeld() const { return FilesOpen() && isam::WriteLockHeld(flb_); }
+bool Fileblock::ReadLockHeld() const { return FilesOpen() && isam::ReadLockHeld(flb_); }
+bool Fileblock::RecordLocked(std::int32_t recordNumber) const {
+  return FilesOpen() && RecordLockedByStation(flb_, recordNumber);
+}
+bool Fileblock::AnyRecordLocked() const { return FilesOpen() && AnyRecordLockHeld(flb_); }
+bool Fileblock::Shared() const { return FilesOpen() && FileblockShared(flb_); }
 
 int Fileblock::ReadLockFileBlock() {
   Op op(this, 0x2004, __builtin_return_address(0));

@@ -15,6 +15,13 @@
 // after retries); a value above 2 stops the program after the dump.
 //   operation classes (high nibble of the number): 0 no fileblock, 1 no lock, 2 files open,
 //   3 read lock, 4 write lock.
+//
+// Explicit locks (class 2; they do nothing without Net): ReadLockFileBlock 0x2004,
+// UnlockFileBlock 0x2005, LockFileBlock 0x2003, LockRec 0x2006, UnlockRec 0x2007. A refused
+// fileblock lock (10330, 10332) is retried under the lock-call rule and then asks question 3,
+// a refused record lock (10335) question 2. A record locked twice stays one entry of the lock
+// list; close releases every record lock. The lock queries begin no operation, so they leave
+// the error value of the last operation alone.
 #pragma once
 
 #include <cstdint>
@@ -113,8 +120,18 @@ class Fileblock {
   int PrevKey(int key, std::int32_t& ref, std::string& text);  // 0x301f
   int SearchKey(int key, std::string& text, std::int32_t& ref, int direction);  // 0x3022
 
+  int LockFileBlock();      // 0x2003
   int ReadLockFileBlock();  // 0x2004
   int UnlockFileBlock();    // 0x2005
+  int LockRec(std::int32_t recordNumber);    // 0x2006; 28694 for a number 0 or below
+  int UnlockRec(std::int32_t recordNumber);  // 0x2007
+
+  // Lock queries; false while the files are closed (a closed fileblock holds no lock).
+  bool WriteLockHeld() const;
+  bool ReadLockHeld() const;
+  bool RecordLocked(std::int32_t recordNumber) const;
+  bool AnyRecordLocked() const;
+  bool Shared() const;
   virtual int Rebuild();    // 0x1018
 
   // First / next fileblock (0x5f): the list of fileblock objects.
@@ -137,6 +154,7 @@ class Fileblock {
   int CloseFiles();
   // DOS files this fileblock holds while open.
   int FilesNeeded() const;
+  // True when the station holds a fileblock lock (read or write).
   bool HoldsLock() const;
 
  private:

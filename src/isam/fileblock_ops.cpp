@@ -258,6 +258,11 @@ ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) 
   if (Enter(fb) != 0) return Result();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  // Another station's record lock covers the status bytes, and a locked region cannot be read:
+  // the plain read fails as the DOS read would (lock violation, 10397 on a shared fileblock).
+  // Only the object layer's tolerant read takes such a record as in use.
+  if (slot >= 1 && slot <= fb->descriptors[0].numberAllocated && RecordLockedElsewhere(*fb, slot))
+    return ErrorState().FailDos(platform::dos::kLockViolation, dosfn::kRead);
   (void)ReadSlot(*fb, slot, buffer, static_cast<std::size_t>(fb->descriptors[0].recordLength));
   return Result();
 }

@@ -67,7 +67,8 @@ ErrorNumber FlushFileBlock(FileLayerBlock* fb);
 // Stores L bytes of `record` in a free or new slot; `slot` receives its number. A failure gives
 // the slot back.
 ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot);
-// Reads L bytes of slot `slot` (1..NumberAllocated, else 10135).
+// Reads L bytes of slot `slot` (1..NumberAllocated, else 10135). A record another station has
+// locked cannot be read: DOS error 33, 10397 on a shared fileblock.
 ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
 // The object layer's read: tolerates a record locked by another station (10205 then, bytes 4..
 // read and the status taken as 0). In `NoNet` no record is ever locked elsewhere.

@@ -270,7 +270,7 @@ std::uint16_t HeaderBeforeImage(FileLayerBlock& fb, int part, std::int32_t chain
   return 0;
 }
 
-std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot) {
+std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot, std::int32_t status) {
   if (!Recording(fb)) return 0;
   UndoJournal& j = *fb.journal;
   if (!j.headerTaken[0]) {
@@ -278,8 +278,8 @@ std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot) {
     j.headerTaken[0] = true;
     j.dataTouched = true;
   }
-  // D6: replay writes 0 (in use) into the slot's status, then restores the header.
-  if (AppendChainRestore(fb, 0, slot, 0) != 0) return ErrorState().errorNumber;
+  // D6: replay writes the status back into the slot, then restores the header.
+  if (AppendChainRestore(fb, 0, slot, status) != 0) return ErrorState().errorNumber;
   return 0;
 }
 

@@ -24,8 +24,9 @@ std::uint16_t PageBeforeImage(FileLayerBlock& fb, int key, std::int32_t page);
 // Before the first change of header `part` (0 = data file, 1..K = key headers). `chainLink` is
 // the free-chain link to restore when a slot or page was taken from the chain, -2 otherwise.
 std::uint16_t HeaderBeforeImage(FileLayerBlock& fb, int part, std::int32_t chainLink = -2);
-// Before data slot `slot` is freed: the images that give it back its status (rule D6).
-std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot);
+// Before data slot `slot` is freed: the images that give it back its first 4 bytes `status`
+// (rule D6): 0 for a record in use, the bytes of a continuation section of a VarRec chain.
+std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot, std::int32_t status = 0);
 // Before any write of the operation to fb's data or index file: the journal is committed first
 // (write-ahead rule D2).
 std::uint16_t BeforePageWrite(FileLayerBlock& fb);

@@ -8,6 +8,7 @@
 #include "isam/data_file_format.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
+#include "isam/journal.hpp"
 #include "isam/journal_hook.hpp"
 #include "isam/net_lock.hpp"
 #include "platform/heap_budget.hpp"
@@ -27,11 +28,14 @@ ErrorNumber Enter(const FileLayerBlock* fb) {
 
 ErrorNumber Result() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
 
-// The end of a change, as for the fixed records: in SaveModus the header goes out at once, and
-// the journal undoes a failed change.
-ErrorNumber FinishChange(FileLayerBlock& fb, bool ok) {
-  if (ok && fb.saveModus && WriteDataHeader(fb, 0) != 0) ok = false;
-  const ErrorNumber undone = journal::EndChange(fb, ok, 0);
+// The end of a change, as for the fixed records: in SaveModus the header goes out at once, after
+// the journal (D2), and the journal undoes a failed change, reported as `undone` (10001 add
+// record, 10002 delete record).
+ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
+  if (ok && fb.saveModus) {
+    if (journal::BeforePageWrite(fb) != 0 || WriteDataHeader(fb, 0) != 0) ok = false;
+  }
+  undone = journal::EndChange(fb, ok, undone);
   if (undone != 0) ErrorState().Replace(undone);
   return Result();
 }
@@ -84,7 +88,7 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
   const std::size_t continuations = (length - firstPart + perContinuation - 1) / perContinuation;
 
   if (journal::BeginChange(*fb) != 0) return Result();
-  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false);
+  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
   struct Taken {
     std::int32_t slot;
     bool fromChain;
@@ -94,7 +98,7 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
     const EngineErrorState failure = ErrorState();
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveSlotBack(*fb, it->slot, it->fromChain);
     ErrorState() = failure;
-    return FinishChange(*fb, false);
+    return FinishChange(*fb, false, err::kAddRecordUndone);
   };
   // One section: take its slot and write it; `next` becomes its slot number.
   std::int32_t next = 0;
@@ -110,7 +114,9 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
     }
     PutLe16(section.data() + PartLengthOffset(slotLength), static_cast<std::uint16_t>(n));
     PutLe32(section.data() + NextSectionOffset(slotLength), next);
-    if (WriteSlot(*fb, t.slot, section.data(), section.size()) != 0) {
+    // D2: taking the slot may have journalled the header or a chain slot; that reaches the disk
+    // before the section does.
+    if (journal::BeforePageWrite(*fb) != 0 || WriteSlot(*fb, t.slot, section.data(), section.size()) != 0) {
       GiveSlotBack(*fb, t.slot, t.fromChain);
       return false;
     }
@@ -124,7 +130,7 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
   }
   if (!writeSection(true, 0, firstPart)) return undo();
   slot = next;
-  return FinishChange(*fb, true);
+  return FinishChange(*fb, true, err::kAddRecordUndone);
 }
 
 ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
@@ -162,12 +168,27 @@ ErrorNumber DeleteVarRec(FileLayerBlock* fb, std::int32_t slot) {
   std::size_t length = 0;
   const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
   if (AssembleVarRecord(first, d.numberAllocated, read, scratch, length, &chain) != 0) return Result();
+  // D6: freeing overwrites the first 4 bytes of every section; the journal gives each its bytes
+  // back (0 for the record's slot, the mark and first data bytes for a continuation).
+  std::vector<std::int32_t> statuses;
+  if (JournalActive(*fb)) {
+    for (const std::int32_t s : chain) {
+      std::int32_t status = 0;
+      if (ReadSlotStatus(*fb, s, status) != 0) return Result();
+      statuses.push_back(status);
+    }
+  }
+  constexpr ErrorNumber kUndone = err::kDeleteRecordUndone;
   if (journal::BeginChange(*fb) != 0) return Result();
-  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false);
-  if (FreeSlot(*fb, slot) != 0) return FinishChange(*fb, false);
+  if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, kUndone);
+  if (journal::FreedSlotBeforeImage(*fb, slot) != 0) return FinishChange(*fb, false, kUndone);
+  for (std::size_t i = 0; i < statuses.size(); ++i)
+    if (journal::FreedSlotBeforeImage(*fb, chain[i], statuses[i]) != 0) return FinishChange(*fb, false, kUndone);
+  if (journal::BeforePageWrite(*fb) != 0) return FinishChange(*fb, false, kUndone);
+  if (FreeSlot(*fb, slot) != 0) return FinishChange(*fb, false, kUndone);
   for (const std::int32_t s : chain)
-    if (FreeSectionSlot(*fb, s) != 0) return FinishChange(*fb, false);
-  return FinishChange(*fb, true);
+    if (FreeSectionSlot(*fb, s) != 0) return FinishChange(*fb, false, kUndone);
+  return FinishChange(*fb, true, kUndone);
 }
 
 }  // namespace termello::isam

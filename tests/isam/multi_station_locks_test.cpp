@@ -94,7 +94,9 @@ TEST_F(MultiStationLocksTest, AChangedKeyIsReloadedAndOnlyItsPositionIsInvalidat
   EXPECT_FALSE(b_->Key(3).positionValid);
   EXPECT_TRUE(b_->Key(2).positionValid);
   for (const auto& e : ThePagebuffer().RingFromHead()) {
-    if (e.owner == b_) EXPECT_NE(e.key, 3) << "a key-3 page of station B stayed cached";
+    if (e.owner == b_) {
+      EXPECT_NE(e.key, 3) << "a key-3 page of station B stayed cached";
+    }
   }
   EXPECT_EQ(Bytes("KLASSE.DIA")[3 + TheNetLock().StationNumber(*b_)], 0);
   // The re-find lets B's walk go on from where it was.
