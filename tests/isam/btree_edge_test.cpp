@@ -41,6 +41,29 @@ TEST_F(BTreeEdgeTest, SixtyTwoEntriesStayInOnePageTheSixtyThirdSplits) {
   EXPECT_TRUE(Check(1).ok) << Check(1).problem;
 }
 
+// The inner page on disk: rows of 874 + 812 bytes, the root (page 3) of key 1 at 3 x 1686.
+TEST_F(BTreeEdgeTest, TheSplitWritesItsInnerPageInDiskForm) {
+  BuildSplit();
+  ASSERT_TRUE(ThePagebuffer().WriteBack(*fb_, true));
+  const auto b = FileBytes("TEST.IX");
+  ASSERT_EQ(b.size(), 4u * 1686);
+  const std::uint8_t* root = b.data() + 3 * 1686;
+  EXPECT_EQ(GetLe16(root), 1);
+  EXPECT_EQ(GetLe32(root + 2), 1);   // leftmost child: the old root
+  EXPECT_EQ(GetLe32(root + 6), 310);  // entry 1: reference
+  EXPECT_EQ(GetLe32(root + 10), 2);   // its right child: the new page
+  EXPECT_EQ(root[14], 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(root + 15), 5), N(310));
+  const std::uint8_t* right = b.data() + 2 * 1686;  // the new page: 320..620, a leaf
+  EXPECT_EQ(GetLe16(right), 31);
+  EXPECT_EQ(GetLe32(right + 2), 0);
+  EXPECT_EQ(GetLe32(right + 6 + 30 * 14), 620);  // entry 31 at 6 + 30 x (5 + 9)
+  // Key 1's header: 3 pages, root 3, 63 entries.
+  EXPECT_EQ(GetLe32(b.data() + 8), 3);
+  EXPECT_EQ(GetLe32(b.data() + 16), 3);
+  EXPECT_EQ(GetLe32(b.data() + 22), 63);
+}
+
 struct BalanceCase {
   const char* name;
   int addLeft, addRight;  // entries added to each leaf after the split
