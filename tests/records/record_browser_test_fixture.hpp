@@ -100,12 +100,17 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     d = {};
     d.askYesNo = [this](std::string_view text, bool ja, int topic) {
       questions.push_back({platform::Cp437ToUtf8(text), ja, topic});
+      questionScreens.push_back(Dump());
+      if (onQuestion) onQuestion();
       if (answers.empty()) return ja;
       const bool a = answers.front();
       answers.pop_front();
       return a;
     };
-    d.showHint = [this](std::string_view text) { hints.push_back(platform::Cp437ToUtf8(text)); };
+    d.showHint = [this](std::string_view text) {
+      hints.push_back(platform::Cp437ToUtf8(text));
+      hintScreens.push_back(Dump());
+    };
     d.showHelpTopic = [this](int topic) { helpTopics.push_back(topic); };
     d.openHelp = [this]() -> std::shared_ptr<void> {
       ++helpScopes;
@@ -230,7 +235,10 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
 
   std::deque<bool> answers;
   std::vector<Question> questions;
+  std::vector<std::string> questionScreens;  // the screen when each question was asked
+  std::function<void()> onQuestion;
   std::vector<std::string> hints;
+  std::vector<std::string> hintScreens;
   std::vector<int> helpTopics;
   int helpScopes = 0;
   std::deque<EntryStep> entries;
