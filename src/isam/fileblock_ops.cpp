@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
@@ -245,8 +246,16 @@ ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t&
   bool fromChain = false;
   std::int32_t taken = 0;
   if (TakeSlot(*fb, taken, fromChain) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
-  if (journal::BeforePageWrite(*fb) != 0 ||
-      WriteSlot(*fb, taken, record, static_cast<std::size_t>(fb->descriptors[0].recordLength)) != 0) {
+  // A record in use carries status 0; written with other status bytes it would read as a free
+  // slot that is on no chain, and the next rebuild would drop it.
+  const std::size_t length = static_cast<std::size_t>(fb->descriptors[0].recordLength);
+  std::vector<std::uint8_t> inUse;
+  if ((record[0] | record[1] | record[2] | record[3]) != 0) {
+    inUse.assign(record, record + length);
+    std::fill_n(inUse.begin(), 4, std::uint8_t{0});
+    record = inUse.data();
+  }
+  if (journal::BeforePageWrite(*fb) != 0 || WriteSlot(*fb, taken, record, length) != 0) {
     GiveSlotBack(*fb, taken, fromChain);
     return FinishChange(*fb, false, err::kAddRecordUndone);
   }

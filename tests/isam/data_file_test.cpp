@@ -259,3 +259,31 @@ TEST_F(DataFileTest, FreeingAFreeSlotIsRefusedRightAfterItsLastUse) {
 
 }  // namespace
 }  // namespace termello::isam::testing
+
+namespace termello::isam::testing {
+namespace {
+
+// A caller that hands AddRec a buffer with stale status bytes still gets a record in use: with
+// the stale bytes on disk it would read as a free slot on no chain and be lost at the next rebuild.
+TEST_F(DataFileTest, AddRecStoresARecordInUseWhateverTheStatusBytesHold) {
+  FileLayerBlock* fb = Make();
+  ASSERT_NE(fb, nullptr);
+  std::uint8_t r[kL] = {};
+  r[0] = 0xFF;
+  r[3] = 0x12;
+  r[4] = 42;
+  std::int32_t slot = 0;
+  ASSERT_EQ(AddRec(fb, r, slot), 0);
+  EXPECT_EQ(r[0], 0xFF);  // the caller's buffer is left as it was
+  std::uint8_t back[kL] = {};
+  ASSERT_EQ(GetRec(fb, slot, back), 0);
+  EXPECT_EQ(GetLe32(back), 0);
+  EXPECT_EQ(back[4], 42);
+  std::int32_t used = 0;
+  ASSERT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
