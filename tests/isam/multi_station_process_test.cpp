@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "isam/net_record.hpp"
+#include "isam/object_errors.hpp"
 #include "isam/rebuild.hpp"
 #include "multi_station_fixture.hpp"
 
@@ -165,6 +167,81 @@ TEST_F(MultiStationProcessTest, EightStationsAddDeleteAndWalkAtOnceAndNothingIsL
   std::multiset<std::int32_t> present;
   for (const auto& [slot, r] : s.records) present.insert(GetLe32(r.data() + 4));
   EXPECT_EQ(present, std::multiset<std::int32_t>(expected.begin(), expected.end()));
+}
+
+// The object layer against a station in another process: the other program's locks are not
+// this program's, so after the automatic attempts the user is asked.
+class MultiStationObjectTest : public MultiStationProcessTest {
+ protected:
+  void SetUp() override {
+    MultiStationProcessTest::SetUp();
+    if (IsSkipped()) return;
+    FileLayerBlock* fb = Open(Net());
+    ASSERT_NE(fb, nullptr);
+    Fill(fb, 3);
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+    StopFileLayer();
+    SetStopHandler([] {});
+    SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(EngineInit(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    FileblockSetup setup;
+    setup.displayName = "Klasse";
+    setup.dataName = kDb;
+    setup.net = true;
+    setup.recordLength = kRecLen;
+    setup.numberOfKeys = 4;
+    setup.buildKey = PlannerKey;
+    fb_ = std::make_unique<Fileblock>(setup);
+    for (int k = 1; k <= 4; ++k)
+      ASSERT_EQ(fb_->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
+    fb_->SetRetryQuestion([this](std::string_view, std::uint8_t type) {
+      asked_.push_back(type);
+      return false;
+    }, 32);
+  }
+  void TearDown() override {
+    fb_.reset();
+    if (EngineStarted()) EngineExit();
+    SetStopHandler({});
+    SetDumpSink({});
+    MultiStationProcessTest::TearDown();
+  }
+  std::unique_ptr<Fileblock> fb_;
+  std::vector<std::uint8_t> asked_;
+};
+
+TEST_F(MultiStationObjectTest, ARecordLockedInAnotherProcessReadsAsInUseAndLockRecAsksQuestionTwo) {
+  Child holder({"lockrec", Dir(), "2"});
+  ASSERT_EQ(holder.Line(), "L");
+  ASSERT_EQ(fb_->ReadRecord(2), 0);
+  EXPECT_EQ(GetLe32(fb_->Record() + 4), 2);
+  EXPECT_EQ(fb_->LockRec(2), 2);
+  EXPECT_EQ(asked_, std::vector<std::uint8_t>{question::kRecordLock});
+  EXPECT_FALSE(fb_->AnyRecordLocked());
+  EXPECT_EQ(fb_->LockRec(1), 0);
+  // The holder's close releases its record lock.
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(fb_->LockRec(2), 0);
+  EXPECT_EQ(fb_->LockRec(2), 0);
+  EXPECT_EQ(fb_->FileLayer()->netRecord->recordLocks, (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST_F(MultiStationObjectTest, AReaderInAnotherProcessMakesTheFileblockLockAskQuestionThree) {
+  Child reader({"hold", Dir(), "1"});
+  ASSERT_EQ(reader.Line().substr(0, 1), "S");
+  EXPECT_EQ(fb_->LockFileBlock(), 2);
+  EXPECT_EQ(asked_, std::vector<std::uint8_t>{question::kFileblockLock});
+  // A record change takes the write lock implicitly: the same question.
+  fb_->ClearRecord();
+  FillRecord(fb_->Record(), "X", "Y", "KL");
+  PutLe32(fb_->Record() + 4, 4);
+  EXPECT_EQ(fb_->AddRecord(), 2);
+  EXPECT_EQ(asked_, (std::vector<std::uint8_t>{question::kFileblockLock, question::kFileblockLock}));
+  // Reading beside the reader needs only the read lock.
+  EXPECT_EQ(fb_->UsedRecs(), 3);
+  EXPECT_EQ(reader.Wait(), 0);
+  EXPECT_EQ(fb_->AddRecord(), 0);
+  EXPECT_EQ(fb_->UsedRecs(), 4);
 }
 
 struct CrashMode {

@@ -2,6 +2,8 @@
 // the directory given. Commands:
 //   station hold DIR LOCK        open shared; print the station number; with LOCK=1 take the
 //                                read lock; wait until standard input closes; close
+//   station lockrec DIR N        open shared; lock record N; print "L"; wait until standard
+//                                input closes; close (which releases the record lock)
 //   station stress DIR ID MS SEED add, delete and walk records for MS milliseconds; every add
 //                                and delete is logged to DIR/log-ID after its write lock ended
 //   station crash DIR MODE N     one change on the database, the process killing itself with
@@ -27,6 +29,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
 #include "isam/net_lock.hpp"
+#include "isam/record_locks.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 
@@ -151,10 +154,29 @@ int Hold(const std::string& db, bool lock) {
   return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
 }
 
+int LockRecord(const std::string& db, std::int32_t record) {
+  OpenFlags f;
+  f.net = true;
+  FileLayerBlock* fb = OpenFileBlock(db, f);
+  if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
+  if (const ErrorNumber e = LockRec(fb, record); e != 0) return Fail("record lock", e);
+  std::cout << "L" << std::endl;
+  char c;
+  while (std::cin.get(c)) {
+  }
+  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+}
+
 int Stress(int id, int ms, unsigned seed) {
   OpenFlags f;
   f.net = true;
-  FileLayerBlock* fb = OpenFileBlock("klasse", f);
+  // The open mutex shares its byte with the slot area, so an opening station waits for the
+  // write locks of the busy ones; like the object layer it tries again after such a conflict.
+  FileLayerBlock* fb = nullptr;
+  for (int attempt = 0; fb == nullptr && attempt < 20; ++attempt) {
+    fb = OpenFileBlock("klasse", f);
+    if (fb == nullptr && !Conflict(ErrorState().errorNumber)) break;
+  }
   if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
   std::ofstream log("log-" + std::to_string(id));
   std::mt19937 rng(seed);
@@ -253,6 +275,7 @@ int main(int argc, char** argv) {
   if (StartFileLayer(mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000) != 0) return Fail("start", 1);
   int rc = 3;
   if (cmd == "hold" && a.size() == 4) rc = Hold("klasse", a[3] == "1");
+  if (cmd == "lockrec" && a.size() == 4) rc = LockRecord("klasse", std::stoi(a[3]));
   if (cmd == "stress" && a.size() == 6) rc = Stress(std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])));
   if (cmd == "crash" && a.size() == 5) rc = Crash(a[3], std::stol(a[4]));
   StopFileLayer();
