@@ -66,7 +66,9 @@ class NamesE2eTest : public ::testing::Test {
 };
 
 TEST_F(NamesE2eTest, EditedNameAndColourReachTermelloLoc) {
-  ASSERT_FALSE(fs::exists(LocFile()));
+  // A working directory ships with Termello.loc; without it the first start shows the hint.
+  ASSERT_TRUE(fs::exists(LocFile()));
+  fs::remove(LocFile());
   {
     TmuxSession s(dir_.path(), "/O", 25);
     ASSERT_TRUE(s.started());

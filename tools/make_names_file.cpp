@@ -1,0 +1,21 @@
+// make_names_file OUTPUT: writes the names file Termello.loc that a ready working directory
+// ships with: the built-in subject, teacher and colour names, colour display, 25 lines. Without
+// it the planner's first start greets a new user with the hint that the file is missing.
+#include <cstdio>
+
+#include "records/names_tables.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_names_file OUTPUT\n");
+    return 2;
+  }
+  const auto bytes = termello::records::EncodeNamesFile({1, 0}, termello::records::BuiltInNames());
+  std::FILE* f = std::fopen(argv[1], "wb");
+  if (f == nullptr) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return (std::fclose(f) == 0 && ok) ? 0 : 1;
+}
