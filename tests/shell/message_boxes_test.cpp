@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"EnterTakesNein", false, {key::kEnter}, false},
                       AnswerCase{"TabMovesToNein", true, {key::kTab, key::kEnter}, false},
                       AnswerCase{"LeftMovesToJa", false, {key::kLeft, key::kEnter}, true},
+                      AnswerCase{"ShiftTabMovesToJa", false, {key::kShiftTab, key::kEnter}, true},
+                      AnswerCase{"RightMovesToNein", true, {key::kRight, key::kEnter}, false},
+                      // The letters answer whatever is highlighted.
+                      AnswerCase{"JAfterMovingToNein", true, {key::kTab, K('j')}, true},
                       AnswerCase{"OtherKeysAreIgnored", true, {K('x'), key::F(2), K('n')}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
