@@ -13,6 +13,7 @@
 #include "platform/ncurses_terminal.hpp"
 #include "shell/command_line.hpp"
 #include "shell/dos_command.hpp"
+#include "shell/info_mode.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/names_file.hpp"
 #include "shell/program_exit.hpp"
@@ -40,13 +41,8 @@ int main(int argc, char** argv) {
   else
     shell::RunTitle();
 
-  if (g.InfoMode) {
-    // A database that does not exist ends Info mode silently.
-    if (g.InfoDbName.empty() || !platform::Files().Exists(g.InfoDbName)) return 0;
-    // Opening the database and listing its current appointments hang in here once the database
-    // selection and the analyses exist.
-    return 0;
-  }
+  // A database that does not exist ends Info mode silently, before the terminal is touched.
+  if (g.InfoMode && (g.InfoDbName.empty() || !platform::Files().Exists(g.InfoDbName))) return 0;
 
   std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
   if (!terminal) {
@@ -59,6 +55,12 @@ int main(int argc, char** argv) {
   });
   toolkit::Install(*terminal, 25);
   shell::ShowPendingHint();
+  if (g.InfoMode) {
+    // The engine may ask its questions (a missing index, a missing file) on this screen.
+    shell::RunInfoMode(g.InfoDbName);
+    shell::RestoreTerminal();
+    return 0;
+  }
   // Termello.loc: names and display settings, applied at once.
   shell::ReadNamesFile(true);
 

@@ -23,7 +23,14 @@ RetryKind RetryKindOf(std::uint8_t kind) {
 }
 
 std::string RetryQuestionText(std::string_view name, std::uint8_t kind) {
-  return "^ " + std::string(name.substr(0, 40)) + RetryKindOf(kind).message;
+  const std::string shown(name.substr(0, 40));
+  const RetryKind k = RetryKindOf(kind);
+  const std::string_view message = k.message;
+  // The widest question box shows 60 characters a line and cuts the rest; a line that would not
+  // fit puts the message under the name, so the question itself is never cut away.
+  constexpr std::size_t kBoxLine = 60;
+  if (2 + shown.size() + message.size() > kBoxLine) return "^ " + shown + "^" + std::string(message);
+  return "^ " + shown + std::string(message);
 }
 
 bool RetryQuestion(std::string_view name, std::uint8_t kind) {

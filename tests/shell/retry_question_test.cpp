@@ -27,8 +27,10 @@ TEST_P(RetryKinds, TextAndTopic) {
   const RetryKind k = RetryKindOf(static_cast<std::uint8_t>(c.kind));
   EXPECT_EQ(platform::Cp437ToUtf8(k.message), c.message);
   EXPECT_EQ(k.helpTopic, c.topic);
+  // "^ KLASSE" and the message on one line when they fit the widest box (60 characters).
+  const bool fits = 2 + 6 + k.message.size() <= 60;
   EXPECT_EQ(platform::Cp437ToUtf8(RetryQuestionText("KLASSE", static_cast<std::uint8_t>(c.kind))),
-            std::string("^ KLASSE") + c.message);
+            std::string(fits ? "^ KLASSE" : "^ KLASSE^") + c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +55,15 @@ TEST(RetryQuestionText, GuillemetsAreTheCodePageCharacters) {
 
 TEST(RetryQuestionText, TheNameIsCutTo40) {
   const std::string name(45, 'N');
-  EXPECT_EQ(RetryQuestionText(name, 6), "^ " + std::string(40, 'N') + RetryKindOf(6).message);
+  EXPECT_EQ(RetryQuestionText(name, 6), "^ " + std::string(40, 'N') + "^" + RetryKindOf(6).message);
+}
+
+// The widest box cuts a line at 60 characters: with a database named by its path the question
+// itself ("Neuaufbau ?") would be cut away, so the message goes on a line of its own.
+TEST(RetryQuestionText, ALineTooLongForTheBoxPutsTheMessageUnderTheName) {
+  const std::string path = "/HOME/SCHUELER/PLAN/KLASSE.DAT";
+  EXPECT_EQ(RetryQuestionText(path, 5), "^ " + path + "^" + RetryKindOf(5).message);
+  EXPECT_EQ(RetryQuestionText("KLASSE", 6), "^ KLASSE" + std::string(RetryKindOf(6).message));
 }
 
 TEST_F(DatabaseFixture, JaIsPreselectedAndEscIsNein) {

@@ -1,0 +1,45 @@
+// Info mode in a real terminal: TERMELLO /O Info:DBName opens the database it names (path and
+// extension as given, upper-cased), answers the engine's question for the missing index of a new
+// database, and ends with exit code 0 and the terminal given back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tmux_session.hpp"
+
+namespace termello::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InfoModeE2eTest, OpensTheNamedDatabaseBuildsItsIndexAndEnds) {
+  if (BinaryDir().empty() || SourceDir().empty()) GTEST_SKIP() << "run through CTest";
+  if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
+    GTEST_SKIP() << "tmux or faketime missing";
+  WorkDir dir;
+  ASSERT_TRUE(dir.ok());
+  // A database in a folder of its own, named in lower case: the name arrives upper-cased.
+  const fs::path plan = fs::path(dir.path()) / "plan";
+  fs::create_directories(plan);
+  fs::copy_file(fs::path(dir.path()) / "Start.dat", plan / "klasse.dat");
+
+  TmuxSession s(dir.path(), "/O Info:" + (plan / "klasse.dat").string(), 25);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.WaitFor("Neuaufbau ?")) << s.Screen();
+  s.Keys({"j"});
+  const auto code = s.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << s.Screen();
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(s.PaneFormat("#{alternate_on}"), "0");
+  // The index was built beside the data file, not in the working directory.
+  bool index = false;
+  for (const auto& e : fs::directory_iterator(plan))
+    if (e.path().extension() == ".IX" || e.path().extension() == ".ix") index = true;
+  EXPECT_TRUE(index);
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().extension(), ".IX") << e.path();
+}
+
+}  // namespace
+}  // namespace termello::e2e
