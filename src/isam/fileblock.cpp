@@ -965,7 +965,8 @@ int Fileblock::LockRec(std::int32_t recordNumber) {
   }
   if (EnsureOpen(op) == 0 && setup_.net) {
     const ErrorNumber n = RunWithRetry(Policy(true), [&] { return isam::LockRec(flb_, recordNumber); });
-    if (n != 0) op.Fail(n, 0, recordNumber);
+    if (n == err::kNoRecordLockMemory) op.Fail(oerr::kNoRecordLockMemory, 0, recordNumber);
+    else if (n != 0) op.Fail(n, 0, recordNumber);
   }
   return op.Finish();
 }

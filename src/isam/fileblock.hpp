@@ -123,7 +123,8 @@ class Fileblock {
   int LockFileBlock();      // 0x2003
   int ReadLockFileBlock();  // 0x2004
   int UnlockFileBlock();    // 0x2005
-  int LockRec(std::int32_t recordNumber);    // 0x2006; 28694 for a number 0 or below
+  // 0x2006; 28694 for a number 0 or below, 6002h when the lock list gets no memory.
+  int LockRec(std::int32_t recordNumber);
   int UnlockRec(std::int32_t recordNumber);  // 0x2007
 
   // Lock queries; false while the files are closed (a closed fileblock holds no lock).

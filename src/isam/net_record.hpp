@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/heap_budget.hpp"
+
 namespace termello::isam {
 
 struct NetRecord {
@@ -26,6 +28,9 @@ struct NetRecord {
   std::uint16_t slotSize = 0;       // S
   std::uint16_t station = 0;        // 0 when not shared or no-lock read
   std::vector<std::int32_t> recordLocks;
+  // The lock list holds 4 numbers here and 4 more per further node of 21 bytes; the nodes are
+  // counted on the heap budget.
+  std::vector<platform::HeapReservation> lockNodes;
   // Bookkeeping of this implementation.
   bool dialogLocks = false;   // shared and not no-lock read: the region locks are real
   bool presenceHeld = false;  // the presence byte of `station` is locked

@@ -29,6 +29,19 @@ NetRecord* Locking(const FileLayerBlock* fb) {
   return nr != nullptr && !nr->noLockRead ? nr : nullptr;
 }
 
+// The list's first node (in the NetRecord) holds 4 numbers, every further node of 21 bytes 4.
+constexpr std::size_t kNumbersPerNode = 4;
+constexpr std::size_t kNodeBytes = 21;
+
+std::size_t NodesFor(std::size_t numbers) {
+  return numbers <= kNumbersPerNode ? 0 : (numbers - kNumbersPerNode + kNumbersPerNode - 1) / kNumbersPerNode;
+}
+
+// Gives back the nodes the list no longer needs.
+void TrimNodes(NetRecord& nr) {
+  while (nr.lockNodes.size() > NodesFor(nr.recordLocks.size())) nr.lockNodes.pop_back();
+}
+
 std::uint64_t StatusOffset(const FileLayerBlock& fb, std::int32_t record) {
   return SlotOffset(record, fb.descriptors[0].recordLength);
 }
@@ -41,6 +54,11 @@ ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record) {
   if (nr == nullptr) return 0;
   auto& list = nr->recordLocks;
   if (std::find(list.begin(), list.end(), record) != list.end()) return 0;
+  if (NodesFor(list.size() + 1) > nr->lockNodes.size()) {
+    platform::HeapReservation node(kNodeBytes);
+    if (!node.ok()) return ErrorState().Fail(err::kNoRecordLockMemory);
+    nr->lockNodes.push_back(std::move(node));
+  }
   list.push_back(record);
   const platform::DosError e = LockRegion(*fb->data.file, StatusOffset(*fb, record), 4, locktime::kRecordLockMs);
   if (e == platform::dos::kOk) {
@@ -48,6 +66,7 @@ ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record) {
     return 0;
   }
   list.pop_back();
+  TrimNodes(*nr);
   if (e == platform::dos::kLockViolation) return ErrorState().Fail(err::kRecordLockNotObtained);
   return ErrorState().FailDos(e, dosfn::kLock);
 }
@@ -60,6 +79,7 @@ ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record) {
   const auto it = std::find(list.begin(), list.end(), record);
   if (it == list.end()) return ErrorState().Fail(err::kReleaseRecordLock);
   list.erase(it);
+  TrimNodes(*nr);
   if (UnlockRegion(*fb->data.file, StatusOffset(*fb, record), 4) != platform::dos::kOk)
     return ErrorState().Fail(err::kReleaseRecordLock);
   return 0;
@@ -95,6 +115,7 @@ ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb) {
     if (UnlockRegion(*fb.data.file, StatusOffset(fb, record), 4) != platform::dos::kOk) failed = true;
   }
   nr->recordLocks.clear();
+  TrimNodes(*nr);
   return failed ? ErrorState().Fail(err::kCloseReleaseRecordLocks) : 0;
 }
 

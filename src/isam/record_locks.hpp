@@ -3,7 +3,9 @@
 // station's lock list; it is independent of the fileblock locks. Close releases them all.
 //
 // - LockRec adds the number to the list (a lock already held is not taken twice), then locks;
-//   on failure the number is removed again: 10335 when another station holds it.
+//   on failure the number is removed again: 10335 when another station holds it. The list
+//   keeps 4 numbers in the NetRecord and 4 in each further node of 21 bytes taken from the heap
+//   budget: 10337 when a node cannot be had (nothing is locked then).
 // - UnlockRec removes the number and unlocks: 10345 when it was not held or the release failed.
 // - The tolerant read (GetRecTolerant in fileblock_ops.hpp) of a record another station has
 //   locked reads its bytes 4..L-1 only and reports 10205; the object layer takes it as a record

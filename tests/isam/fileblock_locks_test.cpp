@@ -214,6 +214,17 @@ TEST_F(FileblockLocksTest, RecordNumbersZeroOrBelowAreRefused) {
   EXPECT_FALSE(a_->AnyRecordLocked());
 }
 
+TEST_F(FileblockLocksTest, ALockListWithoutMemoryIs6002h) {
+  for (std::int32_t r = 1; r <= 4; ++r) ASSERT_EQ(a_->LockRec(r), 0);
+  platform::HeapReservation rest(platform::Heap().Free() - 20);
+  ASSERT_TRUE(rest.ok());
+  EXPECT_EQ(a_->LockRec(5), 4);
+  EXPECT_EQ(HighestNumber(), oerr::kNoRecordLockMemory);
+  EXPECT_EQ(stops_, 1);
+  EXPECT_FALSE(a_->RecordLocked(5));
+  EXPECT_TRUE(asked_.empty());  // not a conflict: no retry, no question
+}
+
 TEST_F(FileblockLocksTest, CloseReleasesRecordLocksAndWithoutNetNothingIsLocked) {
   ASSERT_EQ(a_->LockRec(1), 0);
   ASSERT_EQ(a_->LockRec(3), 0);

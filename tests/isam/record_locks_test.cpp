@@ -51,6 +51,30 @@ TEST_F(RecordLocksTest, ReadingARecordLockedElsewhereGives10205AndTheRestOfTheRe
   EXPECT_EQ(GetRecTolerant(a_, 2, got.data()), 0);
 }
 
+TEST_F(RecordLocksTest, TheListTakesANodeFromTheHeapPerFourLocksBeyondTheFirstFour) {
+  const std::size_t free = platform::Heap().Free();
+  for (std::int32_t r = 1; r <= 4; ++r) ASSERT_EQ(LockRec(a_, r), 0);
+  EXPECT_EQ(platform::Heap().Free(), free);
+  ASSERT_EQ(LockRec(a_, 5), 0);
+  EXPECT_EQ(platform::Heap().Free(), free - 21);
+  {
+    // No room for the node of the ninth number: 10337, nothing locked or listed.
+    for (std::int32_t r = 6; r <= 8; ++r) ASSERT_EQ(LockRec(a_, r), 0);
+    platform::HeapReservation rest(platform::Heap().Free() - 20);
+    ASSERT_TRUE(rest.ok());
+    EXPECT_EQ(LockRec(a_, 9), err::kNoRecordLockMemory);
+    EXPECT_FALSE(RecordLockedByStation(a_, 9));
+    EXPECT_EQ(a_->netRecord->recordLocks.size(), 8u);
+    EXPECT_EQ(LockRec(b_, 9), 0);
+    EXPECT_EQ(LockRec(a_, 8), 0);  // already held: no node needed
+  }
+  for (std::int32_t r = 5; r <= 8; ++r) ASSERT_EQ(UnlockRec(a_, r), 0);
+  EXPECT_EQ(platform::Heap().Free(), free);
+  ASSERT_EQ(LockRec(a_, 10), 0);
+  ASSERT_EQ(CloseFileBlock(a_), 0);  // close gives every node back
+  EXPECT_EQ(platform::Heap().Free(), free);
+}
+
 TEST_F(RecordLocksTest, CloseReleasesEveryRecordLock) {
   ASSERT_EQ(LockRec(a_, 1), 0);
   ASSERT_EQ(LockRec(a_, 3), 0);
