@@ -25,15 +25,22 @@ namespace {
 
 enum : int { kCmdJa = toolkit::kCmdUser + 1, kCmdNein, kCmdAskHelp };
 
-// Opens the box for text (false when the window cannot be had) and writes the text.
+// The answer bar's first column: centred by the box rule on the frame line below the inside.
+int AnswerBarColumn(const BoxRect& box) { return box.x1 + RoundHalf(box.x2 - box.x1 - 18); }
+
+// Opens the box for text (false when the window cannot be had) and writes the text. The
+// question's bottom text lies where its answer bar goes, so that the bar covers it exactly.
 bool OpenBox(toolkit::Window& w, std::string_view text, std::string_view title,
-             std::string_view bottom, BoxRect& box) {
+             std::string_view bottom, bool underAnswerBar, BoxRect& box) {
   box = BoxLayout(text, toolkit::TheScreen().Rows());
   if (w.Init({box.x1, box.y1, box.x2, box.y2}, toolkit::kDoubleFrame,
              toolkit::HintWindowColours()) != toolkit::status::kOk)
     return false;
   w.SetHeader(title);
-  w.SetBottomHeader(bottom);
+  if (underAnswerBar)
+    w.SetBottomHeader(bottom, AnswerBarColumn(box));
+  else
+    w.SetBottomHeader(bottom);
   w.Draw();
   for (const BoxLine& line : BoxTextLines(text, box)) w.WriteAt(line.column, line.row, line.text);
   return true;
@@ -55,11 +62,12 @@ bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int hel
   toolkit::Window w;
   BoxRect box;
   // Without a window there is no question to put: the answer is the harmless one.
-  if (!OpenBox(w, text, Cp437(" !! ABFRAGE !! "), Cp437("  JA   NEIN   ??  "), box)) return false;
+  if (!OpenBox(w, text, Cp437(" !! ABFRAGE !! "), Cp437("  JA   NEIN   ??  "), true, box))
+    return false;
 
   toolkit::PickBar bar;
   const int status =
-      bar.Init(box.x1 + RoundHalf(box.x2 - box.x1 - 18), box.y2 + 1, 6,
+      bar.Init(AnswerBarColumn(box), box.y2 + 1, 6,
                toolkit::StandardListColours(),
                {{std::string(Cp437("  JA  ")), {3}}, {std::string(Cp437(" NEIN ")), {2}},
                 {std::string(Cp437("  ??  ")), {3, 4}}});
@@ -91,7 +99,7 @@ void ShowHint(int /*scheme*/, std::string_view text) {
   MouseHidden mouse;
   toolkit::Window w;
   BoxRect box;
-  if (!OpenBox(w, text, Cp437(" !! HINWEIS !! "), Cp437(" ESC "), box)) return;
+  if (!OpenBox(w, text, Cp437(" !! HINWEIS !! "), Cp437(" ESC "), false, box)) return;
   for (;;) {
     const toolkit::InputEvent ev = ReadKeyHook();
     if (ev.kind == platform::EventKind::kKey && ev.key == key::kEsc) break;

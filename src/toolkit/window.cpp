@@ -28,7 +28,8 @@ Window::~Window() {
 
 Window::Window(Window&& o) noexcept
     : init_(o.init_), shown_(o.shown_), inside_(o.inside_), frame_(o.frame_), attrs_(o.attrs_),
-      header_(std::move(o.header_)), bottomHeader_(std::move(o.bottomHeader_)), vBar_(o.vBar_),
+      header_(std::move(o.header_)), bottomHeader_(std::move(o.bottomHeader_)),
+      bottomColumn_(o.bottomColumn_), vBar_(o.vBar_),
       hBar_(o.hBar_), vPos_(o.vPos_), vMax_(o.vMax_), hPos_(o.hPos_), hMax_(o.hMax_),
       below_(std::move(o.below_)), reservation_(std::move(o.reservation_)) {
   o.init_ = false;
@@ -46,6 +47,7 @@ Window& Window::operator=(Window&& o) noexcept {
   attrs_ = o.attrs_;
   header_ = std::move(o.header_);
   bottomHeader_ = std::move(o.bottomHeader_);
+  bottomColumn_ = o.bottomColumn_;
   vBar_ = o.vBar_;
   hBar_ = o.hBar_;
   vPos_ = o.vPos_;
@@ -130,11 +132,22 @@ void Window::Erase() {
   }
 }
 
-void Window::DrawHeader(int y, const std::string& text) {
+void Window::DrawHeader(int y, const std::string& text, int column) {
   if (text.empty()) return;
   const Rect fr = FrameRect();
   const int room = fr.Width() - 2;
   if (room <= 0) return;
+  if (column > 0) {
+    // Placed: cut to what lies between the corners.
+    const int from = std::max(column, fr.x1 + 1);
+    const int skip = from - column;
+    const int n = std::min(static_cast<int>(text.size()) - skip, fr.x2 - from);
+    if (n > 0)
+      TheScreen().WriteText(from, y, std::string_view(text).substr(static_cast<std::size_t>(skip),
+                                                                    static_cast<std::size_t>(n)),
+                            attrs_.header);
+    return;
+  }
   const std::string t = text.substr(0, static_cast<std::size_t>(room));
   const int x = fr.x1 + 1 + (room - static_cast<int>(t.size())) / 2;
   TheScreen().WriteText(x, y, t, attrs_.header);
@@ -156,7 +169,7 @@ void Window::DrawFrame() {
     s.WriteText(fr.x2, y, std::string(1, static_cast<char>(f.right)), attrs_.frame);
   }
   DrawHeader(fr.y1, header_);
-  DrawHeader(fr.y2, bottomHeader_);
+  DrawHeader(fr.y2, bottomHeader_, bottomColumn_);
   DrawScrollBars();
 }
 

@@ -64,7 +64,16 @@ class Window {
   bool IsInit() const { return init_; }
 
   void SetHeader(std::string_view text) { header_ = text; }
-  void SetBottomHeader(std::string_view text) { bottomHeader_ = text; }
+  void SetBottomHeader(std::string_view text) {
+    bottomHeader_ = text;
+    bottomColumn_ = 0;
+  }
+  // The bottom header from screen column `column` on instead of centred (for a text that
+  // something drawn on the frame line, such as an answer bar, has to cover exactly).
+  void SetBottomHeader(std::string_view text, int column) {
+    bottomHeader_ = text;
+    bottomColumn_ = column;
+  }
   const std::string& Header() const { return header_; }
   const std::string& BottomHeader() const { return bottomHeader_; }
 
@@ -109,7 +118,8 @@ class Window {
   int Resize(const Rect& inside);
 
  private:
-  void DrawHeader(int y, const std::string& text);
+  // column 0: centred on the frame line; otherwise the screen column of its first character.
+  void DrawHeader(int y, const std::string& text, int column = 0);
   void DrawScrollBars();
   static bool FitsScreen(const Rect& frameRect);
 
@@ -119,6 +129,7 @@ class Window {
   std::optional<FrameChars> frame_;
   WindowAttrs attrs_{};
   std::string header_, bottomHeader_;
+  int bottomColumn_ = 0;
   bool vBar_ = false, hBar_ = false;
   int vPos_ = 0, vMax_ = 0, hPos_ = 0, hMax_ = 0;
   SavedRect below_;

@@ -66,6 +66,9 @@ TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {
   EXPECT_EQ(s.Text(31, 16, 18), "  JA   NEIN   ??  ") << s.Dump();
   // JA highlighted (preselected), NEIN not.
   EXPECT_NE(s.At(31, 16).attr, s.At(37, 16).attr);
+  // The bottom text lies under the bar, so the frame runs on unbroken on both sides of it.
+  EXPECT_EQ(s.At(30, 16).ch, 0xCD) << s.Dump();
+  EXPECT_EQ(s.At(49, 16).ch, 0xCD) << s.Dump();
   EXPECT_EQ(Dump(), before);
 }
 

@@ -196,6 +196,22 @@ TEST_F(WindowTest, LongHeadersAreCutToTheFrameLine) {
   EXPECT_EQ(Utf8(10, 5, 8), "┌012345┐");
 }
 
+TEST_F(WindowTest, PlacedBottomHeaderStartsAtItsColumnAndStopsAtTheCorners) {
+  Background();
+  Window w;
+  ASSERT_EQ(w.Init(Rect{11, 6, 30, 8}, kDoubleFrame, kAttrs), status::kOk);
+  w.SetBottomHeader(Cp437(" ESC "), 12);
+  w.Draw();
+  EXPECT_EQ(Utf8(10, 9, 22), "╚═ ESC ══════════════╝");
+  // Running past a corner, the text is cut there; the corners stay.
+  w.SetBottomHeader(Cp437("0123456789"), 25);
+  w.Draw();
+  EXPECT_EQ(Utf8(10, 9, 22), "╚══════════════012345╝");
+  w.SetBottomHeader(Cp437("0123456789"), 5);
+  w.Draw();
+  EXPECT_EQ(Utf8(10, 9, 22), "╚6789════════════════╝");
+}
+
 TEST_F(WindowTest, MovingRestoresTheOldPlace) {
   Background();
   const std::vector<platform::Cell> before = TheScreen().Cells();
