@@ -2,6 +2,7 @@
 // "none", so every key, "?" included, counts and ends the clock.
 #include "shell/countdown.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/clock.hpp"
@@ -19,6 +20,7 @@ namespace termello::shell {
 namespace {
 constexpr std::uint8_t kLightShade = 176;
 constexpr std::uint8_t kFullBlock = 219;
+constexpr std::uint64_t kStepWaitMs = 900;
 }  // namespace
 
 void Countdown(int count) {
@@ -33,10 +35,14 @@ void Countdown(int count) {
     window->Activate();
     BigDigits(1, 1, ClockText(platform::TheClock().Now()), kLightShade,
               toolkit::MapColour(0x0F));
+    // Looking for a key polls the terminal for a moment; that moment comes off the step's wait,
+    // so that a step stays one second and the big seconds never skip one.
+    const std::uint64_t lookStart = platform::TheClock().MonotonicMs();
     if (toolkit::Input().EventWaiting()) {
       const toolkit::InputEvent ev = toolkit::Input().ReadEvent();
       if (ev.kind == platform::EventKind::kKey) pending = ev.key;
     }
+    const std::uint64_t looked = platform::TheClock().MonotonicMs() - lookStart;
     if (count != -1) {
       if (pending) count += 6;
       BigDigits(11, 1, CountText(count), kFullBlock, toolkit::MapColour(0x04));
@@ -49,7 +55,7 @@ void Countdown(int count) {
     }
     DateTimeLine();
     toolkit::TheScreen().Present();
-    platform::TheClock().SleepMs(900);
+    platform::TheClock().SleepMs(static_cast<std::uint32_t>(kStepWaitMs - std::min(looked, kStepWaitMs)));
     if (pending && count == -1) break;
   }
   CloseWaitWindow(1);

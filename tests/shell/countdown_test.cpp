@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/bios_keys.hpp"
+#include "platform/clock.hpp"
+#include "platform/headless_terminal.hpp"
+#include "toolkit/screen.hpp"
 #include "shell/countdown.hpp"
 #include "shell_fixture.hpp"
 
@@ -54,6 +57,31 @@ TEST_F(ShellFixture, QuestionMarkEndsTheClockLikeAnyKey) {
   Countdown(-1);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(Term().Bells(), 0);  // clock only: no count, no tone
+}
+
+// A terminal whose polls take the time they are given when nothing comes, as a real one does.
+class WaitingTerminal : public platform::HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  std::optional<platform::InputEvent> Poll(int timeoutMs) override {
+    auto ev = HeadlessTerminal::Poll(timeoutMs);
+    if (!ev && timeoutMs > 0) platform::TheClock().SleepMs(static_cast<std::uint32_t>(timeoutMs));
+    return ev;
+  }
+};
+
+TEST_F(ShellFixture, EachStepTakesOneSecondAlsoWhenLookingForAKeyTakesTime) {
+  // A tone of 100 ms and a wait of 900 ms make a step; the look for a key must not add to it,
+  // or the big seconds skip one now and then. Key at the start: steps with the count 6 .. 0,
+  // then one step without a count in which the second key is read and the clock ends.
+  WaitingTerminal term(25, 80, true);
+  term.Key(K('x')).Idle(6).Key(K('y'));
+  toolkit::Install(term, 25);
+  const std::uint64_t start = platform::TheClock().MonotonicMs();
+  Countdown(0);
+  EXPECT_TRUE(term.ScriptDone());
+  EXPECT_EQ(term.Bells(), 7);
+  EXPECT_EQ(platform::TheClock().MonotonicMs() - start, 7u * 1000 + 900);
 }
 
 TEST_F(ShellFixture, ClockOnFiftyLinesIsCentred) {
