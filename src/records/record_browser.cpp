@@ -44,18 +44,22 @@ BrowserSession::~BrowserSession() {
   Active() = previous_;
 }
 
-void BrowserSession::Start() {
+bool BrowserSession::Start() {
   if (const auto& progress = BrowserEnv().hooks.rebuildProgress) fileblock_.SetProgressCallback(progress);
   currentKey_ = kDatumKey;
   WriteStatusLine(currentKey_);
-  if (isam::ErrorValue() != 0) {
+  // The files are opened here, where the engine asks its questions (a missing data file, an
+  // index to build). A database that cannot be opened is reported and not shown; the user goes
+  // back to the menu rather than the program ending over a file that is not there.
+  const std::int32_t length = fileblock_.FileLen();
+  if (length < 1 || isam::ErrorValue() != 0) {
     const isam::ErrorEntry* e = isam::TheErrorList().Highest();
     const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
     EnvShowHint(std::string(Cp437("^ Fehler: ")) + std::to_string(n));
-    EnvEndProgram(1);
+    return false;
   }
   // A new database: the placeholder record, so that the list is never empty at first.
-  if (fileblock_.FileLen() == 1) {
+  if (length == 1) {
     fileblock_.ClearRecord();
     FillPlaceholder(fileblock_.Record());
     fileblock_.AddRecord();
@@ -82,6 +86,7 @@ void BrowserSession::Start() {
   t.helpProc = EntryEnv().dialogs.showHelpTopic;
   browser_.SetIdleRefreshInterval(kNetRefreshMs);
   ChangeKey(currentKey_);
+  return true;
 }
 
 void BrowserSession::ChangeKey(int key) {
@@ -194,8 +199,7 @@ void BrowserSession::Run() {
 
 void RecordBrowser(isam::Fileblock& fileblock, std::string_view dbName) {
   BrowserSession session(fileblock, dbName);
-  session.Start();
-  session.Run();
+  if (session.Start()) session.Run();
 }
 
 }  // namespace termello::records

@@ -6,9 +6,10 @@
 //
 // Contract:
 // - RecordBrowser(fileblock, name) runs until the user leaves with Esc and answers Ja; the caller
-//   then closes the fileblock. An engine error at the start ends the program (exit code 1) after
-//   "^ Fehler: <number>", a browser that cannot be built after "Browserinitialisierung
-//   fehlgeschlagen." (exit code 0), a bar that cannot be built silently (exit code 0).
+//   then closes the fileblock. A database whose files cannot be opened gives "^ Fehler: <number>"
+//   and no browser (back to the menu); a browser that cannot be built ends the program after
+//   "Browserinitialisierung fehlgeschlagen." (exit code 0), a bar that cannot be built silently
+//   (exit code 0).
 // - A new database (data file with its header only) first gets the placeholder record.
 // - The current key starts at 2 and changes with F7 / Shift+F7 and the search only; the status
 //   line always names it, and the rows always follow its index (after the analyses and the
@@ -114,9 +115,10 @@ class BrowserSession {
   BrowserSession(const BrowserSession&) = delete;
   BrowserSession& operator=(const BrowserSession&) = delete;
 
-  // The start: progress hook, status line, placeholder record, window, bar, keys, first record of
-  // key 2. Ends the program on the failures of the contract.
-  void Start();
+  // The start: progress hook, status line, the files opened, placeholder record, window, bar,
+  // keys, first record of key 2. False (after the hint) when the files cannot be opened; ends
+  // the program on the other failures of the contract.
+  bool Start();
   // The command loop until Esc is confirmed.
   void Run();
 

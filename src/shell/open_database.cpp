@@ -12,6 +12,13 @@
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/build_key.hpp"
+#include "records/record_browser.hpp"
+#include "records/record_browser_env.hpp"
+#include "records/record_entry_env.hpp"
+#include "shell/date_time_line.hpp"
+#include "shell/help_window.hpp"
+#include "shell/input_boxes.hpp"
+#include "shell/option_file.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/rebuild_window.hpp"
@@ -67,20 +74,47 @@ std::string KeyOf(int key, std::span<const std::uint8_t> record) {
   return text;
 }
 
-// Until the record browser owns the database, its screen only opens the files, which is where
-// the engine asks its questions (a new database's index is built here, with the progress
-// window).
-void DatabaseScreen(isam::Fileblock& fb) {
-  fb.SetProgressCallback([](std::string_view name, std::uint8_t phase, std::uint16_t key,
-                            std::int32_t oldRef, std::int32_t newRef, const std::uint8_t*,
-                            std::uint16_t length) {
-    RebuildProgress(name, phase, static_cast<std::int16_t>(key), oldRef, newRef, 0, 0, length);
-  });
-  fb.FileLen();
-  HintOnEngineError();
+// The engine's progress calls shown in the rebuild window.
+void ProgressToWindow(std::string_view name, std::uint8_t phase, std::uint16_t key, std::int32_t oldRef,
+                      std::int32_t newRef, const std::uint8_t*, std::uint16_t length) {
+  RebuildProgress(name, phase, static_cast<std::int16_t>(key), oldRef, newRef, 0, 0, length);
+}
+
+DatabaseScreenFn& ScreenHook() {
+  static DatabaseScreenFn screen;
+  return screen;
+}
+
+// The record browser owns the screen while the database is open. It reaches the shell's boxes,
+// help, idle hooks, engine questions and rebuild display through the records layer's
+// environments, filled here for this opening.
+void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
+  records::EntryDialogs& d = records::EntryEnv().dialogs;
+  d.askYesNo = [](std::string_view text, bool ja, int topic) { return AskYesNo(0, text, ja, topic); };
+  d.showHint = [](std::string_view text) { ShowHint(0, text); };
+  d.fieldErrorHint = FieldErrorHint;
+  d.showHelpTopic = ShowHelpTopic;
+  d.openHelp = [] { return std::shared_ptr<void>(std::make_shared<HelpScope>()); };
+  d.idleHooks = ProgramHooks();
+  d.endProgram = [](int code) { EndProgram(code); };
+  records::EntryEnv().kind = Options().Kind();
+  records::BrowserEnvironment& b = records::BrowserEnv();
+  b.readOnly = Globals().ReadOnlyMode;
+  b.artText = std::string(Options().ArtText.view());
+  b.hooks.retryQuestion = RetryQuestion;
+  b.hooks.rebuildProgress = ProgressToWindow;
+  records::RecordBrowser(fb, displayName);
 }
 
 }  // namespace
+
+void SetDatabaseScreen(DatabaseScreenFn screen) { ScreenHook() = std::move(screen); }
+
+void OpenFilesOnly(isam::Fileblock& fb, std::string_view) {
+  fb.SetProgressCallback(ProgressToWindow);
+  fb.FileLen();
+  HintOnEngineError();
+}
 
 DatabaseSelection& Selection() {
   static DatabaseSelection selection;
@@ -191,7 +225,11 @@ bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::s
 
 void WorkWithDatabase(std::string_view engineName, std::string_view displayName) {
   OpenDatabase(engineName, displayName);
-  if (isam::Fileblock* fb = Database()) DatabaseScreen(*fb);
+  if (isam::Fileblock* fb = Database()) {
+    const std::string_view name = displayName.empty() ? engineName : displayName;
+    if (ScreenHook()) ScreenHook()(*fb, name);
+    else DatabaseScreen(*fb, name);
+  }
   CloseDatabase();
 }
 

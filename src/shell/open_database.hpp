@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,5 +58,13 @@ bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::s
 
 // OpenDatabase, the database's screen, CloseDatabase.
 void WorkWithDatabase(std::string_view engineName, std::string_view displayName);
+
+// The database's screen between opening and closing: the record browser. Tests of the selection
+// and opening put OpenFilesOnly (or another stand-in) here; empty means the record browser.
+using DatabaseScreenFn = std::function<void(isam::Fileblock& fileblock, std::string_view displayName)>;
+void SetDatabaseScreen(DatabaseScreenFn screen);
+// A screen that only opens the files, which is where the engine asks its questions (a new
+// database's index is built there, with the progress window); the hint on an engine error.
+void OpenFilesOnly(isam::Fileblock& fileblock, std::string_view displayName);
 
 }  // namespace termello::shell

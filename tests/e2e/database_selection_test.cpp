@@ -58,6 +58,12 @@ class DatabaseE2eTest : public ::testing::Test {
     ASSERT_TRUE(s.WaitFor(text)) << text << "\n" << s.Screen();
     s.Keys(keys);
   }
+  // The opened database's record browser: Esc, and Ja to its question.
+  void LeaveBrowser(TmuxSession& s) {
+    Answer(s, "Sortiert nach Datum", {"Escape"});
+    Answer(s, "Zurück zum Hauptmenü ?", {"j"});
+    BackInMenu(s);
+  }
   void BackInMenu(TmuxSession& s) {
     ASSERT_TRUE(s.WaitForGone("!! ABFRAGE !!")) << s.Screen();
     ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
@@ -85,11 +91,12 @@ TEST_F(DatabaseE2eTest, NewDatabaseIsBuiltAtItsFirstOpeningAndReopensThroughZule
   Answer(*s, "Vorauswahl auf Klausur ?", {"n"});
   Answer(*s, "Datenbank im SaveModus bearbeiten ?", {"n"});
   Answer(*s, "KLASSE Index defekt, gelöscht oder ungültig. Neuaufbau ?", {"j"});
-  BackInMenu(*s);
+  LeaveBrowser(*s);
 
   EXPECT_EQ(Contents(Dir() / "klasse.opt"), "Auswahl=J\r\nVorgabe=T\r\n");
   EXPECT_EQ(Contents(Dir() / "LastDBs.Txt"), "*A\r\n" + (Dir() / "klasse.Dat").string() + "\r\n*E\r\n");
-  EXPECT_EQ(Contents(DosFile(Dir(), "klasse.Dat")), templateBytes);
+  // The copy of the template, with the placeholder record the browser gives a new database.
+  EXPECT_EQ(Contents(DosFile(Dir(), "klasse.Dat")).size(), 2 * templateBytes.size());
   EXPECT_TRUE(fs::exists(DosFile(Dir(), "klasse.IX")));
   EXPECT_EQ(Contents(Dir() / "Start.dat"), templateBytes);
 
@@ -100,14 +107,14 @@ TEST_F(DatabaseE2eTest, NewDatabaseIsBuiltAtItsFirstOpeningAndReopensThroughZule
   EXPECT_NE(s->Screen().find("/KLASSE.D"), std::string::npos) << s->Screen();
   s->Keys({"Enter"});
   Answer(*s, "Datenbank im SaveModus bearbeiten ?", {"n"});
-  BackInMenu(*s);
+  LeaveBrowser(*s);
   EXPECT_EQ(s->Screen().find("Index defekt"), std::string::npos);
 
   // Vorhandene: [..], the database (spelled by the engine since its rebuild), Start.dat.
   s->Keys({"D", "Down", "Enter"});
   Answer(*s, "Start.dat", {"Down", "Enter"});
   Answer(*s, "Datenbank im SaveModus bearbeiten ?", {"n"});
-  BackInMenu(*s);
+  LeaveBrowser(*s);
   EXPECT_EQ(Contents(Dir() / "LastDBs.Txt"), "*A\r\n" + (Dir() / "klasse.Dat").string() + "\r\n*E\r\n");
   End(*s);
 }
@@ -128,7 +135,7 @@ TEST_F(DatabaseE2eTest, AnEmptyNameMakesTermelloDatWithOnlyOneKind) {
   EXPECT_NE(fs::status(Dir() / "Termello.Dat").permissions() & fs::perms::owner_write, fs::perms::none);
   s->Keys({"Escape"});
   Answer(*s, "TERMELLO Index defekt", {"j"});
-  BackInMenu(*s);
+  LeaveBrowser(*s);
   EXPECT_TRUE(fs::exists(DosFile(Dir(), "Termello.IX")));
 
   // Neu with the same name again: Nein keeps the database.

@@ -34,7 +34,7 @@ class RecordBrowserScreenTest : public PlannerDbTest {
   // Starts a session; the script then runs with Run().
   BrowserSession& Start() {
     session_ = std::make_unique<BrowserSession>(*fb_, "klasse");
-    session_->Start();
+    EXPECT_TRUE(session_->Start());
     return *session_;
   }
   // Runs the loop over the script, which must end with Esc answered Ja.
@@ -87,6 +87,28 @@ TEST_F(RecordBrowserScreenTest, NewDatabaseShowsThePlaceholderInTheWindow) {
   EXPECT_EQ(questions[0].text, "^ Zurück zum Hauptmenü ?");
   EXPECT_TRUE(questions[0].jaPreselected);
   EXPECT_EQ(questions[0].topic, 27);
+}
+
+TEST_F(RecordBrowserScreenTest, ADatabaseThatCannotBeOpenedIsReportedAndNotShown) {
+  isam::FileblockSetup setup;
+  setup.displayName = setup.dataName = "fehlt";
+  setup.recordLength = kStoredLength;
+  setup.numberOfKeys = 4;
+  setup.buildKey = [](int, std::span<const std::uint8_t>) { return std::string(); };
+  isam::Fileblock missing(setup);
+  for (int k = 1; k <= 4; ++k) missing.DefineKey(k, k == 3 ? 30 : 15, k >= 3);
+  missing.SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, 32);
+  const std::string before = Dump();
+  {
+    BrowserSession session(missing, "fehlt");
+    EXPECT_FALSE(session.Start());
+    EXPECT_EQ(ActiveBrowser(), &session);
+  }
+  EXPECT_EQ(ActiveBrowser(), nullptr);
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0].rfind("^ Fehler: ", 0), 0u) << hints[0];
+  EXPECT_EQ(Utf8(1, 3, 80), LineOf(before, 3));  // no window
+  EXPECT_EQ(stops_, 0);
 }
 
 TEST_F(RecordBrowserScreenTest, RowsOfAFilledDatabase) {

@@ -36,7 +36,7 @@ class RecordCommandTest : public PlannerDbTest {
   BrowserSession& Session() {
     if (!session_) {
       session_ = std::make_unique<BrowserSession>(*fb_, "klasse");
-      session_->Start();
+      EXPECT_TRUE(session_->Start());
     }
     return *session_;
   }

@@ -38,8 +38,11 @@ class DatabaseFixture : public ShellFixture {
     Options() = DatabaseOptions{};
     Recent() = RecentEntries{};
     Selection() = DatabaseSelection{};
+    // The selection's scenarios end at the opened database: its screen only opens the files.
+    SetDatabaseScreen(OpenFilesOnly);
   }
   void TearDown() override {
+    SetDatabaseScreen({});
     isam::SetStopHandler({});
     isam::SetDumpSink({});
     ShellFixture::TearDown();
