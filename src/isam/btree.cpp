@@ -17,20 +17,35 @@ namespace termello::isam {
 
 namespace detail {
 
+bool Tree::WasTouched(std::int32_t no) const {
+  const auto end = touchedInline_.begin() + std::min<int>(touchedCount_, static_cast<int>(touchedInline_.size()));
+  return std::find(touchedInline_.begin(), end, no) != end ||
+         std::find(touchedMore_.begin(), touchedMore_.end(), no) != touchedMore_.end();
+}
+
+void Tree::NoteTouched(std::int32_t no) {
+  if (touchedCount_ < static_cast<int>(touchedInline_.size())) {
+    touchedInline_[static_cast<std::size_t>(touchedCount_)] = no;
+  } else {
+    touchedMore_.push_back(no);
+  }
+  ++touchedCount_;
+}
+
 ErrorNumber Tree::Touch(const PinnedPage& page) {
   const std::int32_t no = pb.PageNumberOf(*page.get());
-  if (std::find(touched_.begin(), touched_.end(), no) == touched_.end()) {
+  if (!WasTouched(no)) {
     if (const ErrorNumber e = journal::PageBeforeImage(fb, key, no); e != 0) {
       return ErrorState().Fail(e);
     }
-    touched_.push_back(no);
+    NoteTouched(no);
   }
   pb.MarkDirty(*page.get());
   return 0;
 }
 
 void Tree::TouchedNew(const PinnedPage& page) {
-  touched_.push_back(pb.PageNumberOf(*page.get()));
+  NoteTouched(pb.PageNumberOf(*page.get()));
   pb.MarkDirty(*page.get());
 }
 
@@ -50,21 +65,15 @@ bool Tree::SearchPage(const PageView& p, std::string_view text, std::int32_t ref
   return false;
 }
 
-void AppendSlots(std::vector<Slot>& seq, const PageView& p, int first, int last) {
-  for (int i = first; i <= last; ++i) seq.push_back(SlotOf(p, i));
-}
-
-void Redistribute(const std::vector<Slot>& seq, int leftCount, std::int32_t leftLeftmost,
+void Redistribute(const SlotSeq& seq, int leftCount, std::int32_t leftLeftmost,
                   PageView left, PageView right, std::int32_t rightPage, PageView parent, int sepIndex) {
   const int total = static_cast<int>(seq.size());
   left.SetLeftmost(leftLeftmost);
-  for (int i = 0; i < leftCount; ++i) StoreSlot(left, i + 1, seq[static_cast<std::size_t>(i)]);
+  seq.StoreInto(left, 1, 0, static_cast<std::size_t>(leftCount));
   left.SetCount(leftCount);
   Slot sep = seq[static_cast<std::size_t>(leftCount)];
   right.SetLeftmost(SlotChild(sep));
-  for (int i = leftCount + 1; i < total; ++i) {
-    StoreSlot(right, i - leftCount, seq[static_cast<std::size_t>(i)]);
-  }
+  seq.StoreInto(right, 1, static_cast<std::size_t>(leftCount) + 1, static_cast<std::size_t>(total - leftCount - 1));
   right.SetCount(total - leftCount - 1);
   SetSlotChild(sep, rightPage);
   StoreSlot(parent, sepIndex, sep);

@@ -36,13 +36,12 @@ ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
   PageView lv = leftPage.Page();
   PageView rv = rightPage.Page();
 
-  std::vector<Slot> seq;
-  seq.reserve(2 * kMaxEntriesPerPage + 1);
-  AppendSlots(seq, lv, 1, lv.Count());
+  SlotSeq seq;
+  seq.Append(lv, 1, lv.Count());
   Slot sep = SlotOf(par, sepIndex);
   SetSlotChild(sep, rv.Leftmost());
   seq.push_back(sep);
-  AppendSlots(seq, rv, 1, rv.Count());
+  seq.Append(rv, 1, rv.Count());
 
   if (sn > kMinEntriesPerPage) {
     // Borrow: m = (sibling count - 30) div 2 entries move through the parent.
@@ -58,7 +57,7 @@ ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
     return ErrorState().Fail(err::kIndexUnusable);
   }
   if (t.Touch(leftPage) != 0 || t.Touch(rightPage) != 0 || t.Touch(parent) != 0) return Failed();
-  for (std::size_t i = 0; i < seq.size(); ++i) StoreSlot(lv, static_cast<int>(i) + 1, seq[i]);
+  seq.StoreInto(lv, 1, 0, seq.size());
   lv.SetCount(static_cast<int>(seq.size()));
   par.MoveSlots(sepIndex, sepIndex + 1, pc - sepIndex);
   par.SetCount(pc - 1);

@@ -29,11 +29,10 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
     return 0;
   }
   // The 63 entries of the full page with the new one, in key order.
-  std::vector<Slot> seq;
-  seq.reserve(2 * kMaxEntriesPerPage + 2);
-  AppendSlots(seq, pv, 1, u);
+  SlotSeq seq;
+  seq.Append(pv, 1, u);
   seq.push_back(e);
-  AppendSlots(seq, pv, u + 1, n);
+  seq.Append(pv, u + 1, n);
 
   if (parentNo != 0) {
     PinnedPage parent = t.Get(parentNo);
@@ -49,25 +48,24 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
     PageView sv = sibling.Page();
     const int sn = sv.Count();
     if (sn < kMaxEntriesPerPage) {
-      std::vector<Slot> all;
-      all.reserve(seq.size() + 1 + static_cast<std::size_t>(sn));
+      SlotSeq all;
       // The formerly full page keeps ceil((n + 63) / 2) entries, the sibling gets the floor.
       const int fullKeeps = (sn + 63 + 1) / 2;
       const int siblingGets = (sn + 63) / 2;
       if (t.Touch(page) != 0 || t.Touch(sibling) != 0 || t.Touch(parent) != 0) return Failed();
       if (right) {
-        all = seq;
+        all.Append(seq);
         Slot sep = SlotOf(par, c + 1);
         SetSlotChild(sep, sv.Leftmost());
         all.push_back(sep);
-        AppendSlots(all, sv, 1, sn);
+        all.Append(sv, 1, sn);
         Redistribute(all, fullKeeps, pv.Leftmost(), pv, sv, sibNo, par, c + 1);
       } else {
-        AppendSlots(all, sv, 1, sn);
+        all.Append(sv, 1, sn);
         Slot sep = SlotOf(par, c);
         SetSlotChild(sep, pv.Leftmost());
         all.push_back(sep);
-        all.insert(all.end(), seq.begin(), seq.end());
+        all.Append(seq);
         Redistribute(all, siblingGets, sv.Leftmost(), sv, pv, pn, par, c);
       }
       return 0;
@@ -81,12 +79,10 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
   t.TouchedNew(fresh);
   if (t.Touch(page) != 0) return Failed();
   PageView nv = fresh.Page();
-  for (int i = 0; i < kMinEntriesPerPage; ++i) StoreSlot(pv, i + 1, seq[static_cast<std::size_t>(i)]);
+  seq.StoreInto(pv, 1, 0, kMinEntriesPerPage);
   pv.SetCount(kMinEntriesPerPage);
   nv.SetLeftmost(SlotChild(seq[kMinEntriesPerPage]));
-  for (int i = kMinEntriesPerPage + 1; i <= 2 * kMinEntriesPerPage; ++i) {
-    StoreSlot(nv, i - kMinEntriesPerPage, seq[static_cast<std::size_t>(i)]);
-  }
+  seq.StoreInto(nv, 1, kMinEntriesPerPage + 1, kMinEntriesPerPage);
   nv.SetCount(kMinEntriesPerPage);
   up.has = true;
   up.slot = seq[kMinEntriesPerPage];

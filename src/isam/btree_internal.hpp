@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,37 @@ inline void StoreSlot(PageView& p, int i, const Slot& s) { std::memcpy(p.Slot(i)
 inline std::int32_t SlotChild(const Slot& s) { return GetLe32(&s[4]); }
 inline void SetSlotChild(Slot& s, std::int32_t child) { PutLe32(&s[4], child); }
 
+// The entries of a pair of sibling pages, their separator and one new entry, in key order: a
+// fixed array on the stack, so that balancing and splitting allocate nothing.
+class SlotSeq {
+ public:
+  static constexpr std::size_t kCapacity = 2 * kMaxEntriesPerPage + 2;
+  std::size_t size() const { return n_; }
+  const Slot& operator[](std::size_t i) const { return s_[i]; }
+  void push_back(const Slot& x) { s_[n_++] = x; }
+  // Entries first..last of p, copied as one block (the wide slots lie back to back).
+  void Append(const PageView& p, int first, int last) {
+    if (last < first) return;
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    std::memcpy(At(n_), p.Slot(first), count * kWideSlotSize);
+    n_ += count;
+  }
+  void Append(const SlotSeq& o) {
+    std::memcpy(At(n_), o.s_.data(), o.n_ * kWideSlotSize);
+    n_ += o.n_;
+  }
+  // Entries [from, from + count) into p starting at entry `to`.
+  void StoreInto(PageView& p, int to, std::size_t from, std::size_t count) const {
+    if (count > 0) std::memcpy(p.Slot(to), s_.data() + from, count * kWideSlotSize);
+  }
+
+ private:
+  std::uint8_t* At(std::size_t i) { return reinterpret_cast<std::uint8_t*>(s_.data() + i); }
+  std::array<Slot, kCapacity> s_;  // only the first n_ are set
+  std::size_t n_ = 0;
+};
+static_assert(sizeof(Slot) == kWideSlotSize);
+
 // One key's tree during one operation.
 class Tree {
  public:
@@ -65,7 +98,13 @@ class Tree {
   bool SearchPage(const PageView& p, std::string_view text, std::int32_t ref, int& u) const;
 
  private:
-  std::vector<std::int32_t> touched_;
+  // Pages whose before-image ran in this operation; a path of 8 levels with two siblings each
+  // fits inline, more spill into the vector.
+  std::array<std::int32_t, 3 * kMaxKeyPathDepth> touchedInline_{};
+  int touchedCount_ = 0;
+  std::vector<std::int32_t> touchedMore_;
+  bool WasTouched(std::int32_t no) const;
+  void NoteTouched(std::int32_t no);
 };
 
 // Lays out `seq` (every entry of a pair of sibling pages and their separator, in key order; each
@@ -73,11 +112,8 @@ class Tree {
 // leftCount-1] under its leftmost child `leftLeftmost`, seq[leftCount] becomes the parent's
 // entry `sepIndex` (child = the right page), the right page gets the rest under seq[leftCount]'s
 // former child.
-void Redistribute(const std::vector<Slot>& seq, int leftCount, std::int32_t leftLeftmost,
+void Redistribute(const SlotSeq& seq, int leftCount, std::int32_t leftLeftmost,
                   PageView left, PageView right, std::int32_t rightPage, PageView parent, int sepIndex);
-
-// Appends entries first..last of p to seq.
-void AppendSlots(std::vector<Slot>& seq, const PageView& p, int first, int last);
 
 // The recursive parts of the changing operations.
 ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref);
