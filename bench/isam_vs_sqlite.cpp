@@ -3,6 +3,8 @@
 // index in order, delete half the records, rebuild (SQLite: REINDEX). Both work in one
 // transaction without syncing (SQLite synchronous=OFF; the engine flushes at close) with the
 // same cache: the engine's page buffer of about 500000 bytes and SQLite's cache_size of 500 KiB.
+// The rebuild is timed on both sides up to files committed to disk: the engine's rebuild closes
+// (and so syncs) its files, SQLite's REINDEX is followed by a syncing COMMIT.
 // One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
 //
 // Usage: isam_vs_sqlite [--only=isam|sqlite] [N ...]   (default 10000 200000); runs in a fresh
@@ -22,6 +24,7 @@
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/key_text.hpp"
+#include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 
 namespace {
@@ -232,10 +235,16 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   t.remove = Ms(a, Clock::now());
   sqlite3_finalize(del);
 
+  // The engine's rebuild ends with its files closed and committed to disk (the close syncs data
+  // and index file), so SQLite's rebuild is timed up to the same state: REINDEX, then a commit
+  // that writes the file, and then the file is synced as the engine's close does.
   a = Clock::now();
-  Check(sqlite3_exec(db, "REINDEX;", nullptr, nullptr, nullptr), db, "reindex");
+  Check(sqlite3_exec(db, "REINDEX; COMMIT;", nullptr, nullptr, nullptr), db, "reindex");
+  {
+    auto f = termello::platform::Files().Open("bench.sqlite", termello::platform::OpenMode::kReadWrite);
+    if (!f.ok() || f.value->Sync() != termello::platform::dos::kOk) std::exit(7);
+  }
   t.rebuild = Ms(a, Clock::now());
-  Check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
   sqlite3_close(db);
   return t;
 }
