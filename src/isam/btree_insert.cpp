@@ -74,7 +74,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
 
   // Split: 31 stay, entry 32 goes up with the new (right) page as its child, 31 move over.
   std::int32_t newNo = 0;
-  PinnedPage fresh(t.pb.NewPage(t.fb, t.key, newNo));
+  PinnedPage fresh(t.pb, t.pb.NewPage(t.fb, t.key, newNo));
   if (!fresh) return Failed();
   t.TouchedNew(fresh);
   if (t.Touch(page) != 0) return Failed();
@@ -117,7 +117,7 @@ ErrorNumber Descend(Tree& t, std::int32_t pn, std::string_view text, std::int32_
 ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
   if (t.d.rootPage == 0) {
     std::int32_t rootNo = 0;
-    PinnedPage root(t.pb.NewPage(t.fb, t.key, rootNo));
+    PinnedPage root(t.pb, t.pb.NewPage(t.fb, t.key, rootNo));
     if (!root) return Failed();
     t.TouchedNew(root);
     PageView rv = root.Page();
@@ -130,7 +130,7 @@ ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
     if (up.has) {
       // The tree grows only here: a new root over the old one and the passed-up entry.
       std::int32_t rootNo = 0;
-      PinnedPage root(t.pb.NewPage(t.fb, t.key, rootNo));
+      PinnedPage root(t.pb, t.pb.NewPage(t.fb, t.key, rootNo));
       if (!root) return Failed();
       t.TouchedNew(root);
       PageView rv = root.Page();

@@ -152,15 +152,18 @@ Pagebuffer& ThePagebuffer();
 class PinnedPage {
  public:
   PinnedPage() = default;
-  explicit PinnedPage(PageFrame* frame) : frame_(frame) {
-    if (frame_ != nullptr) ThePagebuffer().Pin(*frame_);
+  explicit PinnedPage(PageFrame* frame) : PinnedPage(ThePagebuffer(), frame) {}
+  // The B-tree pins a page in every step; it passes the buffer it already holds.
+  PinnedPage(Pagebuffer& pb, PageFrame* frame) : frame_(frame), pb_(&pb) {
+    if (frame_ != nullptr) pb_->Pin(*frame_);
   }
   ~PinnedPage() { Reset(); }
-  PinnedPage(PinnedPage&& o) noexcept : frame_(o.frame_) { o.frame_ = nullptr; }
+  PinnedPage(PinnedPage&& o) noexcept : frame_(o.frame_), pb_(o.pb_) { o.frame_ = nullptr; }
   PinnedPage& operator=(PinnedPage&& o) noexcept {
     if (this != &o) {
       Reset();
       frame_ = o.frame_;
+      pb_ = o.pb_;
       o.frame_ = nullptr;
     }
     return *this;
@@ -168,7 +171,7 @@ class PinnedPage {
   PinnedPage(const PinnedPage&) = delete;
   PinnedPage& operator=(const PinnedPage&) = delete;
   void Reset() {
-    if (frame_ != nullptr) ThePagebuffer().Unpin(*frame_);
+    if (frame_ != nullptr) pb_->Unpin(*frame_);
     frame_ = nullptr;
   }
   explicit operator bool() const { return frame_ != nullptr; }
@@ -177,6 +180,7 @@ class PinnedPage {
 
  private:
   PageFrame* frame_ = nullptr;
+  Pagebuffer* pb_ = nullptr;
 };
 
 }  // namespace termello::isam

@@ -1,6 +1,7 @@
 // Number keys and the byte-wise key order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <string>
@@ -67,6 +68,31 @@ TEST(KeyCompareTest, BytesAreUnsignedShorterIsSmallerDuplicatesOrderByReference)
   EXPECT_GT(CompareEntries("ab", 5, "ab", 3, true), 0);
   EXPECT_LT(CompareEntries("ab", -5, "ab", 3, true), 0);  // references compare signed
   EXPECT_LT(CompareEntries("aa", 9, "ab", 1, true), 0);  // the text decides first
+}
+
+// The word-wise comparison must agree with a byte-wise one wherever the first difference lies
+// (inside an 8-byte word, in the tail, or nowhere but the length), with bytes above 7Fh.
+TEST(KeyCompareTest, AgreesWithByteWiseOrderForEveryLengthAndDifferencePosition) {
+  std::mt19937 rng(11);
+  const unsigned char alphabet[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
+  auto reference = [](const std::string& a, const std::string& b) {
+    const auto ua = std::vector<unsigned char>(a.begin(), a.end());
+    const auto ub = std::vector<unsigned char>(b.begin(), b.end());
+    if (ua == ub) return 0;
+    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end()) ? -1 : 1;
+  };
+  auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+  for (int round = 0; round < 20000; ++round) {
+    std::string a(rng() % 31, '\0');
+    for (char& c : a) c = static_cast<char>(alphabet[rng() % 5]);
+    // b: a copy of a with one byte changed and/or a different length, so that long common
+    // prefixes are frequent.
+    std::string b = a;
+    if (!b.empty() && rng() % 4 != 0) b[rng() % b.size()] = static_cast<char>(alphabet[rng() % 5]);
+    if (rng() % 3 == 0) b.resize(rng() % 31, static_cast<char>(alphabet[rng() % 5]));
+    ASSERT_EQ(sign(CompareTexts(a, b)), reference(a, b)) << round;
+    ASSERT_EQ(sign(CompareTexts(b, a)), reference(b, a)) << round;
+  }
 }
 
 }  // namespace
