@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/cp437.hpp"
 #include "platform/dos_file_time.hpp"
 #include "platform/dos_name.hpp"
 
@@ -45,19 +46,34 @@ DosError MissingError(const std::string& path, int err) {
 
 bool WritableByOwner(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
 
+bool AllAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The system spells names in UTF-8, the program in CP437 (what the user typed, converted): a
+// name on disk matches in either spelling, so "J\x81rgen" finds the directory "Jürgen".
+bool SameHostName(std::string_view candidate, std::string_view dosName) {
+  if (SameDosName(candidate, dosName)) return true;
+  if (AllAscii(candidate) || AllAscii(dosName)) return false;
+  return SameDosName(Utf8ToCp437(candidate), dosName);
+}
+
 std::optional<std::string> LookupComponent(const std::string& dir, std::string_view name) {
   const std::string host = HostDir(dir);
-  std::string exact = dir.empty() ? std::string(name)
-                                  : (dir.back() == '/' ? dir : dir + "/") + std::string(name);
+  const std::string prefix = dir.empty() ? std::string() : (dir.back() == '/' ? dir : dir + "/");
   struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return std::string(name);
+  if (::lstat((prefix + std::string(name)).c_str(), &st) == 0) return std::string(name);
+  if (!AllAscii(name)) {
+    const std::string utf8 = Cp437ToUtf8(name);
+    if (::lstat((prefix + utf8).c_str(), &st) == 0) return utf8;
+  }
   DIR* d = ::opendir(host.c_str());
   if (d == nullptr) return std::nullopt;
   std::optional<std::string> best;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view candidate(e->d_name);
     if (candidate == "." || candidate == "..") continue;
-    if (!SameDosName(candidate, name)) continue;
+    if (!SameHostName(candidate, name)) continue;
     if (!best || candidate < *best) best = std::string(candidate);
   }
   ::closedir(d);

@@ -145,6 +145,22 @@ TEST_F(PosixFileSystemTest, DotComponentsAndRelativeNamesStayUsable) {
   EXPECT_EQ(fs_.Resolve(""), "");
 }
 
+// Names on disk are UTF-8, the program's names CP437: a user types "Jürgen" and the program
+// holds J\x81rgen, which must still find the directory the system spells J\xC3\xBCrgen, in any
+// case. A name stored in CP437 bytes by an earlier run is found as before.
+TEST_F(PosixFileSystemTest, UmlautsInTheProgramsNamesFindTheSystemsUtf8Names) {
+  ASSERT_EQ(::mkdir((dir_ / "J\xC3\xBCrgen").c_str(), 0755), 0);
+  Put("J\xC3\xBCrgen/Pl\xC3\xA4ne.dat", "x");
+  Put("M\x81ller.dat", "y");
+  const std::string base = dir_.Path() + "/";
+  EXPECT_TRUE(fs_.Exists(base + "J\x81rgen/Pl\x84ne.dat"));
+  EXPECT_TRUE(fs_.Exists(base + "J\x81RGEN\\PL\x8ENE.DAT"));  // upper-cased, "\\" separators
+  EXPECT_TRUE(fs_.DirectoryExists(base + "j\x9Argen"));
+  EXPECT_EQ(fs_.Resolve(base + "J\x81RGEN/PL\x8ENE.DAT"), base + "J\xC3\xBCrgen/Pl\xC3\xA4ne.dat");
+  EXPECT_TRUE(fs_.Exists(base + "M\x9ALLER.DAT"));
+  EXPECT_FALSE(fs_.Exists(base + "J\x81rgen/Plane.dat"));
+}
+
 TEST(DiskSpaceFromStatvfs, GivesDos36hFiguresThatFitSignedTotals) {
   struct Case {
     const char* what;
