@@ -1,0 +1,184 @@
+// The record browser on a full planner database: 9 999 records (record numbers 1..9999, the most
+// key 2 can number) with the four keys, shown in the browser's window on 25 lines. Measures the
+// CPU time of what a user does in the browser: opening it (the session's start: files, window,
+// bar, key 2 and its first page, drawn), Ctrl+PgDn, PgUp and PgDn in the middle of the list, a key
+// change (F7) and the searches of F4 (on a date from key 2, on a subject from key 3, on a grade
+// from key 4; the entry screen answered by a stand-in, so only the operation is timed).
+// One line per operation: "<op> n=<records> runs=<k> mean_cpu_ms=<t> max_cpu_ms=<t>".
+//
+// Usage: record_browser_bench [records]   (default 9999); runs in a fresh temporary directory.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "isam/fileblock.hpp"
+#include "platform/heap_budget.hpp"
+#include "records/build_key.hpp"
+#include "records/names_tables.hpp"
+#include "records/record_browser.hpp"
+#include "records/record_browser_env.hpp"
+#include "records/record_command.hpp"
+#include "records/termin_satz.hpp"
+
+namespace {
+
+namespace isam = termello::isam;
+namespace rec = termello::records;
+
+constexpr int kRuns = 50;
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void Measure(const char* op, int n, const std::function<void()>& prepare, const std::function<void()>& run) {
+  double total = 0, worst = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    if (prepare) prepare();
+    const double a = CpuMs();
+    run();
+    const double t = CpuMs() - a;
+    total += t;
+    worst = std::max(worst, t);
+  }
+  std::printf("%s n=%d runs=%d mean_cpu_ms=%.3f max_cpu_ms=%.3f\n", op, n, kRuns, total / kRuns, worst);
+  std::fflush(stdout);
+}
+
+rec::TerminSatz RandomRecord(std::mt19937& rng) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d.%02d.%04d", 1 + static_cast<int>(rng() % 28),
+                1 + static_cast<int>(rng() % 12), 1990 + static_cast<int>(rng() % 9));
+  rec::TerminSatz t = rec::NewTerminSatz(date, false);
+  const auto fach = static_cast<std::uint8_t>(1 + rng() % 20);
+  t.SetFach(fach);
+  t.SetLehrer(fach);
+  t.SetFarbe(fach);
+  t.SetNote(1.0L + static_cast<long double>(rng() % 21) / 4.0L);
+  t.SetThemen("Bruchrechnung");
+  t.SetTestTyp(1);
+  t.SetGewichtung(1);
+  t.SetZeitraum(2);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 9999;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("record-browser-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);
+
+  if (isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13) != 0) {
+    std::fprintf(stderr, "engine start failed\n");
+    return 1;
+  }
+  int status = 0;
+  {
+    isam::FileblockSetup s;
+    s.displayName = "Bench";
+    s.dataName = "Bench";
+    s.createIfMissing = true;
+    s.recordLength = rec::kStoredLength;
+    s.numberOfKeys = 4;
+    s.buildKey = [](int key, std::span<const std::uint8_t> r) {
+      std::string text;
+      rec::BuildKey(r.data(), key, text);
+      return text;
+    };
+    isam::Fileblock fb(s);
+    fb.DefineKey(1, 5, false);
+    fb.DefineKey(2, 15, false);
+    fb.DefineKey(3, 30, true);
+    fb.DefineKey(4, 4, true);
+    fb.SetAutoNumber(1, 4);
+    fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+
+    std::mt19937 rng(4711);
+    const double a = CpuMs();
+    for (int i = 0; i < n; ++i) {
+      fb.ClearRecord();
+      rec::ToStored(RandomRecord(rng), fb.Record());
+      if (fb.AddRecord() != 0) {
+        std::fprintf(stderr, "add %d failed\n", i);
+        return 1;
+      }
+    }
+    std::printf("fill n=%d cpu_ms=%.1f used=%d full=%d\n", n, CpuMs() - a, fb.UsedRecs(),
+                rec::AddWouldOverflow(fb, 0) ? 1 : 0);
+
+    rec::BrowserEnv().artText = "Klausuren/Termine";
+    // The search form's stand-in: the criteria of the next search.
+    rec::TerminSatz criteria;
+    rec::BrowserEnv().hooks.recordEntry = [&criteria](bool, rec::TerminSatz& t, std::string_view, bool, bool,
+                                                      std::string_view) {
+      t = criteria;
+      return 1;
+    };
+
+    std::unique_ptr<rec::BrowserSession> session;
+    Measure(
+        "open", n, [&] { session.reset(); },
+        [&] {
+          session = std::make_unique<rec::BrowserSession>(fb, "bench");
+          if (!session->Start()) status = 1;
+          session->Bar().Draw();
+          session->Browser().Draw();
+        });
+    rec::IndexBrowser& b = session->Browser();
+    Measure("ctrl_pgdn", n, [&] { b.FirstPage(); }, [&] { b.LastPage(); });
+    Measure("pgdn", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageDown(); });
+    Measure("pgup", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageUp(); });
+    Measure("key_change", n, nullptr, [&] { session->Dispatch(rec::browser_cmd::kKeyAuf); });
+    std::uniform_int_distribution<int> year(1990, 1998), month(1, 12);
+    Measure(
+        "search_date", n,
+        [&] {
+          session->ChangeKey(2);
+          char date[16];
+          std::snprintf(date, sizeof date, "01.%02d.%04d", month(rng), year(rng));
+          criteria = rec::TerminSatz{};
+          criteria.SetDatum(date);
+        },
+        [&] { rec::RecordCommand(*session, rec::browser_cmd::kSuche); });
+    Measure(
+        "search_subject", n,
+        [&] {
+          session->ChangeKey(3);
+          criteria = rec::NewTerminSatz("01.01.1980", false);
+          criteria.SetFach(static_cast<std::uint8_t>(1 + rng() % 20));
+        },
+        [&] { rec::RecordCommand(*session, rec::browser_cmd::kSuche); });
+    Measure(
+        "search_grade", n,
+        [&] {
+          session->ChangeKey(4);
+          criteria = rec::NewTerminSatz("01.01.1980", false);
+          criteria.SetNote(1.0L + static_cast<long double>(rng() % 21) / 4.0L);
+        },
+        [&] { rec::RecordCommand(*session, rec::browser_cmd::kSuche); });
+    // A sanity check that the figures were taken on full windows and real positions.
+    if (b.Failed() || b.FilledRows() != b.Rows() || session->CurrentKey() != 4) status = 1;
+    std::printf("rows=%d filled=%d failed=%d key=%d\n", b.Rows(), b.FilledRows(), b.Failed() ? 1 : 0,
+                session->CurrentKey());
+    session.reset();
+  }
+  isam::EngineExit();
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(dir);
+  return status;
+}
