@@ -2,6 +2,8 @@
 // when the sibling is full too, and grow a new root when the old one splits.
 #include "isam/btree_internal.hpp"
 
+#include <utility>
+
 namespace termello::isam::detail {
 
 namespace {
@@ -14,9 +16,11 @@ struct PassedUp {
 ErrorNumber Failed() { return ErrorState().errorNumber; }
 
 // Inserts `e` after entry u of page pn, which is ChildAt(c) of page parentNo (0: pn is the root).
+// `page` is pn pinned (the leaf the descent has just read, already the most recent frame) or
+// empty, and then pn is fetched here.
 ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int32_t parentNo,
-                       int c, PassedUp& up) {
-  PinnedPage page = t.Get(pn);
+                       int c, PassedUp& up, PinnedPage page = {}) {
+  if (!page) page = t.Get(pn);
   if (!page) return Failed();
   PageView pv = page.Page();
   const int n = pv.Count();
@@ -100,10 +104,7 @@ ErrorNumber Descend(Tree& t, std::int32_t pn, std::string_view text, std::int32_
     if (!page) return Failed();
     const PageView pv = page.Page();
     if (t.SearchPage(pv, text, ref, u)) return err::kKeyExists;
-    if (pv.IsLeaf()) {
-      page.Reset();
-      return InsertInto(t, pn, u, MakeSlot(text, ref, 0), parentNo, c, up);
-    }
+    if (pv.IsLeaf()) return InsertInto(t, pn, u, MakeSlot(text, ref, 0), parentNo, c, up, std::move(page));
     child = pv.ChildAt(u);
   }
   PassedUp below;

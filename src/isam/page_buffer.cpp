@@ -156,9 +156,14 @@ bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
   const int k = fb.Key(key).keyLength;
   const std::uint8_t* wide = frames_[static_cast<std::size_t>(x.frame)]->bytes;
   const int count = GetLe16(wide);
-  NarrowPage(wide, k, io_.data());
+  // At key length 30 the used part of the wide form is the disk form.
+  const std::uint8_t* out = wide;
+  if (k != static_cast<int>(kWideSlotSize) - 9) {
+    NarrowPage(wide, k, io_.data());
+    out = io_.data();
+  }
   const std::size_t n = UsedPageBytes(k, count);
-  const auto r = fb.index.file->WriteAt(PageOffset(fb, key, x.page), io_.data(), n);
+  const auto r = fb.index.file->WriteAt(PageOffset(fb, key, x.page), out, n);
   if (!r.ok()) {
     es.FailDos(r.error, dosfn::kWrite);
     return false;
@@ -193,10 +198,9 @@ bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page
 }
 
 PageFrame* Pagebuffer::GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
-  EngineErrorState& es = ErrorState();
   const FileDescriptor& desc = fb.Key(key);
   if (page < 1 || page > desc.numberAllocated) {
-    es.Fail(err::kIndexUnusable);
+    ErrorState().Fail(err::kIndexUnusable);
     return nullptr;
   }
   const PageId id{&fb, page, static_cast<std::uint16_t>(key)};
@@ -204,6 +208,7 @@ PageFrame* Pagebuffer::GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
     MakeMostRecent(it->second);
     return frames_[static_cast<std::size_t>(descriptors_[it->second].frame)].get();
   }
+  EngineErrorState& es = ErrorState();
   const int d = Victim();
   if (d < 0) {
     es.Fail(err::kTooFewFrames);
