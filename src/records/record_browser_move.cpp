@@ -103,7 +103,8 @@ void BrowserSession::MoveMode() {
     show(n);
   }
   hint.Remove();
-  zoomed_ = false;
+  // A window moved or sized is no longer the zoomed one; after Esc it is as it was.
+  if (!(browser_.Win().Inside() == original)) zoomed_ = false;
 }
 
 }  // namespace termello::records

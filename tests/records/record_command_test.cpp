@@ -101,7 +101,9 @@ TEST_F(RecordCommandTest, EditReplacesOrCopiesTheRecord) {
       EXPECT_EQ(records.at(4).Themen(), "Genetik");
       EXPECT_EQ(records.at(4).Datum(), "15.03.2026");
     }
-    if (c.copy || !c.accept) EXPECT_EQ(records.at(2).Themen(), "Zellen");
+    if (c.copy || !c.accept) {
+      EXPECT_EQ(records.at(2).Themen(), "Zellen");
+    }
     ExpectConsistent();
   }
 }
@@ -169,7 +171,9 @@ TEST_F(RecordCommandTest, DeleteAsksTwiceWhateverTheFirstAnswer) {
     EXPECT_EQ(Records().size(), expectedCount);
     EXPECT_EQ(rebuilds, expectedRebuilds);
     EXPECT_EQ(Dates(Session().Browser()).size(), expectedCount);
-    if (c.del) EXPECT_NE(CurrentDate(Session().Browser()), first);
+    if (c.del) {
+      EXPECT_NE(CurrentDate(Session().Browser()), first);
+    }
     ExpectConsistent();
   }
   EXPECT_TRUE(hints.empty());
