@@ -335,6 +335,28 @@ TEST_F(RecordBrowserScreenTest, MoveModeShowsItsHint) {
   EXPECT_TRUE(shown);
 }
 
+TEST_F(RecordBrowserScreenTest, F2RunsTheEntryScreenAndTheListShowsTheNewRecord) {
+  BrowserEnv().hooks.recordEntry = {};  // the real entry screen
+  Start();
+  Term().Key(key::F(2));  // the kind question: Ja (exam) is preselected
+  for (int i = 0; i < 3; ++i) Term().Key(key::kSpace);  // Mathe
+  Term().Key(key::kTab).Key(key::kTab).Type("15012027").Key(key::kTab).Key(key::kTab);
+  Term().Type("Algebra").Key(key::kTab).Type("Zirkel").Key(key::kTab);
+  Term().Key(key::kSpace).Key(key::kTab).Key(key::kSpace).Key(key::kSpace).Key(key::kTab);  // Test, doppelt
+  Term().Type("2").Key(key::kTab).Type("2.00").Key(key::kCtrlEnter);
+  Term().Key(key::kEsc);
+  Run();
+  EXPECT_EQ(questions.size(), 2u);  // the kind and the way back to the menu
+  EXPECT_TRUE(hints.empty()) << hints.front();
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records.at(2).Themen(), "Algebra");
+  EXPECT_EQ(records.at(2).Datum(), "15.01.2027");
+  const std::string& s = questionScreens.back();
+  EXPECT_EQ(LineOf(s, 6).substr(3, 55), "2027.01.15/   2     #    Mathe               15.01.2027");
+  ExpectConsistent();
+}
+
 TEST_F(RecordBrowserScreenTest, MonochromeStatusLine) {
   InstallTerminal(25, false);
   Start();
