@@ -40,7 +40,9 @@ struct Engine {
 };
 
 Engine& TheEngine() {
-  static Engine e;
+  // Never destroyed, so that a Fileblock that outlives the program's exit handling (a static
+  // object of the program when the engine ends the program) still finds the engine's lists.
+  static Engine& e = *new Engine;
   return e;
 }
 

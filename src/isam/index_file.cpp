@@ -59,9 +59,10 @@ void KeyHeader::Into(FileDescriptor& d) const {
 }
 
 ErrorNumber KeyLengthFromPageSize(std::int32_t pageSize, int& keyLength) {
-  const std::int32_t body = pageSize - static_cast<std::int32_t>(kPageHeadSize);
+  // In 64 bits: the page size comes from disk and may be anything.
+  const std::int64_t body = static_cast<std::int64_t>(pageSize) - static_cast<std::int64_t>(kPageHeadSize);
   if (body <= 0 || body % kMaxEntriesPerPage != 0) return err::kPageSizeFormula;
-  const std::int32_t k = body / kMaxEntriesPerPage - 9;
+  const std::int64_t k = body / kMaxEntriesPerPage - 9;
   if (k < 1 || k > kMaxKeyLength) return err::kKeyLengthFromPageSize;
   keyLength = static_cast<int>(k);
   return 0;

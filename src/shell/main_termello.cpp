@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/ncurses_terminal.hpp"
@@ -52,6 +53,13 @@ int main(int argc, char** argv) {
   shell::SetTerminalRestorer([&terminal] {
     toolkit::Uninstall();
     terminal.reset();
+  });
+  // When the engine ends the program after a severe error, its dump goes to the terminal the
+  // user gets back, not over the planner's screen.
+  isam::SetStopHandler([] {
+    shell::RestoreTerminal();
+    isam::SetStopHandler({});
+    isam::EndOfOperation();  // the engine's own stop: dump, exit code 0
   });
   toolkit::Install(*terminal, 25);
   shell::ShowPendingHint();

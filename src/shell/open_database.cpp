@@ -46,7 +46,10 @@ struct OpenState {
 };
 
 OpenState& State() {
-  static OpenState state;
+  // Never destroyed: when the engine ends the program (exit with code 0 after a severe error)
+  // the open fileblock must not be torn down after the engine's own state is gone; the engine's
+  // exit handling closes its files.
+  static OpenState& state = *new OpenState;
   return state;
 }
 

@@ -43,3 +43,32 @@ TEST(InfoModeE2eTest, OpensTheNamedDatabaseBuildsItsIndexAndEnds) {
 
 }  // namespace
 }  // namespace termello::e2e
+
+namespace termello::e2e {
+namespace {
+
+// Nein to the rebuild question leaves the engine a severe error: it ends the program with exit
+// code 0 and its dump, which the user reads on the terminal given back (not over the planner's
+// screen) and in IFDErr.Dmp; nothing is torn down twice on the way out.
+TEST(InfoModeE2eTest, NeinToTheRebuildEndsWithTheDumpOnTheRestoredTerminal) {
+  if (BinaryDir().empty() || SourceDir().empty()) GTEST_SKIP() << "run through CTest";
+  if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
+    GTEST_SKIP() << "tmux or faketime missing";
+  WorkDir dir;
+  ASSERT_TRUE(dir.ok());
+  fs::copy_file(fs::path(dir.path()) / "Start.dat", fs::path(dir.path()) / "KLASSE.DAT");
+
+  TmuxSession s(dir.path(), "/O Info:KLASSE.DAT", 25);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.WaitFor("Neuaufbau ?")) << s.Screen();
+  s.Keys({"n"});
+  const auto code = s.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << s.Screen();
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(s.PaneFormat("#{alternate_on}"), "0");
+  EXPECT_NE(s.Screen().find("Err: 10010"), std::string::npos) << s.Screen();
+  EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "IFDErr.Dmp"));
+}
+
+}  // namespace
+}  // namespace termello::e2e
