@@ -34,6 +34,12 @@ function(termello_tests layer)
     return()
   endif()
   add_executable(test_${layer} ${_sources})
+  # The tests start the helper programs: building the test program builds them too.
+  foreach(_main ${_mains})
+    get_filename_component(_exe ${_main} NAME_WE)
+    string(REGEX REPLACE "_main$" "" _exe "${_exe}")
+    add_dependencies(test_${layer} ${_exe})
+  endforeach()
   target_link_libraries(test_${layer} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60
