@@ -189,12 +189,13 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   sqlite3_stmt* ins = nullptr;
   Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?,?)", -1, &ins, nullptr), db, "prep");
   auto a = Clock::now();
+  std::uint8_t r[kRecLen];  // the record as the engine's AddRecord sees it: copied, numbered
   for (int i = 0; i < n; ++i) {
-    std::vector<std::uint8_t> r = records[static_cast<std::size_t>(i)];
-    termello::isam::PutLe32(r.data() + 4, i + 1);
+    std::memcpy(r, records[static_cast<std::size_t>(i)].data(), kRecLen);
+    termello::isam::PutLe32(r + 4, i + 1);
     sqlite3_bind_int(ins, 1, i + 1);
-    for (int k = 1; k <= 4; ++k) blob(ins, k + 1, KeyOf(k, r.data()));
-    sqlite3_bind_blob(ins, 6, r.data(), kRecLen, SQLITE_TRANSIENT);
+    for (int k = 1; k <= 4; ++k) blob(ins, k + 1, KeyOf(k, r));
+    sqlite3_bind_blob(ins, 6, r, kRecLen, SQLITE_TRANSIENT);
     Check(sqlite3_step(ins), db, "insert");
     sqlite3_reset(ins);
   }
