@@ -13,7 +13,7 @@ FileSystem*& Current() {
 }  // namespace
 
 FileSystem& Files() {
-  static PosixFileSystem real;
+  static PosixFileSystem& real = *new PosixFileSystem;  // never destroyed: exit handlers use it
   FileSystem* fs = Current();
   return fs != nullptr ? *fs : real;
 }

@@ -12,7 +12,7 @@ bool HeapBudget::TryReserve(std::size_t n) {
 void HeapBudget::Release(std::size_t n) { used_ = n > used_ ? 0 : used_ - n; }
 
 HeapBudget& Heap() {
-  static HeapBudget budget;
+  static HeapBudget& budget = *new HeapBudget;  // never destroyed: exit handlers use it
   return budget;
 }
 

@@ -100,7 +100,7 @@ CommandInterpreter*& Current() {
 }  // namespace
 
 CommandInterpreter& TheCommandInterpreter() {
-  static PosixCommandInterpreter real;
+  static PosixCommandInterpreter& real = *new PosixCommandInterpreter;  // never destroyed
   CommandInterpreter* ci = Current();
   return ci != nullptr ? *ci : real;
 }

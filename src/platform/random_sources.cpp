@@ -39,7 +39,7 @@ Random*& Current() {
 SystemRandom::SystemRandom() : SeededRandom(TimeAndPidSeed()) {}
 
 Random& TheRandom() {
-  static SystemRandom real;
+  static SystemRandom& real = *new SystemRandom;  // never destroyed: exit handlers use it
   Random* r = Current();
   return r != nullptr ? *r : real;
 }

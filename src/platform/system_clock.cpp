@@ -48,7 +48,7 @@ Clock*& Current() {
 }  // namespace
 
 Clock& TheClock() {
-  static SystemClock real;
+  static SystemClock& real = *new SystemClock;  // never destroyed: exit handlers (the dump) use it
   Clock* c = Current();
   return c != nullptr ? *c : real;
 }
