@@ -8,6 +8,7 @@
 #include "isam/page_buffer.hpp"
 
 #include <climits>
+#include <span>
 
 #include "isam/engine_error_state.hpp"
 #include "isam/index_file.hpp"
@@ -234,8 +235,10 @@ PageFrame* Pagebuffer::GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
 
 bool Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
   EngineErrorState& es = ErrorState();
+  // One zero row, kept between calls: a tree that grows page by page allocates nothing here.
+  if (zeroRow_.size() < static_cast<std::size_t>(fb.rowSize)) zeroRow_.assign(static_cast<std::size_t>(fb.rowSize), 0);
+  const std::span<const std::uint8_t> row(zeroRow_.data(), static_cast<std::size_t>(fb.rowSize));
   while (fb.rowsAllocated < page) {
-    const std::vector<std::uint8_t> row(static_cast<std::size_t>(fb.rowSize), 0);
     const std::uint64_t offset =
         (static_cast<std::uint64_t>(fb.rowsAllocated) + 1) * static_cast<std::uint64_t>(fb.rowSize);
     const auto r = fb.index.file->WriteAt(offset, row.data(), row.size());

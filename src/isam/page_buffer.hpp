@@ -143,6 +143,7 @@ class Pagebuffer {
   int head_ = -1;
   std::vector<platform::HeapReservation> reservations_;
   std::vector<std::uint8_t> io_;  // one page in disk form
+  std::vector<std::uint8_t> zeroRow_;  // zeros of the longest row grown so far
 };
 
 // The engine's page buffer.
