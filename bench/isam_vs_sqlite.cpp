@@ -2,7 +2,8 @@
 // keys of lengths 5, 15, 30 and 4, the last with duplicates), look up N random keys, walk one
 // index in order, delete half the records, rebuild (SQLite: REINDEX). Both work in one
 // transaction without syncing (SQLite synchronous=OFF; the engine flushes at close) with the
-// same cache: the engine's page buffer of about 500000 bytes and SQLite's cache_size of 500 KiB.
+// same cache: the engine's page buffer of about 500000 bytes and SQLite's cache_size of 488 KiB
+// (499712 bytes).
 // The rebuild is timed on both sides up to files committed to disk: the engine's rebuild closes
 // (and so syncs) its files, SQLite's REINDEX is followed by a syncing COMMIT.
 // One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
@@ -34,6 +35,7 @@ using termello::isam::FileblockSetup;
 
 constexpr std::uint16_t kRecLen = 238;
 constexpr std::int32_t kPageBufferBytes = 500000;
+static_assert(kPageBufferBytes / 1024 == 488, "SQLite's cache_size below must match");
 
 const char* const kKinds[] = {"Test", "Kurz", "Mdl.", "Prf."};
 
@@ -176,7 +178,7 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   sqlite3* db = nullptr;
   Check(sqlite3_open("bench.sqlite", &db), db, "open");
   Check(sqlite3_exec(db,
-                     "PRAGMA synchronous=OFF; PRAGMA cache_size=-500;"
+                     "PRAGMA synchronous=OFF; PRAGMA cache_size=-488;"
                      "CREATE TABLE t(id INTEGER PRIMARY KEY, k1 BLOB, k2 BLOB, k3 BLOB, k4 BLOB, rec BLOB);"
                      "CREATE UNIQUE INDEX i1 ON t(k1); CREATE UNIQUE INDEX i2 ON t(k2);"
                      "CREATE UNIQUE INDEX i3 ON t(k3); CREATE INDEX i4 ON t(k4);"
