@@ -16,6 +16,14 @@ namespace {
 template <std::size_t E>
 bool WidenEntries(const std::uint8_t* disk, int count, std::uint8_t* wide) {
   constexpr auto k = static_cast<std::uint8_t>(E - 9);
+  if constexpr (E == kWideSlotSize) {
+    // Key length 30: the entries are already wide; check them, then copy them as one block.
+    for (int i = 0; i < count; ++i) {
+      if (disk[kPageHeadSize + static_cast<std::size_t>(i) * E + 8] > k) return false;
+    }
+    std::memcpy(wide + kPageHeadSize, disk + kPageHeadSize, static_cast<std::size_t>(count) * E);
+    return true;
+  }
   for (int i = 0; i < count; ++i) {
     const std::uint8_t* src = disk + kPageHeadSize + static_cast<std::size_t>(i) * E;
     if (src[8] > k) return false;
