@@ -54,21 +54,10 @@ class JournalFaultsTest : public ::testing::Test {
     ASSERT_EQ(CloseFileBlock(fb), 0);
     for (int i = 0; i < 3; ++i) baseline_[i] = Read(kFiles[i]);
   }
-  std::string Read(const char* name) {
-    auto f = memory_.Open(name, platform::OpenMode::kRead);
-    if (!f.ok()) return {};
-    std::string b(f.value->Size().value, '\0');
-    (void)f.value->ReadAt(0, b.data(), b.size());
-    return b;
-  }
+  std::string Read(const char* name) { return memory_.ReadFile(name).value_or(std::string()); }
   // Puts the baseline files back behind the double's back, so they count as durable.
   void Restore() {
-    for (int i = 0; i < 3; ++i) {
-      auto f = memory_.Open(kFiles[i], platform::OpenMode::kReadWrite);
-      ASSERT_TRUE(f.ok());
-      ASSERT_EQ(f.value->Truncate(0), platform::dos::kOk);
-      ASSERT_TRUE(f.value->WriteAt(0, baseline_[i].data(), baseline_[i].size()).ok());
-    }
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(memory_.WriteFile(kFiles[i], baseline_[i]), platform::dos::kOk);
   }
 
   platform::MemoryFileSystem memory_;
