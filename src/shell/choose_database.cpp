@@ -6,6 +6,7 @@
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "shell/date_time_line.hpp"
+#include "shell/message_boxes.hpp"
 #include "shell/open_database.hpp"
 #include "shell/option_file.hpp"
 #include "shell/program_exit.hpp"
@@ -18,7 +19,18 @@ namespace termello::shell {
 using platform::Cp437;
 
 namespace {
+// The template of new databases in the current directory. Opened as a database it would get the
+// placeholder record and its index, and every new database would start as a copy of that.
+bool IsTemplate(std::string_view file) {
+  const std::string cwd = platform::Files().CurrentDirectory();
+  return platform::Files().Resolve(file) == platform::Files().Resolve(cwd + "/Start.dat");
+}
+
 void OpenChosen(std::string_view file) {
+  if (IsTemplate(file)) {
+    ShowHint(0, Cp437("^ Start.dat ist die Vorlage für neue Datenbanken^ und wird nicht geöffnet !"));
+    return;
+  }
   ReadOptionFile(file);
   std::string engineName, displayName;
   if (EngineNameOf(file, engineName, displayName)) WorkWithDatabase(engineName, displayName);
@@ -46,6 +58,10 @@ void ChooseExistingDatabase() {
     result = list.Result();
   }
   if (result == toolkit::DirectoryList::kCancelled) return;
+  if (IsTemplate(result)) {
+    OpenChosen(result);  // only its hint
+    return;
+  }
   sel.ChosenDbName = result;
   AddToRecentList(sel.ChosenDbName);
   OpenChosen(sel.ChosenDbName);

@@ -91,3 +91,26 @@ TEST_F(ChooseDatabaseTest, ZuletztWithoutListDoesNothing) {
 
 }  // namespace
 }  // namespace termello::shell
+
+namespace termello::shell {
+namespace {
+
+// The template is listed among the databases, but opening it would give it the placeholder record
+// and an index, and every new database would start from that: it is refused with a hint.
+TEST_F(ChooseDatabaseTest, TheTemplateIsNotOpenedAsADatabase) {
+  files_.WriteFile("/schule/Start.dat", TemplateBytes());
+  Term().Key(key::kDown).Key(key::kDown).Key(key::kEnter);  // [..], klasse.Dat, Start.dat
+  Term().Key(key::kEsc);                                    // the hint
+  ChooseExistingDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  bool hinted = false;
+  for (const auto& shot : Term().snapshots)
+    if (shot.Dump().find("Vorlage") != std::string::npos) hinted = true;
+  EXPECT_TRUE(hinted);
+  EXPECT_EQ(File("/schule/Start.dat"), TemplateBytes());
+  EXPECT_FALSE(Has("/schule/Start.IX"));
+  EXPECT_FALSE(Has("/schule/LastDBs.Txt"));
+}
+
+}  // namespace
+}  // namespace termello::shell
