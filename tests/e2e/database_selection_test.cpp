@@ -28,20 +28,12 @@ fs::path DosFile(const fs::path& dir, const std::string& name) {
   return dir / name;
 }
 
-std::string Contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Contents(const fs::path& p) { return FileContents(p.string()); }
 
 class DatabaseE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (BinaryDir().empty() || SourceDir().empty())
-      GTEST_SKIP() << "TERMELLO_BINARY_DIR / TERMELLO_SOURCE_DIR not set (run through CTest)";
-    if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
-      GTEST_SKIP() << "tmux or faketime missing";
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
     ASSERT_TRUE(fs::exists(Dir() / "Start.dat")) << "the build did not make Start.dat";
   }

@@ -14,9 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(InfoModeE2eTest, OpensTheNamedDatabaseBuildsItsIndexAndEnds) {
-  if (BinaryDir().empty() || SourceDir().empty()) GTEST_SKIP() << "run through CTest";
-  if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
-    GTEST_SKIP() << "tmux or faketime missing";
+  if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
   WorkDir dir;
   ASSERT_TRUE(dir.ok());
   // A database in a folder of its own, named in lower case: the name arrives upper-cased.
@@ -51,9 +49,7 @@ namespace {
 // code 0 and its dump, which the user reads on the terminal given back (not over the planner's
 // screen) and in IFDErr.Dmp; nothing is torn down twice on the way out.
 TEST(InfoModeE2eTest, NeinToTheRebuildEndsWithTheDumpOnTheRestoredTerminal) {
-  if (BinaryDir().empty() || SourceDir().empty()) GTEST_SKIP() << "run through CTest";
-  if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
-    GTEST_SKIP() << "tmux or faketime missing";
+  if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
   WorkDir dir;
   ASSERT_TRUE(dir.ok());
   fs::copy_file(fs::path(dir.path()) / "Start.dat", fs::path(dir.path()) / "KLASSE.DAT");

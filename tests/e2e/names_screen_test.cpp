@@ -19,20 +19,12 @@ constexpr const char* kMenuHeader = " >> Termello Version 1.4 P << ";
 constexpr const char* kNamesHint = "Datei: Termello.loc konnte NICHT geöffnet werden !";
 constexpr const char* kNamesHeader = " > Fächer/Termine <    > Lehrer/Firma(Ort) <    > Farbe < ";
 
-std::string Contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Contents(const fs::path& p) { return FileContents(p.string()); }
 
 class NamesE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (BinaryDir().empty() || SourceDir().empty())
-      GTEST_SKIP() << "TERMELLO_BINARY_DIR / TERMELLO_SOURCE_DIR not set (run through CTest)";
-    if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
-      GTEST_SKIP() << "tmux or faketime missing";
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
   }
   fs::path LocFile() const { return fs::path(dir_.path()) / "Termello.loc"; }

@@ -31,10 +31,7 @@ constexpr const char* kByDatum = " Sortiert nach Datum + Satz-Nr.";
 class RecordsE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (BinaryDir().empty() || SourceDir().empty())
-      GTEST_SKIP() << "TERMELLO_BINARY_DIR / TERMELLO_SOURCE_DIR not set (run through CTest)";
-    if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
-      GTEST_SKIP() << "tmux or faketime missing";
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
     ASSERT_TRUE(fs::exists(fs::path(dir_.path()) / "Start.dat")) << "the build did not make Start.dat";
   }

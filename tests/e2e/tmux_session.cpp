@@ -72,6 +72,16 @@ std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
+std::string FileContents(const std::string& path) { return ReadFile(path); }
+
+std::string WhyNotRunnable() {
+  if (BinaryDir().empty() || SourceDir().empty())
+    return "TERMELLO_BINARY_DIR / TERMELLO_SOURCE_DIR not set (run through CTest)";
+  if (RunCommand("command -v tmux >/dev/null && command -v faketime >/dev/null") != 0)
+    return "tmux or faketime missing";
+  return "";
+}
+
 int RunCommand(const std::string& command, std::string* output) {
   FILE* p = popen(command.c_str(), "r");
   if (!p) return -1;

@@ -17,6 +17,11 @@ std::string SourceDir();
 int RunCommand(const std::string& command, std::string* output = nullptr);
 // Quotes a text for /bin/sh.
 std::string ShellQuote(const std::string& s);
+// The whole contents of a file ("" when it cannot be read).
+std::string FileContents(const std::string& path);
+// Why the end-to-end tests cannot run here: outside CTest, or without tmux or faketime ("" when
+// they can).
+std::string WhyNotRunnable();
 
 // A fresh working directory with the shipped files, removed at the end.
 class WorkDir {
