@@ -25,6 +25,7 @@
 #include "records/names_tables.hpp"
 #include "records/real6.hpp"
 #include "records/termin_satz.hpp"
+#include "cpu_timing.hpp"
 
 namespace {
 
@@ -32,27 +33,8 @@ using termello::isam::Fileblock;
 using termello::records::BrowserRow;
 using termello::records::IndexBrowser;
 
-constexpr int kRuns = 50;
-
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-void Measure(const char* op, int n, const std::function<void()>& prepare, const std::function<void()>& run) {
-  double total = 0, worst = 0;
-  for (int i = 0; i < kRuns; ++i) {
-    if (prepare) prepare();
-    const double a = CpuMs();
-    run();
-    const double t = CpuMs() - a;
-    total += t;
-    worst = std::max(worst, t);
-  }
-  std::printf("%s n=%d runs=%d mean_cpu_ms=%.3f max_cpu_ms=%.3f\n", op, n, kRuns, total / kRuns, worst);
-  std::fflush(stdout);
-}
+using termello::bench::CpuMs;
+using termello::bench::Measure;
 
 // A stored record: date, subject, grade and topic, the rest zero.
 void MakeRecord(std::uint8_t* r, std::mt19937& rng) {

@@ -28,33 +28,15 @@
 #include "records/record_browser_env.hpp"
 #include "records/record_command.hpp"
 #include "records/termin_satz.hpp"
+#include "cpu_timing.hpp"
 
 namespace {
 
 namespace isam = termello::isam;
 namespace rec = termello::records;
 
-constexpr int kRuns = 50;
-
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-void Measure(const char* op, int n, const std::function<void()>& prepare, const std::function<void()>& run) {
-  double total = 0, worst = 0;
-  for (int i = 0; i < kRuns; ++i) {
-    if (prepare) prepare();
-    const double a = CpuMs();
-    run();
-    const double t = CpuMs() - a;
-    total += t;
-    worst = std::max(worst, t);
-  }
-  std::printf("%s n=%d runs=%d mean_cpu_ms=%.3f max_cpu_ms=%.3f\n", op, n, kRuns, total / kRuns, worst);
-  std::fflush(stdout);
-}
+using termello::bench::CpuMs;
+using termello::bench::Measure;
 
 rec::TerminSatz RandomRecord(std::mt19937& rng) {
   char date[16];
