@@ -31,6 +31,7 @@
 #include "isam/net_lock.hpp"
 #include "isam/record_locks.hpp"
 #include "platform/file_system.hpp"
+#include "platform/forwarding_file_system.hpp"
 #include "platform/heap_budget.hpp"
 
 using namespace termello;
@@ -71,61 +72,35 @@ int Fail(const char* what, ErrorNumber e) {
 }
 
 // Kills the process at the Nth write or cut after Arm(), before it reaches the file.
-class KillingFileSystem final : public platform::FileSystem {
+class KillingFileSystem final : public platform::ForwardingFileSystem {
  public:
-  explicit KillingFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   void Arm(long n) { left_ = n; }
   void Count() {
     if (left_ > 0 && --left_ == 0) ::raise(SIGKILL);
   }
 
-  class KFile final : public platform::File {
+ protected:
+  class KFile final : public platform::ForwardingFile {
    public:
-    KFile(KillingFileSystem& fs, std::unique_ptr<platform::File> f) : fs_(fs), f_(std::move(f)) {}
-    platform::DosResult<std::size_t> ReadAt(std::uint64_t o, void* b, std::size_t n) override { return f_->ReadAt(o, b, n); }
+    KFile(KillingFileSystem& fs, std::unique_ptr<platform::File> f) : ForwardingFile(std::move(f)), fs_(fs) {}
     platform::DosResult<std::size_t> WriteAt(std::uint64_t o, const void* b, std::size_t n) override {
       fs_.Count();
-      return f_->WriteAt(o, b, n);
+      return ForwardingFile::WriteAt(o, b, n);
     }
-    platform::DosResult<std::uint64_t> Size() override { return f_->Size(); }
     platform::DosError Truncate(std::uint64_t s) override {
       fs_.Count();
-      return f_->Truncate(s);
+      return ForwardingFile::Truncate(s);
     }
-    platform::DosError Sync() override { return f_->Sync(); }
-    platform::DosError Lock(std::uint64_t o, std::uint64_t l) override { return f_->Lock(o, l); }
-    platform::DosError Unlock(std::uint64_t o, std::uint64_t l) override { return f_->Unlock(o, l); }
-    bool IsLockedElsewhere(std::uint64_t o, std::uint64_t l) override { return f_->IsLockedElsewhere(o, l); }
-    const std::string& Name() const override { return f_->Name(); }
 
    private:
     KillingFileSystem& fs_;
-    std::unique_ptr<platform::File> f_;
   };
-
-  using FileResult = platform::DosResult<std::unique_ptr<platform::File>>;
-  FileResult Wrap(FileResult r) {
-    if (!r.ok()) return r;
-    return FileResult::Of(std::make_unique<KFile>(*this, std::move(r.value)));
+  std::unique_ptr<platform::File> WrapFile(std::unique_ptr<platform::File> f) override {
+    return std::make_unique<KFile>(*this, std::move(f));
   }
-  std::string Resolve(std::string_view n) const override { return inner_.Resolve(n); }
-  FileResult Open(std::string_view n, platform::OpenMode m) override { return Wrap(inner_.Open(n, m)); }
-  FileResult Create(std::string_view n) override { return Wrap(inner_.Create(n)); }
-  bool Exists(std::string_view n) const override { return inner_.Exists(n); }
-  bool DirectoryExists(std::string_view n) const override { return inner_.DirectoryExists(n); }
-  platform::DosError Remove(std::string_view n) override { return inner_.Remove(n); }
-  platform::DosError Rename(std::string_view a, std::string_view b) override { return inner_.Rename(a, b); }
-  platform::DosResult<std::uint8_t> GetAttributes(std::string_view n) const override { return inner_.GetAttributes(n); }
-  platform::DosError SetAttributes(std::string_view n, std::uint8_t a) override { return inner_.SetAttributes(n, a); }
-  platform::DosResult<platform::DosFileTime> GetFileTime(std::string_view n) const override { return inner_.GetFileTime(n); }
-  platform::DosError SetFileTime(std::string_view n, platform::DosFileTime t) override { return inner_.SetFileTime(n, t); }
-  platform::DosResult<std::vector<platform::DirEntry>> List(std::string_view d) const override { return inner_.List(d); }
-  std::string CurrentDirectory() const override { return inner_.CurrentDirectory(); }
-  platform::DosError ChangeDirectory(std::string_view d) override { return inner_.ChangeDirectory(d); }
-  platform::DosResult<platform::DiskSpace> FreeSpace() const override { return inner_.FreeSpace(); }
 
  private:
-  platform::FileSystem& inner_;
   long left_ = 0;
 };
 

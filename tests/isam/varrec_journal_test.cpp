@@ -14,6 +14,7 @@
 #include "isam/net_lock.hpp"
 #include "isam/varrec.hpp"
 #include "isam_data_fixture.hpp"
+#include "platform/forwarding_file_system.hpp"
 #include "platform/faulty_file_system.hpp"
 #include "platform/memory_file_system.hpp"
 
@@ -25,69 +26,44 @@ const char* const kFiles[] = {"V.DAT", "V.DIA"};
 constexpr std::int32_t kSlot = 40;  // first section 34 bytes, continuations 33
 
 // Counts writes to the data file made while the dialog file holds bytes not yet committed.
-class WriteAheadWatch final : public platform::FileSystem {
+class WriteAheadWatch final : public platform::ForwardingFileSystem {
  public:
-  explicit WriteAheadWatch(platform::FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   bool armed = false;
   int violations = 0;
 
-  class WFile final : public platform::File {
+ protected:
+  class WFile final : public platform::ForwardingFile {
    public:
-    WFile(WriteAheadWatch& w, std::unique_ptr<platform::File> f) : w_(w), f_(std::move(f)) {
-      const std::string& n = f_->Name();
+    WFile(WriteAheadWatch& w, std::unique_ptr<platform::File> f) : ForwardingFile(std::move(f)), w_(w) {
+      const std::string& n = Name();
       dialog_ = n.size() >= 3 && std::toupper(static_cast<unsigned char>(n[n.size() - 1])) == 'A' &&
                 std::toupper(static_cast<unsigned char>(n[n.size() - 2])) == 'I';
     }
-    platform::DosResult<std::size_t> ReadAt(std::uint64_t o, void* b, std::size_t n) override { return f_->ReadAt(o, b, n); }
     platform::DosResult<std::size_t> WriteAt(std::uint64_t o, const void* b, std::size_t n) override {
       if (dialog_) w_.dialogDirty_ = true;
       else if (w_.armed && w_.dialogDirty_) ++w_.violations;
-      return f_->WriteAt(o, b, n);
+      return ForwardingFile::WriteAt(o, b, n);
     }
-    platform::DosResult<std::uint64_t> Size() override { return f_->Size(); }
     platform::DosError Truncate(std::uint64_t s) override {
       if (dialog_) w_.dialogDirty_ = true;
-      return f_->Truncate(s);
+      return ForwardingFile::Truncate(s);
     }
     platform::DosError Sync() override {
-      const platform::DosError e = f_->Sync();
+      const platform::DosError e = ForwardingFile::Sync();
       if (dialog_ && e == platform::dos::kOk) w_.dialogDirty_ = false;
       return e;
     }
-    platform::DosError Lock(std::uint64_t o, std::uint64_t l) override { return f_->Lock(o, l); }
-    platform::DosError Unlock(std::uint64_t o, std::uint64_t l) override { return f_->Unlock(o, l); }
-    bool IsLockedElsewhere(std::uint64_t o, std::uint64_t l) override { return f_->IsLockedElsewhere(o, l); }
-    const std::string& Name() const override { return f_->Name(); }
 
    private:
     WriteAheadWatch& w_;
-    std::unique_ptr<platform::File> f_;
     bool dialog_ = false;
   };
-
-  using FileResult = platform::DosResult<std::unique_ptr<platform::File>>;
-  FileResult Wrap(FileResult r) {
-    if (!r.ok()) return r;
-    return FileResult::Of(std::make_unique<WFile>(*this, std::move(r.value)));
+  std::unique_ptr<platform::File> WrapFile(std::unique_ptr<platform::File> f) override {
+    return std::make_unique<WFile>(*this, std::move(f));
   }
-  std::string Resolve(std::string_view n) const override { return inner_.Resolve(n); }
-  FileResult Open(std::string_view n, platform::OpenMode m) override { return Wrap(inner_.Open(n, m)); }
-  FileResult Create(std::string_view n) override { return Wrap(inner_.Create(n)); }
-  bool Exists(std::string_view n) const override { return inner_.Exists(n); }
-  bool DirectoryExists(std::string_view n) const override { return inner_.DirectoryExists(n); }
-  platform::DosError Remove(std::string_view n) override { return inner_.Remove(n); }
-  platform::DosError Rename(std::string_view a, std::string_view b) override { return inner_.Rename(a, b); }
-  platform::DosResult<std::uint8_t> GetAttributes(std::string_view n) const override { return inner_.GetAttributes(n); }
-  platform::DosError SetAttributes(std::string_view n, std::uint8_t a) override { return inner_.SetAttributes(n, a); }
-  platform::DosResult<platform::DosFileTime> GetFileTime(std::string_view n) const override { return inner_.GetFileTime(n); }
-  platform::DosError SetFileTime(std::string_view n, platform::DosFileTime t) override { return inner_.SetFileTime(n, t); }
-  platform::DosResult<std::vector<platform::DirEntry>> List(std::string_view d) const override { return inner_.List(d); }
-  std::string CurrentDirectory() const override { return inner_.CurrentDirectory(); }
-  platform::DosError ChangeDirectory(std::string_view d) override { return inner_.ChangeDirectory(d); }
-  platform::DosResult<platform::DiskSpace> FreeSpace() const override { return inner_.FreeSpace(); }
 
  private:
-  platform::FileSystem& inner_;
   bool dialogDirty_ = false;
 };
 
