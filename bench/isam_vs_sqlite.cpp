@@ -12,6 +12,7 @@
 // temporary directory. --only runs one side (for profiling); its ratios are then meaningless.
 // --io prints the read and write calls of each engine phase to standard error.
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -60,9 +61,19 @@ std::string KeyOf(int key, const std::uint8_t* r) {
   }
 }
 
-// Read and write calls of the process so far (/proc/self/io), for --io.
+// Read and write calls of the process so far (/proc/self/io) and its user and system time, for
+// --io.
 bool gShowIo = false;
-std::pair<long, long> IoCalls() {
+struct IoFigures {
+  long reads = 0, writes = 0;
+  double userMs = 0, systemMs = 0;
+};
+IoFigures IoCalls() {
+  IoFigures f;
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  f.userMs = static_cast<double>(u.ru_utime.tv_sec) * 1e3 + static_cast<double>(u.ru_utime.tv_usec) / 1e3;
+  f.systemMs = static_cast<double>(u.ru_stime.tv_sec) * 1e3 + static_cast<double>(u.ru_stime.tv_usec) / 1e3;
   long r = 0, w = 0;
   if (FILE* f = std::fopen("/proc/self/io", "r")) {
     char name[32];
@@ -73,13 +84,18 @@ std::pair<long, long> IoCalls() {
     }
     std::fclose(f);
   }
-  return {r, w};
+  f.reads = r;
+  f.writes = w;
+  return f;
 }
-void IoLine(const char* side, const char* op, std::pair<long, long> before) {
+void IoLine(const char* side, const char* op, const IoFigures& before) {
   if (!gShowIo) return;
-  const auto now = IoCalls();
-  std::fprintf(stderr, "  %s %s reads=%ld writes=%ld\n", side, op, now.first - before.first,
-               now.second - before.second);
+  const IoFigures now = IoCalls();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  std::fprintf(stderr, "  %s %s reads=%ld writes=%ld user_ms=%.0f system_ms=%.0f (ends at %ld.%09ld)\n", side, op,
+               now.reads - before.reads, now.writes - before.writes, now.userMs - before.userMs,
+               now.systemMs - before.systemMs, static_cast<long>(ts.tv_sec), static_cast<long>(ts.tv_nsec));
 }
 
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -162,6 +178,18 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
 
     io = IoCalls();
     a = Clock::now();
+    int phaseKey = -1;
+    auto phaseStart = a;
+    fb.SetProgressCallback([&](std::string_view, std::uint8_t phase, std::uint16_t key, std::int32_t, std::int32_t,
+                               const std::uint8_t*, std::uint16_t) {
+      if (!gShowIo) return;
+      if (phase == 1 && key != phaseKey) {
+        if (phaseKey >= 0) std::fprintf(stderr, "    rebuild key %d: %.1f ms\n", phaseKey, Ms(phaseStart, Clock::now()));
+        phaseKey = key;
+        phaseStart = Clock::now();
+      }
+      if (phase == 2) std::fprintf(stderr, "    rebuild key %d: %.1f ms\n", phaseKey, Ms(phaseStart, Clock::now()));
+    });
     if (fb.Rebuild() != 0) std::exit(5);
     fb.UsedRecs();  // reopen: the rebuild's end
     t.rebuild = Ms(a, Clock::now());
@@ -190,6 +218,7 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   };
   sqlite3_stmt* ins = nullptr;
   Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?,?)", -1, &ins, nullptr), db, "prep");
+  auto io = IoCalls();
   auto a = Clock::now();
   std::uint8_t r[kRecLen];  // the record as the engine's AddRecord sees it: copied, numbered
   for (int i = 0; i < n; ++i) {
@@ -202,10 +231,12 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
     sqlite3_reset(ins);
   }
   t.add = Ms(a, Clock::now());
+  IoLine("sqlite", "add", io);
   sqlite3_finalize(ins);
 
   sqlite3_stmt* sel = nullptr;
   Check(sqlite3_prepare_v2(db, "SELECT rec FROM t WHERE k2=?", -1, &sel, nullptr), db, "prep");
+  io = IoCalls();
   a = Clock::now();
   for (int p : probes) {
     blob(sel, 1, KeyOf(2, records[static_cast<std::size_t>(p)].data()));
@@ -214,10 +245,12 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
     sqlite3_reset(sel);
   }
   t.lookup = Ms(a, Clock::now());
+  IoLine("sqlite", "lookup", io);
   sqlite3_finalize(sel);
 
   sqlite3_stmt* walk = nullptr;
   Check(sqlite3_prepare_v2(db, "SELECT rec FROM t ORDER BY k3", -1, &walk, nullptr), db, "prep");
+  io = IoCalls();
   a = Clock::now();
   int seen = 0;
   while (sqlite3_step(walk) == SQLITE_ROW) {
@@ -225,10 +258,12 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
     ++seen;
   }
   t.walk = Ms(a, Clock::now());
+  IoLine("sqlite", "walk", io);
   sqlite3_finalize(walk);
 
   sqlite3_stmt* del = nullptr;
   Check(sqlite3_prepare_v2(db, "DELETE FROM t WHERE id=?", -1, &del, nullptr), db, "prep");
+  io = IoCalls();
   a = Clock::now();
   for (int i = 2; i <= n; i += 2) {
     sqlite3_bind_int(del, 1, i);
@@ -236,11 +271,13 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
     sqlite3_reset(del);
   }
   t.remove = Ms(a, Clock::now());
+  IoLine("sqlite", "delete_half", io);
   sqlite3_finalize(del);
 
   // The engine's rebuild ends with its files closed and committed to disk (the close syncs data
   // and index file), so SQLite's rebuild is timed up to the same state: REINDEX, then a commit
   // that writes the file, and then the file is synced as the engine's close does.
+  io = IoCalls();
   a = Clock::now();
   Check(sqlite3_exec(db, "REINDEX; COMMIT;", nullptr, nullptr, nullptr), db, "reindex");
   {
@@ -248,6 +285,7 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
     if (!f.ok() || f.value->Sync() != termello::platform::dos::kOk) std::exit(7);
   }
   t.rebuild = Ms(a, Clock::now());
+  IoLine("sqlite", "rebuild", io);
   sqlite3_close(db);
   return t;
 }
