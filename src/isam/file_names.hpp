@@ -21,6 +21,7 @@ inline constexpr std::string_view kIndex = "IX";
 inline constexpr std::string_view kDialog = "DIA";
 inline constexpr std::string_view kSave = "SAV";
 inline constexpr std::string_view kMessage = "MSG";
+inline constexpr std::string_view kSort = "SRT";  // the rebuild's sort spill, while it runs
 }  // namespace ext
 
 // The parts of an engine name, blanks removed, extensions not yet applied.

@@ -1,6 +1,7 @@
 // The file layer's rebuild (see rebuild.hpp).
 #include "isam/rebuild.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/file_names.hpp"
 #include "isam/fileblock_ops.hpp"
+#include "isam/key_sorter.hpp"
+#include "isam/key_text.hpp"
 #include "isam/rebuild_message.hpp"
 #include "isam/varrec.hpp"
 #include "platform/file_system.hpp"
@@ -255,42 +258,141 @@ class Rebuilder {
     std::int32_t n = 0;
     if (UsedRecs(fb_, n) != 0) return Failed();
     for (int j = 1; j <= req_.numberOfKeys; ++j) {
-      std::int32_t added = 0;
-      // The new data file is read straight through in chunks. A record rejected in this pass is
-      // freed behind the reader; the next key's pass reads afresh and skips it.
-      SlotStream stream(*fb_->data.file, slot_.size());
-      for (std::int32_t i = 1; i <= n; ++i) {
-        const int got = stream.Read(i, req_.varRec ? slot_.data() : record_.data());
-        if (got <= 0) {
-          if (got == 0) ErrorState().Fail(err::kShortRead);
-          return Failed();
-        }
-        if (req_.varRec) {
-          // Continuation sections and free slots have a status that is not 0.
-          if (GetLe32(slot_.data()) != 0) continue;
-          const SectionReader read = [this](std::int32_t s, std::uint8_t* out) {
-            return ReadSlot(*fb_, s, out, slot_.size());
-          };
-          if (AssembleVarRecord(slot_, fb_->descriptors[0].numberAllocated, read, record_, length_) != 0)
-            return Failed();
-        } else if (GetLe32(record_.data()) != 0) {
-          continue;
-        }
-        std::string text = req_.buildKey ? req_.buildKey(j, record_) : std::string();
-        if (text.size() > kMaxKeyLength) text.resize(kMaxKeyLength);
-        const ErrorNumber e = AddKey(*fb_, j, text, i);
-        if (e == 0) {
-          ++added;
-        } else if (e == err::kKeyExists) {
-          if (Reject(j, i, text) != 0) return Failed();
-        } else {
-          return Failed();
-        }
-        if (!Progress(static_cast<std::uint16_t>(j), i, added)) return ErrorState().errorNumber;
-      }
+      const Outcome sorted = IndexSorted(j, n);
+      if (sorted == Outcome::kFailed) return ErrorState().errorNumber;
+      if (sorted == Outcome::kFallBack && IndexOneByOne(j, n) != 0) return ErrorState().errorNumber;
     }
     ErrorState().Clear();
     return 0;
+  }
+
+  // Calls `visit(i)` for every record in use of the new data file, in order, with the record in
+  // record_, until `visit` answers false. The file is read straight through in chunks; a record
+  // freed behind the reader is not seen again by a later pass. Nonzero on a read failure.
+  template <class Visit>
+  ErrorNumber ForEachRecordInUse(std::int32_t n, Visit visit) {
+    SlotStream stream(*fb_->data.file, slot_.size());
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const int got = stream.Read(i, req_.varRec ? slot_.data() : record_.data());
+      if (got <= 0) {
+        if (got == 0) ErrorState().Fail(err::kShortRead);
+        return Failed();
+      }
+      if (req_.varRec) {
+        // Continuation sections and free slots have a status that is not 0.
+        if (GetLe32(slot_.data()) != 0) continue;
+        const SectionReader read = [this](std::int32_t s, std::uint8_t* out) {
+          return ReadSlot(*fb_, s, out, slot_.size());
+        };
+        if (AssembleVarRecord(slot_, fb_->descriptors[0].numberAllocated, read, record_, length_) != 0)
+          return Failed();
+      } else if (GetLe32(record_.data()) != 0) {
+        continue;
+      }
+      if (!visit(i)) break;
+    }
+    return 0;
+  }
+
+  std::string KeyTextOf(int key) const {
+    std::string text = req_.buildKey ? req_.buildKey(key, record_) : std::string();
+    if (text.size() > kMaxKeyLength) text.resize(kMaxKeyLength);
+    return text;
+  }
+
+  // Key j record by record in the order of the data file: every new entry lands wherever its
+  // text belongs, so a large index is read and written page by page through the page buffer.
+  ErrorNumber IndexOneByOne(int j, std::int32_t n) {
+    std::int32_t added = 0;
+    ErrorNumber stop = 0;
+    const ErrorNumber e = ForEachRecordInUse(n, [&](std::int32_t i) {
+      const std::string text = KeyTextOf(j);
+      const ErrorNumber a = AddKey(*fb_, j, text, i);
+      if (a == 0) {
+        ++added;
+      } else if (a == err::kKeyExists) {
+        if (Reject(j, i, text) != 0) return (stop = Failed(), false);
+      } else {
+        return (stop = Failed(), false);
+      }
+      if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = ErrorState().errorNumber, false);
+      return true;
+    });
+    return e != 0 ? e : stop;
+  }
+
+  enum class Outcome { kDone, kFallBack, kFailed };
+
+  // Key j from its entries sorted first: the index then grows at its right edge only, and the
+  // page buffer holds the few pages that change. The result is the one the record order gives:
+  // the same entries, the same records rejected (of equal texts of a unique key the first
+  // record stays), the same message file, the same progress calls in record order; only the
+  // shape of the tree may differ. Falls back (nothing changed) when the sorter's memory or its
+  // spill file cannot be had.
+  Outcome IndexSorted(int j, std::int32_t n) {
+    const FileDescriptor& d = fb_->Key(j);
+    KeySorter sorter(d.keyLength, req_.sortMemory, WithExtension(names_.data, ext::kSort));
+    if (!sorter.ok()) return Outcome::kFallBack;
+    // 1. The entries in record order. A text too long for the key stops the index phase at its
+    //    record, as adding it would.
+    std::int32_t stopAt = n + 1;
+    bool sorterFailed = false;
+    if (ForEachRecordInUse(n, [&](std::int32_t i) {
+          const std::string text = KeyTextOf(j);
+          if (text.size() > d.keyLength) {
+            stopAt = i;
+            return false;
+          }
+          if (!sorter.Add(text, i)) return (sorterFailed = true, false);
+          return true;
+        }) != 0)
+      return Outcome::kFailed;
+    if (sorterFailed || !sorter.Finish()) return Outcome::kFallBack;
+    // 2. The entries in key order into the index; later records with a text already there (a
+    //    unique key) are rejected.
+    std::vector<std::int32_t> rejected;
+    std::string previous;
+    bool first = true;
+    std::string_view text;
+    std::int32_t ref = 0;
+    while (sorter.Next(text, ref)) {
+      if (!d.duplicatesAllowed && !first && text == previous) {
+        rejected.push_back(ref);
+        continue;
+      }
+      if (AddKey(*fb_, j, text, ref) != 0) return (Failed(), Outcome::kFailed);
+      previous.assign(text);
+      first = false;
+    }
+    if (!sorter.ok()) {
+      // The spill file could not be read back: an I/O error like any other of the index phase.
+      if (sorter.dosError() != platform::dos::kOk) {
+        ErrorState().FailDos(sorter.dosError(), dosfn::kRead);
+      } else {
+        ErrorState().Fail(err::kShortRead);
+      }
+      return (Failed(), Outcome::kFailed);
+    }
+    // 3. Rejections and progress in record order.
+    std::sort(rejected.begin(), rejected.end());
+    std::size_t r = 0;
+    std::int32_t added = 0;
+    ErrorNumber stop = 0;
+    if (req_.progress || !rejected.empty()) {
+      const ErrorNumber e = ForEachRecordInUse(stopAt - 1, [&](std::int32_t i) {
+        if (r < rejected.size() && rejected[r] == i) {
+          ++r;
+          if (Reject(j, i, KeyTextOf(j)) != 0) return (stop = Failed(), false);
+        } else {
+          ++added;
+        }
+        if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = ErrorState().errorNumber, false);
+        return true;
+      });
+      if (e != 0 || stop != 0) return Outcome::kFailed;
+    }
+    if (stopAt <= n) return (Fail(err::kKeyTooLong), Outcome::kFailed);
+    return Outcome::kDone;
   }
 
   // A duplicate of a unique key: the record goes to the message file and out of the database.

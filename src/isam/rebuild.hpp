@@ -13,6 +13,8 @@
 //   8. index phase: for key j, for record i = 1..UsedRecs: BuildKey and AddKey; a duplicate of a
 //      unique key (10230) writes the record to the message file (9500 + I/O error), removes its
 //      keys 1..j-1 and the record; progress (1, j, i, added for j) after each record in use.
+//      The entries of a key are sorted first and added in key order, which keeps the pages that
+//      change in the page buffer; the result is that of the record order (see IndexSorted).
 //   9. close the message file and the fileblock.
 //  10. a progress callback that answers stop (or leaves an error) stops with 10460.
 // Variable-length records (`varRec`): the copy phase assembles every record in use from its
@@ -59,6 +61,9 @@ struct RebuildRequest {
   bool varRec = false;         // variable-length records (buffer length = their maximum)
   VarRecordInUseTest varInUse; // default: KeepUsedVarRecord
   RebuildProgressFn progress;  // may be empty
+  // The memory the index phase sorts each key's entries in (a file "<data>.SRT" takes what does
+  // not fit); without it the keys are added one by one in record order.
+  std::size_t sortMemory = 256 * 1024;
 };
 
 ErrorNumber RebuildFileBlock(const RebuildRequest& request);

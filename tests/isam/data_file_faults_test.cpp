@@ -46,16 +46,7 @@ class FaultTest : public ::testing::Test {
     (void)f.value->ReadAt(20, &b, 1);
     return b;
   }
-  RebuildRequest Request() {
-    RebuildRequest r;
-    r.name = "F";
-    r.recordLength = kRecLen;
-    r.numberOfKeys = 4;
-    r.keys = kPlannerKeys;
-    r.bufferLength = kRecLen;
-    r.buildKey = PlannerKey;
-    return r;
-  }
+  RebuildRequest Request() { return PlannerRebuild("F"); }
 
   platform::MemoryFileSystem memory_;
   platform::FaultyFileSystem faulty_{memory_};

@@ -70,7 +70,9 @@ TEST_F(FileblockWalkTest, StepsGoOnFromTheCurrentRecord) {
       ASSERT_EQ(fb_->NextRecord(2), 0);
       ASSERT_EQ(Current(), here);
     }
-    if (step % 61 == 0) ASSERT_EQ(fb_->ReadRecord(fb_->CurrentRecord()), 0);
+    if (step % 61 == 0) {
+      ASSERT_EQ(fb_->ReadRecord(fb_->CurrentRecord()), 0);
+    }
   }
   ASSERT_EQ(seen.size(), 400u);
   for (int i = 0; i < 400; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], Name(i));

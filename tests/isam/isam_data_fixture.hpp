@@ -17,6 +17,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/rebuild.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
@@ -69,6 +70,18 @@ inline void FillRecord(std::uint8_t* r, std::string_view name, std::string_view 
   std::memcpy(r + 8, name.data(), std::min<std::size_t>(name.size(), 10));
   std::memcpy(r + 20, topic.data(), std::min<std::size_t>(topic.size(), 25));
   std::memcpy(r + 50, kind.data(), std::min<std::size_t>(kind.size(), 4));
+}
+
+// A rebuild of the planner-like fileblock `name` (a literal: the request keeps a view of it).
+inline RebuildRequest PlannerRebuild(std::string_view name, BuildKeyFn build = PlannerKey) {
+  RebuildRequest r;
+  r.name = name;
+  r.recordLength = kRecLen;
+  r.numberOfKeys = 4;
+  r.keys = kPlannerKeys;
+  r.bufferLength = kRecLen;
+  r.buildKey = std::move(build);
+  return r;
 }
 
 class EngineTest : public ::testing::Test {

@@ -319,14 +319,7 @@ TEST_F(MultiStationCrashTest, WithoutSaveModusAKillLeavesTheDirtyFlagAndRebuildR
     EXPECT_EQ(Bytes("klasse.DAT")[20], 1);
     EXPECT_EQ(OpenFileBlock(kDb, OpenFlags{}), nullptr);
     EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
-    RebuildRequest req;
-    req.name = kDb;
-    req.recordLength = kRecLen;
-    req.numberOfKeys = 4;
-    req.keys = kPlannerKeys;
-    req.bufferLength = kRecLen;
-    req.buildKey = PlannerKey;
-    ASSERT_EQ(RebuildFileBlock(req), 0);
+    ASSERT_EQ(RebuildFileBlock(PlannerRebuild(kDb)), 0);
     FileLayerBlock* fb = Open(OpenFlags{});
     ASSERT_NE(fb, nullptr);
     const DatabaseState now = Describe(fb);

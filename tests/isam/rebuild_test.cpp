@@ -30,16 +30,7 @@ class RebuildTest : public EngineTest {
     for (std::int32_t s : freed) ASSERT_EQ(DeleteRec(fb, s), 0);
     ASSERT_EQ(CloseFileBlock(fb), 0);
   }
-  RebuildRequest Request(BuildKeyFn build = PlannerKey) {
-    RebuildRequest r;
-    r.name = "R";
-    r.recordLength = kRecLen;
-    r.numberOfKeys = 4;
-    r.keys = kPlannerKeys;
-    r.bufferLength = kRecLen;
-    r.buildKey = std::move(build);
-    return r;
-  }
+  RebuildRequest Request(BuildKeyFn build = PlannerKey) { return PlannerRebuild("R", std::move(build)); }
 };
 
 TEST_F(RebuildTest, FreeSlotsAreRemovedAndRecordsKeepTheirOrder) {

@@ -1,0 +1,183 @@
+// The rebuild's sorter of key entries (see key_sorter.hpp).
+#include "isam/key_sorter.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "isam/data_file_format.hpp"
+#include "isam/key_text.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+std::string_view TextOf(const std::uint8_t* e) { return {reinterpret_cast<const char*>(e + 1), e[0]}; }
+
+}  // namespace
+
+KeySorter::KeySorter(std::size_t keyLength, std::size_t memory, std::string spillName)
+    : keyLength_(keyLength), stride_(1 + keyLength + 4), spillName_(std::move(spillName)) {
+  // The budget holds the entries, their sort order and the staging area for writing a run.
+  staging_ = std::min<std::size_t>(65536, memory / 8) / stride_ * stride_;
+  capacity_ = (memory - staging_) / (stride_ + sizeof(std::uint32_t));
+  reservation_ = platform::HeapReservation(memory);
+  if (keyLength > 30 || staging_ == 0 || capacity_ < 2 || !reservation_.ok()) {
+    ok_ = false;
+    return;
+  }
+  entries_.resize(capacity_ * stride_);
+  order_.reserve(capacity_);
+}
+
+KeySorter::~KeySorter() {
+  if (spill_ != nullptr) {
+    spill_.reset();
+    (void)platform::Files().Remove(spillName_);
+  }
+}
+
+bool KeySorter::Fail(platform::DosError e) {
+  ok_ = false;
+  dosError_ = e;
+  return false;
+}
+
+bool KeySorter::Less(const std::uint8_t* a, const std::uint8_t* b) const {
+  // Duplicates of a text keep the order of their record numbers, which also puts the first
+  // record of a text of a unique key in front of the later ones.
+  return CompareEntries(TextOf(a), static_cast<std::int32_t>(GetLe32(a + 1 + keyLength_)), TextOf(b),
+                        static_cast<std::int32_t>(GetLe32(b + 1 + keyLength_)), true) < 0;
+}
+
+bool KeySorter::Add(std::string_view text, std::int32_t ref) {
+  if (!ok_ || finished_ || text.size() > keyLength_) return Fail();
+  if (count_ == capacity_ && !Spill()) return false;
+  std::uint8_t* e = entries_.data() + count_ * stride_;
+  e[0] = static_cast<std::uint8_t>(text.size());
+  std::memcpy(e + 1, text.data(), text.size());
+  std::memset(e + 1 + text.size(), 0, keyLength_ - text.size());
+  PutLe32(e + 1 + keyLength_, ref);
+  ++count_;
+  return true;
+}
+
+void KeySorter::SortBuffer() {
+  order_.resize(count_);
+  for (std::size_t i = 0; i < count_; ++i) order_[i] = static_cast<std::uint32_t>(i);
+  std::sort(order_.begin(), order_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return Less(EntryAt(a), EntryAt(b)); });
+}
+
+// The buffer, sorted, goes to the end of the spill file as one run.
+bool KeySorter::Spill() {
+  if (spill_ == nullptr) {
+    auto& fs = platform::Files();
+    if (fs.Exists(spillName_)) return Fail();  // never a file that is not the sorter's own
+    auto created = fs.Create(spillName_);
+    if (!created.ok()) return Fail();
+    spill_ = std::move(created.value);
+  }
+  SortBuffer();
+  // Written in the sorted order, a staging area at a time.
+  Run run;
+  run.begin = spillSize_;
+  std::vector<std::uint8_t> out;
+  out.reserve(staging_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    const std::uint8_t* e = EntryAt(order_[i]);
+    out.insert(out.end(), e, e + stride_);
+    if (out.size() == staging_ || i + 1 == count_) {
+      auto w = spill_->WriteAt(spillSize_, out.data(), out.size());
+      if (!w.ok()) return Fail(w.error);
+      if (w.value != out.size()) return Fail();
+      spillSize_ += out.size();
+      out.clear();
+    }
+  }
+  run.end = spillSize_;
+  runs_.push_back(std::move(run));
+  count_ = 0;
+  return true;
+}
+
+bool KeySorter::Finish() {
+  if (!ok_ || finished_) return Fail();
+  finished_ = true;
+  if (runs_.empty()) {
+    SortBuffer();
+    next_ = 0;
+    return true;
+  }
+  if (count_ > 0 && !Spill()) return false;
+  // The buffer's memory is shared out among the runs for reading ahead.
+  entries_ = {};
+  order_ = {};
+  const std::size_t budget = capacity_ * (stride_ + sizeof(std::uint32_t)) + staging_;
+  const std::size_t each = std::max<std::size_t>(1, budget / runs_.size() / stride_) * stride_;
+  for (Run& r : runs_) {
+    r.buffer.reserve(each);
+    if (!Refill(r)) return false;
+  }
+  heap_.clear();
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (!runs_[i].buffer.empty()) heap_.push_back(i);
+  }
+  for (std::size_t i = heap_.size(); i-- > 0;) SiftDown(i);
+  return true;
+}
+
+bool KeySorter::Refill(Run& run) {
+  const std::size_t want = static_cast<std::size_t>(
+      std::min<std::uint64_t>(run.buffer.capacity(), run.end - run.begin));
+  run.buffer.resize(want);
+  run.at = 0;
+  if (want == 0) return true;
+  auto r = spill_->ReadAt(run.begin, run.buffer.data(), want);
+  if (!r.ok()) return Fail(r.error);
+  if (r.value != want) return Fail();
+  run.begin += want;
+  return true;
+}
+
+void KeySorter::SiftDown(std::size_t i) {
+  const std::size_t n = heap_.size();
+  for (;;) {
+    std::size_t smallest = i;
+    const std::size_t l = 2 * i + 1;
+    const std::size_t r = l + 1;
+    if (l < n && Less(Head(heap_[l]), Head(heap_[smallest]))) smallest = l;
+    if (r < n && Less(Head(heap_[r]), Head(heap_[smallest]))) smallest = r;
+    if (smallest == i) return;
+    std::swap(heap_[i], heap_[smallest]);
+    i = smallest;
+  }
+}
+
+bool KeySorter::Next(std::string_view& text, std::int32_t& ref) {
+  if (!ok_ || !finished_) return false;
+  if (runs_.empty()) {
+    if (next_ == order_.size()) return false;
+    const std::uint8_t* e = EntryAt(order_[next_++]);
+    text = TextOf(e);
+    ref = static_cast<std::int32_t>(GetLe32(e + 1 + keyLength_));
+    return true;
+  }
+  if (heap_.empty()) return false;
+  // The smallest head is handed out from a copy: refilling its run reuses the buffer.
+  Run& run = runs_[heap_[0]];
+  std::memcpy(current_.data(), run.buffer.data() + run.at, stride_);
+  run.at += stride_;
+  if (run.at == run.buffer.size()) {
+    if (!Refill(run)) return false;
+    if (run.buffer.empty()) {
+      heap_[0] = heap_.back();
+      heap_.pop_back();
+    }
+  }
+  if (!heap_.empty()) SiftDown(0);
+  text = TextOf(current_.data());
+  ref = static_cast<std::int32_t>(GetLe32(current_.data() + 1 + keyLength_));
+  return true;
+}
+
+}  // namespace termello::isam
