@@ -1,0 +1,92 @@
+// The frame of one public Fileblock operation (see fileblock_op.hpp).
+#include "isam/fileblock_op.hpp"
+
+#include "isam/fileblock_ops.hpp"
+#include "isam/net_lock.hpp"
+
+namespace termello::isam {
+
+namespace detail {
+
+CodePosition PositionOf(const void* returnAddress) {
+  const auto base = reinterpret_cast<std::uintptr_t>(&EngineInit);
+  const auto a = reinterpret_cast<std::uintptr_t>(returnAddress) - base;
+  return {static_cast<std::uint16_t>(a >> 16), static_cast<std::uint16_t>(a)};
+}
+
+}  // namespace detail
+
+using detail::Engine;
+using detail::kFileblockMarker;
+using detail::PositionOf;
+using detail::TheEngine;
+
+Fileblock::Op::Op(Fileblock* fb, std::uint16_t number, const void* ret) : fb_(fb), number_(number) {
+  Engine& e = TheEngine();
+  if (e.inOperation) {
+    // A callback called back into the engine: the running operation keeps its list.
+    nested_ = true;
+    Fail(oerr::kOperationNested);
+    return;
+  }
+  e.inOperation = true;
+  const bool valid = fb != nullptr && fb->IsValid();
+  TheErrorList().Begin(number, PositionOf(ret), valid ? fb : nullptr, valid ? fb->DataName() : std::string());
+  if (!e.started) {
+    Fail(oerr::kEngineNotStarted);
+    return;
+  }
+  if (!valid) Fail(oerr::kNotAFileblock);
+}
+
+Fileblock::Op::~Op() {
+  if (!finished_) Release();
+}
+
+int Fileblock::Op::Fail(ErrorNumber n, int key, std::int32_t record, std::uint16_t step) {
+  ErrorEntry e;
+  e.number = n;
+  e.keyNumber = static_cast<std::uint16_t>(key);
+  e.recordNumber = record;
+  e.operation = number_;
+  e.routine = number_ & 0xFF;
+  e.step = step;
+  e.dosError = ErrorState().dosError;
+  e.dosFunction = ErrorState().dosFunction;
+  if (fb_ != nullptr && !nested_ && fb_->marker_ == kFileblockMarker) {
+    e.fileblock = fb_;
+    e.fileblockName = fb_->DataName();
+  }
+  TheErrorList().Record(std::move(e));
+  return TheErrorList().Value();
+}
+
+int Fileblock::Op::TakeLock() {
+  if (!fb_->setup_.net || fb_->flb_ == nullptr || fb_->HoldsLock()) return 0;
+  const int cls = Class();
+  if (cls != 3 && cls != 4) return 0;
+  FileLayerBlock* flb = fb_->flb_;
+  const ErrorNumber n = RunWithRetry(fb_->Policy(true), [&] {
+    return cls == 4 ? TheNetLock().WriteLock(*flb) : TheNetLock().ReadLock(*flb);
+  });
+  if (n != 0) return Fail(n);
+  tookLock_ = true;
+  return 0;
+}
+
+int Fileblock::Op::Finish() {
+  Release();
+  if (!nested_) EndOfOperation();
+  return TheErrorList().Value();
+}
+
+void Fileblock::Op::Release() {
+  finished_ = true;
+  if (tookLock_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(fb_->flb_)) {
+    if (TheNetLock().Unlock(*fb_->flb_) != 0) Fail(err::kReleaseFileLock);
+  }
+  tookLock_ = false;
+  if (!nested_) TheEngine().inOperation = false;
+}
+
+}  // namespace termello::isam

@@ -1,0 +1,73 @@
+// Shared machinery of the object layer (fileblock.cpp, engine_start.cpp and the fileblock_*.cpp
+// files): the engine state, the frame of one public Fileblock operation (Fileblock::Op) and the
+// small helpers several operation groups use. Not part of the engine's interface; include it
+// from the object layer's own sources only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "isam/engine_error_state.hpp"
+#include "isam/fileblock.hpp"
+#include "isam/object_errors.hpp"
+
+namespace termello::isam {
+
+namespace detail {
+
+// Marks a constructed, registered Fileblock (IsValid, the error entries' fileblock).
+inline constexpr std::uint32_t kFileblockMarker = 0x46424C4Bu;
+
+struct Engine {
+  bool started = false;
+  bool exitRegistered = false;
+  bool inOperation = false;
+  std::uint16_t handleLimit = 0;
+  RetryQuestion question;
+  std::vector<Fileblock*> objects;  // every Fileblock, in order of construction
+  std::vector<Fileblock*> ring;     // handle entries, least recently used first
+};
+
+// The one engine state (engine_start.cpp).
+Engine& TheEngine();
+
+// The caller's code position from a return address, relative to the engine's code.
+CodePosition PositionOf(const void* returnAddress);
+
+// The error number the file layer left, 0 when its last call succeeded.
+inline ErrorNumber Last() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
+
+}  // namespace detail
+
+// One public operation: begins the error list with the operation number and the caller's
+// position, refuses nesting and an invalid object, takes the implicit lock of its class and
+// releases it at the end.
+class Fileblock::Op {
+ public:
+  Op(Fileblock* fb, std::uint16_t number, const void* ret);
+  ~Op();
+  Op(const Op&) = delete;
+  Op& operator=(const Op&) = delete;
+
+  bool Refused() const { return TheErrorList().Value() != 0; }
+  int Class() const { return number_ >> 12; }
+
+  int Fail(ErrorNumber n, int key = 0, std::int32_t record = 0, std::uint16_t step = 0);
+
+  // The implicit lock of the operation's class (read lock class 3, write lock class 4), for a
+  // fileblock with Net whose station holds no lock yet.
+  int TakeLock();
+
+  int Finish();
+
+ private:
+  void Release();
+
+  Fileblock* fb_;
+  std::uint16_t number_;
+  bool nested_ = false;
+  bool tookLock_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace termello::isam

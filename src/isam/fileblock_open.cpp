@@ -1,0 +1,211 @@
+// The object layer's files: the virtual file handles (least-recently-used fileblocks give up
+// their DOS files), opening with the questions for a defective index and a missing file, the
+// rebuild, and reading one record into the record buffer (see fileblock.hpp).
+#include "isam/fileblock.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "isam/data_file_format.hpp"
+#include "isam/fileblock_op.hpp"
+#include "isam/fileblock_ops.hpp"
+#include "isam/rebuild.hpp"
+#include "isam/retry_rule.hpp"
+
+namespace termello::isam {
+
+using detail::Engine;
+using detail::Last;
+using detail::TheEngine;
+
+namespace {
+
+// Rounds of rebuild or make that one opening may go through before it gives up.
+constexpr int kMaxOpenRounds = 4;
+
+bool IndexDefective(ErrorNumber n) {
+  return n == err::kIndexUnusable || n == err::kPageSizeFormula || n == err::kKeyLengthFromPageSize ||
+         n == err::kFreeChainCorrupted || n == oerr::kKeyDefinitionsDiffer;
+}
+
+}  // namespace
+
+// ---- virtual file handles and opening ------------------------------------------------------
+
+int Fileblock::FilesNeeded() const {
+  int n = 1;
+  if (setup_.numberOfKeys > 0) ++n;
+  const bool dialogOpen = setup_.net ? !setup_.noLockRead : (setup_.saveModus && !setup_.readOnly);
+  if (dialogOpen) ++n;
+  return n;
+}
+
+int Fileblock::CloseFiles() {
+  if (flb_ == nullptr) return 0;
+  FileLayerBlock* flb = flb_;
+  flb_ = nullptr;
+  if (!IsOpenFileLayerBlock(flb)) return 0;  // the file layer already closed it (engine end)
+  return CloseFileBlock(flb) == 0 ? 0 : ErrorClass(ErrorState().errorNumber);
+}
+
+int Fileblock::EnsureOpen(Op& op) {
+  Engine& e = TheEngine();
+  if (flb_ != nullptr && !IsOpenFileLayerBlock(flb_)) flb_ = nullptr;
+  if (flb_ == nullptr) {
+    for (std::size_t k = 0; k < keys_.size(); ++k)
+      if (!keys_[k].defined) return op.Fail(oerr::kKeyNotDefined, static_cast<int>(k + 1));
+    // Make room under the handle limit by closing least-recently-used fileblocks that hold no
+    // lock; the files of this one are counted as needed.
+    int inUse = 0;
+    for (Fileblock* f : e.ring)
+      if (f != this && f->FilesOpen()) inUse += f->FilesNeeded();
+    const int need = FilesNeeded();
+    while (inUse + need > e.handleLimit) {
+      Fileblock* victim = nullptr;
+      // Closing the files would drop the locks: only a fileblock without any is closed.
+      for (Fileblock* f : e.ring)
+        if (f != this && f->FilesOpen() && !f->HoldsLock() && !f->AnyRecordLocked()) {
+          victim = f;
+          break;
+        }
+      if (victim == nullptr) return op.Fail(oerr::kNoHandleFreeable);
+      inUse -= victim->FilesNeeded();
+      if (victim->CloseFiles() != 0) return op.Fail(Last());
+    }
+    if (const int v = OpenWithQuestions(op); v != 0) return v;
+  }
+  // Most recently used at the back.
+  e.ring.erase(std::remove(e.ring.begin(), e.ring.end(), this), e.ring.end());
+  e.ring.push_back(this);
+  return 0;
+}
+
+int Fileblock::CheckDefinitions(Op& op) {
+  const FileLayerBlock& f = *flb_;
+  if (f.descriptors[0].recordLength != setup_.recordLength) {
+    CloseFiles();
+    return op.Fail(oerr::kRecordLengthDiffers);
+  }
+  bool same = f.numberOfKeys == static_cast<int>(keys_.size());
+  for (std::size_t k = 0; same && k < keys_.size(); ++k) {
+    const FileDescriptor& d = f.descriptors[k + 1];
+    same = d.keyLength == keys_[k].length && d.duplicatesAllowed == keys_[k].duplicates;
+  }
+  if (!same) {
+    CloseFiles();
+    return -1;  // the caller treats it as a defective index
+  }
+  return 0;
+}
+
+int Fileblock::OpenWithQuestions(Op& op) {
+  OpenFlags flags;
+  flags.readOnly = setup_.readOnly;
+  flags.noLockRead = setup_.noLockRead;
+  flags.saveModus = setup_.saveModus;
+  flags.net = setup_.net;
+  for (int round = 0;; ++round) {
+    FileLayerBlock* opened = nullptr;
+    ErrorNumber n = RunWithRetry(Policy(true), [&] {
+      opened = OpenFileBlock(setup_.dataName, flags);
+      return opened != nullptr ? ErrorNumber{0} : Last();
+    });
+    if (n == 0) {
+      flb_ = opened;
+      const int check = CheckDefinitions(op);
+      if (check == 0) return 0;
+      if (check > 0) return check;
+      n = oerr::kKeyDefinitionsDiffer;
+    }
+    if (round >= kMaxOpenRounds) return op.Fail(n);
+    if (IndexDefective(n)) {
+      if (setup_.readOnly) return op.Fail(oerr::kIndexDefectiveReadOnly);
+      if (!question_ || !question_(setup_.displayName, question::kIndexDefective)) return op.Fail(n);
+      if (const int v = RebuildNow(op); v != 0) return v;
+      continue;
+    }
+    if (n == err::kFileNotFound) {
+      if (!setup_.createIfMissing) return op.Fail(oerr::kFileMissingNoCreate);
+      if (!question_ || !question_(setup_.displayName, question::kFileMissing))
+        return op.Fail(oerr::kCreateDeclined);
+      std::vector<KeyInfo> table(keys_.size());
+      for (std::size_t k = 0; k < keys_.size(); ++k)
+        table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};
+      if (MakeFileBlock(setup_.dataName, setup_.recordLength, static_cast<int>(keys_.size()), table) != 0)
+        return op.Fail(Last());
+      continue;
+    }
+    return op.Fail(n);
+  }
+}
+
+// ---- rebuild -------------------------------------------------------------------------------
+
+int Fileblock::RebuildNow(Op& op) {
+  // Every fileblock's DOS files are closed first; they are opened again at their next use.
+  for (Fileblock* f = First(); f != nullptr; f = f->Next())
+    if (f->CloseFiles() != 0) return op.Fail(Last());
+  std::vector<KeyInfo> table(keys_.size());
+  for (std::size_t k = 0; k < keys_.size(); ++k)
+    table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};
+  ProgressCallback progress = progress_;
+  const std::string name = setup_.displayName;
+  if (progress) progress(name, 0, 0, 0, 0, nullptr, 0);
+  RebuildRequest req;
+  req.name = setup_.dataName;
+  req.recordLength = setup_.recordLength;
+  req.numberOfKeys = static_cast<int>(keys_.size());
+  req.keys = table;
+  req.bufferLength = static_cast<std::int32_t>(bufferLength_);
+  req.buildKey = setup_.buildKey;
+  req.varRec = setup_.varRec;
+  if (progress) {
+    req.progress = [&](std::uint16_t key, std::int32_t oldRef, std::int32_t newRef,
+                       std::span<const std::uint8_t> record) {
+      progress(name, 1, key, oldRef, newRef, record.data(), static_cast<std::uint16_t>(record.size()));
+      return true;
+    };
+  }
+  const ErrorNumber n = RunWithRetry(Policy(false), [&] { return RebuildFileBlock(req); });
+  if (progress) progress(name, 2, 0, 0, 0, nullptr, 0);
+  current_ = lastRead_ = -1;
+  if (n != 0) return op.Fail(n);
+  return 0;
+}
+
+int Fileblock::Rebuild() {
+  Op op(this, 0x1018, __builtin_return_address(0));
+  if (op.Refused()) return op.Finish();
+  if (setup_.readOnly) {
+    op.Fail(oerr::kRebuildReadOnly);
+    return op.Finish();
+  }
+  for (std::size_t k = 0; k < keys_.size(); ++k)
+    if (!keys_[k].defined) {
+      op.Fail(oerr::kKeyNotDefined, static_cast<int>(k + 1));
+      return op.Finish();
+    }
+  RebuildNow(op);
+  return op.Finish();
+}
+
+// ---- reading -------------------------------------------------------------------------------
+
+int Fileblock::ReadInto(Op& op, std::int32_t n) {
+  if (n <= 0) return op.Fail(oerr::kRecordNumberNotPositive, 0, n);
+  std::vector<std::uint8_t>& tmp = readBuffer_;
+  ErrorNumber e = RunWithRetry(Policy(false), [&] { return LoadRecord(n); });
+  if (e == err::kRecordLockedReadFrom4) {
+    PutLe32(tmp.data(), 0);
+    e = 0;
+  }
+  if (e != 0) return op.Fail(e, 0, n);
+  if (GetLe32(tmp.data()) != 0) return op.Fail(oerr::kRecordDeleted, 0, n);
+  std::memcpy(buffer_, tmp.data(), tmp.size());
+  current_ = lastRead_ = n;
+  return 0;
+}
+
+}  // namespace termello::isam
