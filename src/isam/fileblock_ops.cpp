@@ -194,7 +194,9 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   return handle;
 }
 
-ErrorNumber CloseFileBlock(FileLayerBlock* fb) {
+namespace {
+
+ErrorNumber Close(FileLayerBlock* fb, bool commit) {
   ErrorState().Clear();
   if (!Layer().started) return ErrorState().Fail(err::kEngineNotStarted);
   if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kCloseNotOpen);
@@ -211,8 +213,13 @@ ErrorNumber CloseFileBlock(FileLayerBlock* fb) {
   if (!fb->readOnly && !IsShared(*fb)) {
     const bool anythingToWrite = fb->changed || fb->descriptors[0].headerChanged || fb->numberOfKeys > 0;
     if (!failed && anythingToWrite) {
-      failed = WriteEverything(*fb, true, 0) != 0;
-      if (!failed && fb->changed) failed = Sync(fb->data) != 0 || Sync(fb->index) != 0;
+      // The header keeps DirtyFlag 1 until pages and records are on disk.
+      const bool dirty = fb->changed;
+      failed = WriteEverything(*fb, true, dirty ? 1 : 0) != 0;
+      if (!failed && dirty && commit) {
+        failed = Sync(fb->index) != 0 || Sync(fb->data) != 0 || WriteDataHeader(*fb, 0) != 0 ||
+                 Sync(fb->data) != 0;
+      }
       if (!failed) fb->changed = false;
     }
   }
@@ -226,6 +233,11 @@ ErrorNumber CloseFileBlock(FileLayerBlock* fb) {
   if (failed) return ErrorState().Replace(err::kCloseFailed);
   return 0;
 }
+
+}  // namespace
+
+ErrorNumber CloseFileBlock(FileLayerBlock* fb) { return Close(fb, true); }
+ErrorNumber CloseFileBlockForRebuild(FileLayerBlock* fb) { return Close(fb, false); }
 
 ErrorNumber FlushFileBlock(FileLayerBlock* fb) {
   if (Enter(fb) != 0) return Result();

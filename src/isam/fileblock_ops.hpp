@@ -60,7 +60,14 @@ struct OpenFlags {
 FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags);
 // Writes back, closes the files and frees the handle. 10080 for a handle not open; 10160 when
 // writing or closing failed (the handle is freed all the same and the DirtyFlag stays 1).
+// Everything changed is written and committed before the DirtyFlag goes back to 0 (then that
+// header is committed too), so a flag of 0 on disk always stands for complete files.
 ErrorNumber CloseFileBlock(FileLayerBlock* fb);
+// The close before a rebuild of the same files: everything is written, nothing committed, and a
+// DirtyFlag of 1 stays, so that files left behind by a rebuild that fails before it replaces
+// them are still marked for rebuilding. Committing files that are about to be set aside and
+// rebuilt would only cost time.
+ErrorNumber CloseFileBlockForRebuild(FileLayerBlock* fb);
 // Writes every changed page and header and commits the files.
 ErrorNumber FlushFileBlock(FileLayerBlock* fb);
 

@@ -6,6 +6,7 @@
 #include "isam/btree.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/rebuild.hpp"
+#include "isam/index_check.hpp"
 #include "isam_data_fixture.hpp"
 #include "platform/faulty_file_system.hpp"
 #include "platform/memory_file_system.hpp"
@@ -106,6 +107,46 @@ TEST_F(FaultTest, FailedCloseLeavesTheDirtyFlagAndRebuildRecoversEveryRecord) {
     EXPECT_EQ(keys, 150) << k;
   }
   CloseFileBlock(fb);
+}
+
+// The close commits the pages and records before the DirtyFlag goes to 0: whichever of its
+// commits fails, the power loss that follows leaves either a flag of 1 (the rebuild is offered)
+// or complete files, never a clean flag over a stale index.
+TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverStaleFiles) {
+  for (std::uint64_t failing = 1; failing <= 3; ++failing) {
+    SCOPED_TRACE("commit " + std::to_string(failing) + " of the close fails");
+    ASSERT_EQ(MakeFileBlock("F", kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock("F", {});
+    ASSERT_NE(fb, nullptr);
+    for (int i = 1; i <= 100; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
+    ASSERT_EQ(FlushFileBlock(fb), 0);
+    for (int i = 101; i <= 150; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
+    faulty_.FailSync(failing, platform::dos::kWriteFault);
+    EXPECT_EQ(CloseFileBlock(fb), err::kCloseFailed);
+    faulty_.Disarm();
+    // The power loss: whatever was not committed is gone.
+    faulty_.CrashAtWrite(1);
+    {
+      auto other = faulty_.Create("OTHER");
+      if (other.ok()) (void)other.value->WriteAt(0, "x", 1);
+    }
+    ASSERT_TRUE(faulty_.Crashed());
+    faulty_.Restart();
+    fb = OpenFileBlock("F", {});
+    if (fb == nullptr) {
+      EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+      continue;
+    }
+    std::int32_t used = 0;
+    UsedRecs(fb, used);
+    EXPECT_EQ(used, 150);
+    for (int k = 1; k <= 4; ++k) {
+      const IndexCheckResult c = CheckIndex(*fb, k);
+      EXPECT_TRUE(c.ok) << c.problem;
+      EXPECT_EQ(c.entries, 150);
+    }
+    CloseFileBlock(fb);
+  }
 }
 
 TEST_F(FaultTest, FailingReadIsReported) {
