@@ -152,7 +152,7 @@ class Fileblock {
   bool IsValid() const;
 
   // Closes the DOS files (virtual file handles, Rebuild); reopened at the next operation.
-  int CloseFiles();
+  int CloseFiles(bool beforeRebuild = false);
   // DOS files this fileblock holds while open.
   int FilesNeeded() const;
   // True when the station holds a fileblock lock (read or write).

@@ -42,12 +42,13 @@ int Fileblock::FilesNeeded() const {
   return n;
 }
 
-int Fileblock::CloseFiles() {
+int Fileblock::CloseFiles(bool beforeRebuild) {
   if (flb_ == nullptr) return 0;
   FileLayerBlock* flb = flb_;
   flb_ = nullptr;
   if (!IsOpenFileLayerBlock(flb)) return 0;  // the file layer already closed it (engine end)
-  return CloseFileBlock(flb) == 0 ? 0 : ErrorClass(ErrorState().errorNumber);
+  const ErrorNumber n = beforeRebuild ? CloseFileBlockForRebuild(flb) : CloseFileBlock(flb);
+  return n == 0 ? 0 : ErrorClass(ErrorState().errorNumber);
 }
 
 int Fileblock::EnsureOpen(Op& op) {
@@ -144,9 +145,10 @@ int Fileblock::OpenWithQuestions(Op& op) {
 // ---- rebuild -------------------------------------------------------------------------------
 
 int Fileblock::RebuildNow(Op& op) {
-  // Every fileblock's DOS files are closed first; they are opened again at their next use.
+  // Every fileblock's DOS files are closed first; they are opened again at their next use. This
+  // one's files are about to be set aside and made anew: they are written, not committed.
   for (Fileblock* f = First(); f != nullptr; f = f->Next())
-    if (f->CloseFiles() != 0) return op.Fail(Last());
+    if (f->CloseFiles(f == this) != 0) return op.Fail(Last());
   std::vector<KeyInfo> table(keys_.size());
   for (std::size_t k = 0; k < keys_.size(); ++k)
     table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};

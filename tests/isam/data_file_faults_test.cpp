@@ -149,6 +149,27 @@ TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverSt
   }
 }
 
+// Before a rebuild the files are written, not committed, and stay marked: a rebuild that never
+// replaces them leaves files that ask for the rebuild again, and the rebuild finds every record.
+TEST_F(FaultTest, TheCloseBeforeARebuildWritesEverythingCommitsNothingAndKeepsTheMark) {
+  FileLayerBlock* fb = OpenFileBlock("F", {});
+  ASSERT_NE(fb, nullptr);
+  for (int i = 1; i <= 80; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
+  const std::uint64_t syncs = faulty_.Syncs();
+  ASSERT_EQ(CloseFileBlockForRebuild(fb), 0);
+  EXPECT_EQ(faulty_.Syncs(), syncs);
+  EXPECT_EQ(DirtyByte(), 1);
+  EXPECT_EQ(OpenFileBlock("F", {}), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  fb = OpenFileBlock("F", {});
+  ASSERT_NE(fb, nullptr);
+  std::int32_t used = 0;
+  UsedRecs(fb, used);
+  EXPECT_EQ(used, 80);
+  CloseFileBlock(fb);
+}
+
 TEST_F(FaultTest, FailingReadIsReported) {
   FileLayerBlock* fb = OpenFileBlock("F", {});
   ASSERT_NE(fb, nullptr);
