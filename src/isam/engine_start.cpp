@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "isam/fileblock_op.hpp"
+#include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "platform/file_system.hpp"
 

@@ -1,6 +1,6 @@
 // The object layer: Fileblock construction and end, the list of fileblocks, the key and record
 // definitions and the settings (see fileblock.hpp). The engine start and end are in
-// engine_start.cpp, the frame of one operation in fileblock_op.cpp; the operations are grouped
+// engine_start.cpp, the frame of one operation in fileblock_operation.cpp; the operations are grouped
 // in fileblock_open.cpp (files and virtual file handles), fileblock_records.cpp (record
 // operations), fileblock_keys.cpp (counts and key walks) and fileblock_locks.cpp (locks).
 #include "isam/fileblock.hpp"
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "isam/data_file_format.hpp"
-#include "isam/fileblock_op.hpp"
+#include "isam/fileblock_operation.hpp"
 
 namespace termello::isam {
 

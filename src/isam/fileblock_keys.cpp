@@ -5,7 +5,7 @@
 #include <string>
 
 #include "isam/btree.hpp"
-#include "isam/fileblock_op.hpp"
+#include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 
 namespace termello::isam {

@@ -2,7 +2,7 @@
 // queries (see fileblock.hpp).
 #include "isam/fileblock.hpp"
 
-#include "isam/fileblock_op.hpp"
+#include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/net_lock.hpp"
 #include "isam/record_locks.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "isam/data_file_format.hpp"
-#include "isam/fileblock_op.hpp"
+#include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/rebuild.hpp"
 #include "isam/retry_rule.hpp"

@@ -10,7 +10,7 @@
 
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
-#include "isam/fileblock_op.hpp"
+#include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/page_buffer.hpp"
 #include "isam/varrec.hpp"

@@ -1,5 +1,5 @@
-// The frame of one public Fileblock operation (see fileblock_op.hpp).
-#include "isam/fileblock_op.hpp"
+// The frame of one public Fileblock operation (see fileblock_operation.hpp).
+#include "isam/fileblock_operation.hpp"
 
 #include "isam/fileblock_ops.hpp"
 #include "isam/net_lock.hpp"
