@@ -152,11 +152,11 @@ int Fileblock::DeleteRecord(int mode) {
     }
   }
   const int K = static_cast<int>(keys_.size());
-  std::vector<std::string> texts(static_cast<std::size_t>(K));
+  std::string currentText;  // the text of the current key, where a walk goes on from
   for (int k = 1; k <= K; ++k) {
-    texts[static_cast<std::size_t>(k - 1)] = KeyText(k);
-    const std::string& text = texts[static_cast<std::size_t>(k - 1)];
+    std::string text = KeyText(k);
     const ErrorNumber n = RunWithRetry(Policy(false), [&] { return DeleteKey(*flb_, k, text, deleted); });
+    if (k == currentKey_) currentText = std::move(text);
     if (n == err::kDeleteKeyNotFound) {
       NoteDeleteKeyMissing();
       continue;
@@ -181,7 +181,7 @@ int Fileblock::DeleteRecord(int mode) {
     return op.Finish();
   }
   const int key = currentKey_;
-  std::string text = texts[static_cast<std::size_t>(key - 1)];
+  std::string text = std::move(currentText);
   std::int32_t ref = deleted;
   if (mode == 1 || mode == 2) {
     (void)ClearKey(*flb_, key);

@@ -23,7 +23,7 @@ std::uint8_t RetryQuestionType(ErrorNumber number) {
   }
 }
 
-ErrorNumber RunWithRetry(const RetryPolicy& policy, const std::function<ErrorNumber()>& call) {
+ErrorNumber RunWithRetry(const RetryPolicy& policy, platform::FunctionRef<ErrorNumber()> call) {
   const std::uint32_t limit = policy.limit;
   const bool counted = policy.limit != kNoRetryCount;
   std::uint32_t counter = policy.lockCall ? limit - limit / 8 : 0;

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "isam/error_numbers.hpp"
+#include "platform/function_ref.hpp"
 
 namespace termello::isam {
 
@@ -52,6 +53,6 @@ struct RetryPolicy {
 
 // Runs `call` (returns the file-layer number, 0 = success) under the rule; returns the last
 // number.
-ErrorNumber RunWithRetry(const RetryPolicy& policy, const std::function<ErrorNumber()>& call);
+ErrorNumber RunWithRetry(const RetryPolicy& policy, platform::FunctionRef<ErrorNumber()> call);
 
 }  // namespace termello::isam
