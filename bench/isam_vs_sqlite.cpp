@@ -8,12 +8,14 @@
 // (and so syncs) its files, SQLite's REINDEX is followed by a syncing COMMIT.
 // One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
 //
-// Usage: isam_vs_sqlite [--only=isam|sqlite] [N ...]   (default 10000 200000); runs in a fresh
-// temporary directory. --only runs one side (for profiling); its ratios are then meaningless.
+// Usage: isam_vs_sqlite [--only=isam|sqlite] [--repeat=K] [N ...]   (default 10000 200000); runs
+// in a fresh temporary directory. --only runs one side (for profiling); its ratios are then
+// meaningless. --repeat runs everything K times and reports the fastest time of each side.
 // --io prints the read and write calls of each engine phase to standard error.
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,12 @@ void Check(int rc, sqlite3* db, const char* what) {
 struct Timings {
   double add = 0, lookup = 0, walk = 0, remove = 0, rebuild = 0;
 };
+
+Timings Fastest(const Timings& a, const Timings& b, bool first) {
+  if (first) return b;
+  return {std::min(a.add, b.add), std::min(a.lookup, b.lookup), std::min(a.walk, b.walk),
+          std::min(a.remove, b.remove), std::min(a.rebuild, b.rebuild)};
+}
 
 Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
                   const std::vector<int>& probes) {
@@ -295,6 +303,7 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
 int main(int argc, char** argv) {
   std::vector<int> sizes;
   bool runEngine = true, runSqlite = true;
+  int repeat = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--io") {
@@ -303,6 +312,8 @@ int main(int argc, char** argv) {
       runSqlite = false;
     } else if (a == "--only=sqlite") {
       runEngine = false;
+    } else if (a.rfind("--repeat=", 0) == 0) {
+      repeat = std::max(1, std::atoi(a.c_str() + 9));
     } else {
       sizes.push_back(std::atoi(argv[i]));
     }
@@ -318,8 +329,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n; ++i) MakeRecord(records[static_cast<std::size_t>(i)].data(), i + 1, rng);
     std::vector<int> probes(static_cast<std::size_t>(n));
     for (auto& p : probes) p = static_cast<int>(rng() % static_cast<unsigned>(n));
-    const Timings e = runEngine ? RunEngine(n, records, probes) : Timings{};
-    const Timings s = runSqlite ? RunSqlite(n, records, probes) : Timings{};
+    // With --repeat the fastest of the runs counts on each side: the machine's noise only ever
+    // adds time. The two sides take turns, so both see the same machine.
+    Timings e, s;
+    for (int r = 0; r < repeat; ++r) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      std::filesystem::current_path(dir);
+      if (runEngine) e = Fastest(e, RunEngine(n, records, probes), r == 0);
+      if (runSqlite) s = Fastest(s, RunSqlite(n, records, probes), r == 0);
+    }
     Line("add", n, e.add, s.add);
     Line("lookup", n, e.lookup, s.lookup);
     Line("walk", n, e.walk, s.walk);
