@@ -142,7 +142,9 @@ class BTreeModelTest : public IndexTest, public ::testing::WithParamInterface<Mo
         EXPECT_EQ(KeyExists(*fb_, key, probe.first, probe.second), it != m.end());
         if (key == 1) {
           ASSERT_EQ(FindKey(*fb_, key, probe.first, ref), it != m.end() ? 0 : err::kKeyNotFound);
-          if (it != m.end()) ASSERT_EQ(ref, it->second);
+          if (it != m.end()) {
+            ASSERT_EQ(ref, it->second);
+          }
         }
       }
       std::int32_t used = 0;

@@ -121,7 +121,9 @@ TEST_F(IndexFileTest, PageSizeGivesTheKeyLengthOrAnError) {
                         Case{564, 10121, 0}, Case{2486, 10121, 0}, Case{6 + 62 * 200, 10121, 0}}) {
     int k = 0;
     EXPECT_EQ(KeyLengthFromPageSize(c.pageSize, k), c.e) << c.pageSize;
-    if (c.e == 0) EXPECT_EQ(k, c.k);
+    if (c.e == 0) {
+      EXPECT_EQ(k, c.k);
+    }
   }
 }
 
