@@ -4,16 +4,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "isam/data_file_format.hpp"
-#include "isam/key_text.hpp"
 
 namespace termello::isam {
 
-namespace {
+// An entry is laid out so that comparing its bytes gives the key's order: the text padded with
+// zeros to the key length (a text sorts before every longer text it begins, and the zeros sort
+// no later than whatever follows it in the longer one), its length (which settles texts equal
+// but for trailing zeros), then the record number big-endian with its sign bit flipped.
+std::string_view KeySorter::TextOf(const std::uint8_t* e) const {
+  return {reinterpret_cast<const char*>(e), e[keyLength_]};
+}
 
-std::string_view TextOf(const std::uint8_t* e) { return {reinterpret_cast<const char*>(e + 1), e[0]}; }
-
-}  // namespace
+std::int32_t KeySorter::RefOf(const std::uint8_t* e) const {
+  const std::uint8_t* r = e + keyLength_ + 1;
+  const std::uint32_t biased = (std::uint32_t{r[0]} << 24) | (std::uint32_t{r[1]} << 16) |
+                               (std::uint32_t{r[2]} << 8) | std::uint32_t{r[3]};
+  return static_cast<std::int32_t>(biased ^ 0x80000000u);
+}
 
 KeySorter::KeySorter(std::size_t keyLength, std::size_t memory, std::string spillName)
     : keyLength_(keyLength), stride_(1 + keyLength + 4), spillName_(std::move(spillName)) {
@@ -42,21 +49,24 @@ bool KeySorter::Fail(platform::DosError e) {
   return false;
 }
 
+// Duplicates of a text keep the order of their record numbers, which also puts the first record
+// of a text of a unique key in front of the later ones.
 bool KeySorter::Less(const std::uint8_t* a, const std::uint8_t* b) const {
-  // Duplicates of a text keep the order of their record numbers, which also puts the first
-  // record of a text of a unique key in front of the later ones.
-  return CompareEntries(TextOf(a), static_cast<std::int32_t>(GetLe32(a + 1 + keyLength_)), TextOf(b),
-                        static_cast<std::int32_t>(GetLe32(b + 1 + keyLength_)), true) < 0;
+  return std::memcmp(a, b, stride_) < 0;
 }
 
 bool KeySorter::Add(std::string_view text, std::int32_t ref) {
   if (!ok_ || finished_ || text.size() > keyLength_) return Fail();
   if (count_ == capacity_ && !Spill()) return false;
   std::uint8_t* e = entries_.data() + count_ * stride_;
-  e[0] = static_cast<std::uint8_t>(text.size());
-  std::memcpy(e + 1, text.data(), text.size());
-  std::memset(e + 1 + text.size(), 0, keyLength_ - text.size());
-  PutLe32(e + 1 + keyLength_, ref);
+  std::memcpy(e, text.data(), text.size());
+  std::memset(e + text.size(), 0, keyLength_ - text.size());
+  e[keyLength_] = static_cast<std::uint8_t>(text.size());
+  const std::uint32_t biased = static_cast<std::uint32_t>(ref) ^ 0x80000000u;
+  e[keyLength_ + 1] = static_cast<std::uint8_t>(biased >> 24);
+  e[keyLength_ + 2] = static_cast<std::uint8_t>(biased >> 16);
+  e[keyLength_ + 3] = static_cast<std::uint8_t>(biased >> 8);
+  e[keyLength_ + 4] = static_cast<std::uint8_t>(biased);
   ++count_;
   return true;
 }
@@ -159,7 +169,7 @@ bool KeySorter::Next(std::string_view& text, std::int32_t& ref) {
     if (next_ == order_.size()) return false;
     const std::uint8_t* e = EntryAt(order_[next_++]);
     text = TextOf(e);
-    ref = static_cast<std::int32_t>(GetLe32(e + 1 + keyLength_));
+    ref = RefOf(e);
     return true;
   }
   if (heap_.empty()) return false;
@@ -176,7 +186,7 @@ bool KeySorter::Next(std::string_view& text, std::int32_t& ref) {
   }
   if (!heap_.empty()) SiftDown(0);
   text = TextOf(current_.data());
-  ref = static_cast<std::int32_t>(GetLe32(current_.data() + 1 + keyLength_));
+  ref = RefOf(current_.data());
   return true;
 }
 

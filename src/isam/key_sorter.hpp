@@ -56,6 +56,8 @@ class KeySorter {
 
   const std::uint8_t* EntryAt(std::size_t i) const { return entries_.data() + i * stride_; }
   bool Less(const std::uint8_t* a, const std::uint8_t* b) const;
+  std::string_view TextOf(const std::uint8_t* e) const;
+  std::int32_t RefOf(const std::uint8_t* e) const;
   void SortBuffer();
   bool Spill();
   bool Refill(Run& run);
@@ -64,7 +66,7 @@ class KeySorter {
   bool Fail(platform::DosError e = platform::dos::kOk);
 
   std::size_t keyLength_;
-  std::size_t stride_;    // 1 length byte, the text padded to keyLength, 4 bytes record number
+  std::size_t stride_;    // the text padded to keyLength, its length, 4 bytes record number
   std::size_t capacity_;  // entries the buffer holds
   std::string spillName_;
   platform::HeapReservation reservation_;
