@@ -1,5 +1,7 @@
-// Fuzz target: a data file and an index file taken from the input are opened and walked. Every
-// outcome must be an engine error number; a crash, a hang or a read outside a buffer is a bug.
+// Fuzz target: a data file and an index file taken from the input are opened and walked, and
+// then the data file is rebuilt (its keys sorted through a small spill buffer). Every outcome
+// must be an engine error number; a crash, a hang or a read outside a buffer is a bug, and so is
+// a rebuild that reports success over an index that does not pass its check.
 //
 // Input: byte 0 and 1 = length of the data-file part (little-endian, taken modulo the input
 // size), then the data file, then the index file. The files live in a memory file system.
@@ -21,6 +23,7 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/index_check.hpp"
+#include "isam/rebuild.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/memory_file_system.hpp"
@@ -65,6 +68,32 @@ void Walk(isam::FileLayerBlock* fb) {
   std::int32_t slot = 0;
   if (L <= static_cast<std::int32_t>(sizeof fresh) && isam::AddRec(fb, fresh, slot) == 0)
     (void)isam::DeleteRec(fb, slot);
+}
+
+// The data file rebuilt with the seeds' key definitions: whatever the slots hold, a successful
+// rebuild leaves sound trees.
+void RebuildAndCheck(platform::FileSystem& fs) {
+  static const isam::KeyInfo keys[2] = {{4, 0}, {2, 1}};
+  isam::RebuildRequest r;
+  r.name = "F";
+  r.recordLength = 24;
+  r.numberOfKeys = 2;
+  r.keys = keys;
+  r.bufferLength = 24;
+  r.sortMemory = 512;  // a few entries per run: the spill file and its merge get their share
+  r.buildKey = [](int key, std::span<const std::uint8_t> rec) {
+    const char* p = reinterpret_cast<const char*>(rec.data());
+    return key == 1 ? std::string(p + 4, 4) : std::string(p + 8, 2);
+  };
+  if (isam::RebuildFileBlock(r) == 0) {
+    isam::FileLayerBlock* fb = isam::OpenFileBlock("F", {});
+    if (fb == nullptr) std::abort();
+    for (int k = 1; k <= 2; ++k) {
+      if (!isam::CheckIndex(*fb, k).ok) std::abort();
+    }
+    (void)isam::CloseFileBlock(fb);
+  }
+  for (const char* name : {"F.SAV", "F.MSG", "F.SRT", "F.DAT", "F.IX"}) (void)fs.Remove(name);
 }
 
 // ---- seeds ----------------------------------------------------------------------------------
@@ -194,5 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Walk(fb);
     (void)isam::CloseFileBlock(fb);
   }
+  Put(*fs, "F.DAT", data, split);
+  RebuildAndCheck(*fs);
   return 0;
 }
