@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "isam/btree_internal.hpp"
 #include "isam/journal_hook.hpp"
@@ -18,8 +19,11 @@ namespace termello::isam {
 namespace detail {
 
 bool Tree::WasTouched(std::int32_t no) const {
-  const auto end = touchedInline_.begin() + std::min<int>(touchedCount_, static_cast<int>(touchedInline_.size()));
-  return std::find(touchedInline_.begin(), end, no) != end ||
+  const int inline_ = std::min<int>(touchedCount_, static_cast<int>(touchedInline_.size()));
+  for (int i = 0; i < inline_; ++i) {
+    if (touchedInline_[static_cast<std::size_t>(i)] == no) return true;
+  }
+  return touchedCount_ > inline_ &&
          std::find(touchedMore_.begin(), touchedMore_.end(), no) != touchedMore_.end();
 }
 
@@ -49,22 +53,6 @@ void Tree::TouchedNew(const PinnedPage& page) {
   pb.MarkDirty(*page.get());
 }
 
-bool Tree::SearchPage(const PageView& p, std::string_view text, std::int32_t ref, int& u) const {
-  int lo = 1;
-  int hi = p.Count();
-  while (lo <= hi) {
-    const int m = (lo + hi) / 2;
-    const int c = Compare(text, ref, p, m);
-    if (c == 0) {
-      u = m;
-      return true;
-    }
-    if (c < 0) hi = m - 1; else lo = m + 1;
-  }
-  u = hi;
-  return false;
-}
-
 void Redistribute(const SlotSeq& seq, int leftCount, std::int32_t leftLeftmost,
                   PageView left, PageView right, std::int32_t rightPage, PageView parent, int sepIndex) {
   const int total = static_cast<int>(seq.size());
@@ -83,6 +71,7 @@ void Redistribute(const SlotSeq& seq, int leftCount, std::int32_t leftLeftmost,
 
 namespace {
 
+using detail::KeyProbe;
 using detail::Tree;
 
 ErrorNumber Failed() { return ErrorState().errorNumber; }
@@ -95,7 +84,7 @@ void Push(FileDescriptor& d, std::int32_t page, int index) {
 // Sets the position to (text, ref): on the equal entry when found; otherwise on the place the
 // entry would take (top level: the number of smaller entries of the leaf), with trailing index-0
 // levels dropped when `trim`, so that the position lies just before that place.
-ErrorNumber Locate(Tree& t, std::string_view text, std::int32_t ref, bool trim, bool& found) {
+ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found) {
   FileDescriptor& d = t.d;
   d.depth = 0;
   d.positionValid = true;
@@ -113,7 +102,7 @@ ErrorNumber Locate(Tree& t, std::string_view text, std::int32_t ref, bool trim, 
     }
     const PageView pv = page.Page();
     int u = 0;
-    const bool eq = t.SearchPage(pv, text, ref, u);
+    const bool eq = t.SearchPage(pv, probe, u);
     Push(d, pn, u);
     if (eq) {
       found = true;
@@ -233,11 +222,11 @@ ErrorNumber StepPrev(Tree& t, std::int32_t& ref, std::string& text) {
   return AscendToEntry(t, ref, text);
 }
 
-// The greatest entry smaller than (text, ref).
-ErrorNumber LocatePrevious(Tree& t, std::string_view text, std::int32_t ref, std::int32_t& outRef,
+// The greatest entry smaller than the probe.
+ErrorNumber LocatePrevious(Tree& t, const KeyProbe& probe, std::int32_t& outRef,
                            std::string& outText) {
   bool found = false;
-  if (Locate(t, text, ref, false, found) != 0) return Failed();
+  if (Locate(t, probe, false, found) != 0) return Failed();
   if (found) return StepPrev(t, outRef, outText);
   return AscendToEntry(t, outRef, outText);
 }
@@ -306,7 +295,7 @@ ErrorNumber DeleteKey(FileLayerBlock& fb, int key, std::string_view text, std::i
 ErrorNumber FindKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref) {
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool found = false;
-    if (Locate(t, text, ref, true, found) != 0) return Failed();
+    if (Locate(t, KeyProbe(text, ref), true, found) != 0) return Failed();
     std::string dummy;
     if (found) return EntryAtTop(t, ref, dummy);
     if (!t.dup) return err::kKeyNotFound;
@@ -330,7 +319,7 @@ ErrorNumber SearchKey(FileLayerBlock& fb, int key, std::string_view text, std::i
                       std::string& found) {
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
-    if (Locate(t, text, 0, true, eq) != 0) return Failed();
+    if (Locate(t, KeyProbe(text, 0), true, eq) != 0) return Failed();
     if (eq) return EntryAtTop(t, ref, found);
     const ErrorNumber e = StepNext(t, ref, found);
     return e == err::kNoNextKey ? err::kNoKeyAtOrAfter : e;
@@ -341,20 +330,20 @@ ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& tex
                                    std::int32_t& ref, int direction) {
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
-    const std::string wanted = text;
-    if (Locate(t, wanted, ref, true, eq) != 0) return Failed();
+    // `text` and `ref` receive the entry only after the last search with them.
+    const KeyProbe wanted(text, ref);
+    if (Locate(t, wanted, true, eq) != 0) return Failed();
     if (eq) return EntryAtTop(t, ref, text);
     if (direction == 0) return err::kSearchNoDirection;
     if (direction > 0) return StepNext(t, ref, text);
-    return LocatePrevious(t, wanted, ref, ref, text);
+    return LocatePrevious(t, wanted, ref, text);
   });
 }
 
 ErrorNumber SearchKeyOrLast(FileLayerBlock& fb, int key, std::string& text, std::int32_t& ref) {
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
-    const std::string wanted = text;
-    if (Locate(t, wanted, 0, true, eq) != 0) return Failed();
+    if (Locate(t, KeyProbe(text, 0), true, eq) != 0) return Failed();
     if (eq) return EntryAtTop(t, ref, text);
     const ErrorNumber e = StepNext(t, ref, text);
     if (e != err::kNoNextKey) return e;
@@ -368,8 +357,7 @@ ErrorNumber NextKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string&
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     if (!t.d.positionValid) {
       bool found = false;
-      const std::string last = text;
-      if (Locate(t, last, ref, true, found) != 0) return Failed();
+      if (Locate(t, KeyProbe(text, ref), true, found) != 0) return Failed();
     }
     return StepNext(t, ref, text);
   });
@@ -379,8 +367,7 @@ ErrorNumber PrevKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string&
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     if (!t.d.positionValid) {
       bool found = false;
-      const std::string last = text;
-      if (Locate(t, last, ref, false, found) != 0) return Failed();
+      if (Locate(t, KeyProbe(text, ref), false, found) != 0) return Failed();
       if (!found) return AscendToEntry(t, ref, text);
     }
     return StepPrev(t, ref, text);
@@ -408,7 +395,7 @@ bool KeyExists(FileLayerBlock& fb, int key, std::string_view text, std::int32_t 
     const auto path = t.d.path;
     const auto depth = t.d.depth;
     const bool valid = t.d.positionValid;
-    const ErrorNumber e = Locate(t, text, ref, false, found);
+    const ErrorNumber e = Locate(t, KeyProbe(text, ref), false, found);
     t.d.path = path;
     t.d.depth = depth;
     t.d.positionValid = valid;
@@ -426,8 +413,9 @@ ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, st
     if (!root) return Failed();
     const PageView rv = root.Page();
     const std::int64_t c = rv.Count();
+    const KeyProbe probe(text, ref);
     int h = 0;
-    const bool inRoot = t.SearchPage(rv, text, ref, h);
+    const bool inRoot = t.SearchPage(rv, probe, h);
     std::int64_t dCount = 47;
     std::int64_t e = 0;
     if (!inRoot && !rv.IsLeaf()) {
@@ -435,7 +423,7 @@ ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, st
       if (!child) return Failed();
       const PageView cv = child.Page();
       int u = 0;
-      t.SearchPage(cv, text, ref, u);
+      t.SearchPage(cv, probe, u);
       e = u;
       dCount = std::max(1, cv.Count());
     }
@@ -498,13 +486,19 @@ ErrorNumber AutoNumber(FileLayerBlock& fb, int key, std::string_view builtKey, s
     const std::size_t prefixLength =
         builtKey.size() >= kLongKeyLength ? builtKey.size() - kLongKeyLength : 0;
     const std::string_view prefix = builtKey.substr(0, prefixLength);
-    std::string probe(prefix);
-    probe.resize(std::max<std::size_t>(probe.size(), kMaxKeyLength), '\xFF');
+    // The prefix filled up with FFh to the longest key text.
+    char filled[kMaxKeyLength];
+    std::string_view probe = prefix;
+    if (prefix.size() < sizeof filled) {
+      std::memset(filled, 0xFF, sizeof filled);
+      std::memcpy(filled, prefix.data(), prefix.size());
+      probe = std::string_view(filled, sizeof filled);
+    }
     // The greatest entry <= the probe.
     std::int32_t ref = INT32_MAX;
     std::string text;
     bool eq = false;
-    if (Locate(t, probe, ref, false, eq) != 0) return Failed();
+    if (Locate(t, KeyProbe(probe, ref), false, eq) != 0) return Failed();
     const ErrorNumber e = eq ? EntryAtTop(t, ref, text) : AscendToEntry(t, ref, text);
     if (e != 0 && e != err::kNoPrevKey) return e;
     if (e == err::kNoPrevKey || text.compare(0, prefix.size(), prefix) != 0) {

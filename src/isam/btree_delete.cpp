@@ -90,7 +90,7 @@ ErrorNumber RemoveLast(Tree& t, std::int32_t pn, int level, Slot& out) {
   return RepairChild(t, pn, n);
 }
 
-ErrorNumber Remove(Tree& t, std::int32_t pn, std::string_view text, std::int32_t ref, int level) {
+ErrorNumber Remove(Tree& t, std::int32_t pn, const KeyProbe& probe, int level) {
   if (level >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
   int u = 0;
   std::int32_t child = 0;
@@ -99,7 +99,7 @@ ErrorNumber Remove(Tree& t, std::int32_t pn, std::string_view text, std::int32_t
     PinnedPage page = t.Get(pn);
     if (!page) return Failed();
     PageView pv = page.Page();
-    found = t.SearchPage(pv, text, ref, u);
+    found = t.SearchPage(pv, probe, u);
     if (pv.IsLeaf()) {
       if (!found) return err::kDeleteKeyNotFound;
       if (t.Touch(page) != 0) return Failed();
@@ -110,7 +110,7 @@ ErrorNumber Remove(Tree& t, std::int32_t pn, std::string_view text, std::int32_t
     child = found ? pv.ChildAt(u - 1) : pv.ChildAt(u);
   }
   if (!found) {
-    if (const ErrorNumber e = Remove(t, child, text, ref, level + 1); e != 0) return e;
+    if (const ErrorNumber e = Remove(t, child, probe, level + 1); e != 0) return e;
     return RepairChild(t, pn, u);
   }
   // An inner entry: its predecessor (the last entry of its left subtree) takes its place and
@@ -132,7 +132,7 @@ ErrorNumber Remove(Tree& t, std::int32_t pn, std::string_view text, std::int32_t
 
 ErrorNumber DeleteEntry(Tree& t, std::string_view text, std::int32_t ref) {
   if (t.d.rootPage == 0) return err::kDeleteKeyNotFound;
-  if (const ErrorNumber e = Remove(t, t.d.rootPage, text, ref, 0); e != 0) return e;
+  if (const ErrorNumber e = Remove(t, t.d.rootPage, KeyProbe(text, ref), 0); e != 0) return e;
   {
     PinnedPage root = t.Get(t.d.rootPage);
     if (!root) return Failed();

@@ -94,7 +94,8 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
   return 0;
 }
 
-ErrorNumber Descend(Tree& t, std::int32_t pn, std::string_view text, std::int32_t ref,
+// `entry` is the new entry as a leaf slot, `probe` its search form.
+ErrorNumber Descend(Tree& t, std::int32_t pn, const KeyProbe& probe, const Slot& entry,
                     std::int32_t parentNo, int c, int level, PassedUp& up) {
   if (level >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
   std::int32_t child = 0;
@@ -103,12 +104,12 @@ ErrorNumber Descend(Tree& t, std::int32_t pn, std::string_view text, std::int32_
     PinnedPage page = t.Get(pn);
     if (!page) return Failed();
     const PageView pv = page.Page();
-    if (t.SearchPage(pv, text, ref, u)) return err::kKeyExists;
-    if (pv.IsLeaf()) return InsertInto(t, pn, u, MakeSlot(text, ref, 0), parentNo, c, up, std::move(page));
+    if (t.SearchPage(pv, probe, u)) return err::kKeyExists;
+    if (pv.IsLeaf()) return InsertInto(t, pn, u, entry, parentNo, c, up, std::move(page));
     child = pv.ChildAt(u);
   }
   PassedUp below;
-  if (const ErrorNumber e = Descend(t, child, text, ref, pn, u, level + 1, below); e != 0) return e;
+  if (const ErrorNumber e = Descend(t, child, probe, entry, pn, u, level + 1, below); e != 0) return e;
   if (!below.has) return 0;
   return InsertInto(t, pn, u, below.slot, parentNo, c, up);
 }
@@ -127,7 +128,10 @@ ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
     t.d.rootPage = rootNo;
   } else {
     PassedUp up;
-    if (const ErrorNumber e = Descend(t, t.d.rootPage, text, ref, 0, 0, 0, up); e != 0) return e;
+    const Slot entry = MakeSlot(text, ref, 0);
+    if (const ErrorNumber e = Descend(t, t.d.rootPage, KeyProbe(text, ref), entry, 0, 0, 0, up); e != 0) {
+      return e;
+    }
     if (up.has) {
       // The tree grows only here: a new root over the old one and the passed-up entry.
       std::int32_t rootNo = 0;

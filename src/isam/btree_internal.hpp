@@ -68,6 +68,14 @@ class SlotSeq {
 };
 static_assert(sizeof(Slot) == kWideSlotSize);
 
+// The (text, reference) an operation searches for. It views the caller's text, which must stay
+// unchanged while the probe is in use.
+struct KeyProbe {
+  KeyProbe(std::string_view text, std::int32_t ref) : text(text), ref(ref) {}
+  std::string_view text;
+  std::int32_t ref;
+};
+
 // One key's tree during one operation.
 class Tree {
  public:
@@ -81,8 +89,16 @@ class Tree {
   bool dup;
   int k;
 
-  // The page, pinned; empty with the error state set on failure.
-  PinnedPage Get(std::int32_t page) { return PinnedPage(pb, pb.GetPage(fb, key, page)); }
+  // The page, pinned; empty with the error state set on failure. An operation fetches the same
+  // pages again and again (the parent after the child, the leaf after the search); the frame each
+  // page had last is handed to the buffer, which skips its table lookup while the frame still
+  // holds that page.
+  PinnedPage Get(std::int32_t page) {
+    PageFrame*& seen = recent_[static_cast<std::uint32_t>(page) % kRecent];
+    PageFrame* frame = pb.GetPage(fb, key, page, seen);
+    if (frame != nullptr) seen = frame;
+    return PinnedPage(pb, frame);
+  }
 
   // Before an existing page changes: its before-image hook runs once per operation, then the
   // frame is marked dirty. 0 or the error number (recorded).
@@ -90,17 +106,30 @@ class Tree {
   // A page this operation allocated: changed without a before-image.
   void TouchedNew(const PinnedPage& page);
 
-  int Compare(std::string_view text, std::int32_t ref, const PageView& p, int i) const {
-    return CompareEntries(text, ref, p.Text(i), p.Ref(i), dup);
-  }
   // Binary search: true with u = the equal entry, or false with u = the number of entries
-  // smaller than (text, ref) (the search continues in ChildAt(u)).
-  bool SearchPage(const PageView& p, std::string_view text, std::int32_t ref, int& u) const;
+  // smaller than the probe (the search continues in ChildAt(u)).
+  bool SearchPage(const PageView& p, const KeyProbe& probe, int& u) const {
+    int lo = 1;
+    int hi = p.Count();
+    while (lo <= hi) {
+      const int m = (lo + hi) / 2;
+      const int c = CompareEntries(probe.text, probe.ref, p.Text(m), p.Ref(m), dup);
+      if (c == 0) {
+        u = m;
+        return true;
+      }
+      if (c < 0) hi = m - 1; else lo = m + 1;
+    }
+    u = hi;
+    return false;
+  }
 
  private:
+  static constexpr std::uint32_t kRecent = 8;
+  std::array<PageFrame*, kRecent> recent_{};  // by page number mod kRecent
   // Pages whose before-image ran in this operation; a path of 8 levels with two siblings each
-  // fits inline, more spill into the vector.
-  std::array<std::int32_t, 3 * kMaxKeyPathDepth> touchedInline_{};
+  // fits inline, more spill into the vector. Only the first touchedCount_ are set.
+  std::array<std::int32_t, 3 * kMaxKeyPathDepth> touchedInline_;
   int touchedCount_ = 0;
   std::vector<std::int32_t> touchedMore_;
   bool WasTouched(std::int32_t no) const;

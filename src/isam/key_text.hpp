@@ -20,29 +20,54 @@
 
 namespace termello::isam {
 
+namespace detail {
+// Big-endian loads: the first differing word read this way orders as its first differing byte.
+inline std::uint64_t LoadWord64(const unsigned char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+inline std::uint32_t LoadWord32(const unsigned char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  return v;
+}
+}  // namespace detail
+
 // < 0, 0, > 0 as for memcmp, texts only. Key texts are at most 30 bytes and compared in every
-// step of every search, so the common part is compared inline 8 bytes at a time: the first
-// differing word, read most significant byte first, orders as its first differing byte does.
+// step of every search, so the common part is compared inline a word at a time: 8 bytes at a
+// time, the tail as one 8-byte word ending with the common part (its first bytes, already found
+// equal, do not change the order); a common part of 4 to 7 bytes as two 4-byte words that may
+// overlap. Nothing outside the two texts is read.
 inline int CompareTexts(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   const auto* p = reinterpret_cast<const unsigned char*>(a.data());
   const auto* q = reinterpret_cast<const unsigned char*>(b.data());
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, p + i, 8);
-    std::memcpy(&y, q + i, 8);
-    if (x != y) {
-      if constexpr (std::endian::native == std::endian::little) {
-        x = __builtin_bswap64(x);
-        y = __builtin_bswap64(y);
-      }
-      return x < y ? -1 : 1;
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const std::uint64_t x = detail::LoadWord64(p + i);
+      const std::uint64_t y = detail::LoadWord64(q + i);
+      if (x != y) return x < y ? -1 : 1;
     }
-  }
-  for (; i < n; ++i) {
-    if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
+    if (i < n) {
+      const std::uint64_t x = detail::LoadWord64(p + n - 8);
+      const std::uint64_t y = detail::LoadWord64(q + n - 8);
+      if (x != y) return x < y ? -1 : 1;
+    }
+  } else if (n >= 4) {
+    std::uint32_t x = detail::LoadWord32(p);
+    std::uint32_t y = detail::LoadWord32(q);
+    if (x != y) return x < y ? -1 : 1;
+    x = detail::LoadWord32(p + n - 4);
+    y = detail::LoadWord32(q + n - 4);
+    if (x != y) return x < y ? -1 : 1;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
+    }
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

@@ -25,14 +25,6 @@ std::uint64_t PageOffset(const FileLayerBlock& fb, int key, std::int32_t page) {
 
 }  // namespace
 
-std::size_t Pagebuffer::PageIdHash::operator()(const PageId& id) const noexcept {
-  const auto a = reinterpret_cast<std::uintptr_t>(id.owner);
-  std::uint64_t h = static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull;
-  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.page)) << 8 | id.key) *
-       0xC2B2AE3D27D4EB4Full;
-  return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
 Pagebuffer& ThePagebuffer() {
   static Pagebuffer buffer;
   return buffer;
@@ -88,30 +80,6 @@ void Pagebuffer::FreeAll() {
   descriptors_.clear();
   reservations_.clear();
   head_ = -1;
-}
-
-void Pagebuffer::Unlink(int d) {
-  FrameDescriptor& x = descriptors_[d];
-  descriptors_[x.prev].next = x.next;
-  descriptors_[x.next].prev = x.prev;
-}
-
-void Pagebuffer::InsertBefore(int d, int before) {
-  const int prev = descriptors_[before].prev;
-  descriptors_[d].prev = prev;
-  descriptors_[d].next = before;
-  descriptors_[prev].next = d;
-  descriptors_[before].prev = d;
-}
-
-void Pagebuffer::MakeMostRecent(int d) {
-  if (d == head_) {
-    head_ = descriptors_[d].next;
-    return;
-  }
-  if (descriptors_[head_].prev == d) return;
-  Unlink(d);
-  InsertBefore(d, head_);
 }
 
 void Pagebuffer::Release(int d) {
@@ -198,17 +166,13 @@ bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page
   return true;
 }
 
-PageFrame* Pagebuffer::GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
-  const FileDescriptor& desc = fb.Key(key);
-  if (page < 1 || page > desc.numberAllocated) {
-    ErrorState().Fail(err::kIndexUnusable);
-    return nullptr;
-  }
-  const PageId id{&fb, page, static_cast<std::uint16_t>(key)};
-  if (const auto it = lookup_.find(id); it != lookup_.end()) {
-    MakeMostRecent(it->second);
-    return frames_[static_cast<std::size_t>(descriptors_[it->second].frame)].get();
-  }
+PageFrame* Pagebuffer::NotAPage() {
+  ErrorState().Fail(err::kIndexUnusable);
+  return nullptr;
+}
+
+// GetPage on a miss: the victim frame (written first when dirty) takes the page from the file.
+PageFrame* Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
   EngineErrorState& es = ErrorState();
   const int d = Victim();
   if (d < 0) {
@@ -228,9 +192,8 @@ PageFrame* Pagebuffer::GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
   x.page = page;
   x.key = static_cast<std::uint16_t>(key);
   x.dirty = false;
-  lookup_.emplace(id, d);
-  MakeMostRecent(d);
-  return frames_[static_cast<std::size_t>(x.frame)].get();
+  lookup_.emplace(PageId{&fb, page, static_cast<std::uint16_t>(key)}, d);
+  return Hit(d);
 }
 
 bool Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {

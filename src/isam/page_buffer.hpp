@@ -78,8 +78,27 @@ class Pagebuffer {
   bool Allocated() const { return !frames_.empty(); }
   int FrameCount() const { return static_cast<int>(frames_.size()); }
 
-  // The frame of page `page` of key `key`, read from the index file when not cached.
-  PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page);
+  // The frame of page `page` of key `key`, read from the index file when not cached. The hit
+  // path is inline: every step of every key operation comes here.
+  PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
+    if (page < 1 || page > fb.Key(key).numberAllocated) return NotAPage();
+    if (const auto* e = lookup_.find(PageId{&fb, page, static_cast<std::uint16_t>(key)}); e != nullptr) {
+      return Hit(e->second);
+    }
+    return Load(fb, key, page);
+  }
+  // The same with a frame that held the page a moment ago (or null): when it still holds it, the
+  // table lookup is skipped; anything else is exactly GetPage.
+  PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page, PageFrame* hint) {
+    if (hint != nullptr) {
+      const FrameDescriptor& x = descriptors_[static_cast<std::size_t>(hint->descriptor)];
+      if (x.owner == &fb && x.page == page && x.key == key) {
+        if (page > fb.Key(key).numberAllocated) return NotAPage();
+        return Hit(hint->descriptor);
+      }
+    }
+    return GetPage(fb, key, page);
+  }
   // A new page for key `key`: from the key's free chain, else the next page number (the file
   // grows by a row when needed). The frame is zeroed (count 0, leftmost 0) and dirty; the key
   // header is changed. Null on failure, with the header as it was.
@@ -123,13 +142,45 @@ class Pagebuffer {
     std::uint16_t key;
     bool operator==(const PageId&) const = default;
   };
+  // The table spreads the bits itself (it multiplies the hash by a constant and takes the high
+  // bits), so the hash only has to keep distinct ids apart.
   struct PageIdHash {
-    std::size_t operator()(const PageId& id) const noexcept;
+    std::size_t operator()(const PageId& id) const noexcept {
+      return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(id.owner) ^
+                                      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.page)) << 16 | id.key) *
+                                          0xC2B2AE3D27D4EB4Full);
+    }
   };
 
-  void Unlink(int d);
-  void InsertBefore(int d, int before);
-  void MakeMostRecent(int d);
+  void Unlink(int d) {
+    FrameDescriptor& x = descriptors_[static_cast<std::size_t>(d)];
+    descriptors_[static_cast<std::size_t>(x.prev)].next = x.next;
+    descriptors_[static_cast<std::size_t>(x.next)].prev = x.prev;
+  }
+  void InsertBefore(int d, int before) {
+    FrameDescriptor& b = descriptors_[static_cast<std::size_t>(before)];
+    FrameDescriptor& x = descriptors_[static_cast<std::size_t>(d)];
+    x.prev = b.prev;
+    x.next = before;
+    descriptors_[static_cast<std::size_t>(b.prev)].next = d;
+    b.prev = d;
+  }
+  // Puts d just before the head (the head itself moves the head on by one).
+  void MakeMostRecent(int d) {
+    if (d == head_) {
+      head_ = descriptors_[static_cast<std::size_t>(d)].next;
+      return;
+    }
+    if (descriptors_[static_cast<std::size_t>(head_)].prev == d) return;
+    Unlink(d);
+    InsertBefore(d, head_);
+  }
+  PageFrame* Hit(int d) {
+    MakeMostRecent(d);
+    return frames_[static_cast<std::size_t>(d)].get();
+  }
+  PageFrame* NotAPage();
+  PageFrame* Load(FileLayerBlock& fb, int key, std::int32_t page);
   void Release(int d);
   void GatherFree();
   int Victim();
