@@ -18,24 +18,6 @@ namespace termello::isam {
 
 namespace detail {
 
-bool Tree::WasTouched(std::int32_t no) const {
-  const int inline_ = std::min<int>(touchedCount_, static_cast<int>(touchedInline_.size()));
-  for (int i = 0; i < inline_; ++i) {
-    if (touchedInline_[static_cast<std::size_t>(i)] == no) return true;
-  }
-  return touchedCount_ > inline_ &&
-         std::find(touchedMore_.begin(), touchedMore_.end(), no) != touchedMore_.end();
-}
-
-void Tree::NoteTouched(std::int32_t no) {
-  if (touchedCount_ < static_cast<int>(touchedInline_.size())) {
-    touchedInline_[static_cast<std::size_t>(touchedCount_)] = no;
-  } else {
-    touchedMore_.push_back(no);
-  }
-  ++touchedCount_;
-}
-
 ErrorNumber Tree::Touch(const PinnedPage& page) {
   const std::int32_t no = pb.PageNumberOf(*page.get());
   if (!WasTouched(no)) {

@@ -3,6 +3,7 @@
 // between pages as 39-byte slots. Not part of the engine's interface.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -89,16 +90,8 @@ class Tree {
   bool dup;
   int k;
 
-  // The page, pinned; empty with the error state set on failure. An operation fetches the same
-  // pages again and again (the parent after the child, the leaf after the search); the frame each
-  // page had last is handed to the buffer, which skips its table lookup while the frame still
-  // holds that page.
-  PinnedPage Get(std::int32_t page) {
-    PageFrame*& seen = recent_[static_cast<std::uint32_t>(page) % kRecent];
-    PageFrame* frame = pb.GetPage(fb, key, page, seen);
-    if (frame != nullptr) seen = frame;
-    return PinnedPage(pb, frame);
-  }
+  // The page, pinned; empty with the error state set on failure.
+  PinnedPage Get(std::int32_t page) { return PinnedPage(pb, pb.GetPage(fb, key, page)); }
 
   // Before an existing page changes: its before-image hook runs once per operation, then the
   // frame is marked dirty. 0 or the error number (recorded).
@@ -125,15 +118,28 @@ class Tree {
   }
 
  private:
-  static constexpr std::uint32_t kRecent = 8;
-  std::array<PageFrame*, kRecent> recent_{};  // by page number mod kRecent
   // Pages whose before-image ran in this operation; a path of 8 levels with two siblings each
   // fits inline, more spill into the vector. Only the first touchedCount_ are set.
   std::array<std::int32_t, 3 * kMaxKeyPathDepth> touchedInline_;
   int touchedCount_ = 0;
   std::vector<std::int32_t> touchedMore_;
-  bool WasTouched(std::int32_t no) const;
-  void NoteTouched(std::int32_t no);
+  bool WasTouched(std::int32_t no) const {
+    const int inlined = touchedCount_ < static_cast<int>(touchedInline_.size()) ? touchedCount_
+                                                                               : static_cast<int>(touchedInline_.size());
+    for (int i = 0; i < inlined; ++i) {
+      if (touchedInline_[static_cast<std::size_t>(i)] == no) return true;
+    }
+    return touchedCount_ > inlined &&
+           std::find(touchedMore_.begin(), touchedMore_.end(), no) != touchedMore_.end();
+  }
+  void NoteTouched(std::int32_t no) {
+    if (touchedCount_ < static_cast<int>(touchedInline_.size())) {
+      touchedInline_[static_cast<std::size_t>(touchedCount_)] = no;
+    } else {
+      touchedMore_.push_back(no);
+    }
+    ++touchedCount_;
+  }
 };
 
 // Lays out `seq` (every entry of a pair of sibling pages and their separator, in key order; each

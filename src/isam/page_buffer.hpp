@@ -87,18 +87,6 @@ class Pagebuffer {
     }
     return Load(fb, key, page);
   }
-  // The same with a frame that held the page a moment ago (or null): when it still holds it, the
-  // table lookup is skipped; anything else is exactly GetPage.
-  PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page, PageFrame* hint) {
-    if (hint != nullptr) {
-      const FrameDescriptor& x = descriptors_[static_cast<std::size_t>(hint->descriptor)];
-      if (x.owner == &fb && x.page == page && x.key == key) {
-        if (page > fb.Key(key).numberAllocated) return NotAPage();
-        return Hit(hint->descriptor);
-      }
-    }
-    return GetPage(fb, key, page);
-  }
   // A new page for key `key`: from the key's free chain, else the next page number (the file
   // grows by a row when needed). The frame is zeroed (count 0, leftmost 0) and dirty; the key
   // header is changed. Null on failure, with the header as it was.
