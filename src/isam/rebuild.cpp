@@ -404,9 +404,7 @@ class Rebuilder {
       return Fail(static_cast<ErrorNumber>(err::kMessageFileBase + io));
     }
     for (int j = 1; j < key; ++j) {
-      std::string earlier = req_.buildKey ? req_.buildKey(j, record_) : std::string();
-      if (earlier.size() > kMaxKeyLength) earlier.resize(kMaxKeyLength);
-      if (DeleteKey(*fb_, j, earlier, record) != 0) return ErrorState().errorNumber;
+      if (DeleteKey(*fb_, j, KeyTextOf(j), record) != 0) return ErrorState().errorNumber;
     }
     return req_.varRec ? DeleteVarRec(fb_, record) : DeleteRec(fb_, record);
   }
