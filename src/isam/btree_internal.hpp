@@ -91,7 +91,7 @@ class Tree {
   int k;
 
   // The page, pinned; empty with the error state set on failure.
-  PinnedPage Get(std::int32_t page) { return PinnedPage(pb, pb.GetPage(fb, key, page)); }
+  PinnedPage Get(std::int32_t page) { return PinnedPage(pb, pb.GetPage(fb, d, key, page)); }
 
   // Before an existing page changes: its before-image hook runs once per operation, then the
   // frame is marked dirty. 0 or the error number (recorded).

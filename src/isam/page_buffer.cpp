@@ -25,11 +25,6 @@ std::uint64_t PageOffset(const FileLayerBlock& fb, int key, std::int32_t page) {
 
 }  // namespace
 
-Pagebuffer& ThePagebuffer() {
-  static Pagebuffer buffer;
-  return buffer;
-}
-
 ErrorNumber Pagebuffer::Allocate(std::int32_t keepFree, int& frames) {
   FreeAll();
   std::int64_t limit = INT64_MAX;

@@ -80,8 +80,10 @@ class Pagebuffer {
 
   // The frame of page `page` of key `key`, read from the index file when not cached. The hit
   // path is inline: every step of every key operation comes here.
-  PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page) {
-    if (page < 1 || page > fb.Key(key).numberAllocated) return NotAPage();
+  PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page) { return GetPage(fb, fb.Key(key), key, page); }
+  // The same for a caller that holds the key's descriptor already (`desc` is fb.Key(key)).
+  PageFrame* GetPage(FileLayerBlock& fb, const FileDescriptor& desc, int key, std::int32_t page) {
+    if (page < 1 || page > desc.numberAllocated) return NotAPage();
     if (const auto* e = lookup_.find(PageId{&fb, page, static_cast<std::uint16_t>(key)}); e != nullptr) {
       return Hit(e->second);
     }
@@ -135,8 +137,7 @@ class Pagebuffer {
   struct PageIdHash {
     std::size_t operator()(const PageId& id) const noexcept {
       return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(id.owner) ^
-                                      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.page)) << 16 | id.key) *
-                                          0xC2B2AE3D27D4EB4Full);
+                                      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.page)) << 16 | id.key));
     }
   };
 
@@ -186,7 +187,10 @@ class Pagebuffer {
 };
 
 // The engine's page buffer.
-Pagebuffer& ThePagebuffer();
+inline Pagebuffer& ThePagebuffer() {
+  static Pagebuffer buffer;
+  return buffer;
+}
 
 // Keeps one frame from being evicted for the lifetime of the holder.
 class PinnedPage {
