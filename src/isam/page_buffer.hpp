@@ -79,7 +79,7 @@ class Pagebuffer {
   int FrameCount() const { return static_cast<int>(frames_.size()); }
 
   // The frame of page `page` of key `key`, read from the index file when not cached. The hit
-  // path is inline: every step of every key operation comes here.
+  // path is in the header: every step of every key operation comes here.
   PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page) { return GetPage(fb, fb.Key(key), key, page); }
   // The same for a caller that holds the key's descriptor already (`desc` is fb.Key(key)).
   PageFrame* GetPage(FileLayerBlock& fb, const FileDescriptor& desc, int key, std::int32_t page) {
@@ -164,6 +164,7 @@ class Pagebuffer {
     Unlink(d);
     InsertBefore(d, head_);
   }
+  // Frame d belongs to descriptor d for the buffer's lifetime (Allocate pairs them).
   PageFrame* Hit(int d) {
     MakeMostRecent(d);
     return frames_[static_cast<std::size_t>(d)].get();
