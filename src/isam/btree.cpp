@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "isam/btree_internal.hpp"
 #include "isam/journal_hook.hpp"
@@ -99,15 +100,19 @@ ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found) {
   return 0;
 }
 
-ErrorNumber EntryAtTop(Tree& t, std::int32_t& ref, std::string& text) {
-  const KeyPathLevel& top = t.d.path[t.d.depth - 1];
-  PinnedPage page = t.Get(top.page);
-  if (!page) return Failed();
-  const PageView pv = page.Page();
+// The entry the position stands on, from the top level's page as the caller fetched it last.
+ErrorNumber EntryOf(const PageView& pv, const KeyPathLevel& top, std::int32_t& ref, std::string& text) {
   if (top.index < 1 || top.index > pv.Count()) return ErrorState().Fail(err::kIndexUnusable);
   ref = pv.Ref(top.index);
   text.assign(pv.Text(top.index));
   return 0;
+}
+
+ErrorNumber EntryAtTop(Tree& t, std::int32_t& ref, std::string& text) {
+  const KeyPathLevel& top = t.d.path[t.d.depth - 1];
+  PinnedPage page = t.Get(top.page);
+  if (!page) return Failed();
+  return EntryOf(page.Page(), top, ref, text);
 }
 
 // Pushes the path from page pn down to a leaf along the leftmost (or rightmost) children.
@@ -125,9 +130,12 @@ ErrorNumber DescendEdge(Tree& t, std::int32_t pn, bool rightmost) {
   }
 }
 
-// Steps to the next entry from the position (steps 2 to 5 of the walk).
+// Steps to the next entry from the position (steps 2 to 5 of the walk). A page fetched here
+// again while it is still the one fetched last (so the most recent in the buffer) is used as it
+// is held: fetching it once more would find it and change nothing.
 ErrorNumber StepNext(Tree& t, std::int32_t& ref, std::string& text) {
   FileDescriptor& d = t.d;
+  PinnedPage held;  // the top level's page, fetched last
   if (d.depth == 0) {
     if (d.rootPage == 0) return err::kNoNextKey;
     if (DescendEdge(t, d.rootPage, false) != 0) {
@@ -146,16 +154,18 @@ ErrorNumber StepNext(Tree& t, std::int32_t& ref, std::string& text) {
         d.depth = 0;
         return Failed();
       }
+    } else {
+      held = std::move(page);
     }
   }
   for (;;) {
     KeyPathLevel& top = d.path[d.depth - 1];
-    PinnedPage page = t.Get(top.page);
+    PinnedPage page = held ? std::move(held) : t.Get(top.page);
     if (!page) return Failed();
     const int count = page.Page().Count();
     if (top.index < count) {
       ++top.index;
-      return EntryAtTop(t, ref, text);
+      return EntryOf(page.Page(), top, ref, text);
     }
     if (d.depth < 2) break;
     --d.depth;
