@@ -66,8 +66,9 @@ void Push(FileDescriptor& d, std::int32_t page, int index) {
 
 // Sets the position to (text, ref): on the equal entry when found; otherwise on the place the
 // entry would take (top level: the number of smaller entries of the leaf), with trailing index-0
-// levels dropped when `trim`, so that the position lies just before that place.
-ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found) {
+// levels dropped when `trim`, so that the position lies just before that place. When found and
+// `last` is given, it receives the page of the equal entry, the page fetched last.
+ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found, PinnedPage* last = nullptr) {
   FileDescriptor& d = t.d;
   d.depth = 0;
   d.positionValid = true;
@@ -89,6 +90,7 @@ ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found) {
     Push(d, pn, u);
     if (eq) {
       found = true;
+      if (last != nullptr) *last = std::move(page);
       return 0;
     }
     if (pv.IsLeaf()) break;
@@ -287,9 +289,10 @@ ErrorNumber DeleteKey(FileLayerBlock& fb, int key, std::string_view text, std::i
 ErrorNumber FindKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref) {
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool found = false;
-    if (Locate(t, KeyProbe(text, ref), true, found) != 0) return Failed();
+    PinnedPage page;
+    if (Locate(t, KeyProbe(text, ref), true, found, &page) != 0) return Failed();
     std::string dummy;
-    if (found) return EntryAtTop(t, ref, dummy);
+    if (found) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, dummy);
     if (!t.dup) return err::kKeyNotFound;
     // Duplicates: the next entry with the same text.
     const FileDescriptor saved = t.d;
@@ -311,8 +314,9 @@ ErrorNumber SearchKey(FileLayerBlock& fb, int key, std::string_view text, std::i
                       std::string& found) {
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
-    if (Locate(t, KeyProbe(text, 0), true, eq) != 0) return Failed();
-    if (eq) return EntryAtTop(t, ref, found);
+    PinnedPage page;
+    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return Failed();
+    if (eq) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, found);
     const ErrorNumber e = StepNext(t, ref, found);
     return e == err::kNoNextKey ? err::kNoKeyAtOrAfter : e;
   });
@@ -324,8 +328,10 @@ ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& tex
     bool eq = false;
     // `text` and `ref` receive the entry only after the last search with them.
     const KeyProbe wanted(text, ref);
-    if (Locate(t, wanted, true, eq) != 0) return Failed();
-    if (eq) return EntryAtTop(t, ref, text);
+    PinnedPage page;
+    if (Locate(t, wanted, true, eq, &page) != 0) return Failed();
+    if (eq) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, text);
+    page.Reset();
     if (direction == 0) return err::kSearchNoDirection;
     if (direction > 0) return StepNext(t, ref, text);
     return LocatePrevious(t, wanted, ref, text);
@@ -335,8 +341,9 @@ ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& tex
 ErrorNumber SearchKeyOrLast(FileLayerBlock& fb, int key, std::string& text, std::int32_t& ref) {
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
-    if (Locate(t, KeyProbe(text, 0), true, eq) != 0) return Failed();
-    if (eq) return EntryAtTop(t, ref, text);
+    PinnedPage page;
+    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return Failed();
+    if (eq) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, text);
     const ErrorNumber e = StepNext(t, ref, text);
     if (e != err::kNoNextKey) return e;
     if (t.d.rootPage == 0) return err::kNoKeyAtOrAfter;
@@ -490,8 +497,10 @@ ErrorNumber AutoNumber(FileLayerBlock& fb, int key, std::string_view builtKey, s
     std::int32_t ref = INT32_MAX;
     std::string text;
     bool eq = false;
-    if (Locate(t, KeyProbe(probe, ref), false, eq) != 0) return Failed();
-    const ErrorNumber e = eq ? EntryAtTop(t, ref, text) : AscendToEntry(t, ref, text);
+    PinnedPage page;
+    if (Locate(t, KeyProbe(probe, ref), false, eq, &page) != 0) return Failed();
+    const ErrorNumber e =
+        eq ? EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, text) : AscendToEntry(t, ref, text);
     if (e != 0 && e != err::kNoPrevKey) return e;
     if (e == err::kNoPrevKey || text.compare(0, prefix.size(), prefix) != 0) {
       result = start;
