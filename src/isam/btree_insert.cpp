@@ -10,7 +10,7 @@ namespace {
 
 struct PassedUp {
   bool has = false;
-  Slot slot{};
+  Slot slot;  // set when has
 };
 
 ErrorNumber Failed() { return ErrorState().errorNumber; }
