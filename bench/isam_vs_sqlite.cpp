@@ -14,6 +14,7 @@
 // --io prints the read and write calls of each engine phase to standard error.
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -319,7 +320,8 @@ int main(int argc, char** argv) {
     }
   }
   if (sizes.empty()) sizes = {10000, 200000};
-  const auto dir = std::filesystem::temp_directory_path() / "termello-bench";
+  // A directory of this run's own: two runs at the same time must not share files.
+  const auto dir = std::filesystem::temp_directory_path() / ("termello-bench-" + std::to_string(getpid()));
   for (int n : sizes) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -114,7 +114,9 @@ int Fileblock::AddRecord() {
     op.Fail(n, k, slot);
     return op.Finish();
   }
-  for (int k = 1; k <= K; ++k) keys_[static_cast<std::size_t>(k - 1)].current = texts[static_cast<std::size_t>(k - 1)];
+  for (int k = 1; k <= K; ++k) {
+    keys_[static_cast<std::size_t>(k - 1)].current = std::move(texts[static_cast<std::size_t>(k - 1)]);
+  }
   return op.Finish();
 }
 
@@ -242,7 +244,7 @@ int Fileblock::SearchAndRead(int key, std::string_view text) {
     return op.Finish();
   }
   currentKey_ = key;
-  if (ReadInto(op, ref) == 0) keys_[static_cast<std::size_t>(key - 1)].current = found;
+  if (ReadInto(op, ref) == 0) keys_[static_cast<std::size_t>(key - 1)].current = std::move(found);
   return op.Finish();
 }
 
@@ -267,7 +269,7 @@ int Fileblock::Walk(Op& op, int key, bool forward, bool fromStart) {
   if (n != 0) return op.Fail(n, key);
   currentKey_ = key;
   const int v = ReadInto(op, ref);
-  if (v == 0) keys_[static_cast<std::size_t>(key - 1)].current = text;
+  if (v == 0) keys_[static_cast<std::size_t>(key - 1)].current = std::move(text);
   return v;
 }
 
