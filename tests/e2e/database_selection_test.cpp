@@ -7,14 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "planner_steps.hpp"
 #include "tmux_session.hpp"
 
 namespace termello::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kMenuHeader = " >> Termello Version 1.4 P << ";
 
 // The file of a directory whose name is the same for DOS (the engine spells the files it makes
 // itself, "KLASSE.IX", "klasse.DAT"); the name as given when there is none.
@@ -44,28 +43,6 @@ class DatabaseE2eTest : public ::testing::Test {
     EXPECT_TRUE(s->started());
     EXPECT_TRUE(s->WaitFor(kMenuHeader)) << s->Screen();
     return s;
-  }
-  // Waits for a text, then answers with the keys.
-  void Answer(TmuxSession& s, const std::string& text, const std::vector<std::string>& keys) {
-    ASSERT_TRUE(s.WaitFor(text)) << text << "\n" << s.Screen();
-    s.Keys(keys);
-  }
-  // The opened database's record browser: Esc, and Ja to its question.
-  void LeaveBrowser(TmuxSession& s) {
-    Answer(s, "Sortiert nach Datum", {"Escape"});
-    Answer(s, "Zurück zum Hauptmenü ?", {"j"});
-    BackInMenu(s);
-  }
-  void BackInMenu(TmuxSession& s) {
-    ASSERT_TRUE(s.WaitForGone("!! ABFRAGE !!")) << s.Screen();
-    ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-  }
-  void End(TmuxSession& s) {
-    s.Keys({"E"});
-    Answer(s, "Wollen Sie Termello beenden ?", {"j"});
-    const auto code = s.WaitForExit();
-    ASSERT_TRUE(code.has_value()) << s.Screen();
-    EXPECT_EQ(*code, 0);
   }
 
   WorkDir dir_;
@@ -108,7 +85,7 @@ TEST_F(DatabaseE2eTest, NewDatabaseIsBuiltAtItsFirstOpeningAndReopensThroughZule
   Answer(*s, "Datenbank im SaveModus bearbeiten ?", {"n"});
   LeaveBrowser(*s);
   EXPECT_EQ(Contents(Dir() / "LastDBs.Txt"), "*A\r\n" + (Dir() / "klasse.Dat").string() + "\r\n*E\r\n");
-  End(*s);
+  EndFromMenu(*s);
 }
 
 TEST_F(DatabaseE2eTest, AnEmptyNameMakesTermelloDatWithOnlyOneKind) {
@@ -136,7 +113,7 @@ TEST_F(DatabaseE2eTest, AnEmptyNameMakesTermelloDatWithOnlyOneKind) {
   Answer(*s, "Datenbank: Termello.Dat besteht schon !", {"n"});
   BackInMenu(*s);
   EXPECT_TRUE(fs::exists(DosFile(Dir(), "Termello.IX")));
-  End(*s);
+  EndFromMenu(*s);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "planner_steps.hpp"
 #include "tmux_session.hpp"
 
 namespace termello::e2e {
@@ -15,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMenuHeader = " >> Termello Version 1.4 P << ";
 constexpr const char* kNamesHint = "Datei: Termello.loc konnte NICHT geöffnet werden !";
 constexpr const char* kNamesHeader = " > Fächer/Termine <    > Lehrer/Firma(Ort) <    > Farbe < ";
 
@@ -28,14 +28,6 @@ class NamesE2eTest : public ::testing::Test {
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
   }
   fs::path LocFile() const { return fs::path(dir_.path()) / "Termello.loc"; }
-  void End(TmuxSession& s) {
-    s.Keys({"E"});
-    ASSERT_TRUE(s.WaitFor("Wollen Sie Termello beenden ?")) << s.Screen();
-    s.Keys({"j"});
-    const auto code = s.WaitForExit();
-    ASSERT_TRUE(code.has_value()) << s.Screen();
-    EXPECT_EQ(*code, 0);
-  }
   // The subject entry i of a names file: length byte and characters.
   static std::string Fach(const std::string& f, int i) {
     const std::size_t off = 2 + 21 * static_cast<std::size_t>(i);
@@ -75,7 +67,7 @@ TEST_F(NamesE2eTest, EditedNameAndColourReachTermelloLoc) {
     ASSERT_TRUE(s.WaitForGone(kNamesHeader)) << s.Screen();
     ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
     ExpectEdited(Contents(LocFile()));
-    End(s);
+    EndFromMenu(s);
   }
   ExpectEdited(Contents(LocFile()));
 
@@ -89,7 +81,7 @@ TEST_F(NamesE2eTest, EditedNameAndColourReachTermelloLoc) {
   EXPECT_NE(s.Screen().find("> Schwarz"), std::string::npos) << s.Screen();
   s.Keys({"Escape"});
   ASSERT_TRUE(s.WaitForGone(kNamesHeader)) << s.Screen();
-  End(s);
+  EndFromMenu(s);
   ExpectEdited(Contents(LocFile()));
 }
 

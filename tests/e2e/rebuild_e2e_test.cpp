@@ -12,6 +12,7 @@
 #include "platform/heap_budget.hpp"
 #include "records/build_key.hpp"
 #include "records/termin_satz.hpp"
+#include "planner_steps.hpp"
 #include "tmux_session.hpp"
 
 namespace termello::e2e {
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 namespace isam = termello::isam;
 namespace rec = termello::records;
 
-constexpr const char* kMenuHeader = " >> Termello Version 1.4 P << ";
 // More entries than the rebuild's sort buffer holds for the longest key: it goes through its
 // spill file.
 constexpr int kRecords = 9000;
@@ -58,10 +58,6 @@ class RebuildE2eTest : public ::testing::Test {
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
   }
   fs::path Dir() const { return fs::canonical(dir_.path()); }
-  void Answer(TmuxSession& s, const std::string& text, const std::vector<std::string>& keys) {
-    ASSERT_TRUE(s.WaitFor(text)) << text << "\n" << s.Screen();
-    s.Keys(keys);
-  }
 
   WorkDir dir_;
 };
@@ -105,14 +101,8 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
     ASSERT_TRUE(s.WaitForGone(" Wiederaufbau ", 60000)) << s.Screen();
     ASSERT_TRUE(s.WaitFor("Sortiert nach Datum")) << s.Screen();
     EXPECT_EQ(s.Screen().find("Fehler"), std::string::npos) << s.Screen();
-    s.Keys({"Escape"});
-    Answer(s, "Zurück zum Hauptmenü ?", {"j"});
-    ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-    s.Keys({"E"});
-    Answer(s, "Wollen Sie Termello beenden ?", {"j"});
-    const auto code = s.WaitForExit();
-    ASSERT_TRUE(code.has_value()) << s.Screen();
-    EXPECT_EQ(*code, 0);
+    LeaveBrowser(s);
+    EndFromMenu(s);
   }
 
   for (const auto& e : fs::directory_iterator(Dir())) {

@@ -18,6 +18,7 @@
 #include "records/build_key.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_satz.hpp"
+#include "planner_steps.hpp"
 #include "tmux_session.hpp"
 
 namespace termello::e2e {
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMenuHeader = " >> Termello Version 1.4 P << ";
 constexpr const char* kByDatum = " Sortiert nach Datum + Satz-Nr.";
 
 class RecordsE2eTest : public ::testing::Test {
@@ -36,10 +36,6 @@ class RecordsE2eTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(fs::path(dir_.path()) / "Start.dat")) << "the build did not make Start.dat";
   }
 
-  void Answer(TmuxSession& s, const std::string& text, const std::vector<std::string>& keys) {
-    ASSERT_TRUE(s.WaitFor(text)) << text << "\n" << s.Screen();
-    s.Keys(keys);
-  }
   // Text typed character by character (blanks as the Space key).
   static std::vector<std::string> Typed(const std::string& text) {
     std::vector<std::string> keys;
@@ -234,14 +230,8 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   Answer(s, "Datenbank im SaveModus bearbeiten ?", {"n"});
   ASSERT_TRUE(s.WaitFor(kByDatum)) << s.Screen();
   EXPECT_EQ(Rows(s), left) << s.Screen();
-  s.Keys({"Escape"});
-  Answer(s, "Zurück zum Hauptmenü ?", {"j"});
-  ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-  s.Keys({"E"});
-  Answer(s, "Wollen Sie Termello beenden ?", {"j"});
-  const auto code = s.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << s.Screen();
-  EXPECT_EQ(*code, 0);
+  LeaveBrowser(s);
+  EndFromMenu(s);
   session.reset();
 
   // The files: every index consistent with the data file, the records as left.
