@@ -69,7 +69,7 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
     isam::Fileblock fb(PlannerSetup(Dir()));
     DefineKeys(fb);
     for (int i = 0; i < kRecords; ++i) {
-      char date[11];
+      char date[16];
       std::snprintf(date, sizeof date, "%02d.%02d.%04d", 1 + i % 28, 1 + i / 28 % 12, 2027 + i / 336 % 3);
       rec::TerminSatz t = rec::NewTerminSatz(date, false);
       t.SetFach(static_cast<std::uint8_t>(1 + i % 12));
