@@ -43,6 +43,14 @@ KeySorter::~KeySorter() {
   }
 }
 
+bool KeySorter::IsSpillFile(const std::string& name) {
+  auto f = platform::Files().Open(name, platform::OpenMode::kRead);
+  if (!f.ok()) return false;
+  char head[kSpillSignature.size()] = {};
+  auto r = f.value->ReadAt(0, head, sizeof head);
+  return r.ok() && r.value == sizeof head && std::string_view(head, sizeof head) == kSpillSignature;
+}
+
 bool KeySorter::Fail(platform::DosError e) {
   ok_ = false;
   dosError_ = e;
@@ -82,10 +90,15 @@ void KeySorter::SortBuffer() {
 bool KeySorter::Spill() {
   if (spill_ == nullptr) {
     auto& fs = platform::Files();
-    if (fs.Exists(spillName_)) return Fail();  // never a file that is not the sorter's own
+    // Only a file of the sorter's own is written over: one left by a rebuild that was cut off.
+    if (fs.Exists(spillName_) && !IsSpillFile(spillName_)) return Fail();
     auto created = fs.Create(spillName_);
-    if (!created.ok()) return Fail();
+    if (!created.ok()) return Fail(created.error);
     spill_ = std::move(created.value);
+    auto w = spill_->WriteAt(0, kSpillSignature.data(), kSpillSignature.size());
+    if (!w.ok()) return Fail(w.error);
+    if (w.value != kSpillSignature.size()) return Fail();
+    spillSize_ = kSpillSignature.size();
   }
   SortBuffer();
   // Written in the sorted order, a staging area at a time.

@@ -4,8 +4,9 @@
 // file, and the runs are merged when the entries are read back. When everything fits into the
 // buffer no file is written at all.
 //
-// The spill file is the sorter's own: it is created only when no file of that name exists
-// (a failure to do so leaves every file as it was) and removed when the sorter ends. A failure
+// The spill file is the sorter's own: it is created only when no file of that name exists or the
+// one there begins with the sorter's signature (left by a rebuild that was cut off), and it is
+// removed when the sorter ends; any other file of that name stays as it is. A failure
 // while adding changes nothing but the sorter, so the caller can fall back to adding the keys
 // one by one; a failure while reading back is an I/O error of the caller's operation.
 #pragma once
@@ -25,6 +26,10 @@ namespace termello::isam {
 
 class KeySorter {
  public:
+  // The first bytes of every spill file, so that one left by a rebuild that was cut off is known
+  // as the sorter's own.
+  static constexpr std::string_view kSpillSignature = "Termello sort runs\r\n\x1A";
+
   // `keyLength`: the longest text (1..30); `memory`: the buffer budget in bytes (taken from the
   // program's heap); `spillName`: the file used when the entries do not fit.
   KeySorter(std::size_t keyLength, std::size_t memory, std::string spillName);
@@ -64,6 +69,7 @@ class KeySorter {
   const std::uint8_t* Head(std::size_t run) const { return runs_[run].buffer.data() + runs_[run].at; }
   void SiftDown(std::size_t i);
   bool Fail(platform::DosError e = platform::dos::kOk);
+  static bool IsSpillFile(const std::string& name);
 
   std::size_t keyLength_;
   std::size_t stride_;    // the text padded to keyLength, its length, 4 bytes record number

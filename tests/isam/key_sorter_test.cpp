@@ -100,26 +100,48 @@ TEST_F(KeySorterTest, RefusesWhatItCannotHold) {
   EXPECT_FALSE(noHeap.ok());
 }
 
-TEST_F(KeySorterTest, NeverSpillsOverAnExistingFile) {
-  {
-    auto f = faulty_.Create("SORT.SRT");
-    ASSERT_TRUE(f.ok());
-    ASSERT_TRUE(f.value->WriteAt(0, "mine", 4).ok());
+// A file of the spill file's name is written over only when it is a spill file left behind.
+TEST_F(KeySorterTest, AnExistingFileOfTheSpillNameIsUsedOnlyWhenItIsALeftoverSpillFile) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool spills;
+  };
+  const Case cases[] = {
+      {"someone else's file", "mine", false},
+      {"a spill file left by a rebuild that was cut off", std::string(KeySorter::kSpillSignature) + "old runs", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto f = faulty_.Create("SORT.SRT");
+      ASSERT_TRUE(f.ok());
+      ASSERT_TRUE(f.value->WriteAt(0, c.contents.data(), c.contents.size()).ok());
+    }
+    {
+      KeySorter fits(5, 64 * 1024, "SORT.SRT");  // needs no spill file: leaves it alone
+      for (int i = 0; i < 10; ++i) ASSERT_TRUE(fits.Add("x", i));
+      EXPECT_TRUE(fits.Finish());
+    }
+    ASSERT_TRUE(faulty_.Exists("SORT.SRT"));
+    const auto input = Entries(1000, 5, 3);
+    {
+      KeySorter s(5, 4096, "SORT.SRT");
+      bool added = true;
+      for (const Entry& e : input) added = added && s.Add(e.first, e.second);
+      EXPECT_EQ(added && s.Finish(), c.spills);
+      if (c.spills) EXPECT_EQ(Drain(s), Sorted(input));
+    }
+    EXPECT_EQ(faulty_.Exists("SORT.SRT"), !c.spills);
+    if (!c.spills) {
+      auto f = faulty_.Open("SORT.SRT", platform::OpenMode::kRead);
+      ASSERT_TRUE(f.ok());
+      char b[8] = {};
+      ASSERT_EQ(f.value->ReadAt(0, b, sizeof b).value, 4u);
+      EXPECT_EQ(std::string(b, 4), "mine");
+      (void)faulty_.Remove("SORT.SRT");
+    }
   }
-  KeySorter fits(5, 64 * 1024, "SORT.SRT");
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(fits.Add("x", i));
-  EXPECT_TRUE(fits.Finish());
-
-  KeySorter spills(5, 4096, "SORT.SRT");
-  bool added = true;
-  for (int i = 0; i < 1000 && added; ++i) added = spills.Add("x", i);
-  EXPECT_FALSE(added);
-  EXPECT_FALSE(spills.ok());
-  auto f = faulty_.Open("SORT.SRT", platform::OpenMode::kRead);
-  ASSERT_TRUE(f.ok());
-  char b[8] = {};
-  ASSERT_EQ(f.value->ReadAt(0, b, sizeof b).value, 4u);
-  EXPECT_EQ(std::string(b, 4), "mine");
 }
 
 TEST_F(KeySorterTest, SpillFailuresAreReported) {
