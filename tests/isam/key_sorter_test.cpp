@@ -130,7 +130,9 @@ TEST_F(KeySorterTest, AnExistingFileOfTheSpillNameIsUsedOnlyWhenItIsALeftoverSpi
       bool added = true;
       for (const Entry& e : input) added = added && s.Add(e.first, e.second);
       EXPECT_EQ(added && s.Finish(), c.spills);
-      if (c.spills) EXPECT_EQ(Drain(s), Sorted(input));
+      if (c.spills) {
+        EXPECT_EQ(Drain(s), Sorted(input));
+      }
     }
     EXPECT_EQ(faulty_.Exists("SORT.SRT"), !c.spills);
     if (!c.spills) {
