@@ -105,6 +105,17 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// Runs one phase: its time in milliseconds, and with --io its line of calls and CPU time.
+template <class Body>
+double Timed(const char* side, const char* op, Body body) {
+  const IoFigures io = IoCalls();
+  const auto a = std::chrono::steady_clock::now();
+  body();
+  const double ms = Ms(a, std::chrono::steady_clock::now());
+  IoLine(side, op, io);
+  return ms;
+}
+
 void Line(const char* op, int n, double isam, double sqlite) {
   std::printf("%s n=%d isam_ms=%.1f sqlite_ms=%.1f ratio=%.2f\n", op, n, isam, sqlite,
               sqlite > 0 ? isam / sqlite : 0.0);
@@ -149,46 +160,32 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     fb.DefineKey(4, 4, true);
     fb.SetAutoNumber(1, 4);
     fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
-    auto io = IoCalls();
-    auto a = Clock::now();
-    for (int i = 0; i < n; ++i) {
-      std::memcpy(fb.Record(), records[static_cast<std::size_t>(i)].data(), kRecLen);
-      if (fb.AddRecord() != 0) std::exit(2);
-    }
-    t.add = Ms(a, Clock::now());
-    IoLine("isam", "add", io);
-
-    io = IoCalls();
-    a = Clock::now();
-    for (int p : probes) {
-      const std::string text = KeyOf(2, records[static_cast<std::size_t>(p)].data());
-      if (fb.SearchAndRead(2, text) != 0) std::exit(3);
-    }
-    t.lookup = Ms(a, Clock::now());
-    IoLine("isam", "lookup", io);
-
-    io = IoCalls();
-    a = Clock::now();
+    t.add = Timed("isam", "add", [&] {
+      for (int i = 0; i < n; ++i) {
+        std::memcpy(fb.Record(), records[static_cast<std::size_t>(i)].data(), kRecLen);
+        if (fb.AddRecord() != 0) std::exit(2);
+      }
+    });
+    t.lookup = Timed("isam", "lookup", [&] {
+      for (int p : probes) {
+        const std::string text = KeyOf(2, records[static_cast<std::size_t>(p)].data());
+        if (fb.SearchAndRead(2, text) != 0) std::exit(3);
+      }
+    });
     int seen = 0;
-    fb.ReadRecord(1);
-    fb.SearchAndRead(3, "");
-    for (++seen; fb.NextRecord(3) == 0;) ++seen;
-    t.walk = Ms(a, Clock::now());
-    IoLine("isam", "walk", io);
+    t.walk = Timed("isam", "walk", [&] {
+      fb.ReadRecord(1);
+      fb.SearchAndRead(3, "");
+      for (++seen; fb.NextRecord(3) == 0;) ++seen;
+    });
     if (seen != n) std::fprintf(stderr, "engine walk saw %d of %d\n", seen, n);
-
-    io = IoCalls();
-    a = Clock::now();
-    for (int i = 2; i <= n; i += 2) {
-      if (fb.ReadRecord(i) != 0 || fb.DeleteRecord(0) != 0) std::exit(4);
-    }
-    t.remove = Ms(a, Clock::now());
-    IoLine("isam", "delete_half", io);
-
-    io = IoCalls();
-    a = Clock::now();
+    t.remove = Timed("isam", "delete_half", [&] {
+      for (int i = 2; i <= n; i += 2) {
+        if (fb.ReadRecord(i) != 0 || fb.DeleteRecord(0) != 0) std::exit(4);
+      }
+    });
     int phaseKey = -1;
-    auto phaseStart = a;
+    auto phaseStart = Clock::now();
     fb.SetProgressCallback([&](std::string_view, std::uint8_t phase, std::uint16_t key, std::int32_t, std::int32_t,
                                const std::uint8_t*, std::uint16_t) {
       if (!gShowIo) return;
@@ -199,10 +196,10 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
       }
       if (phase == 2) std::fprintf(stderr, "    rebuild key %d: %.1f ms\n", phaseKey, Ms(phaseStart, Clock::now()));
     });
-    if (fb.Rebuild() != 0) std::exit(5);
-    fb.UsedRecs();  // reopen: the rebuild's end
-    t.rebuild = Ms(a, Clock::now());
-    IoLine("isam", "rebuild", io);
+    t.rebuild = Timed("isam", "rebuild", [&] {
+      if (fb.Rebuild() != 0) std::exit(5);
+      fb.UsedRecs();  // reopen: the rebuild's end
+    });
   }
   termello::isam::EngineExit();
   return t;
@@ -210,7 +207,6 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
 
 Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
                   const std::vector<int>& probes) {
-  using Clock = std::chrono::steady_clock;
   Timings t;
   sqlite3* db = nullptr;
   Check(sqlite3_open("bench.sqlite", &db), db, "open");
@@ -225,76 +221,62 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   auto blob = [](sqlite3_stmt* st, int col, const std::string& s) {
     sqlite3_bind_blob(st, col, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   };
-  sqlite3_stmt* ins = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?,?)", -1, &ins, nullptr), db, "prep");
-  auto io = IoCalls();
-  auto a = Clock::now();
-  std::uint8_t r[kRecLen];  // the record as the engine's AddRecord sees it: copied, numbered
-  for (int i = 0; i < n; ++i) {
-    std::memcpy(r, records[static_cast<std::size_t>(i)].data(), kRecLen);
-    termello::isam::PutLe32(r + 4, i + 1);
-    sqlite3_bind_int(ins, 1, i + 1);
-    for (int k = 1; k <= 4; ++k) blob(ins, k + 1, KeyOf(k, r));
-    sqlite3_bind_blob(ins, 6, r, kRecLen, SQLITE_TRANSIENT);
-    Check(sqlite3_step(ins), db, "insert");
-    sqlite3_reset(ins);
-  }
-  t.add = Ms(a, Clock::now());
-  IoLine("sqlite", "add", io);
+  // One statement prepared for a phase, finalized after it.
+  auto prepare = [db](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    Check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, "prep");
+    return st;
+  };
+  sqlite3_stmt* ins = prepare("INSERT INTO t VALUES(?,?,?,?,?,?)");
+  t.add = Timed("sqlite", "add", [&] {
+    std::uint8_t r[kRecLen];  // the record as the engine's AddRecord sees it: copied, numbered
+    for (int i = 0; i < n; ++i) {
+      std::memcpy(r, records[static_cast<std::size_t>(i)].data(), kRecLen);
+      termello::isam::PutLe32(r + 4, i + 1);
+      sqlite3_bind_int(ins, 1, i + 1);
+      for (int k = 1; k <= 4; ++k) blob(ins, k + 1, KeyOf(k, r));
+      sqlite3_bind_blob(ins, 6, r, kRecLen, SQLITE_TRANSIENT);
+      Check(sqlite3_step(ins), db, "insert");
+      sqlite3_reset(ins);
+    }
+  });
   sqlite3_finalize(ins);
 
-  sqlite3_stmt* sel = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT rec FROM t WHERE k2=?", -1, &sel, nullptr), db, "prep");
-  io = IoCalls();
-  a = Clock::now();
-  for (int p : probes) {
-    blob(sel, 1, KeyOf(2, records[static_cast<std::size_t>(p)].data()));
-    if (sqlite3_step(sel) != SQLITE_ROW) std::exit(6);
-    (void)sqlite3_column_blob(sel, 0);
-    sqlite3_reset(sel);
-  }
-  t.lookup = Ms(a, Clock::now());
-  IoLine("sqlite", "lookup", io);
+  sqlite3_stmt* sel = prepare("SELECT rec FROM t WHERE k2=?");
+  t.lookup = Timed("sqlite", "lookup", [&] {
+    for (int p : probes) {
+      blob(sel, 1, KeyOf(2, records[static_cast<std::size_t>(p)].data()));
+      if (sqlite3_step(sel) != SQLITE_ROW) std::exit(6);
+      (void)sqlite3_column_blob(sel, 0);
+      sqlite3_reset(sel);
+    }
+  });
   sqlite3_finalize(sel);
 
-  sqlite3_stmt* walk = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT rec FROM t ORDER BY k3", -1, &walk, nullptr), db, "prep");
-  io = IoCalls();
-  a = Clock::now();
-  int seen = 0;
-  while (sqlite3_step(walk) == SQLITE_ROW) {
-    (void)sqlite3_column_blob(walk, 0);
-    ++seen;
-  }
-  t.walk = Ms(a, Clock::now());
-  IoLine("sqlite", "walk", io);
+  sqlite3_stmt* walk = prepare("SELECT rec FROM t ORDER BY k3");
+  t.walk = Timed("sqlite", "walk", [&] {
+    while (sqlite3_step(walk) == SQLITE_ROW) (void)sqlite3_column_blob(walk, 0);
+  });
   sqlite3_finalize(walk);
 
-  sqlite3_stmt* del = nullptr;
-  Check(sqlite3_prepare_v2(db, "DELETE FROM t WHERE id=?", -1, &del, nullptr), db, "prep");
-  io = IoCalls();
-  a = Clock::now();
-  for (int i = 2; i <= n; i += 2) {
-    sqlite3_bind_int(del, 1, i);
-    Check(sqlite3_step(del), db, "delete");
-    sqlite3_reset(del);
-  }
-  t.remove = Ms(a, Clock::now());
-  IoLine("sqlite", "delete_half", io);
+  sqlite3_stmt* del = prepare("DELETE FROM t WHERE id=?");
+  t.remove = Timed("sqlite", "delete_half", [&] {
+    for (int i = 2; i <= n; i += 2) {
+      sqlite3_bind_int(del, 1, i);
+      Check(sqlite3_step(del), db, "delete");
+      sqlite3_reset(del);
+    }
+  });
   sqlite3_finalize(del);
 
   // The engine's rebuild ends with its files closed and committed to disk (the close syncs data
   // and index file), so SQLite's rebuild is timed up to the same state: REINDEX, then a commit
   // that writes the file, and then the file is synced as the engine's close does.
-  io = IoCalls();
-  a = Clock::now();
-  Check(sqlite3_exec(db, "REINDEX; COMMIT;", nullptr, nullptr, nullptr), db, "reindex");
-  {
+  t.rebuild = Timed("sqlite", "rebuild", [&] {
+    Check(sqlite3_exec(db, "REINDEX; COMMIT;", nullptr, nullptr, nullptr), db, "reindex");
     auto f = termello::platform::Files().Open("bench.sqlite", termello::platform::OpenMode::kReadWrite);
     if (!f.ok() || f.value->Sync() != termello::platform::dos::kOk) std::exit(7);
-  }
-  t.rebuild = Ms(a, Clock::now());
-  IoLine("sqlite", "rebuild", io);
+  });
   sqlite3_close(db);
   return t;
 }
