@@ -48,6 +48,16 @@ class FaultTest : public ::testing::Test {
     return b;
   }
   RebuildRequest Request() { return PlannerRebuild("F"); }
+  // Files left with the DirtyFlag set: the open asks for the rebuild, which makes them whole;
+  // `fb` is the fileblock opened again afterwards.
+  void ExpectMarkedAndRebuild(FileLayerBlock*& fb) {
+    fb = nullptr;
+    EXPECT_EQ(DirtyByte(), 1);
+    EXPECT_EQ(OpenFileBlock("F", {}), nullptr);
+    EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+    ASSERT_EQ(RebuildFileBlock(Request()), 0);
+    fb = OpenFileBlock("F", {});
+  }
 
   platform::MemoryFileSystem memory_;
   platform::FaultyFileSystem faulty_{memory_};
@@ -93,11 +103,7 @@ TEST_F(FaultTest, FailedCloseLeavesTheDirtyFlagAndRebuildRecoversEveryRecord) {
   faulty_.FailWrite(1, platform::dos::kWriteFault, 1000);
   EXPECT_EQ(CloseFileBlock(fb), err::kCloseFailed);
   faulty_.Disarm();
-  EXPECT_EQ(DirtyByte(), 1);
-  EXPECT_EQ(OpenFileBlock("F", {}), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
-  ASSERT_EQ(RebuildFileBlock(Request()), 0);
-  fb = OpenFileBlock("F", {});
+  ExpectMarkedAndRebuild(fb);
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, keys = 0;
   UsedRecs(fb, used);
@@ -158,11 +164,7 @@ TEST_F(FaultTest, TheCloseBeforeARebuildWritesEverythingCommitsNothingAndKeepsTh
   const std::uint64_t syncs = faulty_.Syncs();
   ASSERT_EQ(CloseFileBlockForRebuild(fb), 0);
   EXPECT_EQ(faulty_.Syncs(), syncs);
-  EXPECT_EQ(DirtyByte(), 1);
-  EXPECT_EQ(OpenFileBlock("F", {}), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
-  ASSERT_EQ(RebuildFileBlock(Request()), 0);
-  fb = OpenFileBlock("F", {});
+  ExpectMarkedAndRebuild(fb);
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
   UsedRecs(fb, used);
