@@ -33,20 +33,6 @@ FileLayer& Layer() {
   return layer;
 }
 
-// The checks every handle operation begins with; clears the error state.
-ErrorNumber Enter(const FileLayerBlock* fb) {
-  ErrorState().Clear();
-  if (!Layer().started) return ErrorState().Fail(err::kEngineNotStarted);
-  if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kInvalidFileblock);
-  const ErrorNumber n = CheckFileLayerBlock(fb);
-  if (n != 0) return ErrorState().Fail(n);
-  // A DOS error on a shared or read-only fileblock is a conflict the object layer retries.
-  if (fb->netRecord || fb->readOnly) ErrorState().netFileblock = true;
-  return 0;
-}
-
-ErrorNumber Result() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
-
 ErrorNumber RemoveIfExists(const std::string& name) {
   auto& fs = platform::Files();
   if (!fs.Exists(name)) return 0;
@@ -70,20 +56,33 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
   }
   undone = journal::EndChange(fb, ok, undone);
   if (undone != 0) ErrorState().Replace(undone);
-  return Result();
+  return OperationResult();
 }
 
 // Writes back everything of fb; the data header gets `dirty`.
 ErrorNumber WriteEverything(FileLayerBlock& fb, bool release, std::uint8_t dirty) {
-  if (journal::BeforePageWrite(fb) != 0) return Result();
-  if (fb.numberOfKeys > 0 && !ThePagebuffer().WriteBack(fb, release)) return Result();
+  if (journal::BeforePageWrite(fb) != 0) return OperationResult();
+  if (fb.numberOfKeys > 0 && !ThePagebuffer().WriteBack(fb, release)) return OperationResult();
   if (fb.descriptors[0].headerChanged || fb.changed || dirty == 0) {
-    if (WriteDataHeader(fb, dirty) != 0) return Result();
+    if (WriteDataHeader(fb, dirty) != 0) return OperationResult();
   }
   return 0;
 }
 
 }  // namespace
+
+ErrorNumber EnterOperation(const FileLayerBlock* fb) {
+  ErrorState().Clear();
+  if (!Layer().started) return ErrorState().Fail(err::kEngineNotStarted);
+  if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kInvalidFileblock);
+  const ErrorNumber n = CheckFileLayerBlock(fb);
+  if (n != 0) return ErrorState().Fail(n);
+  // A DOS error on a shared or read-only fileblock is a conflict the object layer retries.
+  if (fb->netRecord || fb->readOnly) ErrorState().netFileblock = true;
+  return 0;
+}
+
+ErrorNumber OperationResult() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
 
 bool IsOpenFileLayerBlock(const FileLayerBlock* fb) {
   if (fb == nullptr) return false;
@@ -139,13 +138,13 @@ ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int 
   const FileNames names = NamesOf(name);
   if (RemoveIfExists(names.index) != 0 || RemoveIfExists(names.dialog) != 0 ||
       RemoveIfExists(names.data) != 0)
-    return Result();
-  if (CreateDataFile(names.data, recordLength, numberOfKeys) != 0) return Result();
+    return OperationResult();
+  if (CreateDataFile(names.data, recordLength, numberOfKeys) != 0) return OperationResult();
   if (numberOfKeys > 0) {
     auto created = platform::Files().Create(names.index);
     if (!created.ok()) return ErrorState().FailDos(created.error, dosfn::kCreate, true);
     if (WriteEmptyIndex(*created.value, keys.first(static_cast<std::size_t>(numberOfKeys))) != 0)
-      return Result();
+      return OperationResult();
   }
   return 0;
 }
@@ -240,20 +239,20 @@ ErrorNumber CloseFileBlock(FileLayerBlock* fb) { return Close(fb, true); }
 ErrorNumber CloseFileBlockForRebuild(FileLayerBlock* fb) { return Close(fb, false); }
 
 ErrorNumber FlushFileBlock(FileLayerBlock* fb) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   if (fb->readOnly) return 0;
   // A shared station writes only under its write lock (and its unlock writes everything).
   if (IsShared(*fb) && !TheNetLock().HoldsWriteLock(*fb)) return 0;
-  if (WriteEverything(*fb, false, fb->changed ? 1 : 0) != 0) return Result();
-  if (Sync(fb->data) != 0 || Sync(fb->index) != 0) return Result();
+  if (WriteEverything(*fb, false, fb->changed ? 1 : 0) != 0) return OperationResult();
+  if (Sync(fb->data) != 0 || Sync(fb->index) != 0) return OperationResult();
   return 0;
 }
 
 ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
   if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
-  if (journal::BeginChange(*fb) != 0) return Result();
+  if (journal::BeginChange(*fb) != 0) return OperationResult();
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
   bool fromChain = false;
   std::int32_t taken = 0;
@@ -276,7 +275,7 @@ ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t&
 }
 
 ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
   // Another station's record lock covers the status bytes, and a locked region cannot be read:
@@ -285,33 +284,33 @@ ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) 
   if (slot >= 1 && slot <= fb->descriptors[0].numberAllocated && RecordLockedElsewhere(*fb, slot))
     return ErrorState().FailDos(platform::dos::kLockViolation, dosfn::kRead);
   (void)ReadSlot(*fb, slot, buffer, static_cast<std::size_t>(fb->descriptors[0].recordLength));
-  return Result();
+  return OperationResult();
 }
 
 ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
   const auto length = static_cast<std::size_t>(fb->descriptors[0].recordLength);
   if (slot >= 1 && slot <= fb->descriptors[0].numberAllocated && RecordLockedElsewhere(*fb, slot)) {
     // The status bytes belong to the station that locked the record: read the rest.
     std::vector<std::uint8_t> tmp(length);
-    if (ReadSlot(*fb, slot, tmp.data(), length) != 0) return Result();
+    if (ReadSlot(*fb, slot, tmp.data(), length) != 0) return OperationResult();
     std::fill_n(buffer, 4, 0);
     if (length > 4) std::memcpy(buffer + 4, tmp.data() + 4, length - 4);
     return ErrorState().Fail(err::kRecordLockedReadFrom4);
   }
   (void)ReadSlot(*fb, slot, buffer, length);
-  return Result();
+  return OperationResult();
 }
 
 ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
   if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
   const FileDescriptor& d = fb->descriptors[0];
   if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
-  if (journal::BeginChange(*fb) != 0) return Result();
+  if (journal::BeginChange(*fb) != 0) return OperationResult();
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kDeleteRecordUndone);
   // D6: a record being freed gets its status back if the change is undone.
   std::int32_t status = -1;
@@ -327,7 +326,7 @@ ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot) {
 namespace {
 template <class F>
 ErrorNumber Count(FileLayerBlock* fb, std::int32_t& out, F f) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
   out = f(fb->descriptors[0]);
@@ -346,11 +345,11 @@ ErrorNumber FileLen(FileLayerBlock* fb, std::int32_t& count) {
 }
 
 ErrorNumber ReadStatus(FileLayerBlock* fb, std::int32_t slot, std::int32_t& status) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
   (void)ReadSlotStatus(*fb, slot, status);
-  return Result();
+  return OperationResult();
 }
 
 }  // namespace termello::isam

@@ -42,6 +42,13 @@ void StopFileLayer();
 bool FileLayerStarted();
 std::uint8_t FileLayerNetMode();
 
+// The checks every file-layer operation on a handle begins with, after clearing the error state:
+// the engine started, the handle open and sound. On a shared or read-only fileblock the error
+// state is marked so that a DOS error counts as a conflict the object layer retries.
+ErrorNumber EnterOperation(const FileLayerBlock* fb);
+// The error state's number, 0 when it holds no error.
+ErrorNumber OperationResult();
+
 // Deletes any .IX, .DIA and .DAT of the name, creates the data file and, with keys, the index
 // file, and closes them. 10020 record length below 21, 10050 more than 100 keys, 10055 a key
 // length outside 1..30. `keys` holds at least numberOfKeys entries.

@@ -15,15 +15,6 @@ namespace termello::isam {
 
 namespace {
 
-ErrorNumber Enter(const FileLayerBlock* fb) {
-  ErrorState().Clear();
-  if (!FileLayerStarted()) return ErrorState().Fail(err::kEngineNotStarted);
-  if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kInvalidFileblock);
-  if (const ErrorNumber n = CheckFileLayerBlock(fb); n != 0) return ErrorState().Fail(n);
-  if (fb->netRecord || fb->readOnly) ErrorState().netFileblock = true;
-  return 0;
-}
-
 NetRecord* Locking(const FileLayerBlock* fb) {
   NetRecord* nr = fb->netRecord.get();
   return nr != nullptr && !nr->noLockRead ? nr : nullptr;
@@ -49,7 +40,7 @@ std::uint64_t StatusOffset(const FileLayerBlock& fb, std::int32_t record) {
 }  // namespace
 
 ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record) {
-  if (Enter(fb) != 0) return ErrorState().errorNumber;
+  if (EnterOperation(fb) != 0) return ErrorState().errorNumber;
   NetRecord* nr = Locking(fb);
   if (nr == nullptr) return 0;
   auto& list = nr->recordLocks;
@@ -72,7 +63,7 @@ ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record) {
 }
 
 ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record) {
-  if (Enter(fb) != 0) return ErrorState().errorNumber;
+  if (EnterOperation(fb) != 0) return ErrorState().errorNumber;
   NetRecord* nr = Locking(fb);
   if (nr == nullptr) return 0;
   auto& list = nr->recordLocks;

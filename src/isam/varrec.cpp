@@ -17,17 +17,6 @@ namespace termello::isam {
 
 namespace {
 
-// The checks every handle operation begins with; clears the error state.
-ErrorNumber Enter(const FileLayerBlock* fb) {
-  ErrorState().Clear();
-  if (!FileLayerStarted()) return ErrorState().Fail(err::kEngineNotStarted);
-  if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kInvalidFileblock);
-  if (const ErrorNumber n = CheckFileLayerBlock(fb); n != 0) return ErrorState().Fail(n);
-  return 0;
-}
-
-ErrorNumber Result() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
-
 // The end of a change, as for the fixed records: in SaveModus the header goes out at once, after
 // the journal (D2), and the journal undoes a failed change, reported as `undone` (10001 add
 // record, 10002 delete record).
@@ -37,7 +26,7 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
   }
   undone = journal::EndChange(fb, ok, undone);
   if (undone != 0) ErrorState().Replace(undone);
-  return Result();
+  return OperationResult();
 }
 
 ErrorNumber Corrupted() { return ErrorState().Fail(err::kRebuildVarRecChain); }
@@ -75,7 +64,7 @@ ErrorNumber AssembleVarRecord(std::span<const std::uint8_t> first, std::int32_t 
 
 ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_t length,
                       std::int32_t& slot) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
   if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
   const auto slotLength = fb->descriptors[0].recordLength;
@@ -87,7 +76,7 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
   const std::size_t perContinuation = ContinuationCapacity(slotLength);
   const std::size_t continuations = (length - firstPart + perContinuation - 1) / perContinuation;
 
-  if (journal::BeginChange(*fb) != 0) return Result();
+  if (journal::BeginChange(*fb) != 0) return OperationResult();
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
   struct Taken {
     std::int32_t slot;
@@ -135,11 +124,11 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
 
 ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
                       std::size_t& length) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
   std::vector<std::uint8_t> first(L(*fb));
-  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return Result();
+  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult();
   if (GetLe32(first.data()) != 0) {
     // Not a record in use: its first part as it stands, for the caller's status test.
     const std::size_t n = std::min(buffer.size(), FirstSectionCapacity(fb->descriptors[0].recordLength));
@@ -150,36 +139,36 @@ ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint
   }
   const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
   (void)AssembleVarRecord(first, fb->descriptors[0].numberAllocated, read, buffer, length);
-  return Result();
+  return OperationResult();
 }
 
 ErrorNumber DeleteVarRec(FileLayerBlock* fb, std::int32_t slot) {
-  if (Enter(fb) != 0) return Result();
+  if (EnterOperation(fb) != 0) return OperationResult();
   if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
   if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
   const FileDescriptor& d = fb->descriptors[0];
   if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
   std::vector<std::uint8_t> first(L(*fb));
-  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return Result();
+  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult();
   if (GetLe32(first.data()) != 0) return ErrorState().Fail(err::kRecordNumberRange);
   // The whole chain is checked before anything is freed.
   std::vector<std::int32_t> chain;
   std::vector<std::uint8_t> scratch(65535);
   std::size_t length = 0;
   const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
-  if (AssembleVarRecord(first, d.numberAllocated, read, scratch, length, &chain) != 0) return Result();
+  if (AssembleVarRecord(first, d.numberAllocated, read, scratch, length, &chain) != 0) return OperationResult();
   // D6: freeing overwrites the first 4 bytes of every section; the journal gives each its bytes
   // back (0 for the record's slot, the mark and first data bytes for a continuation).
   std::vector<std::int32_t> statuses;
   if (JournalActive(*fb)) {
     for (const std::int32_t s : chain) {
       std::int32_t status = 0;
-      if (ReadSlotStatus(*fb, s, status) != 0) return Result();
+      if (ReadSlotStatus(*fb, s, status) != 0) return OperationResult();
       statuses.push_back(status);
     }
   }
   constexpr ErrorNumber kUndone = err::kDeleteRecordUndone;
-  if (journal::BeginChange(*fb) != 0) return Result();
+  if (journal::BeginChange(*fb) != 0) return OperationResult();
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, kUndone);
   if (journal::FreedSlotBeforeImage(*fb, slot) != 0) return FinishChange(*fb, false, kUndone);
   for (std::size_t i = 0; i < statuses.size(); ++i)

@@ -250,6 +250,33 @@ TEST_F(VarRecFaultTest, FailedSectionWriteGivesEverySlotBack) {
   }
 }
 
+// A DOS error on a read-only (or shared) fileblock counts as a conflict with another station, for
+// variable records as for fixed ones.
+TEST_F(VarRecFaultTest, AFailedReadOfAReadOnlyFileblockIsReportedAsAConflict) {
+  ASSERT_EQ(MakeFileBlock("V", kL, 0, {}), 0);
+  FileLayerBlock* fb = OpenFileBlock("V", {});
+  ASSERT_NE(fb, nullptr);
+  const std::vector<std::uint8_t> r = Record(60, 5);
+  std::int32_t slot = 0;
+  ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0);
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+  for (const bool readOnly : {false, true}) {
+    OpenFlags flags;
+    flags.readOnly = readOnly;
+    fb = OpenFileBlock("V", flags);
+    ASSERT_NE(fb, nullptr);
+    std::vector<std::uint8_t> buf(64);
+    std::size_t length = 0;
+    faulty_.FailRead(1, platform::dos::kReadFault);
+    EXPECT_EQ(GetVarRec(fb, slot, buf, length), readOnly ? err::kNetDosError : err::kOtherDosError);
+    std::uint8_t fixed[kL];
+    faulty_.FailRead(1, platform::dos::kReadFault);
+    EXPECT_EQ(GetRec(fb, slot, fixed), readOnly ? err::kNetDosError : err::kOtherDosError);
+    faulty_.Disarm();
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+  }
+}
+
 // ---- object layer --------------------------------------------------------------------------
 
 constexpr std::uint16_t kVarSlot = 40;    // first section: 34 bytes
