@@ -1,4 +1,5 @@
 // Change sets, their broadcast and the processing of the own slot (see change_set.hpp).
+#include "isam/file_io.hpp"
 #include "isam/change_set.hpp"
 
 #include <algorithm>
@@ -73,9 +74,7 @@ ErrorNumber ReloadPart(FileLayerBlock& fb, int part) {
   EngineErrorState& es = ErrorState();
   if (part == 0) {
     std::uint8_t raw[kDataHeaderSize];
-    const auto r = fb.data.file->ReadAt(0, raw, sizeof raw);
-    if (!r.ok()) return es.FailDos(r.error, dosfn::kRead);
-    if (r.value != sizeof raw) return es.Fail(err::kShortRead);
+    if (const ErrorNumber e = ReadAll(*fb.data.file, 0, raw, sizeof raw); e != 0) return e;
     const DataFileHeader h = DataFileHeader::Decode(raw);
     FileDescriptor& d = fb.descriptors[0];
     if (h.recordLength != d.recordLength || h.numberAllocated < 0 || h.numberFree < 0 ||

@@ -1,4 +1,5 @@
 // The data file: header, slots and free chain (see data_file.hpp).
+#include "isam/file_io.hpp"
 #include "isam/data_file.hpp"
 
 #include <climits>
@@ -14,19 +15,6 @@ namespace {
 
 FileDescriptor& DataDescriptor(FileLayerBlock& fb) { return fb.descriptors[0]; }
 
-ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* buf, std::size_t n) {
-  auto w = file.WriteAt(offset, buf, n);
-  if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
-  if (w.value != n) return ErrorState().Fail(err::kShortWrite);
-  return 0;
-}
-
-ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* buf, std::size_t n) {
-  auto r = file.ReadAt(offset, buf, n);
-  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
-  if (r.value != n) return ErrorState().Fail(err::kShortRead);
-  return 0;
-}
 
 bool MayRememberSlots(const FileLayerBlock& fb) { return fb.netRecord == nullptr && !fb.saveModus; }
 

@@ -1,5 +1,6 @@
 // The dialog file: layout, states, and the dialog part of opening and closing (see
 // dialog_file.hpp).
+#include "isam/file_io.hpp"
 #include "isam/dialog_file.hpp"
 
 #include <algorithm>
@@ -66,9 +67,7 @@ ErrorNumber DialogRead(FileLayerBlock& fb, std::uint64_t offset, std::uint8_t* b
 
 ErrorNumber DialogWrite(FileLayerBlock& fb, std::uint64_t offset, const std::uint8_t* buf,
                         std::size_t n) {
-  const auto r = fb.dialog.file->WriteAt(offset, buf, n);
-  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kWrite);
-  if (r.value != n) return ErrorState().Fail(err::kShortWrite);
+  if (const ErrorNumber e = WriteAll(*fb.dialog.file, offset, buf, n); e != 0) return e;
   return 0;
 }
 
@@ -133,9 +132,7 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
     auto made = fs.Create(o.name);
     if (!made.ok()) return ErrorState().FailDos(made.error, dosfn::kCreate, true);
     const std::uint8_t filler = 0;
-    const auto w = made.value->WriteAt(0, &filler, 1);
-    if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
-    if (w.value != 1) return ErrorState().Fail(err::kShortWrite);
+    if (const ErrorNumber e = WriteAll(*made.value, 0, &filler, 1); e != 0) return e;
     made.value.reset();
     o.created = true;
   }

@@ -1,5 +1,6 @@
 // The index file's row 0: key headers, their offsets, and the checks at open (format in
 // index_file.hpp).
+#include "isam/file_io.hpp"
 #include "isam/index_file.hpp"
 
 #include <algorithm>
@@ -80,12 +81,6 @@ std::int32_t HeaderOffsetOf(std::span<const KeyInfo> keys, int key) {
 
 namespace {
 
-ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n) {
-  const auto r = file.WriteAt(offset, data, n);
-  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kWrite);
-  if (r.value != n) return ErrorState().Fail(err::kShortWrite);
-  return 0;
-}
 
 // A header whose fields contradict each other or the file; 0 when it is usable.
 ErrorNumber CheckHeader(const KeyHeader& h) {
@@ -157,9 +152,8 @@ ErrorNumber ReadKeyHeader(FileLayerBlock& fb, int key) {
   EngineErrorState& es = ErrorState();
   FileDescriptor& d = fb.Key(key);
   std::uint8_t b[kKeyHeaderSize];
-  const auto r = fb.index.file->ReadAt(static_cast<std::uint64_t>(d.headerOffset), b, sizeof b);
-  if (!r.ok()) return es.FailDos(r.error, dosfn::kRead);
-  if (r.value != sizeof b) return es.Fail(err::kShortRead);
+  if (const ErrorNumber e = ReadAll(*fb.index.file, static_cast<std::uint64_t>(d.headerOffset), b, sizeof b); e != 0)
+    return e;
   const KeyHeader h = KeyHeader::Decode(b);
   if (h.pageSize != d.recordLength) return es.Fail(err::kIndexUnusable);
   if (const ErrorNumber e = CheckHeader(h); e != 0) return es.Fail(e);

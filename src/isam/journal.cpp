@@ -1,5 +1,6 @@
 // The undo journal: appending before-images, the write-ahead commit, the cut, and the replay
 // (format, states and durability rules D1..D6 in journal.hpp).
+#include "isam/file_io.hpp"
 #include "isam/journal.hpp"
 
 #include <algorithm>
@@ -91,10 +92,7 @@ ErrorNumber AppendChainRestore(FileLayerBlock& fb, int part, std::int32_t slot, 
 }
 
 ErrorNumber WriteTo(platform::File& file, std::uint64_t offset, const std::uint8_t* b, std::size_t n) {
-  const auto w = file.WriteAt(offset, b, n);
-  if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
-  if (w.value != n) return ErrorState().Fail(err::kShortWrite);
-  return 0;
+  return WriteAll(file, offset, b, n);
 }
 
 ErrorNumber SyncFile(DosFile& f) {

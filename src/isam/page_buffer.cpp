@@ -5,6 +5,7 @@
 // the frame is the head); a released frame becomes the head. Moving each released frame to the
 // head keeps the cached frames in the same order as gathering all free frames at the head would,
 // so the eviction order is the same: free frames first, then least recently used.
+#include "isam/file_io.hpp"
 #include "isam/page_buffer.hpp"
 
 #include <climits>
@@ -127,15 +128,7 @@ bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
     out = io_.data();
   }
   const std::size_t n = UsedPageBytes(k, count);
-  const auto r = fb.index.file->WriteAt(PageOffset(fb, key, x.page), out, n);
-  if (!r.ok()) {
-    es.FailDos(r.error, dosfn::kWrite);
-    return false;
-  }
-  if (r.value != n) {
-    es.Fail(err::kShortWrite);
-    return false;
-  }
+  if (WriteAll(*fb.index.file, PageOffset(fb, key, x.page), out, n) != 0) return false;
   x.dirty = false;
   return true;
 }
@@ -144,15 +137,7 @@ bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page
   EngineErrorState& es = ErrorState();
   const FileDescriptor& desc = fb.Key(key);
   const auto size = static_cast<std::size_t>(desc.recordLength);
-  const auto r = fb.index.file->ReadAt(PageOffset(fb, key, page), io_.data(), size);
-  if (!r.ok()) {
-    es.FailDos(r.error, dosfn::kRead);
-    return false;
-  }
-  if (r.value != size) {
-    es.Fail(err::kShortRead);
-    return false;
-  }
+  if (ReadAll(*fb.index.file, PageOffset(fb, key, page), io_.data(), size) != 0) return false;
   PageFrame& frame = *frames_[static_cast<std::size_t>(descriptors_[d].frame)];
   if (!WidenPage(io_.data(), size, desc.keyLength, frame.bytes)) {
     es.Fail(err::kIndexUnusable);
@@ -192,22 +177,13 @@ PageFrame* Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
 }
 
 bool Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
-  EngineErrorState& es = ErrorState();
   // One zero row, kept between calls: a tree that grows page by page allocates nothing here.
   if (zeroRow_.size() < static_cast<std::size_t>(fb.rowSize)) zeroRow_.assign(static_cast<std::size_t>(fb.rowSize), 0);
   const std::span<const std::uint8_t> row(zeroRow_.data(), static_cast<std::size_t>(fb.rowSize));
   while (fb.rowsAllocated < page) {
     const std::uint64_t offset =
         (static_cast<std::uint64_t>(fb.rowsAllocated) + 1) * static_cast<std::uint64_t>(fb.rowSize);
-    const auto r = fb.index.file->WriteAt(offset, row.data(), row.size());
-    if (!r.ok()) {
-      es.FailDos(r.error, dosfn::kWrite);
-      return false;
-    }
-    if (r.value != row.size()) {
-      es.Fail(err::kShortWrite);
-      return false;
-    }
+    if (WriteAll(*fb.index.file, offset, row.data(), row.size()) != 0) return false;
     ++fb.rowsAllocated;
   }
   return true;
@@ -237,15 +213,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
     }
     if (PageFrame* stale = Cached(fb, key, p); stale != nullptr) Release(stale->descriptor);
     std::uint8_t b[4];
-    const auto r = fb.index.file->ReadAt(PageOffset(fb, key, p), b, sizeof b);
-    if (!r.ok()) {
-      es.FailDos(r.error, dosfn::kRead);
-      return nullptr;
-    }
-    if (r.value != sizeof b) {
-      es.Fail(err::kShortRead);
-      return nullptr;
-    }
+    if (ReadAll(*fb.index.file, PageOffset(fb, key, p), b, sizeof b) != 0) return nullptr;
     link = GetLe32(b);
     if (link != -1 && (link < 1 || link > desc.numberAllocated || link == p)) {
       es.Fail(err::kFreeChainCorrupted);
@@ -301,15 +269,7 @@ bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
   if (x.journalled) ClearJournalled();
   std::uint8_t b[4];
   PutLe32(b, desc.firstFree);
-  const auto r = fb.index.file->WriteAt(PageOffset(fb, key, x.page), b, sizeof b);
-  if (!r.ok()) {
-    es.FailDos(r.error, dosfn::kWrite);
-    return false;
-  }
-  if (r.value != sizeof b) {
-    es.Fail(err::kShortWrite);
-    return false;
-  }
+  if (WriteAll(*fb.index.file, PageOffset(fb, key, x.page), b, sizeof b) != 0) return false;
   desc.firstFree = x.page;
   ++desc.numberFree;
   desc.headerChanged = true;

@@ -1,0 +1,22 @@
+// Whole reads and writes of the engine's files (see file_io.hpp).
+#include "isam/file_io.hpp"
+
+#include "isam/engine_error_state.hpp"
+
+namespace termello::isam {
+
+ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n) {
+  const auto w = file.WriteAt(offset, data, n);
+  if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
+  if (w.value != n) return ErrorState().Fail(err::kShortWrite);
+  return 0;
+}
+
+ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n) {
+  const auto r = file.ReadAt(offset, data, n);
+  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
+  if (r.value != n) return ErrorState().Fail(err::kShortRead);
+  return 0;
+}
+
+}  // namespace termello::isam

@@ -1,0 +1,17 @@
+// Whole reads and writes of the engine's files. A DOS error is recorded in the engine's error
+// state with the DOS function (read or write), a read or write that moved fewer bytes than asked
+// as 10070 / 10075. The result is 0 or the recorded number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "isam/error_numbers.hpp"
+#include "platform/file_system.hpp"
+
+namespace termello::isam {
+
+ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n);
+ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n);
+
+}  // namespace termello::isam
