@@ -9,6 +9,7 @@
 #include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_sorter.hpp"
@@ -37,9 +38,7 @@ ErrorNumber CopyFile(const std::string& from, const std::string& to) {
     auto r = in.value->ReadAt(offset, buf.data(), buf.size());
     if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
     if (r.value == 0) break;
-    auto w = out.value->WriteAt(offset, buf.data(), r.value);
-    if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
-    if (w.value != r.value) return ErrorState().Fail(err::kShortWrite);
+    if (const ErrorNumber e = WriteAll(*out.value, offset, buf.data(), r.value); e != 0) return e;
     offset += r.value;
   }
   return 0;
@@ -218,11 +217,8 @@ class Rebuilder {
       auto size = save.Size();
       if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
       const auto lastSlot = static_cast<std::int32_t>(std::min<std::uint64_t>(size.value / L, INT32_MAX) - 1);
-      const SectionReader read = [&](std::int32_t n, std::uint8_t* out) -> ErrorNumber {
-        auto r = save.ReadAt(static_cast<std::uint64_t>(n) * L, out, L);
-        if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
-        if (r.value != L) return ErrorState().Fail(err::kShortRead);
-        return 0;
+      const SectionReader read = [&](std::int32_t n, std::uint8_t* out) {
+        return ReadAll(save, static_cast<std::uint64_t>(n) * L, out, L);
       };
       if (AssembleVarRecord(slot_, lastSlot, read, whole_, length) != 0) return ErrorState().errorNumber;
     } else {
