@@ -20,6 +20,7 @@
 
 #include "isam/fileblock.hpp"
 #include "platform/heap_budget.hpp"
+#include "records/termin_file.hpp"
 #include "records/build_key.hpp"
 #include "records/index_browser.hpp"
 #include "records/names_tables.hpp"
@@ -72,23 +73,8 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    isam::FileblockSetup s;
-    s.displayName = "Bench";
-    s.dataName = "Bench";
-    s.createIfMissing = true;
-    s.recordLength = rec::kStoredLength;
-    s.numberOfKeys = 4;
-    s.buildKey = [](int key, std::span<const std::uint8_t> r) {
-      std::string text;
-      rec::BuildKey(r.data(), key, text);
-      return text;
-    };
-    Fileblock fb(s);
-    fb.DefineKey(1, 5, false);
-    fb.DefineKey(2, 15, false);
-    fb.DefineKey(3, 30, true);
-    fb.DefineKey(4, 4, true);
-    fb.SetAutoNumber(1, 4);
+    Fileblock fb(rec::TerminFileSetup("Bench", "Bench"));
+    rec::DefineTerminKeys(fb);
     fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
 
     std::mt19937 rng(4711);

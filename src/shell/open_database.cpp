@@ -11,6 +11,7 @@
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
+#include "records/termin_file.hpp"
 #include "records/build_key.hpp"
 #include "records/record_browser.hpp"
 #include "records/record_browser_env.hpp"
@@ -63,18 +64,6 @@ void HintOnEngineError() {
 [[noreturn]] void OutOfMemory() {
   ShowHint(0, Cp437("Speicherplatz reicht nicht aus, Abbruch"));
   EndProgram(1);
-}
-
-std::string KeyOf(int key, std::span<const std::uint8_t> record) {
-  std::string text;
-  if (record.size() >= records::kStoredLength) {
-    records::BuildKey(record.data(), key, text);
-  } else {
-    std::array<std::uint8_t, records::kStoredLength> full{};
-    std::copy(record.begin(), record.end(), full.begin());
-    records::BuildKey(full.data(), key, text);
-  }
-  return text;
 }
 
 // The engine's progress calls shown in the rebuild window.
@@ -151,35 +140,23 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
     s.saveModus = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
 
   s.buffer.fill(0);
-  isam::FileblockSetup setup;
-  setup.displayName = std::string(displayName.empty() ? name : displayName);
-  setup.dataName = std::string(name);
+  isam::FileblockSetup setup =
+      records::TerminFileSetup(std::string(displayName.empty() ? name : displayName), std::string(name));
   setup.saveModus = s.saveModus;
   setup.net = true;  // network locking whenever a network is active
   setup.varRec = false;
-  setup.createIfMissing = true;
-  setup.recordLength = records::kStoredLength;
-  setup.numberOfKeys = 4;
   setup.recordBuffer = s.buffer.data();
   setup.recordBufferLength = records::kStoredLength;
-  setup.buildKey = KeyOf;
   setup.retryLimit = 32;
   s.fileblock = std::make_unique<isam::Fileblock>(std::move(setup));
   HintOnEngineError();
 
   isam::Fileblock& fb = *s.fileblock;
-  const struct {
-    int key, length;
-    bool duplicates;
-  } keys[] = {{records::kSatzNrKey, 5, false},
-              {records::kDatumKey, 15, false},
-              {records::kFachKey, 30, true},
-              {records::kNoteKey, 4, true}};
-  for (const auto& k : keys) {
+  for (const records::TerminKey& k : records::kTerminKeys) {
     fb.DefineKey(k.key, k.length, k.duplicates);
     HintOnEngineError();
   }
-  fb.SetAutoNumber(records::kSatzNrKey, records::wo::kSatzNr + 4);
+  fb.SetAutoNumber(records::kSatzNrKey, records::kAutoNumberOffset);
   HintOnEngineError();
   // The object layer completes the definition by itself when it first opens the files.
 

@@ -10,7 +10,7 @@
 #include "isam/fileblock.hpp"
 #include "isam/index_check.hpp"
 #include "platform/heap_budget.hpp"
-#include "records/build_key.hpp"
+#include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
 #include "planner_steps.hpp"
 #include "tmux_session.hpp"
@@ -26,29 +26,12 @@ namespace rec = termello::records;
 // spill file.
 constexpr int kRecords = 9000;
 
-// The planner's fileblock over `dir`/gross.
-isam::FileblockSetup PlannerSetup(const fs::path& dir) {
-  isam::FileblockSetup setup;
-  setup.displayName = "gross";
-  setup.dataName = (dir / "gross").string();
-  setup.recordLength = rec::kStoredLength;
-  setup.numberOfKeys = 4;
-  setup.createIfMissing = true;
-  setup.buildKey = [](int key, std::span<const std::uint8_t> r) {
-    std::string text;
-    rec::BuildKey(r.data(), key, text);
-    return text;
-  };
-  return setup;
-}
-
-void DefineKeys(isam::Fileblock& fb) {
-  fb.DefineKey(1, 5, false);
-  fb.DefineKey(2, 15, false);
-  fb.DefineKey(3, 30, true);
-  fb.DefineKey(4, 4, true);
-  fb.SetAutoNumber(1, 4);
-  fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);  // Ja: make the files
+// The planner's fileblock over `dir`/gross, its keys defined.
+std::unique_ptr<isam::Fileblock> Planner(const fs::path& dir) {
+  auto fb = std::make_unique<isam::Fileblock>(rec::TerminFileSetup("gross", (dir / "gross").string()));
+  EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
+  fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);  // Ja: make the files
+  return fb;
 }
 
 class RebuildE2eTest : public ::testing::Test {
@@ -66,8 +49,8 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
   // A database of exams on many days and subjects, made by the engine as the planner would.
   ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::Fileblock fb(PlannerSetup(Dir()));
-    DefineKeys(fb);
+    auto planner = Planner(Dir());
+    isam::Fileblock& fb = *planner;
     for (int i = 0; i < kRecords; ++i) {
       char date[16];
       std::snprintf(date, sizeof date, "%02d.%02d.%04d", 1 + i % 28, 1 + i / 28 % 12, 2027 + i / 336 % 3);
@@ -111,8 +94,8 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
   }
   ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::Fileblock fb(PlannerSetup(Dir()));
-    DefineKeys(fb);
+    auto planner = Planner(Dir());
+    isam::Fileblock& fb = *planner;
     constexpr int kLeft = kRecords - kRecords / 10;
     EXPECT_EQ(fb.UsedRecs(), kLeft);
     EXPECT_EQ(fb.FreeRecs(), 0);

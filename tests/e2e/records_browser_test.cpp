@@ -16,6 +16,7 @@
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/build_key.hpp"
+#include "records/termin_file.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_satz.hpp"
 #include "planner_steps.hpp"
@@ -239,22 +240,8 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   namespace rec = termello::records;
   ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::FileblockSetup setup;
-    setup.displayName = "plan";
-    setup.dataName = (fs::path(dir_.path()) / "plan").string();
-    setup.recordLength = rec::kStoredLength;
-    setup.numberOfKeys = 4;
-    setup.buildKey = [](int key, std::span<const std::uint8_t> r) {
-      std::string text;
-      rec::BuildKey(r.data(), key, text);
-      return text;
-    };
-    isam::Fileblock fb(setup);
-    fb.DefineKey(1, 5, false);
-    fb.DefineKey(2, 15, false);
-    fb.DefineKey(3, 30, true);
-    fb.DefineKey(4, 4, true);
-    fb.SetAutoNumber(1, 4);
+    isam::Fileblock fb(rec::TerminFileSetup("plan", (fs::path(dir_.path()) / "plan").string()));
+    rec::DefineTerminKeys(fb);
     const std::int32_t used = fb.UsedRecs();
     ASSERT_EQ(used, 5);
     for (int k = 1; k <= 4; ++k) {

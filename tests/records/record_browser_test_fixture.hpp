@@ -21,6 +21,7 @@
 #include "platform/heap_budget.hpp"
 #include "platform/manual_clock.hpp"
 #include "platform/random.hpp"
+#include "records/termin_file.hpp"
 #include "records/build_key.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_browser.hpp"
@@ -133,23 +134,8 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
   }
 
   std::unique_ptr<isam::Fileblock> MakeFileblock() {
-    isam::FileblockSetup s;
-    s.displayName = "klasse";
-    s.dataName = "klasse";
-    s.createIfMissing = true;
-    s.recordLength = kStoredLength;
-    s.numberOfKeys = 4;
-    s.buildKey = [](int key, std::span<const std::uint8_t> r) {
-      std::string text;
-      BuildKey(r.data(), key, text);
-      return text;
-    };
-    auto fb = std::make_unique<isam::Fileblock>(s);
-    EXPECT_EQ(fb->DefineKey(1, 5, false), 0);
-    EXPECT_EQ(fb->DefineKey(2, 15, false), 0);
-    EXPECT_EQ(fb->DefineKey(3, 30, true), 0);
-    EXPECT_EQ(fb->DefineKey(4, 4, true), 0);
-    EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
+    auto fb = std::make_unique<isam::Fileblock>(TerminFileSetup("klasse", "klasse"));
+    EXPECT_EQ(DefineTerminKeys(*fb), 0);
     fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
     return fb;
   }

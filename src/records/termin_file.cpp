@@ -1,0 +1,42 @@
+// The appointment file's engine definition (see termin_file.hpp).
+#include "records/termin_file.hpp"
+
+#include <algorithm>
+
+#include "records/termin_satz.hpp"
+
+namespace termello::records {
+
+static_assert(kAutoNumberOffset == wo::kSatzNr + 4);
+
+std::string TerminKeyText(int key, std::span<const std::uint8_t> record) {
+  std::string text;
+  if (record.size() >= kStoredLength) {
+    BuildKey(record.data(), key, text);
+  } else {
+    std::array<std::uint8_t, kStoredLength> full{};
+    std::copy(record.begin(), record.end(), full.begin());
+    BuildKey(full.data(), key, text);
+  }
+  return text;
+}
+
+isam::FileblockSetup TerminFileSetup(std::string displayName, std::string dataName) {
+  isam::FileblockSetup setup;
+  setup.displayName = std::move(displayName);
+  setup.dataName = std::move(dataName);
+  setup.createIfMissing = true;
+  setup.recordLength = static_cast<std::uint16_t>(kStoredLength);
+  setup.numberOfKeys = static_cast<std::uint16_t>(kTerminKeys.size());
+  setup.buildKey = TerminKeyText;
+  return setup;
+}
+
+int DefineTerminKeys(isam::Fileblock& fb) {
+  for (const TerminKey& k : kTerminKeys) {
+    if (const int v = fb.DefineKey(k.key, k.length, k.duplicates); v != 0) return v;
+  }
+  return fb.SetAutoNumber(kSatzNrKey, kAutoNumberOffset);
+}
+
+}  // namespace termello::records
