@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/test_directory.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/fileblock_ops.hpp"
@@ -87,14 +89,8 @@ inline RebuildRequest PlannerRebuild(std::string_view name, BuildKeyFn build = P
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("isamdata-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    work_.emplace("isamdata");
+    dir_ = work_->path();
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
     SetStopHandler([this] { ++stops_; });
@@ -107,8 +103,7 @@ class EngineTest : public ::testing::Test {
     SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
-    std::filesystem::current_path(oldCwd_);
-    std::filesystem::remove_all(dir_);
+    work_.reset();
   }
   std::vector<std::uint8_t> Bytes(const std::string& name) {
     auto f = platform::Files().Open(name, platform::OpenMode::kRead);
@@ -124,7 +119,8 @@ class EngineTest : public ::testing::Test {
     ASSERT_TRUE(f.value->WriteAt(at, bytes.data(), bytes.size()).ok());
   }
 
-  std::filesystem::path dir_, oldCwd_;
+  std::optional<termello::testing::TestDirectory> work_;
+  std::filesystem::path dir_;
   StillClock clock_;
   TopRandom random_;
   int stops_ = 0;

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/test_directory.hpp"
 #include "isam/btree.hpp"
 #include "isam/data_file.hpp"
 #include "isam/engine_error_state.hpp"
@@ -120,13 +122,8 @@ class StationTest : public ::testing::Test {
  protected:
   virtual std::uint8_t Mode() const { return netmode::kNovell; }
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("isamnet-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    work_.emplace("isamnet");
+    dir_ = work_->path();
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
     ASSERT_EQ(StartFileLayer(Mode(), static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
@@ -136,8 +133,7 @@ class StationTest : public ::testing::Test {
     StopFileLayer();
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
-    std::filesystem::current_path(oldCwd_);
-    std::filesystem::remove_all(dir_);
+    work_.reset();
   }
   static OpenFlags Net(bool saveModus = false) {
     OpenFlags f;
@@ -167,7 +163,8 @@ class StationTest : public ::testing::Test {
     return b;
   }
 
-  std::filesystem::path dir_, oldCwd_;
+  std::optional<termello::testing::TestDirectory> work_;
+  std::filesystem::path dir_;
   StillClock clock_;
   TopRandom random_;
 };

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/test_directory.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/fileblock_ops.hpp"
@@ -79,13 +81,8 @@ class BrowserTest : public termello::testing::ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("ixbrowser-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    work_.emplace("ixbrowser");
+    dir_ = work_->path();
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
     isam::SetStopHandler([this] { ++stops_; });
@@ -100,8 +97,7 @@ class BrowserTest : public termello::testing::ScreenFixture {
     isam::SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
-    std::filesystem::current_path(oldCwd_);
-    std::filesystem::remove_all(dir_);
+    work_.reset();
     ScreenFixture::TearDown();
   }
 
@@ -194,7 +190,8 @@ class BrowserTest : public termello::testing::ScreenFixture {
     return Names(b)[static_cast<std::size_t>(b.CurrentRow() - 1)];
   }
 
-  std::filesystem::path dir_, oldCwd_;
+  std::optional<termello::testing::TestDirectory> work_;
+  std::filesystem::path dir_;
   TestClock clock_;
   NoWaitRandom random_;
   int stops_ = 0;

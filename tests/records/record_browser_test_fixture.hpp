@@ -8,12 +8,14 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/test_directory.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/index_check.hpp"
 #include "isam/object_errors.hpp"
@@ -60,13 +62,8 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
 
   void SetUp() override {
     ScreenFixture::SetUp();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("recbrowser-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    work_.emplace("recbrowser");
+    dir_ = work_->path();
     platform::DateTime today;
     today.year = 2026, today.month = 12, today.day = 22, today.hour = 9;
     clock_.Set(today);
@@ -91,8 +88,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     isam::SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
-    std::filesystem::current_path(oldCwd_);
-    std::filesystem::remove_all(dir_);
+    work_.reset();
     ScreenFixture::TearDown();
   }
 
@@ -211,7 +207,8 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     return b.FilledRows() == 0 ? std::string() : Dates(b)[static_cast<std::size_t>(b.CurrentRow() - 1)];
   }
 
-  std::filesystem::path dir_, oldCwd_;
+  std::optional<termello::testing::TestDirectory> work_;
+  std::filesystem::path dir_;
   platform::ManualClock clock_;
   NoWaitRandom random_;
   int stops_ = 0;
