@@ -53,7 +53,7 @@ struct FileDescriptor {
 // An open DOS file of a fileblock.
 struct DosFile {
   std::unique_ptr<platform::File> file;  // null when closed (handle -1)
-  std::string name;                      // at most 64 characters
+  std::string name;                      // as resolved by the file system
   bool IsOpen() const { return file != nullptr; }
 };
 

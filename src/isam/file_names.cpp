@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/dos_name.hpp"
+
 namespace termello::isam {
 
 namespace {
@@ -10,10 +12,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 NameParts SplitNames(std::string_view name) {
-  std::string clean;
-  clean.reserve(name.size());
-  for (char c : name)
-    if (c != ' ') clean += c;
+  const std::string clean(name);
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (;;) {
@@ -38,12 +37,9 @@ std::string WithExtension(std::string_view name, std::string_view extension) {
     for (std::size_t i = dot + 1; i < out.size(); ++i)
       if (IsSeparator(out[i])) isExtension = false;
   if (isExtension) {
+    if (platform::SameDosName(std::string_view(out).substr(dot + 1), extension)) return out;
     out.resize(dot);
   }
-  // The name is cut in front of the extension: the files of one fileblock differ only there, so
-  // a cut through the extension would give two of them the same name.
-  const std::size_t stemLimit = kMaxDosNameLength - 1 - extension.size();
-  if (out.size() > stemLimit) out.resize(stemLimit);
   out += '.';
   out += extension;
   return out;

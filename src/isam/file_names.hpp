@@ -1,10 +1,14 @@
 // The file names of a fileblock. The name handed to the engine may name the data file and the
 // index file separately ("data;index"), and a rebuild may add a save name ("data;index;save");
-// without ";" all parts are the same name. Blanks are removed first. Each file gets its
-// extension by one rule: the last "." starts the extension only if no path separator follows
-// it; then everything after that "." is replaced, otherwise "." and the extension are appended.
-// A DOS file name is kept to at most 64 characters; a longer one loses characters in front of
-// its extension, so that the files of one fileblock never share a name.
+// without ";" all parts are the same name. Each file gets its extension by one rule: the last
+// "." starts the extension only if no path separator follows it; then everything after that "."
+// is replaced, otherwise "." and the extension are appended. An extension that already is the
+// one wanted, in another case ("klasse.Dat"), keeps its spelling, so that the engine reopens and
+// rebuilds a database under the name its files have on disk.
+//
+// Names are kept whole, blanks included: a name cut to the 64 characters of a DOS name, or with
+// its blanks removed, names another file (or another folder) than the one the user chose. A
+// name too long for the system is refused by the system when the file is opened.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +16,6 @@
 #include <string_view>
 
 namespace termello::isam {
-
-inline constexpr std::size_t kMaxDosNameLength = 64;
 
 namespace ext {
 inline constexpr std::string_view kData = "DAT";
@@ -24,7 +26,7 @@ inline constexpr std::string_view kMessage = "MSG";
 inline constexpr std::string_view kSort = "SRT";  // the rebuild's sort spill, while it runs
 }  // namespace ext
 
-// The parts of an engine name, blanks removed, extensions not yet applied.
+// The parts of an engine name, extensions not yet applied.
 struct NameParts {
   std::string data;
   std::string index;
@@ -33,7 +35,7 @@ struct NameParts {
 
 NameParts SplitNames(std::string_view name);
 
-// `name` with its extension replaced by `extension` (or appended), at most 64 characters.
+// `name` with its extension replaced by `extension` (or appended).
 std::string WithExtension(std::string_view name, std::string_view extension);
 
 // The five files of a fileblock name.

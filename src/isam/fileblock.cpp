@@ -23,7 +23,6 @@ using detail::TheEngine;
 namespace {
 
 constexpr std::size_t kMaxDisplayName = 40;
-constexpr std::size_t kMaxDataName = 192;
 
 std::string UpperDisplayName(std::string_view s) {
   std::string out(s.substr(0, kMaxDisplayName));
@@ -49,7 +48,6 @@ Fileblock::Fileblock(FileblockSetup setup) : setup_(std::move(setup)) {
   }
   TheErrorList().Clear();
   setup_.displayName = UpperDisplayName(setup_.displayName);
-  if (setup_.dataName.size() > kMaxDataName) setup_.dataName.resize(kMaxDataName);
   if (setup_.noLockRead) setup_.readOnly = true;
   if (setup_.readOnly) setup_.saveModus = false;
   question_ = TheEngine().question;

@@ -71,7 +71,7 @@ struct KeyDefinition {
 
 struct FileblockSetup {
   std::string displayName;  // at most 40 characters, upper-cased by the constructor
-  std::string dataName;     // at most 192 characters; "data;index" allowed
+  std::string dataName;     // kept whole (a cut name is another file); "data;index" allowed
   bool saveModus = false;
   bool net = false;
   bool varRec = false;

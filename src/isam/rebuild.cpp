@@ -101,9 +101,18 @@ class SlotStream {
   std::uint64_t start_ = 0;
 };
 
+// The data and index file are made anew under the spelling they have on disk: a database the
+// user made as "klasse.Dat" must not come back from its rebuild as "klasse.DAT".
+FileNames AsOnDisk(FileNames names) {
+  const auto& fs = platform::Files();
+  for (std::string* name : {&names.data, &names.index})
+    if (fs.Exists(*name)) *name = fs.Resolve(*name);
+  return names;
+}
+
 class Rebuilder {
  public:
-  explicit Rebuilder(const RebuildRequest& r) : req_(r), names_(NamesOf(r.name)) {}
+  explicit Rebuilder(const RebuildRequest& r) : req_(r), names_(AsOnDisk(NamesOf(r.name))) {}
   ~Rebuilder() { Cleanup(); }
 
   ErrorNumber Run() {

@@ -1,8 +1,11 @@
 // Case folding and component-wise resolution of DOS names (see dos_name.hpp).
 #include "platform/dos_name.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
+
+#include "platform/cp437.hpp"
 
 namespace termello::platform {
 
@@ -42,7 +45,22 @@ std::string HostSeparators(std::string_view dosName) {
   return out;
 }
 
-std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup) {
+bool AllAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string HostSpelling(std::string_view programName) {
+  return AllAscii(programName) ? std::string(programName) : Cp437ToUtf8(programName);
+}
+
+std::string ProgramSpelling(std::string_view hostName) {
+  if (AllAscii(hostName)) return std::string(hostName);
+  std::string cp437 = Utf8ToCp437(hostName);
+  return Cp437ToUtf8(cp437) == hostName ? cp437 : std::string(hostName);
+}
+
+std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup,
+                           const NewComponentSpelling& spellNew) {
   const std::string path = HostSeparators(dosName);
   const bool absolute = !path.empty() && path[0] == '/';
   std::vector<std::string_view> parts;
@@ -66,6 +84,7 @@ std::string ResolveDosName(std::string_view dosName, const ComponentLookup& look
         existing = false;
       }
     }
+    if (!existing && spellNew) spelled = spellNew(part);
     if (!out.empty() && out.back() != '/') out += '/';
     out += spelled;
   }

@@ -25,11 +25,22 @@ std::string HostSeparators(std::string_view dosName);
 // same for DOS; nothing when no entry matches (or `dir` is no directory).
 using ComponentLookup =
     std::function<std::optional<std::string>(const std::string& dir, std::string_view name)>;
+// The spelling on disk of a component that does not exist yet.
+using NewComponentSpelling = std::function<std::string(std::string_view name)>;
 
 // Resolves a DOS name component by component through `lookup`. Separators are normalised to a
-// single "/", "." and ".." are kept as given, and once a component does not exist the rest keep
-// the spelling given (so a new file is created as the program names it). An absolute name stays
-// absolute; a relative one stays relative; "" resolves to "".
-std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup);
+// single "/", "." and ".." are kept as given, and once a component does not exist the rest are
+// spelled by `spellNew` (none: as given), so a new file is created as the program names it. An
+// absolute name stays absolute; a relative one stays relative; "" resolves to "".
+std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup,
+                           const NewComponentSpelling& spellNew = {});
+
+// The program spells names in CP437 (what the user typed), the system in UTF-8 (what `ls` and
+// every Linux program shows). A new name is made UTF-8 on disk; a name read from the disk comes
+// in as CP437 when every character of it has a CP437 byte, and otherwise stays as the disk
+// spells it, so that it still names its file.
+std::string HostSpelling(std::string_view programName);
+bool AllAscii(std::string_view name);
+std::string ProgramSpelling(std::string_view hostName);
 
 }  // namespace termello::platform

@@ -36,7 +36,7 @@ struct DosFileTime {
 };
 
 struct DirEntry {
-  std::string name;  // as stored on disk
+  std::string name;  // in the program's spelling (dos_name.hpp ProgramSpelling)
   bool isDirectory = false;
   std::uint64_t size = 0;
 };
@@ -90,7 +90,7 @@ class FileSystem {
   virtual DosError SetFileTime(std::string_view name, DosFileTime t) = 0;
   // Entries of a directory ("" = the current one), without "." and "..".
   virtual DosResult<std::vector<DirEntry>> List(std::string_view dir) const = 0;
-  // The current directory as an absolute host path.
+  // The current directory as an absolute path, in the program's spelling.
   virtual std::string CurrentDirectory() const = 0;
   virtual DosError ChangeDirectory(std::string_view dir) = 0;
   virtual DosResult<DiskSpace> FreeSpace() const = 0;

@@ -46,10 +46,6 @@ DosError MissingError(const std::string& path, int err) {
 
 bool WritableByOwner(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
 
-bool AllAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The system spells names in UTF-8, the program in CP437 (what the user typed, converted): a
 // name on disk matches in either spelling, so "J\x81rgen" finds the directory "Jürgen".
 bool SameHostName(std::string_view candidate, std::string_view dosName) {
@@ -218,7 +214,7 @@ DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool
 }  // namespace
 
 std::string PosixFileSystem::Resolve(std::string_view dosName) const {
-  return ResolveDosName(dosName, LookupComponent);
+  return ResolveDosName(dosName, LookupComponent, HostSpelling);
 }
 
 DosResult<std::unique_ptr<File>> PosixFileSystem::Open(std::string_view name, OpenMode mode) {
@@ -370,9 +366,9 @@ DosResult<std::vector<DirEntry>> PosixFileSystem::List(std::string_view dir) con
     const std::string_view n(e->d_name);
     if (n == "." || n == "..") continue;
     DirEntry entry;
-    entry.name = std::string(n);
+    entry.name = ProgramSpelling(n);
     struct stat st {};
-    const std::string full = (path.back() == '/' ? path : path + "/") + entry.name;
+    const std::string full = (path.back() == '/' ? path : path + "/") + std::string(n);
     if (::stat(full.c_str(), &st) == 0) {
       entry.isDirectory = S_ISDIR(st.st_mode);
       entry.size = entry.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
@@ -392,7 +388,7 @@ std::string PosixFileSystem::CurrentDirectory() const {
     buf.resize(buf.size() * 2);
   }
   buf.resize(std::strlen(buf.c_str()));
-  return buf;
+  return ProgramSpelling(buf);
 }
 
 DosError PosixFileSystem::ChangeDirectory(std::string_view dir) {

@@ -12,13 +12,25 @@ namespace {
 constexpr std::size_t kChunk = 4096;
 constexpr char kCtrlZ = 0x1A;
 
-std::string CutName(std::string_view name) { return std::string(name.substr(0, 79)); }
+// A hint box is at most 60 columns wide.
+constexpr std::size_t kNameInBox = 56;
 
-void OpenFailed(std::string_view name) {
-  ShowHint(0, std::string(Cp437("Datei : ")) + std::string(name) +
+}  // namespace
+
+void FileOpenHint(std::string_view name) {
+  ShowHint(0, std::string(Cp437("Datei : ")) + NameInBox(name) +
                   std::string(Cp437(" konnte NICHT^geöffnet werden !")));
 }
-}  // namespace
+
+void FileCloseHint() { ShowHint(0, Cp437("Datei konnte NICHT geschlossen werden !")); }
+
+std::string TailShown(std::string_view name, std::size_t width) {
+  if (name.size() <= width) return std::string(name);
+  if (width <= 3) return std::string(name.substr(name.size() - width));
+  return "..." + std::string(name.substr(name.size() - (width - 3)));
+}
+
+std::string NameInBox(std::string_view name) { return TailShown(name, kNameInBox); }
 
 bool TextFile::Fill() {
   if (end_ || !file_) return false;
@@ -81,10 +93,10 @@ bool TextFile::WriteLine(std::string_view line) {
 
 bool OpenTextRead(TextFile& file, std::string_view name) {
   file = TextFile();
-  file.name_ = CutName(name);
+  file.name_ = std::string(name);
   auto r = platform::Files().Open(file.name_, platform::OpenMode::kRead);
   if (!r.ok()) {
-    OpenFailed(file.name_);
+    FileOpenHint(file.name_);
     return false;
   }
   file.file_ = std::move(r.value);
@@ -93,10 +105,10 @@ bool OpenTextRead(TextFile& file, std::string_view name) {
 
 bool CreateTextFile(TextFile& file, std::string_view name) {
   file = TextFile();
-  file.name_ = CutName(name);
+  file.name_ = std::string(name);
   auto r = platform::Files().Create(file.name_);
   if (!r.ok()) {
-    OpenFailed(file.name_);
+    FileOpenHint(file.name_);
     return false;
   }
   file.file_ = std::move(r.value);
@@ -110,7 +122,7 @@ bool CloseTextFile(TextFile& file) {
   const bool wasOpen = file.file_ != nullptr;
   file = TextFile();
   if (!wasOpen || !ok) {
-    ShowHint(0, Cp437("Datei konnte NICHT geschlossen werden !"));
+    FileCloseHint();
     return false;
   }
   return true;

@@ -39,8 +39,20 @@ class TextFile {
   bool writing_ = false;
 };
 
+// A name shown in a field of `width` columns: whole when it fits, else "..." and its end, which
+// tells the files of a deep folder apart. Only what is shown is cut; files are opened by the
+// whole name.
+std::string TailShown(std::string_view name, std::size_t width);
+// A file name in a hint or question box.
+std::string NameInBox(std::string_view name);
+
+// The hints of the file routines: "Datei : <name> konnte NICHT^geöffnet werden !" and "Datei
+// konnte NICHT geschlossen werden !".
+void FileOpenHint(std::string_view name);
+void FileCloseHint();
+
 // Opens for reading; on failure the hint "Datei : <name> konnte NICHT^geöffnet werden !" and
-// false. Names are cut to 79 characters.
+// false.
 bool OpenTextRead(TextFile& file, std::string_view name);
 // Creates (or empties) the file for writing; on failure the same hint and false.
 bool CreateTextFile(TextFile& file, std::string_view name);

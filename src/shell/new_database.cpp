@@ -70,13 +70,19 @@ bool CheckNewDbName() {
   DatabaseSelection& sel = Selection();
   platform::FileSystem& fs = platform::Files();
   sel.CurrentDir = fs.CurrentDirectory();
-  std::string name = sel.NewDbName.str();
+  std::string name = sel.NewDbName;
   const std::size_t dot = name.find('.');
   const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1, 3);
   if (ext != "Dat") name = std::string(BaseOf(name.substr(name.find_last_of("\\/") + 1))) + ".Dat";
   sel.NewDbName = name;
+  // Refused before anything is made: a database whose files were made and whose name was then
+  // refused left its files behind.
+  if (!EngineCanName(InCurrentDir(name))) {
+    TooLongHint(InCurrentDir(name));
+    return false;
+  }
   if (fs.Exists(name)) {
-    if (!AskYesNo(0, std::string(Cp437("^ Datenbank: ")) + name + std::string(Cp437(" besteht schon !^^ Überschreiben ?")),
+    if (!AskYesNo(0, std::string(Cp437("^ Datenbank: ")) + NameInBox(name) + std::string(Cp437(" besteht schon !^^ Überschreiben ?")),
                   false, 63))
       return false;
     const std::string index = std::string(BaseOf(name)) + ".IX";

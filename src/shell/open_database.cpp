@@ -1,14 +1,15 @@
 // The opening and closing of a database around its screen.
 #include "shell/open_database.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "isam/error_numbers.hpp"
-#include "isam/file_names.hpp"
 #include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
+#include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
@@ -176,9 +177,20 @@ void CloseDatabase() {
   s.cursor.reset();
 }
 
+bool EngineCanName(std::string_view databaseFile) {
+  // Every file of the database is the data file's name with another extension of up to three
+  // letters; the system takes names below PATH_MAX bytes, counted as it spells them.
+  return platform::Files().Resolve(databaseFile).size() + 4 < PATH_MAX;
+}
+
+void TooLongHint(std::string_view databaseFile) {
+  ShowHint(0, std::string(Cp437("^ Der Name der Datenbank ist zu lang:^ ")) + NameInBox(databaseFile) +
+                  std::string(Cp437("^^ Bitte einen kürzeren Ordner wählen !")));
+}
+
 bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName) {
   platform::FileSystem& fs = platform::Files();
-  const std::string host = fs.Resolve(databaseFile);
+  const std::string host = platform::ProgramSpelling(fs.Resolve(databaseFile));
   const std::size_t slash = host.rfind('/');
   std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
   if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
@@ -193,11 +205,8 @@ bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::s
   const std::string prefix = cwd == "/" ? "/" : cwd + "/";
   if (engineName.size() > prefix.size() && engineName.compare(0, prefix.size(), prefix) == 0)
     engineName.erase(0, prefix.size());
-  const bool fits = isam::WithExtension(engineName, isam::ext::kData).size() ==
-                    engineName.size() + 1 + isam::ext::kData.size();
-  if (!fits || engineName.find(' ') != std::string::npos) {
-    ShowHint(0, std::string(Cp437("Datei : ")) + std::string(databaseFile.substr(0, 79)) +
-                    std::string(Cp437(" konnte NICHT^geöffnet werden !")));
+  if (!EngineCanName(databaseFile)) {
+    TooLongHint(databaseFile);
     return false;
   }
   return true;

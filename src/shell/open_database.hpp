@@ -28,10 +28,11 @@
 
 namespace termello::shell {
 
+// Names of files with their path: as long as the system allows, so never cut.
 struct DatabaseSelection {
-  platform::PString<255> CurrentDir;
-  platform::PString<255> NewDbName;
-  platform::PString<255> ChosenDbName;
+  std::string CurrentDir;
+  std::string NewDbName;
+  std::string ChosenDbName;
 };
 DatabaseSelection& Selection();
 
@@ -51,10 +52,15 @@ void OpenDatabase(std::string_view name, std::string_view displayName = {});
 void CloseDatabase();
 
 // The engine name and the display name of a database file ("klasse.Dat" -> "klasse";
-// "/plan/klasse.Dat" -> "/plan/klasse" unless /plan is the current directory). False, after the
-// hint of a file that cannot be opened, for a name the engine could not keep: longer than its 64
-// characters of a DOS name or with a blank in it (the engine drops blanks).
+// "/plan/klasse.Dat" -> "/plan/klasse" unless /plan is the current directory), in the program's
+// spelling. Blanks and long folders are fine; false, after the hint of TooLongHint, only for a
+// name the system cannot take for the database's files.
 bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName);
+// True when every file of the database can be named (checked before a new database's files are
+// made, so that none is made and then refused).
+bool EngineCanName(std::string_view databaseFile);
+// "Der Name der Datenbank ist zu lang: ... Bitte einen kürzeren Ordner wählen !"
+void TooLongHint(std::string_view databaseFile);
 
 // OpenDatabase, the database's screen, CloseDatabase.
 void WorkWithDatabase(std::string_view engineName, std::string_view displayName);

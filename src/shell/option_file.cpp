@@ -40,12 +40,6 @@ std::string OptionFileName(std::string_view databaseName) {
   return std::string(databaseName.substr(0, start)) + std::string(base) + ".opt";
 }
 
-void FileOpenHint(std::string_view name) {
-  ShowHint(0, std::string(Cp437("Datei : ")) + std::string(name.substr(0, 79)) +
-                  std::string(Cp437(" konnte NICHT^geöffnet werden !")));
-}
-
-void FileCloseHint() { ShowHint(0, Cp437("Datei konnte NICHT geschlossen werden !")); }
 
 // ---- reading ---------------------------------------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include "platform/file_system.hpp"
 #include "platform/pstring.hpp"
 #include "records/termin_satz.hpp"
+#include "shell/file_routines.hpp"
 
 namespace termello::shell {
 
@@ -81,9 +82,5 @@ class TextLineReader {
 bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
 // The same into a file created before; `name` is the one the hints show.
 bool WriteTextLines(platform::File& file, std::string_view name, const std::vector<std::string>& lines);
-
-// The hints of the file routines.
-void FileOpenHint(std::string_view name);
-void FileCloseHint();
 
 }  // namespace termello::shell

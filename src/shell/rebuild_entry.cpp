@@ -8,12 +8,10 @@
 namespace termello::shell {
 
 namespace {
-constexpr std::size_t kMaxFileName = 192;
-
 isam::ErrorNumber RunRebuild(std::string_view fileName, std::int32_t recordLength, int numberOfKeys,
                              const KeyBlock& keys, const isam::BuildKeyFn& buildKey,
                              isam::RecordInUseTest inUse) {
-  const std::string name(fileName.substr(0, kMaxFileName));
+  const std::string name(fileName);
   std::vector<isam::KeyInfo> table;
   for (int k = 0; k < numberOfKeys && k < 100; ++k)
     table.push_back({keys[static_cast<std::size_t>(2 * k)], keys[static_cast<std::size_t>(2 * k + 1)]});

@@ -25,7 +25,7 @@ bool KeepUsedRecord(const std::uint8_t* source, std::uint8_t* dest, std::size_t 
 // The form the variable-length files use, with the size by reference.
 bool KeepUsedRecordVar(const std::uint8_t* source, std::uint8_t* dest, std::size_t& size);
 
-// The rebuild of a fixed-length record file: file name (at most 192 characters), record length,
+// The rebuild of a fixed-length record file: file name (kept whole), record length,
 // number of keys, key block and key procedure. The file layer's error number (0 = done).
 isam::ErrorNumber RebuildEntry(std::string_view fileName, std::int32_t recordLength, int numberOfKeys,
                                const KeyBlock& keys, const isam::BuildKeyFn& buildKey);

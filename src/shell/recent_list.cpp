@@ -7,6 +7,7 @@
 #include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "shell/date_time_line.hpp"
+#include "shell/file_routines.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/option_file.hpp"
 #include "shell/program_exit.hpp"
@@ -20,8 +21,8 @@ using platform::Cp437;
 namespace {
 constexpr std::string_view kStartMark = "*A";
 constexpr std::string_view kEndMark = "*E";
-constexpr std::size_t kMaxName = 79;
 constexpr std::size_t kKept = 5;  // lines read after the start mark
+constexpr std::size_t kListWidth = 33;  // columns 30 to 62
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -36,7 +37,7 @@ RecentEntries& Recent() {
 }
 
 void AddToRecentList(std::string_view nameIn) {
-  const std::string name(nameIn.substr(0, kMaxName));
+  const std::string name(nameIn);
   const std::string file(kRecentFile);
   if (!platform::Files().Exists(file)) {
     WriteTextLines(file, {std::string(kStartMark), name, std::string(kEndMark)});
@@ -112,7 +113,9 @@ std::string PickRecentDatabase() {
   if (r.entries.empty()) return cancelled;
   std::vector<std::string> items;
   for (const auto& e : r.entries) {
-    std::string shown = Upper(e.view());
+    // The list is narrower than its column: a long name shows its end, which tells the
+    // databases of one deep folder apart.
+    std::string shown = Upper(TailShown(e, std::min<std::size_t>(r.columnWidth, kListWidth)));
     shown.resize(static_cast<std::size_t>(r.columnWidth), ' ');
     items.push_back(std::move(shown));
   }
@@ -128,7 +131,7 @@ std::string PickRecentDatabase() {
   list.Erase();
   if (command != toolkit::kCmdSelect) return cancelled;
   r.remembered = list.Choice();
-  return r.entries[static_cast<std::size_t>(list.Choice() - 1)].str();
+  return r.entries[static_cast<std::size_t>(list.Choice() - 1)];
 }
 
 }  // namespace termello::shell

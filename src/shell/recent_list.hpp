@@ -5,7 +5,7 @@
 //   up to five names        with their full paths, the most recently created or chosen first
 //   "*E"                    end mark
 //
-// Contract: AddToRecentList puts a name on top (cut to 79 characters) unless it is first
+// Contract: AddToRecentList puts a name on top (whole: a cut name is another file) unless it is first
 // already (compared as DOS names, without regard to case); the fifth name read falls off, a name further down is not removed. A file that cannot
 // be read or written gets the hints of option_file.hpp and is left as it was. ReadMarkedSection
 // takes at most ten entries; PickRecentDatabase answers "\" for a missing file, an empty list
@@ -24,7 +24,7 @@ inline constexpr std::string_view kRecentFile = "LastDBs.Txt";
 inline constexpr std::size_t kMaxMarkedEntries = 10;
 
 struct RecentEntries {
-  std::vector<platform::PString<255>> entries;
+  std::vector<std::string> entries;
   int columnWidth = 40;
   int remembered = 1;  // position picked last time
 };

@@ -16,7 +16,7 @@ struct ShellGlobals {
   std::uint8_t NetMode = NoNet;
   bool ReadOnlyMode = false;
   bool InfoMode = false;
-  platform::PString<79> InfoDbName;
+  std::string InfoDbName;  // with its path, as long as the system allows
   platform::PString<255> VersionText{platform::Cp437("Version 1.4 P")};
   std::uint8_t MenuChoice = 0;
 };

@@ -1,4 +1,4 @@
-// File-name rules: the ";" split, blank removal, the extension rule and the 64-character limit.
+// File-name rules: the ";" split, the extension rule, and names kept whole.
 #include "isam/file_names.hpp"
 
 #include <gtest/gtest.h>
@@ -28,25 +28,34 @@ TEST(FileNames, ExtensionIsReplacedOrAppended) {
   for (const auto& c : cases) EXPECT_EQ(WithExtension(c.name, c.extension), c.expected) << c.name;
 }
 
-// The cut keeps the extension: cutting it off instead gave the data, index and dialog file of a
-// long name one and the same file (MakeFileBlock then wrote the index over the data file).
-TEST(FileNames, ResultIsCutTo64CharactersKeepingTheExtension) {
-  EXPECT_EQ(WithExtension(std::string(70, 'A'), "DAT"), std::string(60, 'A') + ".DAT");
-  EXPECT_EQ(WithExtension(std::string(61, 'B'), "DAT"), std::string(60, 'B') + ".DAT");
-  EXPECT_EQ(WithExtension(std::string(61, 'B'), "IX"), std::string(61, 'B') + ".IX");
-  EXPECT_EQ(WithExtension(std::string(60, 'B'), "DAT"), std::string(60, 'B') + ".DAT");
-  EXPECT_EQ(WithExtension(std::string(62, 'C') + ".OLD", "DAT"), std::string(60, 'C') + ".DAT");
-  for (std::size_t length : {60u, 61u, 62u, 63u, 64u, 70u, 200u}) {
-    const FileNames n = NamesOf(std::string(length, 'N'));
-    const std::string all[] = {n.data, n.index, n.dialog, n.save, n.message};
-    for (std::size_t i = 0; i < 5; ++i) {
-      EXPECT_LE(all[i].size(), kMaxDosNameLength) << length;
-      for (std::size_t j = i + 1; j < 5; ++j) EXPECT_NE(all[i], all[j]) << length;
-    }
-  }
+// Names are kept whole: cut to 64 characters or without their blanks, the name of a database in
+// a deep folder or in "Schule 2026" named another file, in another folder, or one that the
+// shell had just created under the full name.
+TEST(FileNames, LongNamesAndBlanksAreKeptWhole) {
+  const std::string deep = "/home/schueler/Dokumente/Schule und Freizeit/" + std::string(150, 'x') + "/klasse";
+  const FileNames n = NamesOf(deep);
+  EXPECT_EQ(n.data, deep + ".DAT");
+  EXPECT_EQ(n.index, deep + ".IX");
+  EXPECT_EQ(n.dialog, deep + ".DIA");
+  EXPECT_EQ(n.save, deep + ".SAV");
+  EXPECT_EQ(n.message, deep + ".MSG");
+  EXPECT_EQ(WithExtension(std::string(300, 'A') + ".OLD", "DAT"), std::string(300, 'A') + ".DAT");
 }
 
-TEST(FileNames, SplitAtSemicolonsAfterRemovingBlanks) {
+// A database made as "klasse.Dat" stays "klasse.Dat": the rebuild after its first opening made
+// the data file anew as "klasse.DAT", so the name the user saw in the folder changed.
+TEST(FileNames, AnExtensionThatIsAlreadyTheOneWantedKeepsItsSpelling) {
+  const ExtensionCase cases[] = {
+      {"klasse.Dat", "DAT", "klasse.Dat"},
+      {"klasse.dat", "DAT", "klasse.dat"},
+      {"klasse.ix", "IX", "klasse.ix"},
+      {"klasse.Dat", "IX", "klasse.IX"},
+      {"klasse.Data", "DAT", "klasse.DAT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithExtension(c.name, c.extension), c.expected) << c.name;
+}
+
+TEST(FileNames, SplitAtSemicolonsKeepingBlanks) {
   struct Case {
     const char* name;
     const char* data;
@@ -54,7 +63,7 @@ TEST(FileNames, SplitAtSemicolonsAfterRemovingBlanks) {
     const char* save;
   } const cases[] = {
       {"TERMIN", "TERMIN", "TERMIN", ""},
-      {" MEINE DB ", "MEINEDB", "MEINEDB", ""},
+      {"MEINE DB", "MEINE DB", "MEINE DB", ""},
       {"D:\\DATEN;E:\\IDX", "D:\\DATEN", "E:\\IDX", ""},
       {"A;B;C:\\SICHER", "A", "B", "C:\\SICHER"},
       {"A;", "A", "A", ""},
@@ -69,15 +78,15 @@ TEST(FileNames, SplitAtSemicolonsAfterRemovingBlanks) {
 
 TEST(FileNames, EveryFileOfAFileblock) {
   const FileNames n = NamesOf("Daten\\Schule 1;Index\\S1.old");
-  EXPECT_EQ(n.data, "Daten\\Schule1.DAT");
+  EXPECT_EQ(n.data, "Daten\\Schule 1.DAT");
   EXPECT_EQ(n.index, "Index\\S1.IX");
-  EXPECT_EQ(n.dialog, "Daten\\Schule1.DIA");
-  EXPECT_EQ(n.save, "Daten\\Schule1.SAV");
-  EXPECT_EQ(n.message, "Daten\\Schule1.MSG");
+  EXPECT_EQ(n.dialog, "Daten\\Schule 1.DIA");
+  EXPECT_EQ(n.save, "Daten\\Schule 1.SAV");
+  EXPECT_EQ(n.message, "Daten\\Schule 1.MSG");
   EXPECT_FALSE(n.separateSave);
 
   const FileNames s = NamesOf("A.Dat;A;B:\\SAVE");
-  EXPECT_EQ(s.data, "A.DAT");
+  EXPECT_EQ(s.data, "A.Dat");
   EXPECT_EQ(s.save, "B:\\SAVE.SAV");
   EXPECT_TRUE(s.separateSave);
 }

@@ -38,7 +38,9 @@ void RunAgainstModel(std::uint32_t seed) {
         const auto* e = table.find(k);
         const auto m = model.find(k);
         ASSERT_EQ(e != table.end(), m != model.end()) << "seed " << seed << " step " << step << " key " << k;
-        if (e != table.end()) ASSERT_EQ(e->second, m->second) << "seed " << seed << " key " << k;
+        if (e != table.end()) {
+          ASSERT_EQ(e->second, m->second) << "seed " << seed << " key " << k;
+        }
       }
       ASSERT_EQ(table.size(), model.size());
     }

@@ -3,6 +3,9 @@
 // progress calls of every phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "isam/btree.hpp"
 #include "isam/index_check.hpp"
 #include "isam/engine_error_state.hpp"
@@ -121,6 +124,26 @@ TEST_F(RebuildTest, SaveAndDataFileBothPresentChangeNothing) {
   EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildSaveAndDataExist);
   EXPECT_EQ(Bytes("R.DAT"), data);
   EXPECT_EQ(Bytes("R.IX"), index);
+}
+
+// The files of a database in a folder with a blank, deeper than 64 characters, come back from
+// the rebuild in that folder under the spelling they had ("klasse.Dat", "klasse.ix"), and
+// nothing is made anywhere else.
+TEST_F(RebuildTest, FilesInADeepFolderWithABlankKeepTheirNameAndSpelling) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::current_path() / "Schule und Freizeit" / std::string(80, 'k') / "Klasse 7b";
+  fs::create_directories(folder);
+  const std::string base = (folder / "klasse").string();
+  ASSERT_EQ(MakeFileBlock(base + ".Dat;" + base + ".ix", kRecLen, 4, kPlannerKeys), 0);
+  ASSERT_TRUE(fs::exists(folder / "klasse.Dat"));
+  ASSERT_EQ(RebuildFileBlock(PlannerRebuild(base, PlannerKey)), 0);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"klasse.Dat", "klasse.ix"}));
+  FileLayerBlock* fb = OpenFileBlock(base, {});
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(RebuildTest, RequestErrors) {

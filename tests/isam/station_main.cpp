@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> a(argv, argv + argc);
   if (a.size() < 3) return 3;
   const std::string& cmd = a[1];
-  // Names of the engine are DOS names of at most 64 characters: work beside the database.
+  // The stations work beside the database, as the planner does in its working directory.
   if (::chdir(a[2].c_str()) != 0) return 3;
   const std::uint8_t mode = (cmd == "crash" && a.size() > 3 && a[3] != "shared") ? netmode::kNoNet : netmode::kNovell;
   if (StartFileLayer(mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000) != 0) return Fail("start", 1);

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/posix_file_system.hpp"
 #include "temp_dir.hpp"
@@ -159,6 +162,34 @@ TEST_F(PosixFileSystemTest, UmlautsInTheProgramsNamesFindTheSystemsUtf8Names) {
   EXPECT_EQ(fs_.Resolve(base + "J\x81RGEN/PL\x8ENE.DAT"), base + "J\xC3\xBCrgen/Pl\xC3\xA4ne.dat");
   EXPECT_TRUE(fs_.Exists(base + "M\x9ALLER.DAT"));
   EXPECT_FALSE(fs_.Exists(base + "J\x81rgen/Plane.dat"));
+}
+
+// A name typed with umlauts was created in CP437 bytes, which `ls` shows as "B?cher.Dat" and
+// which no other program can type. New names are UTF-8 on disk; the directory listing and the
+// current directory come back in the program's CP437, so a name picked from a list finds its file.
+TEST_F(PosixFileSystemTest, NewNamesWithUmlautsAreUtf8OnDiskAndListedInCp437) {
+  const std::string base = dir_.Path() + "/";
+  ASSERT_TRUE(fs_.Create(base + "B\x81" "cher.Dat").ok());
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "B\xC3\xBC" "cher.Dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "B\x81" "cher.Dat"));
+  ASSERT_EQ(::mkdir((dir_ / "S\xC3\xA4tze").c_str(), 0755), 0);
+  ASSERT_TRUE(fs_.Create(base + "s\x84tze/Neu \x94l.dat").ok());  // an existing folder, a new file
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "S\xC3\xA4tze/Neu \xC3\xB6l.dat"));
+
+  Put("Euro\xE2\x82\xAC.dat", "e");  // "€" has no CP437 byte: listed as on disk
+  const auto listed = fs_.List(dir_.Path());
+  ASSERT_TRUE(listed.ok());
+  std::vector<std::string> names;
+  for (const auto& e : listed.value) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B\x81" "cher.Dat", "Euro\xE2\x82\xAC.dat", "S\x84tze"}));
+  for (const auto& n : names) EXPECT_TRUE(fs_.Exists(base + n) || fs_.DirectoryExists(base + n)) << n;
+
+  const std::filesystem::path before = std::filesystem::current_path();
+  ASSERT_EQ(fs_.ChangeDirectory(base + "S\x84tze"), 0);
+  EXPECT_EQ(fs_.CurrentDirectory(), base + "S\x84tze");
+  EXPECT_TRUE(fs_.Exists(fs_.CurrentDirectory() + "/neu \x94l.DAT"));
+  std::filesystem::current_path(before);
 }
 
 TEST(DiskSpaceFromStatvfs, GivesDos36hFiguresThatFitSignedTotals) {

@@ -40,7 +40,7 @@ TEST_F(ChooseDatabaseTest, VorhandeneOpensTheDatabaseInTheCurrentDirectory) {
   EXPECT_EQ(File("/schule/LastDBs.Txt"), "*A\r\n/schule/klasse.Dat\r\n*E\r\n");
   EXPECT_TRUE(Has("/schule/klasse.IX"));
   EXPECT_EQ(Options().ArtText.view(), "Klausuren/Termine");
-  EXPECT_EQ(Selection().CurrentDir.view(), "/schule/*.dat");
+  EXPECT_EQ(Selection().CurrentDir, "/schule/*.dat");
 }
 
 TEST_F(ChooseDatabaseTest, ADatabaseInAnotherDirectoryOpensThereWithItsOptions) {
@@ -50,7 +50,7 @@ TEST_F(ChooseDatabaseTest, ADatabaseInAnotherDirectoryOpensThereWithItsOptions) 
   Term().Key(key::kEnter).Key(K('j'));
   ChooseExistingDatabase();
   EXPECT_TRUE(Term().ScriptDone());
-  EXPECT_EQ(Selection().ChosenDbName.view(), "/plan/klasse.Dat");
+  EXPECT_EQ(Selection().ChosenDbName, "/plan/klasse.Dat");
   EXPECT_TRUE(Has("/plan/klasse.IX"));
   EXPECT_FALSE(Has("/schule/klasse.IX"));
   EXPECT_EQ(Options().ArtText.view(), "Termine");

@@ -34,7 +34,7 @@ TEST_P(CommandLineTest, SetsTheGlobalsOrRefuses) {
   EXPECT_EQ(g.NetMode, c.netMode);
   EXPECT_EQ(g.ReadOnlyMode, c.readOnly);
   EXPECT_EQ(g.InfoMode, c.info);
-  EXPECT_EQ(g.InfoDbName.str(), c.infoName);
+  EXPECT_EQ(g.InfoDbName, c.infoName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,12 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         Bad({"/O", "x"}),
         Bad({"/O", ""})));
 
-TEST(CommandLine, InfoNameIsCutTo79Characters) {
-  const std::string arg = "Info:" + std::string(100, 'a');
+// A database in a deep folder: the name cut to 79 characters named another file, so a login
+// script's Info mode found nothing and ended silently.
+TEST(CommandLine, InfoNameIsKeptWhole) {
+  const std::string folder = "/home/schueler/dokumente/schule und freizeit/" + std::string(100, 'a');
+  const std::string arg = "Info:" + folder + "/plan.dat";
   const std::vector<std::string_view> args = {"/O", arg};
   ShellGlobals g;
   ASSERT_TRUE(ParseCommandLine(args, g));
-  EXPECT_EQ(g.InfoDbName.str(), std::string(79, 'A'));
+  EXPECT_EQ(g.InfoDbName, "/HOME/SCHUELER/DOKUMENTE/SCHULE UND FREIZEIT/" + std::string(100, 'A') + "/PLAN.DAT");
 }
 
 }  // namespace

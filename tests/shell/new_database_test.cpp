@@ -2,6 +2,7 @@
 // command from the name to the first opening.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ class CheckNewDbNameCases : public DatabaseFixture, public ::testing::WithParamI
 TEST_P(CheckNewDbNameCases, EndInDatAndCopyTheTemplate) {
   Selection().NewDbName = GetParam().given;
   EXPECT_TRUE(CheckNewDbName());
-  EXPECT_EQ(Selection().NewDbName.view(), GetParam().made);
+  EXPECT_EQ(Selection().NewDbName, GetParam().made);
   EXPECT_EQ(File(GetParam().made), TemplateBytes());
-  EXPECT_EQ(Selection().CurrentDir.view(), "/");
+  EXPECT_EQ(Selection().CurrentDir, "/");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,6 +145,57 @@ TEST_F(DatabaseFixture, CreateNewDatabaseMakesAllFilesAndBuildsTheIndexAtTheFirs
   EXPECT_TRUE(Showed("Datenbank im SaveModus bearbeiten ?"));
   EXPECT_TRUE(Showed("KLASSE Index defekt, gelöscht oder ungültig. Neuaufbau ?")) << Shot(10).Dump();
   EXPECT_EQ(Database(), nullptr);
+}
+
+class DeepFolderTest : public DatabaseFixture {
+ protected:
+  // Makes and enters the folder, with the template beside it.
+  void Enter(const std::string& folder) {
+    for (std::size_t at = 1; at <= folder.size(); ++at) {
+      if (at == folder.size() || folder[at] == '/') {
+        ASSERT_EQ(files_.MakeDirectory(folder.substr(0, at)), platform::dos::kOk) << folder.substr(0, at);
+      }
+    }
+    ASSERT_EQ(files_.ChangeDirectory(folder), platform::dos::kOk);
+    files_.WriteFile(folder + "/Start.dat", TemplateBytes());
+    files_.WriteFile(folder + "/Termello.hlp", kHelpFile);
+  }
+  std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : files_.List(folder).value) out.push_back(e.name);
+    return out;
+  }
+};
+
+// In a folder deeper than 64 characters, or with a blank, the new database's files were made,
+// then the name was refused ("konnte NICHT geöffnet werden") and the files stayed behind. Now it
+// is made, opened and indexed there under the name typed, and its data file keeps ".Dat".
+TEST_F(DeepFolderTest, ANewDatabaseInADeepFolderWithABlankIsMadeAndOpened) {
+  const std::string folder = "/home/schueler/Dokumente/Schule und Freizeit/" + std::string(90, 'k');
+  Enter(folder);
+  Term().Type("meine db").Key(key::kEnter);
+  Term().Key(K('j')).Key(K('j'));  // both kinds, exams first
+  Term().Key(K('n'));              // no SaveModus
+  Term().Key(K('j'));              // index missing: rebuild
+  CreateNewDatabase();
+  EXPECT_TRUE(Term().ScriptDone()) << Shot(0).Dump();
+  EXPECT_EQ(File("LastDBs.Txt"), "*A\r\n" + folder + "/meine db.Dat\r\n*E\r\n");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"LastDBs.Txt", "Start.dat", "Termello.hlp", "meine db.DIA", "meine db.Dat",
+                                                     "meine db.IX", "meine db.opt"}));
+  EXPECT_FALSE(Showed("konnte NICHT"));
+}
+
+// A name the system cannot take is refused before anything is made.
+TEST_F(DeepFolderTest, ANameTooLongForTheSystemIsRefusedBeforeAnyFileIsMade) {
+  std::string folder;
+  while (folder.size() < PATH_MAX - 12) folder += "/" + std::string(200, 'o');
+  Enter(folder);
+  Term().Type("klasse").Key(key::kEnter);
+  Term().Key(key::kEsc);  // the hint
+  CreateNewDatabase();
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_TRUE(Showed("zu lang")) << Shot(0).Dump();
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"Start.dat", "Termello.hlp"}));
 }
 
 TEST_F(DatabaseFixture, EscInTheNameBoxChangesNothing) {

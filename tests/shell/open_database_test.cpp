@@ -2,6 +2,8 @@
 // engine's questions at the first use, the error hints, and the names the engine gets.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 
 #include "isam/fileblock.hpp"
@@ -162,13 +164,20 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Root", "/r.Dat", "/r", "r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DatabaseFixture, ANameTheEngineCouldNotKeepIsRefusedWithTheHint) {
+// Deep folders and blanks are names like any other; only a name the system cannot take for the
+// database's files is refused, with a hint that says why.
+TEST_F(DatabaseFixture, LongNamesAndBlanksWorkAndOnlyATooLongNameIsRefused) {
   std::string engine, display;
-  const std::string deep = "/" + std::string(60, 'd') + "/klasse.Dat";
-  Term().Key(key::kEsc).Key(key::kEsc);
-  EXPECT_FALSE(EngineNameOf(deep, engine, display));
-  EXPECT_FALSE(EngineNameOf("/mit blank/klasse.Dat", engine, display));
-  EXPECT_TRUE(Showed("konnte NICHT")) << Shot(0).Dump();
+  const std::string deep = "/" + std::string(200, 'd') + "/Schule 2026/klasse.Dat";
+  EXPECT_TRUE(EngineNameOf(deep, engine, display));
+  EXPECT_EQ(engine, std::string(200, 'd') + "/Schule 2026/klasse");  // below the current "/"
+  EXPECT_EQ(display, "klasse");
+  EXPECT_TRUE(EngineNameOf("/mit blank/meine db.Dat", engine, display));
+  EXPECT_EQ(engine, "mit blank/meine db");
+
+  Term().Key(key::kEsc);
+  EXPECT_FALSE(EngineNameOf("/" + std::string(PATH_MAX, 'x') + "/klasse.Dat", engine, display));
+  EXPECT_TRUE(Showed("zu lang")) << Shot(0).Dump();
   EXPECT_TRUE(Term().ScriptDone());
 }
 

@@ -52,9 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"EmptyList", "*A\r\n*E\r\n", "x", {"*A", "x", "*E"}},
         AddCase{"OnlyTheStartMark", "*A\r\n", "x", {"*A", "x", "*E"}},
         AddCase{"LineFeedsOnly", "*A\n1\n*E\n", "2", {"*A", "2", "1", "*E"}},
-        AddCase{"NameCutTo79", nullptr,
-                "/0123456789012345678901234567890123456789012345678901234567890123456789012345678/too-long",
-                {"*A", "/012345678901234567890123456789012345678901234567890123456789012345678901234567", "*E"}}),
+        // Cut to 79 characters the name of a database in a deep folder named another file.
+        AddCase{"DeepFolderKeptWhole", nullptr,
+                "/home/schueler/Dokumente/Schule und Freizeit/0123456789012345678901234567890123456789/klasse.Dat",
+                {"*A", "/home/schueler/Dokumente/Schule und Freizeit/0123456789012345678901234567890123456789/klasse.Dat", "*E"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SectionCase {
@@ -73,7 +74,7 @@ TEST_P(ReadMarkedSectionCases, TakeTheLinesBetweenTheMarks) {
   Recent().entries.emplace_back("old");
   ReadMarkedSection("LastDBs.Txt", "*A", "*E", c.fixedWidth);
   std::vector<std::string> got;
-  for (const auto& e : Recent().entries) got.push_back(e.str());
+  for (const auto& e : Recent().entries) got.push_back(e);
   EXPECT_EQ(got, c.entries);
   EXPECT_EQ(Recent().columnWidth, c.width);
 }
@@ -152,6 +153,16 @@ TEST_F(PickRecentTest, ShowsTheEntriesInCapitalsAndAnswersTheEntryAsStored) {
   EXPECT_EQ(s.Text(29, 13, 1), "└");
   EXPECT_NE(s.At(30, 7).attr, s.At(30, 8).attr);  // the first entry highlighted
   EXPECT_EQ(Dump().find("ZULETZT"), std::string::npos);  // the list is gone
+}
+
+// Databases of one deep folder began alike: shown by their first 40 characters they could not
+// be told apart. A long entry shows its end; the answer is still the whole name.
+TEST_F(DatabaseFixture, ALongEntryShowsItsEndAndAnswersTheWholeName) {
+  const std::string deep = "/home/schueler/Dokumente/Schule und Freizeit/Klasse7/mathe.Dat";
+  files_.WriteFile("LastDBs.Txt", "*A\r\n" + deep + "\r\n*E\r\n");
+  Term().Key(key::kEnter);
+  EXPECT_EQ(PickRecentDatabase(), deep);
+  EXPECT_EQ(Shot(0).Text(30, 7, 33), "...UND FREIZEIT/KLASSE7/MATHE.DAT") << Shot(0).Dump();
 }
 
 TEST_F(PickRecentTest, TheChosenPositionIsPreselectedNextTime) {
