@@ -16,6 +16,7 @@
 #include "isam/key_text.hpp"
 #include "isam/rebuild_message.hpp"
 #include "isam/varrec.hpp"
+#include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 
@@ -106,7 +107,7 @@ class SlotStream {
 FileNames AsOnDisk(FileNames names) {
   const auto& fs = platform::Files();
   for (std::string* name : {&names.data, &names.index})
-    if (fs.Exists(*name)) *name = fs.Resolve(*name);
+    if (fs.Exists(*name)) *name = platform::ProgramSpelling(fs.Resolve(*name));
   return names;
 }
 

@@ -49,8 +49,34 @@ bool AllAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+namespace {
+// Well-formed UTF-8: lead bytes with the right number of continuation bytes, no overlong forms.
+bool IsUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;  // continuation bytes
+    if (b >= 0x80) {
+      if (b >= 0xC2 && b <= 0xDF) n = 1;
+      else if (b >= 0xE0 && b <= 0xEF) n = 2;
+      else if (b >= 0xF0 && b <= 0xF4) n = 3;
+      else return false;
+    }
+    if (s.size() - i <= n) return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+}  // namespace
+
 std::string HostSpelling(std::string_view programName) {
-  return AllAscii(programName) ? std::string(programName) : Cp437ToUtf8(programName);
+  if (AllAscii(programName)) return std::string(programName);
+  // A name with a character that has no CP437 byte can only have come from the disk, spelled
+  // as the disk spells it (ProgramSpelling keeps such names).
+  if (IsUtf8(programName) && ProgramSpelling(programName) == programName) return std::string(programName);
+  return Cp437ToUtf8(programName);
 }
 
 std::string ProgramSpelling(std::string_view hostName) {

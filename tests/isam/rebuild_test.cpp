@@ -127,20 +127,21 @@ TEST_F(RebuildTest, SaveAndDataFileBothPresentChangeNothing) {
 }
 
 // The files of a database in a folder with a blank, deeper than 64 characters, come back from
-// the rebuild in that folder under the spelling they had ("klasse.Dat", "klasse.ix"), and
-// nothing is made anywhere else.
+// the rebuild in that folder under the spelling they had ("Bücher 7b.Dat", "Bücher 7b.ix"), and
+// nothing is made anywhere else. The program spells the name in CP437, the disk in UTF-8: the
+// data file made anew once came back as "B├╝cher 7b.Dat".
 TEST_F(RebuildTest, FilesInADeepFolderWithABlankKeepTheirNameAndSpelling) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::current_path() / "Schule und Freizeit" / std::string(80, 'k') / "Klasse 7b";
   fs::create_directories(folder);
-  const std::string base = (folder / "klasse").string();
+  const std::string base = folder.string() + "/B\x81" "cher 7b";
   ASSERT_EQ(MakeFileBlock(base + ".Dat;" + base + ".ix", kRecLen, 4, kPlannerKeys), 0);
-  ASSERT_TRUE(fs::exists(folder / "klasse.Dat"));
+  ASSERT_TRUE(fs::exists(folder / "B\xC3\xBC" "cher 7b.Dat"));
   ASSERT_EQ(RebuildFileBlock(PlannerRebuild(base, PlannerKey)), 0);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"klasse.Dat", "klasse.ix"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"B\xC3\xBC" "cher 7b.Dat", "B\xC3\xBC" "cher 7b.ix"}));
   FileLayerBlock* fb = OpenFileBlock(base, {});
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(CloseFileBlock(fb), 0);

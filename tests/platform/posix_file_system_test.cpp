@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_name.hpp"
 #include "platform/posix_file_system.hpp"
 #include "temp_dir.hpp"
 
@@ -190,6 +191,25 @@ TEST_F(PosixFileSystemTest, NewNamesWithUmlautsAreUtf8OnDiskAndListedInCp437) {
   EXPECT_EQ(fs_.CurrentDirectory(), base + "S\x84tze");
   EXPECT_TRUE(fs_.Exists(fs_.CurrentDirectory() + "/neu \x94l.DAT"));
   std::filesystem::current_path(before);
+}
+
+TEST(NameSpelling, ProgramAndHostSpellingsMapOntoEachOther) {
+  struct Case {
+    const char* program;  // CP437, as the program holds it
+    const char* host;     // as the disk spells it
+  } const cases[] = {
+      {"klasse.Dat", "klasse.Dat"},
+      {"B\x81" "cher 7b.Dat", "B\xC3\xBC" "cher 7b.Dat"},
+      {"\x8E\x99\x9A\xE1", "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"},
+      // "€" has no CP437 byte: such a name stays as the disk spells it, both ways.
+      {"Euro\xE2\x82\xAC", "Euro\xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostSpelling(c.program), c.host) << c.program;
+    EXPECT_EQ(ProgramSpelling(c.host), c.program) << c.host;
+  }
+  // Bytes that are no UTF-8 from the disk stay as they are.
+  EXPECT_EQ(ProgramSpelling("M\x81ller"), "M\x81ller");
 }
 
 TEST(DiskSpaceFromStatvfs, GivesDos36hFiguresThatFitSignedTotals) {
