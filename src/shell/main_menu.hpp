@@ -30,7 +30,9 @@ enum MenuCommand : int {
 // initializing menu: " / "Error initializing help line: " and the status on standard output,
 // exit code 1.
 void BuildMainMenu();
-// The chosen item's command number, or 0 when the menu was left without a choice.
+// The chosen item's command number, or 0 when the menu was left without a choice. Alt with a bar
+// item's hot key opens its pull-down (or chooses it), also from an open one; Alt+X gives kCmdEnde,
+// so that the ENDE question is asked.
 int RunMainMenu();
 // Removes menu and help line, hides the mouse pointer, releases both.
 void EraseMainMenu();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/program_exit.hpp"
@@ -22,6 +23,9 @@ using platform::Cp437;
 namespace {
 
 constexpr int kBarX1 = 2, kBarX2 = 79, kBarLine = 2;
+// Alt+X, the DOS programs' key for leaving, ends the menu with this command and asks the ENDE
+// question; an own number, because the menu's command numbers below 200 are the toolkit's moves.
+constexpr int kCmdAltX = toolkit::kCmdUser;
 constexpr std::uint8_t kLightShade = 176;
 
 struct MenuObjects {
@@ -116,6 +120,8 @@ void BuildMainMenu() {
   // The help line is the main menu's only help: F1 does nothing here.
   InstallHooks(m.Commands(), false);
   m.Commands().helpProc = nullptr;
+  if (!m.Commands().Add(kCmdAltX, platform::key::Alt('X')))
+    FatalStatus(Cp437("Error initializing menu: "), toolkit::status::kBadItem);
 
   objects->helpLine.Draw();
   m.Draw();
@@ -124,7 +130,8 @@ void BuildMainMenu() {
 
 int RunMainMenu() {
   if (!Objects()) return 0;
-  return Objects()->menu.Run();
+  const int command = Objects()->menu.Run();
+  return command == kCmdAltX ? kCmdEnde : command;
 }
 
 void EraseMainMenu() {

@@ -210,6 +210,8 @@ bool EntryScreen::LeaveField() {
     const std::string message = f.value->Check(text, f.required);
     if (!message.empty()) {
       Refuse(message);
+      // The user types the value again, as on entering the field, instead of editing the end.
+      editor_.Restart();
       return false;
     }
     // Only an edited text goes back: passing over a field never rewrites its variable.

@@ -25,8 +25,10 @@
 // - Marked fields (EntryField::marked) are blank and never entered (entry_field.hpp).
 // - Leaving a field checks its edited text (a required field's text always) for range, date and
 //   required; a refused text goes to the error procedure (errorProc, the program's
-//   FieldErrorHint; a bell when none) and the cursor stays. An accepted edited text is stored in
-//   the caller's variable at once, then the exit hook runs and may refuse leaving. The entry hook runs whenever the cursor comes into a field.
+//   FieldErrorHint; a bell when none) and the cursor stays in the field, back at its start, where
+//   the first key typed replaces the refused text (FieldEditor::Restart). An accepted edited
+//   text is stored in the caller's variable at once, then the exit hook runs and may refuse
+//   leaving. The entry hook runs whenever the cursor comes into a field.
 // - Run returns the command that ended it: kCmdDone (Ctrl+Enter, Ctrl+K Ctrl+D, Ctrl+K Ctrl+Q, or
 //   Enter after AddEnterAsDone), kCmdQuit (Esc), kCmdNested (see above), or an exit command the
 //   caller added (command 200 and above, or AddExit). Every end but Esc first leaves the current field as above; kCmdDone

@@ -20,6 +20,13 @@ void FieldEditor::Load(std::string_view text) {
   modified_ = false;
 }
 
+void FieldEditor::Restart() {
+  cursor_ = 0;
+  Settle();
+  firstKey_ = true;
+  skipped_ = false;
+}
+
 std::string FieldEditor::Value() const {
   if (template_) return picture_.IsEmpty(text_) ? std::string() : text_;
   std::string v = text_;
@@ -34,6 +41,12 @@ std::size_t FieldEditor::MaxCursor() const {
     return last == std::string::npos ? 0 : last;
   }
   return std::min(text_.size(), Width() - 1);
+}
+
+bool FieldEditor::AtEndOfFullField() const {
+  if (Width() == 0 || cursor_ != MaxCursor()) return false;
+  if (template_) return !picture_.IsLiteral(cursor_) && text_[cursor_] != ' ';
+  return text_.size() == Width();
 }
 
 void FieldEditor::Settle() {
@@ -156,18 +169,24 @@ void FieldEditor::WordRight() {
 
 void FieldEditor::Backspace() {
   EndFirstKey();
+  // The cursor cannot go past the field, so in a full one it shows the end on the last cell.
+  const bool atEnd = AtEndOfFullField();
   if (template_) {
-    const std::size_t prev = picture_.PrevSlot(cursor_);
-    if (prev == std::string::npos) return;
-    cursor_ = prev;
+    if (!atEnd) {
+      const std::size_t prev = picture_.PrevSlot(cursor_);
+      if (prev == std::string::npos) return;
+      cursor_ = prev;
+    }
     text_[cursor_] = ' ';
     modified_ = true;
     return;
   }
-  if (cursor_ == 0) return;
-  // At the last column of a full field the cursor stands on the last character: Backspace then
-  // removes the character before it, as everywhere else.
-  text_.erase(--cursor_, 1);
+  if (atEnd) {
+    text_.pop_back();
+  } else {
+    if (cursor_ == 0) return;
+    text_.erase(--cursor_, 1);
+  }
   modified_ = true;
 }
 

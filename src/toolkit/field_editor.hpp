@@ -8,8 +8,12 @@
 //   length, literals in place; typing overwrites the next free position, the cursor never rests
 //   on a literal, and typing a literal moves past the next occurrence of it (so "1.5.2024" typed
 //   into "dd.mm.yyyy" gives "1 .5 .2024", which the date check reads as 01.05.2024).
-// - The first character typed after Load() replaces the whole old contents; any other editing key
-//   first ends that state.
+// - The first character typed after Load() or Restart() replaces the whole old contents; any other
+//   editing key first ends that state. Restart() is for a text the field refused: the user types
+//   the value again as on first entry, and until then the refused text stays (still modified).
+// - At the last position of a full field (a free field holding Width() characters, a template
+//   whose last free position is filled) the cursor stands after the last character: Backspace
+//   removes that character, as End and then Backspace does in a field that is not full.
 // - A real field (SetDecimalComma) takes a typed "," as its point ".", so "2,5" and "2.5" type
 //   alike.
 // - Type() refuses (false, nothing changed) a character the picture's class does not accept at
@@ -35,6 +39,8 @@ class FieldEditor {
   // New contents (cut to the width; a template field lays it over its blank form). Cursor to the
   // start, first-key-replaces armed, not modified.
   void Load(std::string_view text);
+  // Cursor to the start and first-key-replaces armed again; text and modified state stay.
+  void Restart();
 
   bool Type(std::uint8_t ch);
   void Left();
@@ -69,6 +75,8 @@ class FieldEditor {
     skipped_ = false;
   }
   std::size_t MaxCursor() const;
+  // The cursor stands on the last position of a full field (see the contract).
+  bool AtEndOfFullField() const;
   void Settle();  // moves the cursor of a template field off literals
 
   Picture picture_;

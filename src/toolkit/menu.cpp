@@ -209,6 +209,13 @@ bool PullDownMenu::HandleMouse(const InputEvent& ev, int& result, bool& leave) {
   return false;
 }
 
+bool PullDownMenu::HandleAlt(platform::KeyCode k, int& result) {
+  const std::uint8_t ch = AltHotChar(k);
+  if (ch == 0) return false;
+  const int i = FindHot(barItems_, ch, barCurrent_);
+  return i >= 0 && Choose(i, -1, result);
+}
+
 int PullDownMenu::Run() {
   if (!bar_.IsInit() || barItems_.empty()) return 0;
   if (!bar_.Shown()) Draw();
@@ -280,6 +287,10 @@ int PullDownMenu::Run() {
         if (commands_.IsExit(cmd)) {
           Close();
           return cmd;
+        }
+        if (cmd == kCmdNone) {
+          if (HandleAlt(k, result)) return result;
+          break;
         }
         const std::uint8_t ch = platform::key::CharOf(k);
         if (cmd != kCmdChar || ch == 0) break;

@@ -13,7 +13,10 @@
 //   neighbour's opens), Down or Enter on a bar item opens its submenu, Up/Down inside a submenu,
 //   Enter chooses, Home/End first/last item, Esc closes the submenu and then leaves the menu
 //   (Run returns 0). A hot key chooses at once: in an open submenu its items', on the bar the bar
-//   items'; of two items sharing a hot key, the first after the highlighted one. F1 calls the
+//   items'; of two items sharing a hot key, the first after the highlighted one. Alt with a bar
+//   item's hot key (a letter or digit; hot_key.hpp) acts on the bar from anywhere in the menu:
+//   it opens that item's submenu (closing one that is open) or chooses a bar item without one;
+//   other Alt keys do nothing, unless the caller bound them in the table. F1 calls the
 //   table's help procedure with the highlighted item's help topic. A left click on an item
 //   chooses it (on a bar item with a submenu: opens it); a right click leaves the menu.
 // - Draw/Erase can be repeated (rebuild after a colour or line change: Erase, Init again, add items
@@ -102,6 +105,8 @@ class PullDownMenu {
   // What choosing an item means: its command (0 when it only opened a submenu).
   bool Choose(int barItem, int subItem, int& result);
   bool HandleMouse(const InputEvent& ev, int& result, bool& leave);
+  // An unbound Alt key: true when it chose a bar item (its command in result).
+  bool HandleAlt(platform::KeyCode k, int& result);
 
   Window bar_;
   MenuAttrs attrs_{};

@@ -1,6 +1,6 @@
 // The main menu on the screen: background, bar, header, items at their columns with their hot
-// keys, the submenus and their frames, the help line, the date line, and the main loop's
-// commands (ENDE, colour question, line modes).
+// keys (plain and with Alt), the submenus and their frames, the help line, the date line, and
+// the main loop's commands (ENDE, also on Alt+X; colour question, line modes).
 #include <gtest/gtest.h>
 
 #include "platform/bios_keys.hpp"
@@ -147,6 +147,42 @@ INSTANTIATE_TEST_SUITE_P(
                       HotKeyCase{{K('K'), K('Z')}, kCmdClock},
                       HotKeyCase{{K('K'), K('R')}, kCmdReadMe},
                       HotKeyCase{{key::kEsc}, 0}));
+
+class MainMenuAltKeys : public MainMenuTest, public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(MainMenuAltKeys, ChooseTheirCommand) {
+  for (platform::KeyCode k : GetParam().keys) Term().Key(k);
+  // Two Esc to leave a menu that did not take the keys; they stay unread when it did.
+  Term().Key(key::kEsc).Key(key::kEsc);
+  BuildMainMenu();
+  EXPECT_EQ(RunMainMenu(), GetParam().command) << Dump();
+  EXPECT_EQ(Term().Remaining(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MainMenuAltKeys,
+    ::testing::Values(HotKeyCase{{key::Alt('D'), K('N')}, kCmdNewDb},
+                      HotKeyCase{{key::Alt('K'), K('R')}, kCmdReadMe},
+                      HotKeyCase{{key::Alt('F')}, kCmdNames},
+                      HotKeyCase{{key::Alt('I')}, kCmdInfo},
+                      HotKeyCase{{key::Alt('E')}, kCmdEnde},
+                      // From an open pull-down: another one, or the end.
+                      HotKeyCase{{K('D'), key::Alt('K'), K('Z')}, kCmdClock},
+                      HotKeyCase{{key::Alt('X')}, kCmdEnde},
+                      HotKeyCase{{K('K'), key::Alt('X')}, kCmdEnde}));
+
+TEST_F(MainMenuTest, AltXAsksTheEndeQuestion) {
+  // Alt+X, Nein; Alt+X, Ja. The "Ej" after them is only there if Alt+X did not end the program.
+  Term().Key(key::Alt('X')).Type("n").Key(key::Alt('X')).Type("j").Type("Ej");
+  BuildMainMenu();
+  RunMainLoop();
+  EXPECT_EQ(Term().Remaining(), 2u);
+  EXPECT_EQ(Globals().MenuChoice, kCmdEnde);
+  EXPECT_NE(Shot(1).Line(13).find(" Wollen Sie Termello beenden ?"), std::string::npos)
+      << Shot(1).Dump();
+  EXPECT_NE(Shot(3).Line(13).find(" Wollen Sie Termello beenden ?"), std::string::npos)
+      << Shot(3).Dump();
+}
 
 TEST_F(MainMenuTest, EndeAsksAndNeinGoesBackToTheMenu) {
   // ENDE, Nein; Esc on the bar (nothing); ENDE, Ja.

@@ -1,10 +1,11 @@
 // The pull-down menu on the headless screen, built as the planner's main menu is: bar and
-// frames, hot keys (also shared ones), the help line, submenus opening and closing, Esc leaving
-// with 0, the mouse choosing, F1, and erasing.
+// frames, hot keys (also shared ones, and with Alt), the help line, submenus opening and closing,
+// Esc leaving with 0, the mouse choosing, F1, and erasing.
 #include "toolkit/menu.hpp"
 
 #include <gtest/gtest.h>
 
+#include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "toolkit/screen_fixture.hpp"
 #include "toolkit/status.hpp"
@@ -14,6 +15,8 @@ namespace {
 
 using platform::Cp437;
 namespace key = platform::key;
+
+platform::KeyCode K(char c) { return platform::KeyForChar(static_cast<std::uint8_t>(c)); }
 
 class MenuTest : public testing::ScreenFixture {
  protected:
@@ -200,6 +203,42 @@ TEST_F(MenuTest, HotKeysChooseAtOnceAndSharedOnesTakeTheNextAfterTheHighlight) {
 TEST_F(MenuTest, AHotKeyOfTheBarDoesNothingWhileASubmenuIsOpen) {
   Term().Type("d").Type("e").Key(key::kEsc).Type("e");
   EXPECT_EQ(menu.Run(), 12);  // "e" in the submenu was ignored; on the bar it chose ENDE
+}
+
+struct AltCase {
+  const char* name;
+  std::vector<platform::KeyCode> keys;
+  int command;
+};
+
+class MenuAltKeys : public MenuTest, public ::testing::WithParamInterface<AltCase> {};
+
+TEST_P(MenuAltKeys, ActOnTheBarFromAnywhereInTheMenu) {
+  for (const auto k : GetParam().keys) Term().Key(k);
+  // Two Esc to leave a menu that did not take the keys; they stay unread when it did.
+  Term().Key(key::kEsc).Key(key::kEsc);
+  EXPECT_EQ(menu.Run(), GetParam().command);
+  EXPECT_EQ(Term().Remaining(), 2u);
+  EXPECT_EQ(menu.OpenSubmenu(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuAltKeys,
+    ::testing::Values(AltCase{"OpensItsSubmenu", {key::Alt('D'), K('v')}, 14},
+                      AltCase{"ChoosesABarItemWithoutOne", {key::Alt('I')}, 1},
+                      AltCase{"GoesFromAnOpenSubmenuToAnother", {K('d'), key::Alt('K'), K('z')}, 10},
+                      AltCase{"ChoosesFromAnOpenSubmenu", {K('k'), key::Alt('E')}, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, AltKeysOfNoBarItemAndKeysTheCallerBoundKeepTheirMeaning) {
+  // Alt with a submenu item's hot key does not choose it; the plain key still does.
+  Term().Type("d").Key(key::Alt('V')).Key(key::Alt('X')).Type("n");
+  EXPECT_EQ(menu.Run(), 13);
+  // A caller's own Alt key ends the menu with its command, also over a bar item's hot key.
+  ASSERT_TRUE(menu.Commands().Add(kCmdUser, key::Alt('K')));
+  Term().Type("d").Key(key::Alt('K'));
+  EXPECT_EQ(menu.Run(), kCmdUser);
+  EXPECT_EQ(menu.OpenSubmenu(), -1);
 }
 
 TEST_F(MenuTest, TheMouseChooses) {
