@@ -171,7 +171,7 @@ void EndOfOperation() {
   // no such handling yet, so the dump is registered here too; the list is dumped only once.
   static const bool registered = std::atexit(WriteDump) == 0;
   (void)registered;
-  std::exit(0);
+  std::exit(kStopExitCode);
 }
 
 }  // namespace termello::isam

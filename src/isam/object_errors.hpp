@@ -5,7 +5,8 @@
 // caller's code position and the fileblock it started with. Failures are recorded as entries,
 // up to 4 in order of occurrence; a fifth replaces the list by one entry 703Ah. The error value
 // is the highest class in the list (0 = success). At the end of an operation a value above 2
-// stops the program (exit code 0) after the dump, since the stop flag is fixed on.
+// stops the program (exit code 1: a script that started the program must see a failure) after
+// the dump, since the stop flag is fixed on.
 //
 // The dump (written at program end when the error value is above 2) goes to the dump sink (the
 // screen copy; standard output unless the program sets another) and is appended to "IFDErr.Dmp"
@@ -112,8 +113,12 @@ bool DeleteKeyMissingNoted();
 // silently. Clears the "PosErrorDeleteKey" note, so a dump is written once.
 void WriteDump();
 
+// The exit code of the engine's stop.
+inline constexpr int kStopExitCode = 1;
+
 // What ends the program when an operation leaves a value above 2. By default: the dump, closing
-// every fileblock, then exit code 0. Tests replace it.
+// every fileblock, then exit code kStopExitCode. The program and tests replace it; a handler
+// that returns lets the operation return its error value to its caller.
 using StopHandler = std::function<void()>;
 void SetStopHandler(StopHandler handler);  // empty restores the default
 // The end of an object operation: runs the stop handler when the error value is above 2.

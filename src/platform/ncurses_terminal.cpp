@@ -21,12 +21,16 @@
 
 #include "platform/cp437.hpp"
 #include "platform/terminal_notice.hpp"
+#include "platform/terminal_size.hpp"
 
 namespace termello::platform {
 
 namespace {
 
 constexpr int kFrameColumns = 80;
+// How long a size request waits for the terminal to answer with SIGWINCH: a window manager takes
+// a moment to resize; a terminal that ignores the request should not hold up the start for long.
+constexpr std::int64_t kResizeWaitMs = 400;
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
@@ -326,6 +330,30 @@ std::optional<InputEvent> NcursesTerminal::Poll(int timeoutMs) {
     if (decoder_.Flush(after)) continue;
     if (after >= deadline) return std::nullopt;
   }
+}
+
+bool NcursesTerminal::RequestSize(int rows, int columns) {
+  if (suspended_) return false;
+  TakeResize();
+  const auto fits = [&] { return rows_ >= rows && columns_ >= columns; };
+  const auto send = [](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); };
+  if (!RequestTerminalSize({rows, columns}, {rows_, columns_}, send)) return true;
+  // A terminal may grow in steps, each with its SIGWINCH: the wait goes on until it is big enough.
+  const std::int64_t deadline = NowMs() + kResizeWaitMs;
+  for (;;) {
+    if (TakeResize() && fits()) break;
+    const std::int64_t left = deadline - NowMs();
+    if (left <= 0) break;
+    if (gWakePipe[0] < 0) {
+      usleep(static_cast<useconds_t>(left) * 1000);
+      continue;
+    }
+    struct pollfd wake = {gWakePipe[0], POLLIN, 0};
+    poll(&wake, 1, static_cast<int>(left));
+  }
+  ReadSize();  // also when the terminal grew without a signal
+  redrawAll_ = true;
+  return fits();
 }
 
 void NcursesTerminal::Bell() { beep(); }

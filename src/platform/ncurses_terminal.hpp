@@ -14,6 +14,9 @@
 //   change of the frame's size it redraws everything. While the terminal is narrower than 80
 //   columns or lower than the frame, it shows only a centred German notice.
 // - Poll delivers kResize after SIGWINCH, else decoded input; a lone Esc within ~20 ms.
+// - RequestSize sends the window-size request only to a terminal smaller than asked and then
+//   waits up to 400 ms for it to grow (SIGWINCH); a terminal that ignores the request costs that
+//   wait once and keeps its size, so the notice above asks the user instead.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +47,7 @@ class NcursesTerminal : public Terminal {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
+  [[nodiscard]] bool RequestSize(int rows, int columns) override;
 
  private:
   struct ScreenDeleter {

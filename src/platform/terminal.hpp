@@ -57,6 +57,10 @@ class Terminal {
   // Hands the terminal to a child program and takes it back (the next Present redraws all).
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // Asks the terminal to grow to at least rows x columns when it is smaller (terminal_size.hpp)
+  // and takes the size it has then; true when it is big enough. A terminal that cannot be asked
+  // only answers.
+  [[nodiscard]] virtual bool RequestSize(int rows, int columns) { return Rows() >= rows && Columns() >= columns; }
 };
 
 }  // namespace termello::platform

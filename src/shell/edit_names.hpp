@@ -12,7 +12,7 @@
 // stays in the tables. The caller writes Termello.loc afterwards.
 //
 // A window that cannot be built ends the program: "Error initializing entry screen: " and the
-// toolkit's status on standard output, exit code 1.
+// toolkit's status on standard error, exit code 1.
 #pragma once
 
 #include "toolkit/screen.hpp"

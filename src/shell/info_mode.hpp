@@ -7,7 +7,9 @@
 
 namespace termello::shell {
 
-// Runs Info mode on an existing database; the screen must be set up.
-void RunInfoMode(std::string_view dbName);
+// Runs Info mode on an existing database; the screen must be set up. False when the database
+// cannot be used (its files do not open, or the user declined to rebuild its index): a hint has
+// said why, and the program ends with exit code 1.
+bool RunInfoMode(std::string_view dbName);
 
 }  // namespace termello::shell

@@ -27,7 +27,7 @@ enum MenuCommand : int {
 };
 
 // Draws the background, builds and draws the menu and the help line. On failure: "Error
-// initializing menu: " / "Error initializing help line: " and the status on standard output,
+// initializing menu: " / "Error initializing help line: " and the status on standard error,
 // exit code 1.
 void BuildMainMenu();
 // The chosen item's command number, or 0 when the menu was left without a choice. Alt with a bar

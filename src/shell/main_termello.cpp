@@ -2,18 +2,21 @@
 // 1 on any error, before anything touches the terminal), the Info start line or the title viewer,
 // then Info mode or the terminal, the main menu and its loop, and the end sequence. The terminal
 // is given back on every way out (EndProgram restores it too).
+// Exit codes: 0 for the end through ENDE and for Info mode; 1 for a command-line error, a set-up
+// that fails (no terminal, a window that cannot be built), an Info-mode database that cannot be
+// used, and the engine's stop after a severe error.
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/ncurses_terminal.hpp"
 #include "shell/command_line.hpp"
 #include "shell/dos_command.hpp"
+#include "shell/engine_stop.hpp"
 #include "shell/info_mode.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/names_file.hpp"
@@ -47,27 +50,24 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
   if (!terminal) {
-    shell::WriteConsole(std::cout, platform::Cp437("Error initializing screen: no terminal\n"));
+    shell::WriteConsole(std::cerr, platform::Cp437("Error initializing screen: no terminal\n"));
     return 1;
   }
   shell::SetTerminalRestorer([&terminal] {
     toolkit::Uninstall();
     terminal.reset();
   });
-  // When the engine ends the program after a severe error, its dump goes to the terminal the
-  // user gets back, not over the planner's screen.
-  isam::SetStopHandler([] {
-    shell::RestoreTerminal();
-    isam::SetStopHandler({});
-    isam::EndOfOperation();  // the engine's own stop: dump, exit code 0
-  });
+  shell::InstallEngineStop();
+  // Most terminals open at 80 x 24, one line short: the planner asks for its 25 lines. One that
+  // stays smaller shows the too-small notice until the user enlarges the window.
+  (void)terminal->RequestSize(25, 80);
   toolkit::Install(*terminal, 25);
   shell::ShowPendingHint();
   if (g.InfoMode) {
     // The engine may ask its questions (a missing index, a missing file) on this screen.
-    shell::RunInfoMode(g.InfoDbName);
+    const bool usable = shell::RunInfoMode(g.InfoDbName);
     shell::RestoreTerminal();
-    return 0;
+    return usable ? 0 : 1;
   }
   // Termello.loc: names and display settings, applied at once.
   shell::ReadNamesFile(true);

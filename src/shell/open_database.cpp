@@ -8,6 +8,7 @@
 
 #include "isam/error_numbers.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/retry_rule.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
@@ -45,10 +46,12 @@ struct OpenState {
   bool saveModus = false;
   platform::HeapReservation browser;
   std::optional<platform::CursorState> cursor;
+  bool openingFiles = false;     // OpenDatabaseFiles is waiting for the engine
+  bool rebuildDeclined = false;  // ... and the user answered Nein to the rebuild (this opening)
 };
 
 OpenState& State() {
-  // Never destroyed: when the engine ends the program (exit with code 0 after a severe error)
+  // Never destroyed: when the engine ends the program (exit code 1 after a severe error)
   // the open fileblock must not be torn down after the engine's own state is gone; the engine's
   // exit handling closes its files.
   static OpenState& state = *new OpenState;
@@ -73,6 +76,15 @@ void ProgressToWindow(std::string_view name, std::uint8_t phase, std::uint16_t k
   RebuildProgress(name, phase, static_cast<std::int16_t>(key), oldRef, newRef, 0, 0, length);
 }
 
+// The engine's questions; a Nein to the rebuild while the files are being opened is noted, since
+// the engine gives the opening up with a severe error that is then no reason to stop.
+bool AskAndNote(std::string_view name, std::uint8_t kind) {
+  const bool ja = RetryQuestion(name, kind);
+  OpenState& s = State();
+  if (!ja && kind == isam::question::kIndexDefective && s.openingFiles) s.rebuildDeclined = true;
+  return ja;
+}
+
 DatabaseScreenFn& ScreenHook() {
   static DatabaseScreenFn screen;
   return screen;
@@ -82,6 +94,13 @@ DatabaseScreenFn& ScreenHook() {
 // help, idle hooks, engine questions and rebuild display through the records layer's
 // environments, filled here for this opening.
 void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
+  // The files are opened before the browser, so that a database that cannot be used is given
+  // up here without a second round of the engine's questions.
+  switch (OpenDatabaseFiles(fb)) {
+    case FilesOpening::kOpen: break;
+    case FilesOpening::kRebuildDeclined: return;
+    case FilesOpening::kFailed: ShowHint(0, FailedOpeningHint()); return;
+  }
   records::EntryDialogs& d = records::EntryEnv().dialogs;
   d.askYesNo = [](std::string_view text, bool ja, int topic) { return AskYesNo(0, text, ja, topic); };
   d.showHint = [](std::string_view text) { ShowHint(0, text); };
@@ -104,9 +123,30 @@ void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
 void SetDatabaseScreen(DatabaseScreenFn screen) { ScreenHook() = std::move(screen); }
 
 void OpenFilesOnly(isam::Fileblock& fb, std::string_view) {
+  if (OpenDatabaseFiles(fb) == FilesOpening::kFailed) HintOnEngineError();
+}
+
+FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
+  OpenState& s = State();
   fb.SetProgressCallback(ProgressToWindow);
-  fb.FileLen();
-  HintOnEngineError();
+  s.rebuildDeclined = false;
+  s.openingFiles = true;
+  const std::int32_t length = fb.FileLen();
+  s.openingFiles = false;
+  if (s.rebuildDeclined) return FilesOpening::kRebuildDeclined;
+  return length >= 1 && isam::ErrorValue() == 0 ? FilesOpening::kOpen : FilesOpening::kFailed;
+}
+
+bool RebuildDeclinedWhileOpening() { return State().openingFiles && State().rebuildDeclined; }
+
+std::string FailedOpeningHint() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
+  return std::string(Cp437("^ Fehler: ")) + std::to_string(n);
+}
+
+std::string UnusableWithoutRebuildHint() {
+  return std::string(Cp437("^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"));
 }
 
 DatabaseSelection& Selection() {
@@ -132,7 +172,8 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   // A failing start has a class above 2: the engine ends the program itself, with its dump.
   const auto freeHeap = static_cast<std::int64_t>(platform::Heap().Free());
   isam::EngineInit(g.NetMode, static_cast<std::int32_t>(freeHeap - kKeepForProgram), kDosHandles);
-  isam::SetEngineRetryQuestion(RetryQuestion);
+  isam::SetEngineRetryQuestion(AskAndNote);
+  s.rebuildDeclined = false;
 
   if (platform::Heap().LargestFree() < kBeforeFileblock) OutOfMemory();
 
@@ -220,6 +261,8 @@ void WorkWithDatabase(std::string_view engineName, std::string_view displayName)
     else DatabaseScreen(*fb, name);
   }
   CloseDatabase();
+  // Told once the database is given up, over the menu the user goes back to.
+  if (State().rebuildDeclined) ShowHint(0, UnusableWithoutRebuildHint());
 }
 
 }  // namespace termello::shell

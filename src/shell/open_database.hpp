@@ -11,6 +11,11 @@
 // Too little heap before the fileblock or for the record browser: the hint "Speicherplatz reicht
 // nicht aus, Abbruch" and exit code 1.
 //
+// A defective or missing index whose rebuild the user declines leaves the engine a severe error,
+// which would stop the program; but nothing is broken, the database just cannot be used. While
+// OpenDatabaseFiles runs, that one stop is excused (engine_stop.hpp): the opening fails, the
+// database is closed and WorkWithDatabase says so over the menu.
+//
 // Names: the engine gets the data file's name without extension. A database in the current
 // directory is named by its base name, as it always was; one in another directory by its path,
 // so that the files beside the database are opened, not same-named ones here.
@@ -62,15 +67,29 @@ bool EngineCanName(std::string_view databaseFile);
 // "Der Name der Datenbank ist zu lang: ... Bitte einen kürzeren Ordner wählen !"
 void TooLongHint(std::string_view databaseFile);
 
-// OpenDatabase, the database's screen, CloseDatabase.
+// OpenDatabase, the database's screen, CloseDatabase; after a declined rebuild the hint
+// UnusableWithoutRebuildHint.
 void WorkWithDatabase(std::string_view engineName, std::string_view displayName);
+
+// Opens the files of the open database, which is where the engine asks its questions (a missing
+// file, an index to build, with the rebuild window). kFailed: the engine's error value says why.
+enum class FilesOpening { kOpen, kRebuildDeclined, kFailed };
+FilesOpening OpenDatabaseFiles(isam::Fileblock& fileblock);
+// The user has just declined the rebuild inside OpenDatabaseFiles: the engine's stop that follows
+// is the end of the opening, not of the program.
+bool RebuildDeclinedWhileOpening();
+// "^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"
+std::string UnusableWithoutRebuildHint();
+// "^ Fehler: " + the displayed number of the engine's last error, for files that did not open.
+std::string FailedOpeningHint();
 
 // The database's screen between opening and closing: the record browser. Tests of the selection
 // and opening put OpenFilesOnly (or another stand-in) here; empty means the record browser.
 using DatabaseScreenFn = std::function<void(isam::Fileblock& fileblock, std::string_view displayName)>;
 void SetDatabaseScreen(DatabaseScreenFn screen);
-// A screen that only opens the files, which is where the engine asks its questions (a new
-// database's index is built there, with the progress window); the hint on an engine error.
+// A screen that only opens the files (OpenDatabaseFiles); the hint EngineErrorHint when that
+// fails otherwise than by a declined rebuild. The record browser's screen opens them first the
+// same way and reports a failure as the browser does (FailedOpeningHint).
 void OpenFilesOnly(isam::Fileblock& fileblock, std::string_view displayName);
 
 }  // namespace termello::shell

@@ -26,8 +26,9 @@ void RestoreTerminal() {
 
 void EndProgram(int exitCode, std::string_view cp437Message) {
   RestoreTerminal();
-  if (!cp437Message.empty()) WriteConsole(std::cout, std::string(cp437Message) + "\n");
+  if (!cp437Message.empty()) WriteConsole(std::cerr, std::string(cp437Message) + "\n");
   std::cout.flush();
+  std::cerr.flush();
   std::exit(exitCode);
 }
 

@@ -45,10 +45,10 @@ TEST(InfoModeE2eTest, OpensTheNamedDatabaseBuildsItsIndexAndEnds) {
 namespace termello::e2e {
 namespace {
 
-// Nein to the rebuild question leaves the engine a severe error: it ends the program with exit
-// code 0 and its dump, which the user reads on the terminal given back (not over the planner's
-// screen) and in IFDErr.Dmp; nothing is torn down twice on the way out.
-TEST(InfoModeE2eTest, NeinToTheRebuildEndsWithTheDumpOnTheRestoredTerminal) {
+// Nein to the rebuild question: the database cannot be used. The hint says so, and the program
+// ends with exit code 1 for the script that started it, with the terminal given back; no dump,
+// since nothing went wrong in the engine.
+TEST(InfoModeE2eTest, NeinToTheRebuildEndsWithExitCode1AndNoDump) {
   if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
   WorkDir dir;
   ASSERT_TRUE(dir.ok());
@@ -58,11 +58,32 @@ TEST(InfoModeE2eTest, NeinToTheRebuildEndsWithTheDumpOnTheRestoredTerminal) {
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.WaitFor("Neuaufbau ?")) << s.Screen();
   s.Keys({"n"});
+  ASSERT_TRUE(s.WaitFor("Datenbank NICHT benutzt werden !")) << s.Screen();
+  s.Keys({"Escape"});
   const auto code = s.WaitForExit();
   ASSERT_TRUE(code.has_value()) << s.Screen();
-  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(*code, 1);
   EXPECT_EQ(s.PaneFormat("#{alternate_on}"), "0");
-  EXPECT_NE(s.Screen().find("Err: 10010"), std::string::npos) << s.Screen();
+  EXPECT_EQ(s.Screen().find("Err:"), std::string::npos) << s.Screen();
+  EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "IFDErr.Dmp"));
+}
+
+// The engine's stop (here its start refusing /M) ends the program with exit code 1 and its dump,
+// which the user reads on the terminal given back (not over the planner's screen) and in
+// IFDErr.Dmp; nothing is torn down twice on the way out.
+TEST(InfoModeE2eTest, TheEngineStopEndsWithExitCode1AndTheDumpOnTheRestoredTerminal) {
+  if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+  WorkDir dir;
+  ASSERT_TRUE(dir.ok());
+  fs::copy_file(fs::path(dir.path()) / "Start.dat", fs::path(dir.path()) / "KLASSE.DAT");
+
+  TmuxSession s(dir.path(), "/M Info:KLASSE.DAT", 25);
+  ASSERT_TRUE(s.started());
+  const auto code = s.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << s.Screen();
+  EXPECT_EQ(*code, 1);
+  EXPECT_EQ(s.PaneFormat("#{alternate_on}"), "0");
+  EXPECT_NE(s.Screen().find("Err: 27"), std::string::npos) << s.Screen();
   EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "IFDErr.Dmp"));
 }
 

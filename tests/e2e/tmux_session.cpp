@@ -185,6 +185,8 @@ std::optional<int> TmuxSession::WaitForExit(int timeoutMs) {
   return std::nullopt;
 }
 
+void TmuxSession::Resize(int rows) { Tmux("resize-window -t main -x 80 -y " + std::to_string(rows), nullptr); }
+
 std::string TmuxSession::PaneFormat(const std::string& format) {
   std::string out = Tmux("display-message -p -t main " + ShellQuote(format), nullptr);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();

@@ -57,6 +57,8 @@ class TmuxSession {
   bool WaitForGone(const std::string& text, int timeoutMs = 20000);
   // After the program ended: its exit code (nothing when it has not ended in time).
   std::optional<int> WaitForExit(int timeoutMs = 20000);
+  // Gives the window a new height (80 columns), as a user enlarging it would.
+  void Resize(int rows);
   // tmux format values of the pane (e.g. "#{alternate_on}").
   std::string PaneFormat(const std::string& format);
   // The "stty -a" output taken right after the program ended.

@@ -97,11 +97,11 @@ TEST_F(DumpTest, SevereErrorStopsAndDumpsToScreenAndFile) {
   EXPECT_EQ(Bytes("IFDErr.Dmp").size(), 2 * file.size());
 }
 
-// The stop ends the program through exit(0); the dump must reach the file even when the failure
-// came before a successful engine start (the engine's own exit handling is not registered yet).
-// The threadsafe style runs the statement in a fresh process, so no handler of an earlier test
-// is inherited.
-TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramAndLeavesTheDump) {
+// The stop ends the program with exit code 1, so that a script that started it sees a failure;
+// the dump must reach the file even when the failure came before a successful engine start (the
+// engine's own exit handling is not registered yet). The threadsafe style runs the statement in
+// a fresh process, so no handler of an earlier test is inherited.
+TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramWithExitCode1AndLeavesTheDump) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "isamqa-dump-at-exit";
   std::filesystem::remove_all(dir);
@@ -113,7 +113,7 @@ TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramAndLeavesTheDump) {
         EngineInit(0, 0, 6);  // fewer than 7 handles: 701Ah, class 5
         std::_Exit(7);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   std::string text;
   if (std::FILE* f = std::fopen((dir / "IFDErr.Dmp").c_str(), "rb")) {
     char buf[512];

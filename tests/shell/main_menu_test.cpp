@@ -262,7 +262,8 @@ TEST_F(MainMenuDeathTest, MenuThatCannotBeBuiltEndsWithExitCode1) {
         platform::Heap().TryReserve(platform::Heap().Free());
         BuildMainMenu();
       },
-      ::testing::ExitedWithCode(1), "");
+      // A set-up failure is an error: its message goes to standard error.
+      ::testing::ExitedWithCode(1), "Error initializing menu: 8");
 }
 
 TEST_F(MainMenuDeathTest, TextWindowWithoutMemoryEndsWithExitCode0) {
@@ -271,7 +272,7 @@ TEST_F(MainMenuDeathTest, TextWindowWithoutMemoryEndsWithExitCode0) {
         platform::Heap().TryReserve(platform::Heap().Free());
         DoMenuCommand(kCmdInfo);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "emInsufficientMemory");
 }
 
 }  // namespace
