@@ -428,8 +428,10 @@ int IndexBrowser::Resize(const toolkit::Rect& inside) {
   filled_ = 0;
   current_ = std::min(current_, rows);
   offset_ = std::clamp(offset_, 0, MaxHorizontalOffset(window_.Inside().Width()));
-  if (had) PositionAt(key, ref);
-  else FirstPage();
+  // The window has its new size either way; rows the engine fails to read mark the browser
+  // failed, as any move does.
+  if (had) (void)PositionAt(key, ref);
+  else (void)FirstPage();
   if (window_.Shown()) Draw();
   return toolkit::status::kOk;
 }
