@@ -5,7 +5,9 @@
 // may be lost, nothing stored twice, and every refusal or failure is told in a hint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "isam/fileblock_ops.hpp"
