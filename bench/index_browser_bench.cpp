@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     Fileblock fb(rec::TerminFileSetup("Bench", "Bench"));
-    rec::DefineTerminKeys(fb);
+    if (rec::DefineTerminKeys(fb) != 0) status = 1;
     fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
 
     std::mt19937 rng(4711);
@@ -108,22 +108,23 @@ int main(int argc, char** argv) {
     };
 
     IndexBrowser b;
+    // The steps are timed, not checked; the check after the runs looks at the last one.
     Measure(
         "open", n, nullptr,
         [&] {
-          b.Create(setup);
+          if (b.Create(setup) != 0) status = 1;
           b.SelectKey(2);
-          b.Position("");
+          (void)b.Position("");
           b.Draw();
         });
-    Measure("ctrl_pgdn", n, [&] { b.FirstPage(); }, [&] { b.LastPage(); });
-    Measure("pgdn", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageDown(); });
-    Measure("pgup", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageUp(); });
+    Measure("ctrl_pgdn", n, [&] { (void)b.FirstPage(); }, [&] { (void)b.LastPage(); });
+    Measure("pgdn", n, [&] { (void)b.Position("1994.06.01"); }, [&] { (void)b.PageDown(); });
+    Measure("pgup", n, [&] { (void)b.Position("1994.06.01"); }, [&] { (void)b.PageUp(); });
     int key = 2;
     Measure("key_change", n, nullptr, [&] {
       key = key == 4 ? 2 : key + 1;
       b.SelectKey(key);
-      b.Position("");
+      (void)b.Position("");
     });
     std::uniform_int_distribution<int> year(1990, 1998), month(1, 12);
     char text[32];
@@ -131,11 +132,11 @@ int main(int argc, char** argv) {
     Measure(
         "search_date", n,
         [&] { std::snprintf(text, sizeof text, "%04d.%02d.01/   0", year(rng), month(rng)); },
-        [&] { b.Position(text); });
+        [&] { (void)b.Position(text); });
     b.SelectKey(3);
     Measure(
         "search_subject", n, [&] { std::snprintf(text, sizeof text, "%-20s", rec::FachName(1 + rng() % 20).c_str()); },
-        [&] { b.Position(text); });
+        [&] { (void)b.Position(text); });
     // A sanity check that the figures were taken on full windows.
     if (b.Failed() || b.FilledRows() != b.Rows()) status = 1;
     std::printf("rows=%d filled=%d failed=%d\n", b.Rows(), b.FilledRows(), b.Failed() ? 1 : 0);

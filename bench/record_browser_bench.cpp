@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     isam::Fileblock fb(rec::TerminFileSetup("Bench", "Bench"));
-    rec::DefineTerminKeys(fb);
+    if (rec::DefineTerminKeys(fb) != 0) status = 1;
     fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
 
     std::mt19937 rng(4711);
@@ -108,9 +108,10 @@ int main(int argc, char** argv) {
           session->Browser().Draw();
         });
     rec::IndexBrowser& b = session->Browser();
-    Measure("ctrl_pgdn", n, [&] { b.FirstPage(); }, [&] { b.LastPage(); });
-    Measure("pgdn", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageDown(); });
-    Measure("pgup", n, [&] { b.Position("1994.06.01"); }, [&] { b.PageUp(); });
+    // The steps are timed, not checked; the check after the runs looks at the last one.
+    Measure("ctrl_pgdn", n, [&] { (void)b.FirstPage(); }, [&] { (void)b.LastPage(); });
+    Measure("pgdn", n, [&] { (void)b.Position("1994.06.01"); }, [&] { (void)b.PageDown(); });
+    Measure("pgup", n, [&] { (void)b.Position("1994.06.01"); }, [&] { (void)b.PageUp(); });
     Measure("key_change", n, nullptr, [&] { session->Dispatch(rec::browser_cmd::kKeyAuf); });
     std::uniform_int_distribution<int> year(1990, 1998), month(1, 12);
     Measure(

@@ -87,20 +87,28 @@ int IndexBrowser::Create(BrowserSpec setup) {
   if (options_.retryQuestion) {
     // While the browser reads rows, a lock conflict is not asked about: the read fails and the
     // row shows what it had. Every other question reaches the owner's handler.
-    fileblock_->SetRetryQuestion(
+    const int v = fileblock_->SetRetryQuestion(
         [this](std::string_view name, std::uint8_t type) {
           if (readingRows_ && type >= isam::question::kNoAccess && type <= isam::question::kFileblockLock)
             return false;
           return options_.retryQuestion(name, type);
         },
         options_.retryLimit);
+    if (v != 0) {
+      // A fileblock that takes no question is not one the browser can work on; its own question
+      // stays as it was.
+      options_.retryQuestion = nullptr;
+      Dispose();
+      return toolkit::status::kBadItem;
+    }
   }
   return toolkit::status::kOk;
 }
 
 void IndexBrowser::Dispose() {
   if (fileblock_ == nullptr) return;
-  if (options_.retryQuestion) fileblock_->SetRetryQuestion(options_.retryQuestion, options_.retryLimit);
+  // Giving the owner's question back fails only with an error class that ends the program.
+  if (options_.retryQuestion) (void)fileblock_->SetRetryQuestion(options_.retryQuestion, options_.retryLimit);
   window_ = toolkit::Window();
   rows_.clear();
   spare_.clear();
@@ -153,6 +161,7 @@ void IndexBrowser::UnlockStep() {
   if (lockDepth_ > 0) --lockDepth_;
   if (lockDepth_ == 0 && tookLock_) {
     tookLock_ = false;
+    // A lock that cannot be released is an error of a class that ends the program.
     (void)fileblock_->UnlockFileBlock();
   }
 }
@@ -160,7 +169,7 @@ void IndexBrowser::UnlockStep() {
 void IndexBrowser::CountKeyStep() {
   // A long fetch gives the other stations a chance to write every 64 keys.
   if (!tookLock_ || ++keySteps_ % kKeyStepsPerLock != 0) return;
-  (void)fileblock_->UnlockFileBlock();
+  (void)fileblock_->UnlockFileBlock();  // as in UnlockStep
   platform::TheClock().SleepMs(kLockBreakMs);
   // Without the lock again the fetch goes on under the engine's implicit locks.
   if (fileblock_->ReadLockFileBlock() != 0) tookLock_ = false;
@@ -428,8 +437,10 @@ int IndexBrowser::Resize(const toolkit::Rect& inside) {
   filled_ = 0;
   current_ = std::min(current_, rows);
   offset_ = std::clamp(offset_, 0, MaxHorizontalOffset(window_.Inside().Width()));
-  if (had) PositionAt(key, ref);
-  else FirstPage();
+  // The window has its new size either way; rows the engine fails to read mark the browser
+  // failed, as any move does.
+  if (had) (void)PositionAt(key, ref);
+  else (void)FirstPage();
   if (window_.Shown()) Draw();
   return toolkit::status::kOk;
 }

@@ -105,7 +105,7 @@ class IndexBrowser {
   IndexBrowser(const IndexBrowser&) = delete;
   IndexBrowser& operator=(const IndexBrowser&) = delete;
 
-  int Create(BrowserSpec setup);
+  [[nodiscard]] int Create(BrowserSpec setup);
   void Dispose();
   bool IsCreated() const { return fileblock_ != nullptr; }
 
@@ -114,22 +114,22 @@ class IndexBrowser {
   int Key() const { return key_; }
 
   // --- data operations: true on success, false after an engine failure (Failed()) ---
-  bool FirstPage();
-  bool LastPage();
-  bool LineUp();
-  bool LineDown();
-  bool PageUp();
-  bool PageDown();
+  [[nodiscard]] bool FirstPage();
+  [[nodiscard]] bool LastPage();
+  [[nodiscard]] bool LineUp();
+  [[nodiscard]] bool LineDown();
+  [[nodiscard]] bool PageUp();
+  [[nodiscard]] bool PageDown();
   // The rows from the first key not less than the text (within the limits); current row 1.
-  bool Position(std::string_view text);
+  [[nodiscard]] bool Position(std::string_view text);
   // The first key not less than (text, reference), on the screen line of the current row; when
   // no key inside the limits follows, the last one before it.
-  bool PositionAt(std::string_view text, std::int32_t reference);
+  [[nodiscard]] bool PositionAt(std::string_view text, std::int32_t reference);
   // Re-reads the visible rows around the current row's key and marks the rows that changed.
-  bool Refresh();
+  [[nodiscard]] bool Refresh();
   // Reads the current row's record into the fileblock's buffer; false when that fails or the
   // record's text differs from the shown one (changed since it was shown).
-  bool ReadCurrentRecord();
+  [[nodiscard]] bool ReadCurrentRecord();
 
   // --- horizontal scrolling: the offset is clamped to 0..MaxHorizontalOffset(width) ---
   void ScrollHorizontal(int delta);
@@ -149,7 +149,7 @@ class IndexBrowser {
   bool Shown() const { return window_.Shown(); }
   toolkit::Window& Win() { return window_; }
   // New inside rectangle (zoom, resize): a new row cache, positioned on the current key.
-  int Resize(const toolkit::Rect& inside);
+  [[nodiscard]] int Resize(const toolkit::Rect& inside);
   // A click at screen position (x, y) as the loop handles it; returns the command it gives
   // (kCmdNone when it only moved something).
   int Click(int x, int y, std::uint8_t button, bool doubleClick);
@@ -179,36 +179,36 @@ class IndexBrowser {
 
   // index_browser.cpp: lock steps, key steps and the fetches.
   bool Shared() const;
-  bool LockStep();
+  [[nodiscard]] bool LockStep();
   void UnlockStep();
   void CountKeyStep();
   bool Inside(std::string_view key) const;
   bool SameEntry(std::string_view text, std::int32_t ref, const BrowserRow& row) const;
-  Fetch Search(std::string& text, std::int32_t& ref, int direction);
-  Fetch Step(std::string& text, std::int32_t& ref, int direction);
-  bool ReadRecordFor(std::int32_t ref);
+  [[nodiscard]] Fetch Search(std::string& text, std::int32_t& ref, int direction);
+  [[nodiscard]] Fetch Step(std::string& text, std::int32_t& ref, int direction);
+  [[nodiscard]] bool ReadRecordFor(std::int32_t ref);
   void FillRow(BrowserRow& row, std::string_view text, std::int32_t ref);
   RowPtr TakeSpare();
   void GiveBack(std::vector<RowPtr>& rows);
-  Fetch Collect(std::string text, std::int32_t ref, int direction, bool inclusive, int count,
-                std::vector<RowPtr>& out);
-  Fetch Anchor(std::string_view text, std::int32_t ref, std::vector<RowPtr>& out);
-  bool Around(std::string_view text, std::int32_t ref, int line, bool markChanged);
+  [[nodiscard]] Fetch Collect(std::string text, std::int32_t ref, int direction, bool inclusive, int count,
+                               std::vector<RowPtr>& out);
+  [[nodiscard]] Fetch Anchor(std::string_view text, std::int32_t ref, std::vector<RowPtr>& out);
+  [[nodiscard]] bool Around(std::string_view text, std::int32_t ref, int line, bool markChanged);
   void Install(std::vector<RowPtr>& ordered, int current, bool markChanged);
-  bool AllocateRows(int count);
+  [[nodiscard]] bool AllocateRows(int count);
 
   // index_browser_rows.cpp: moves and drawing.
-  bool MoveAfter(int count);
-  bool MoveBefore(int count);
+  [[nodiscard]] bool MoveAfter(int count);
+  [[nodiscard]] bool MoveBefore(int count);
   void Paint(bool all);
   int RowArea() const;
   int FirstRowLine() const;
   std::string Slice(std::string_view line) const;
 
   // index_browser_slider.cpp
-  bool EnsureFilesOpen();
+  [[nodiscard]] bool EnsureFilesOpen();
   int SliderFor(std::string_view text, std::int32_t ref, std::int32_t keys);
-  bool ClickVerticalBar(int y);
+  [[nodiscard]] bool ClickVerticalBar(int y);
   void ClickHorizontalBar(int x);
   void UpdateBars();
 

@@ -84,7 +84,8 @@ int IndexBrowser::Click(int x, int y, std::uint8_t button, bool doubleClick) {
   switch (part) {
     case WindowPart::kMoveSpot: return kCmdMove;
     case WindowPart::kZoomSpot: return kCmdZoom;
-    case WindowPart::kVerticalBar: ClickVerticalBar(y); return kCmdNone;
+    // A move the engine fails is the browser's to show (Failed()), as with the keys.
+    case WindowPart::kVerticalBar: (void)ClickVerticalBar(y); return kCmdNone;
     case WindowPart::kHorizontalBar: ClickHorizontalBar(x); return kCmdNone;
     case WindowPart::kInside: break;
     default: return kCmdNone;
@@ -112,23 +113,25 @@ int IndexBrowser::Process() {
     int cmd = ReadCommand(k, ev);
     lastEvent_ = ev;
     const int width = window_.Inside().Width();
+    // A step the engine fails keeps the rows shown and marks the browser failed (Failed());
+    // the next key tries again.
     switch (cmd) {
-      case kCmdUp: LineUp(); break;
-      case kCmdDown: LineDown(); break;
-      case kCmdPgUp: PageUp(); break;
-      case kCmdPgDn: PageDown(); break;
-      case kCmdFirst: FirstPage(); break;
-      case kCmdLast: LastPage(); break;
+      case kCmdUp: (void)LineUp(); break;
+      case kCmdDown: (void)LineDown(); break;
+      case kCmdPgUp: (void)PageUp(); break;
+      case kCmdPgDn: (void)PageDown(); break;
+      case kCmdFirst: (void)FirstPage(); break;
+      case kCmdLast: (void)LastPage(); break;
       case kCmdLeft: ScrollHorizontal(-1); break;
       case kCmdRight: ScrollHorizontal(+1); break;
       case kCmdWordLeft: ScrollHorizontal(-10); break;
       case kCmdWordRight: ScrollHorizontal(+10); break;
       case kCmdHome: SetHorizontalOffset(0); break;
       case kCmdEnd: SetHorizontalOffset(MaxHorizontalOffset(width)); break;
-      case kCmdRefresh: Refresh(); break;
+      case kCmdRefresh: (void)Refresh(); break;
       case kCmdHelp: HelpRequest(options_.helpTopic); break;
       case kCmdChar:
-        if (key::CharOf(k) == '+') Refresh();
+        if (key::CharOf(k) == '+') (void)Refresh();
         break;
       case kCmdMouse:
         if (ev.kind != platform::EventKind::kMouseDown) break;

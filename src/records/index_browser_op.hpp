@@ -27,7 +27,7 @@ class IndexBrowser::DataOp {
   DataOp& operator=(const DataOp&) = delete;
   bool ok() const { return ok_; }
   // Marks the operation failed and returns false, for `return op.Fail();`.
-  bool Fail() {
+  [[nodiscard]] bool Fail() {
     b_.failed_ = true;
     return false;
   }

@@ -61,6 +61,6 @@ struct DisplayBytes {
 std::array<std::uint8_t, kNamesFileSize> EncodeNamesFile(const DisplayBytes& display, const NamesTables& names);
 // False (and nothing changed) when the image is not a names file this program can take over:
 // shorter than 905 bytes or a length byte above 20.
-bool DecodeNamesFile(std::string_view bytes, DisplayBytes& display, NamesTables& names);
+[[nodiscard]] bool DecodeNamesFile(std::string_view bytes, DisplayBytes& display, NamesTables& names);
 
 }  // namespace termello::records

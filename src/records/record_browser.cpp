@@ -31,6 +31,23 @@ constexpr std::uint32_t kNetRefreshMs = 2000;
 
 BrowserSession* ActiveBrowser() { return Active(); }
 
+namespace {
+
+// The engine's number of the failure just reported, in the browser's start hint.
+void ShowEngineError() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
+  EnvShowHint(std::string(Cp437("^ Fehler: ")) + std::to_string(n));
+}
+
+bool AddPlaceholder(isam::Fileblock& fb) {
+  if (fb.ClearRecord() != 0) return false;
+  FillPlaceholder(fb.Record());
+  return fb.AddRecord() == 0;
+}
+
+}  // namespace
+
 BrowserSession::BrowserSession(isam::Fileblock& fileblock, std::string_view dbName)
     : fileblock_(fileblock), name_(dbName), previous_(Active()) {
   Active() = this;
@@ -45,25 +62,21 @@ BrowserSession::~BrowserSession() {
 }
 
 bool BrowserSession::Start() {
-  if (const auto& progress = BrowserEnv().hooks.rebuildProgress) fileblock_.SetProgressCallback(progress);
+  const auto& progress = BrowserEnv().hooks.rebuildProgress;
+  const bool progressSet = !progress || fileblock_.SetProgressCallback(progress) == 0;
   currentKey_ = kDatumKey;
   WriteStatusLine(currentKey_);
   // The files are opened here, where the engine asks its questions (a missing data file, an
   // index to build). A database that cannot be opened is reported and not shown; the user goes
   // back to the menu rather than the program ending over a file that is not there.
-  const std::int32_t length = fileblock_.FileLen();
+  const std::int32_t length = progressSet ? fileblock_.FileLen() : -1;
   if (length < 1 || isam::ErrorValue() != 0) {
-    const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-    const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
-    EnvShowHint(std::string(Cp437("^ Fehler: ")) + std::to_string(n));
+    ShowEngineError();
     return false;
   }
-  // A new database: the placeholder record, so that the list is never empty at first.
-  if (length == 1) {
-    fileblock_.ClearRecord();
-    FillPlaceholder(fileblock_.Record());
-    fileblock_.AddRecord();
-  }
+  // A new database: the placeholder record, so that the list is never empty at first. Without
+  // it the list starts empty, which the browser and the record operations handle.
+  if (length == 1 && !AddPlaceholder(fileblock_)) ShowEngineError();
 
   BrowserSpec setup;
   normalInside_ = BrowserInside(toolkit::TheScreen().Rows());
@@ -93,14 +106,16 @@ void BrowserSession::ChangeKey(int key) {
   currentKey_ = key;
   WriteStatusLine(currentKey_);
   browser_.SelectKey(currentKey_);
-  browser_.Position("");
+  // A positioning the engine fails marks the browser failed; its rows are read again at the
+  // next step.
+  (void)browser_.Position("");
 }
 
 void BrowserSession::ShowKeyAt(int key, std::string_view text) {
   currentKey_ = key;
   WriteStatusLine(currentKey_);
   browser_.SelectKey(currentKey_);
-  browser_.Position(text);
+  (void)browser_.Position(text);  // as in ChangeKey
 }
 
 BrowserSession::RowMark BrowserSession::MarkCurrentRow() const {
@@ -114,16 +129,17 @@ BrowserSession::RowMark BrowserSession::MarkCurrentRow() const {
 
 void BrowserSession::ReturnToCurrentKey(const RowMark& mark) {
   browser_.SelectKey(currentKey_);
-  if (mark.reference > 0) browser_.PositionAt(mark.key, mark.reference);
-  else browser_.Position("");
+  // As in ChangeKey, a failed positioning is the browser's to show.
+  if (mark.reference > 0) (void)browser_.PositionAt(mark.key, mark.reference);
+  else (void)browser_.Position("");
 }
 
 void BrowserSession::AskRebuild() {
   if (!EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26)) return;
   if (fileblock_.Rebuild() != 0)
     EnvShowHint(Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !"));
-  // The references behind the rows may have changed.
-  browser_.Refresh();
+  // The references behind the rows may have changed; rows that cannot be re-read stay as shown.
+  (void)browser_.Refresh();
 }
 
 int BrowserSession::Dispatch(int command) {

@@ -97,7 +97,7 @@ int KeyBefore(int key);
 // ---- the function-key bar (record_browser_bar.cpp) ----
 std::vector<toolkit::KeyBar::Item> BrowserBarItems();
 // The bar on line (rows - 2) in the list colours; the toolkit status.
-int InitBrowserBar(toolkit::KeyBar& bar);
+[[nodiscard]] int InitBrowserBar(toolkit::KeyBar& bar);
 // The browser's keys by BIOS code on top of the index browser's own.
 void BindBrowserKeys(toolkit::CommandTable& table);
 
@@ -118,7 +118,7 @@ class BrowserSession {
   // The start: progress hook, status line, the files opened, placeholder record, window, bar,
   // keys, first record of key 2. False (after the hint) when the files cannot be opened; ends
   // the program on the other failures of the contract.
-  bool Start();
+  [[nodiscard]] bool Start();
   // The command loop until Esc is confirmed.
   void Run();
 

@@ -52,7 +52,7 @@ struct BrowserEnvironment {
 BrowserEnvironment& BrowserEnv();
 
 // The entry screen through the hook (or RecordEntry).
-int RunRecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
-                   bool search, std::string_view defaultDate);
+[[nodiscard]] int RunRecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
+                                 bool readOnly, bool search, std::string_view defaultDate);
 
 }  // namespace termello::records

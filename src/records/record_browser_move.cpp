@@ -72,7 +72,7 @@ void BrowserSession::MoveMode() {
     if (inside.Width() == now.Width() && inside.Height() == now.Height()) {
       if (browser_.Win().MoveTo(inside.x1, inside.y1)) browser_.Draw();
     } else {
-      browser_.Resize(inside);
+      (void)browser_.Resize(inside);  // a size refused keeps the old one (Resize restores it)
     }
   };
 

@@ -1,6 +1,6 @@
 // The record operations behind the browser's commands: dispatch, edit (and copy), new and delete,
-// the start of the analyses and printed lists, and the store shared with the calendar's entry
-// points.
+// the start of the analyses and printed lists. The store they share with the calendar's entry
+// points is record_command_store.cpp.
 #include "records/record_command.hpp"
 
 #include "isam/key_text.hpp"
@@ -8,6 +8,7 @@
 #include "records/build_key.hpp"
 #include "records/index_browser.hpp"
 #include "records/record_browser_env.hpp"
+#include "records/record_command_hints.hpp"
 #include "records/record_command_store.hpp"
 #include "records/record_entry_env.hpp"
 #include "records/record_entry_session.hpp"
@@ -23,11 +24,9 @@ constexpr auto kFullHint = Cp437(
     "^ Die Datenbank ist voll !^^Satz-Nr. über 9999 sind nicht möglich.^Der Datensatz wurde NICHT "
     "gespeichert.^");
 constexpr auto kReadFailed = Cp437("Fehler Datensatz konnte nicht gelesen werden.");
-constexpr auto kCopyQuestion = Cp437("^ Datensatz KOPIEREN ? ");
 constexpr auto kDeleteQuestion = Cp437("^ Soll dieser Datensatz^^GELÖSCHT werden ?^");
 constexpr auto kRebuildQuestion = Cp437("^ Wiederaufbau durchführen ?");
 constexpr auto kRebuildFailed = Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !");
-constexpr int kCopyTopic = 64;
 constexpr int kDeleteTopic = 28;
 constexpr int kRebuildTopic = 26;
 
@@ -36,11 +35,7 @@ bool ReadOnly() { return BrowserEnv().readOnly; }
 void Edit(isam::Fileblock& fb) {
   TerminSatz& t = detail::BrowserWork();
   t = FromStored(fb.Record(), EntryEnv().kind);
-  const std::int32_t loaded = t.SatzNr();
-  bool copy = false;
-  if (!detail::EnterUntilStorable(fb, t, TitleEdit(), ReadOnly(), "", loaded > 0 ? loaded : -1, copy)) return;
-  if (!copy) fb.DeleteRecord(2);
-  detail::AddWorking(fb, t);
+  (void)detail::EnterAndStore(fb, t, {TitleEdit(), ReadOnly(), ""}, true);  // the browser re-reads its rows anyway
 }
 
 void New(isam::Fileblock& fb) {
@@ -51,12 +46,14 @@ void New(isam::Fileblock& fb) {
   }
   TerminSatz& t = detail::BrowserWork();
   t = TerminSatz{};
-  bool copy = false;
-  if (detail::EnterUntilStorable(fb, t, TitleNew(), ReadOnly(), "", 0, copy)) detail::AddWorking(fb, t);
+  (void)detail::EnterAndStore(fb, t, {TitleNew(), ReadOnly(), ""}, false);  // the browser re-reads its rows anyway
 }
 
 void Delete(isam::Fileblock& fb) {
-  if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic)) fb.DeleteRecord(2);
+  if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic)) {
+    // A refused delete has its hint; the rebuild is offered all the same.
+    (void)detail::DeleteLoaded(fb, fb.CurrentRecord(), detail::NotDeleted());
+  }
   if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) && fb.Rebuild() != 0) EnvShowHint(kRebuildFailed);
 }
 
@@ -74,40 +71,6 @@ void Analysis(BrowserSession& session, const std::function<void()>& run) {
 
 }  // namespace
 
-namespace detail {
-
-TerminSatz& BrowserWork() {
-  static TerminSatz t;
-  return t;
-}
-
-TerminSatz& CalendarWork() {
-  static TerminSatz t;
-  return t;
-}
-
-bool EnterUntilStorable(isam::Fileblock& fb, TerminSatz& t, std::string_view title, bool readOnly,
-                        std::string_view defaultDate, std::int32_t loaded, bool& copy) {
-  bool fromCaller = loaded != 0;
-  for (;;) {
-    if (RunRecordEntry(fromCaller, t, title, readOnly, false, defaultDate) != 1) return false;
-    copy = false;
-    if (loaded != 0) copy = EnvAskYesNo(kCopyQuestion, false, kCopyTopic);
-    // Replacing a record never raises the highest number.
-    if (!AddWouldOverflow(fb, loaded > 0 && !copy ? loaded : 0)) return true;
-    EnvShowHint(kFullHint);
-    fromCaller = true;  // the record typed stays on the screen
-  }
-}
-
-void AddWorking(isam::Fileblock& fb, const TerminSatz& t) {
-  fb.ClearRecord();
-  ToStored(t, fb.Record());
-  fb.AddRecord();
-}
-
-}  // namespace detail
-
 bool AddWouldOverflow(isam::Fileblock& fb, std::int32_t replacing) {
   std::string text(5, '\xFF');
   std::int32_t ref = kHighestReference;
@@ -124,7 +87,9 @@ std::string_view ReadFailedHint() { return kReadFailed; }
 void RecordCommand(BrowserSession& session, int command) {
   IndexBrowser& b = session.Browser();
   isam::Fileblock& fb = session.Fileblock();
-  b.Refresh();
+  // Rows that cannot be re-read stay as they were; reading the record under the cursor then
+  // tells whether there is one to act on.
+  (void)b.Refresh();
   if (!b.ReadCurrentRecord()) {
     // An empty list has no record to read; only the commands that act on one need it.
     if (b.FilledRows() > 0 || NeedsRecord(command)) {
@@ -154,7 +119,8 @@ void RecordCommand(BrowserSession& session, int command) {
     case cmd::kAktTests: Analysis(session, hooks.currentAppointments); break;
     default: break;
   }
-  b.Refresh();
+  // A failed re-read keeps the rows shown (the browser marks itself failed) until the next step.
+  (void)b.Refresh();
 }
 
 }  // namespace termello::records

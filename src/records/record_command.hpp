@@ -9,8 +9,13 @@
 //   no record go on: new, search, print and the analyses). Afterwards the rows are read again.
 // - Edit stores an accepted record as delete plus add (a new record number); answered "copy",
 //   the loaded record stays and the edited one is added. Esc changes nothing.
+// - Every change is checked (record_command_store.hpp): a delete refused by the engine (another
+//   station locked, changed or deleted the record) stores nothing and says why; an add that
+//   fails puts a deleted record back and shows the typed record again. A record is never lost
+//   without a hint, nor stored twice.
 // - New and delete are refused in read-only mode with "Nur Lese-Modus,^^ KEINE Änderungen
-//   möglich !". Delete asks whether to delete, then (whatever the answer) whether to rebuild.
+//   möglich !". Delete asks whether to delete, then (whatever the answer, and whether or not the
+//   engine deleted the record) whether to rebuild.
 // - The search positions the browser, it does not filter: on the date (key 2), the subject
 //   name as stored (key 3) or the grade (key 4), switching to the next key while the current
 //   one has no criterion (no subject, no grade); the key it ends on becomes the current key.
@@ -35,14 +40,15 @@ inline constexpr std::int32_t kFirstNumberTooHigh = 10000;
 void RecordCommand(BrowserSession& session, int command);
 
 // 1 when a record was added.
-int NewForDate(std::string_view date);
-// 1 when the old record was replaced (deleted).
-int EditForDate(std::string_view date);
+[[nodiscard]] int NewForDate(std::string_view date);
+// 1 when the old record no longer exists: replaced by the edited one (or, after a failed store,
+// lost with a hint). 0 when it was kept: given up, copied, or refused by the engine.
+[[nodiscard]] int EditForDate(std::string_view date);
 
 // ---- parts, for the tests ----
 // True when an add now would number the record 10000 or more; `replacing` is the record number
 // of a record deleted before the add (0 for none).
-bool AddWouldOverflow(isam::Fileblock& fb, std::int32_t replacing);
+[[nodiscard]] bool AddWouldOverflow(isam::Fileblock& fb, std::int32_t replacing);
 std::string_view DatabaseFullHint();
 std::string_view ReadFailedHint();
 // The search criterion of key `key` for the working record: the first three characters of the

@@ -21,9 +21,9 @@ namespace {
 // skipped, any other read failure ends the search. True when one was found (it is in the buffer
 // and is the fileblock's current record).
 bool FindByDate(isam::Fileblock& fb, std::string_view date) {
-  const std::int32_t length = fb.FileLen();
+  const std::int32_t length = fb.FileLen();  // -1 on failure: nothing to search
   for (std::int32_t n = 1; n < length; ++n) {
-    fb.ClearRecord();
+    if (fb.ClearRecord() != 0) return false;
     if (fb.ReadRecord(n) != 0) {
       const isam::ErrorEntry* e = isam::TheErrorList().Highest();
       if (e != nullptr && e->number == isam::oerr::kRecordDeleted) continue;
@@ -46,10 +46,7 @@ int NewForDate(std::string_view date) {
   }
   TerminSatz& t = detail::CalendarWork();
   t = TerminSatz{};
-  bool copy = false;
-  if (!detail::EnterUntilStorable(fb, t, TitleNew(), BrowserEnv().readOnly, date, 0, copy)) return 0;
-  detail::AddWorking(fb, t);
-  return 1;
+  return detail::EnterAndStore(fb, t, {TitleNew(), BrowserEnv().readOnly, date}, false).stored ? 1 : 0;
 }
 
 int EditForDate(std::string_view date) {
@@ -64,15 +61,8 @@ int EditForDate(std::string_view date) {
   if (FindByDate(fb, date)) {
     TerminSatz& t = detail::CalendarWork();
     t = FromStored(fb.Record(), EntryEnv().kind);
-    const std::int32_t loaded = t.SatzNr() > 0 ? t.SatzNr() : -1;
-    bool copy = false;
-    if (detail::EnterUntilStorable(fb, t, TitleEdit(), BrowserEnv().readOnly, date, loaded, copy)) {
-      if (!copy) {
-        fb.DeleteRecord(2);
-        replaced = 1;
-      }
-      detail::AddWorking(fb, t);
-    }
+    const detail::StoreResult r = detail::EnterAndStore(fb, t, {TitleEdit(), BrowserEnv().readOnly, date}, true);
+    replaced = r.oldGone ? 1 : 0;
   }
   session->ReturnToCurrentKey(mark);
   return replaced;

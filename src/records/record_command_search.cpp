@@ -28,10 +28,11 @@ std::string Trimmed(std::string s) {
 }  // namespace
 
 std::string SearchCriterion(isam::Fileblock& fb, const TerminSatz& criteria, int key) {
-  fb.ClearRecord();
+  // Without a key text from the engine there is no criterion in this key.
+  if (fb.ClearRecord() != 0) return {};
   ToStored(criteria, fb.Record());  // SatzNr stays 0
   std::string text;
-  fb.BuildKey(key, text);
+  if (fb.BuildKey(key, text) != 0) return {};
   std::string c = Trimmed(text).substr(0, 3);
   if (c == "?" || c == "0.0") c.clear();
   return c;
@@ -58,7 +59,7 @@ namespace detail {
 
 void Search(BrowserSession& session) {
   isam::Fileblock& fb = session.Fileblock();
-  fb.ClearRecord();
+  if (fb.ClearRecord() != 0) return;  // an engine that cannot even clear its buffer finds nothing
   TerminSatz& t = BrowserWork();
   t = TerminSatz{};
   t.SetSatzNr(0);

@@ -1,5 +1,17 @@
-// Shared by the record operations' files: the two working records, and storing an accepted
-// working record as a new record (with the guard against record numbers of 10000 and more).
+// Shared by the record operations' files: the two working records, and the entry screen whose
+// accepted record is stored through the engine (new, copy, or replace = delete plus add).
+//
+// Contract of the store: no engine result goes unchecked, and an edit never loses or doubles a
+// record.
+// - A replace takes the record lock of the loaded record first, so that a station editing it at
+//   the same time is refused; a refused lock or delete (another station locked, changed or
+//   deleted the record meanwhile) stores nothing and says why.
+// - An add that fails after the delete puts the loaded record back (its data as loaded; the
+//   engine numbers it again, so it keeps its number only when it was the highest) and says so;
+//   if even that fails, the hint says so and the typed record is shown again to be stored anew.
+// - Every failed add shows the typed record again: Esc gives it up, acceptance tries again.
+// - No add gets a record number of 10000 or more: the full-database hint, and the record typed
+//   is shown again.
 #pragma once
 
 #include <cstdint>
@@ -18,17 +30,31 @@ namespace termello::records::detail {
 TerminSatz& BrowserWork();
 TerminSatz& CalendarWork();
 
-// The entry screen over `t` until it is given up (false) or accepted in a form that may be
-// stored (true, `copy` set for an edit). An edit (`loaded` > 0: the record number of the loaded
-// record) asks "^ Datensatz KOPIEREN ? " after each acceptance. When the add would number the
-// record 10000 or more, the full-database hint is shown and the screen shows the record again.
-bool EnterUntilStorable(isam::Fileblock& fb, TerminSatz& t, std::string_view title, bool readOnly,
-                        std::string_view defaultDate, std::int32_t loaded, bool& copy);
+struct EntrySpec {
+  std::string_view title;
+  bool readOnly = false;
+  std::string_view defaultDate;
+};
+
+struct StoreResult {
+  bool stored = false;   // the typed record was added
+  bool oldGone = false;  // the loaded record no longer exists (replaced, or lost)
+};
+
+// The entry screen over `t` and the store of each acceptance, until something is stored or the
+// user gives up. `edit`: `t` was loaded from the record in the engine's buffer, which is the
+// fileblock's current record; each acceptance asks "^ Datensatz KOPIEREN ? " (Nein: replace).
+[[nodiscard]] StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntrySpec& spec, bool edit);
 
 // The search (record_command_search.cpp).
 void Search(BrowserSession& session);
 
-// ClearRecord, the working record into the buffer (all but SatzNr), AddRecord.
-void AddWorking(isam::Fileblock& fb, const TerminSatz& t);
+// ClearRecord, the working record into the buffer (all but SatzNr), AddRecord; the engine's
+// error value.
+[[nodiscard]] int AddWorking(isam::Fileblock& fb, const TerminSatz& t);
+
+// DeleteRecord (mode 2) of the current record, `slot`, under its record lock. True when the
+// record is gone; otherwise the hint says why, ending in `consequence`.
+[[nodiscard]] bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence);
 
 }  // namespace termello::records::detail

@@ -26,7 +26,7 @@
 
 namespace termello::records {
 
-int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
-                bool search, std::string_view defaultDate);
+[[nodiscard]] int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
+                              bool search, std::string_view defaultDate);
 
 }  // namespace termello::records

@@ -34,6 +34,6 @@ std::string TerminKeyText(int key, std::span<const std::uint8_t> record);
 isam::FileblockSetup TerminFileSetup(std::string displayName, std::string dataName);
 
 // Defines the four keys and the automatic record number on `fb`; 0 or the first failure's value.
-int DefineTerminKeys(isam::Fileblock& fb);
+[[nodiscard]] int DefineTerminKeys(isam::Fileblock& fb);
 
 }  // namespace termello::records

@@ -241,7 +241,7 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
     isam::Fileblock fb(rec::TerminFileSetup("plan", (fs::path(dir_.path()) / "plan").string()));
-    rec::DefineTerminKeys(fb);
+    ASSERT_EQ(rec::DefineTerminKeys(fb), 0);
     const std::int32_t used = fb.UsedRecs();
     ASSERT_EQ(used, 5);
     for (int k = 1; k <= 4; ++k) {

@@ -43,7 +43,7 @@ class RecordCommandTest : public PlannerDbTest {
   // Puts the cursor on the record of the date (key 2 order).
   void CursorOn(std::string_view datum) {
     IndexBrowser& b = Session().Browser();
-    b.Position(DatumKeyPart(std::string(datum)));
+    ASSERT_TRUE(b.Position(DatumKeyPart(std::string(datum))));
     ASSERT_EQ(CurrentDate(b), datum);
   }
   static EntryStep SetThemen(std::string themen) {
@@ -155,7 +155,7 @@ TEST_F(RecordCommandTest, DeleteAsksTwiceWhateverTheFirstAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     questions.clear();
-    Session().Browser().Position("");
+    ASSERT_TRUE(Session().Browser().Position(""));
     const std::string first = CurrentDate(Session().Browser());
     answers = {c.del, c.rebuild};
     RecordCommand(Session(), cmd::kLoesche);
@@ -242,7 +242,7 @@ TEST_F(RecordCommandTest, SearchFromEachKey) {
 TEST_F(RecordCommandTest, SearchGivenUpChangesNothing) {
   AddThree();
   Session().ChangeKey(3);
-  Session().Browser().LineDown();
+  ASSERT_TRUE(Session().Browser().LineDown());
   const std::string before = CurrentDate(Session().Browser());
   RecordCommand(Session(), cmd::kSuche);  // the entry script is empty: Esc
   EXPECT_EQ(Session().CurrentKey(), 3);
@@ -268,14 +268,14 @@ TEST_F(RecordCommandTest, SearchPositionTexts) {
 TEST_F(RecordCommandTest, AnalysesLeaveTheRowsOnTheCurrentKey) {
   AddThree();
   Session().ChangeKey(3);
-  Session().Browser().LineDown();
+  ASSERT_TRUE(Session().Browser().LineDown());
   const std::string before = CurrentDate(Session().Browser());
   int runs = 0;
   // An analysis that walks key 2, as the averages do.
   const auto walk = [&] {
     ++runs;
     Session().Browser().SelectKey(2);
-    Session().Browser().Position("");
+    EXPECT_TRUE(Session().Browser().Position(""));
   };
   BrowserHooks& h = BrowserEnv().hooks;
   h.averages = h.currentAppointments = h.annualOverview = h.gradeDiagram = walk;
@@ -408,7 +408,7 @@ TEST_F(FullDatabaseTest, NoAddReachesRecordNumber10000) {
 
   // Copy and replace are both refused (a replacement is numbered after the highest record too):
   // each time the hint, and the record typed is shown again until the user gives up.
-  Session().Browser().Position("");
+  ASSERT_TRUE(Session().Browser().Position(""));
   entries.push_back(SetThemen("Kopie"));
   entries.push_back([](TerminSatz& t) { return t.Themen() == "Kopie" ? 1 : 0; });
   answers = {true, false};

@@ -507,7 +507,7 @@ TEST_F(RecordEntryDeathTest, NoMemoryForTheWindowsEndsTheProgram) {
         // Leave too little of the heap for the memo window's save buffer.
         platform::HeapReservation all(platform::Heap().Free() - 100);
         TerminSatz t;
-        RecordEntry(false, t, TitleEdit(), false, false, "");
+        (void)RecordEntry(false, t, TitleEdit(), false, false, "");  // it does not return
       },
       ::testing::ExitedWithCode(1), "hint: \\^ Unzureichender Speicher");
 }

@@ -1,0 +1,48 @@
+// The record operations' hints for refused and failed changes (see record_command_hints.hpp).
+#include "records/record_command_hints.hpp"
+
+#include "isam/error_numbers.hpp"
+#include "isam/object_errors.hpp"
+#include "platform/cp437.hpp"
+
+namespace termello::records::detail {
+
+using platform::Cp437;
+
+namespace {
+
+constexpr auto kDeletedElsewhere = Cp437("^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^");
+constexpr auto kChangedElsewhere = Cp437("^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^");
+constexpr auto kEditedElsewhere = Cp437("^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^");
+constexpr auto kLockedElsewhere = Cp437("^ Die Datenbank ist an einer^anderen Station gesperrt.^");
+constexpr auto kChangeNotStored = Cp437("Die Änderung wurde NICHT gespeichert.^");
+constexpr auto kNotDeleted = Cp437("Der Datensatz wurde NICHT gelöscht.^");
+constexpr auto kNotStored = Cp437("Der Datensatz wurde NICHT gespeichert.^");
+constexpr auto kOldRestored =
+    Cp437("Die Änderung wurde NICHT gespeichert,^der alte Datensatz ist wiederhergestellt.^");
+constexpr auto kOldLost = Cp437(
+    "Der alte Datensatz konnte NICHT^wiederhergestellt werden !^Bitte die Eingabe noch einmal speichern.^");
+
+}  // namespace
+
+std::string EngineReason() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  const isam::ErrorNumber n = e != nullptr ? e->number : 0;
+  switch (n) {
+    case isam::oerr::kRecordDeleted: return kDeletedElsewhere;
+    case isam::oerr::kRecordChanged: return kChangedElsewhere;
+    case isam::err::kRecordLockNotObtained: return kEditedElsewhere;
+    case isam::err::kWriteLockNotObtained:
+    case isam::err::kReadLockNotObtained:
+    case isam::err::kImplicitReadLock: return kLockedElsewhere;
+    default: return "^ Fehler " + std::to_string(isam::DisplayedNumber(n)) + " !^";
+  }
+}
+
+std::string_view ChangeNotStored() { return kChangeNotStored; }
+std::string_view NotDeleted() { return kNotDeleted; }
+std::string_view NotStored() { return kNotStored; }
+std::string_view OldRestored() { return kOldRestored; }
+std::string_view OldLost() { return kOldLost; }
+
+}  // namespace termello::records::detail

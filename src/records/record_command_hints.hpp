@@ -1,0 +1,22 @@
+// The hints of the record operations when the engine refuses or fails a change: why (from the
+// engine's error list of the operation that failed), then what became of the record. Texts are
+// CP437 with "^" line breaks, as the shell's hint box takes them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace termello::records::detail {
+
+// Why the last engine operation failed: another station deleted, changed or is editing the
+// record, the database is locked by another station, or the error number as shown elsewhere.
+std::string EngineReason();
+
+// What became of the record, the hint's last lines.
+std::string_view ChangeNotStored();  // a replace that was refused
+std::string_view NotDeleted();       // a delete that was refused
+std::string_view NotStored();        // an add of a new record or a copy that failed
+std::string_view OldRestored();      // a replace whose add failed: the loaded record is back
+std::string_view OldLost();          // ... and could not be put back either
+
+}  // namespace termello::records::detail

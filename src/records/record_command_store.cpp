@@ -1,0 +1,134 @@
+// How the record operations store what the entry screen accepted: an add, a copy, or a replace
+// (delete plus add) that never loses or doubles a record (see record_command_store.hpp).
+#include "records/record_command_store.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "records/record_browser_env.hpp"
+#include "records/record_command.hpp"
+#include "records/record_command_hints.hpp"
+#include "records/record_entry_env.hpp"
+
+namespace termello::records::detail {
+
+namespace {
+
+constexpr auto kCopyQuestion = platform::Cp437("^ Datensatz KOPIEREN ? ");
+constexpr int kCopyTopic = 64;
+
+// The loaded record: its bytes as read (empty: none, the typed record is a new one) and its slot.
+struct Loaded {
+  std::vector<std::uint8_t> bytes;
+  std::int32_t slot = 0;
+
+  bool Present() const { return !bytes.empty(); }
+  std::int32_t Number() const { return Present() ? FromStored(bytes.data(), KindOptions{}).SatzNr() : 0; }
+  // The fileblock's current record, as it stands in the buffer.
+  void Take(isam::Fileblock& fb) {
+    const auto b = fb.RecordBytes();
+    bytes.assign(b.begin(), b.end());
+    slot = fb.CurrentRecord();
+  }
+};
+
+enum class Replaced { kYes, kRefused, kRestored, kLost };
+
+void Hint(const std::string& reason, std::string_view consequence) { EnvShowHint(reason + std::string(consequence)); }
+
+// Adds the loaded record's data again (the engine numbers it anew).
+[[nodiscard]] int AddAgain(isam::Fileblock& fb, const Loaded& old) {
+  if (const int v = fb.ClearRecord(); v != 0) return v;
+  const auto b = fb.RecordBytes();
+  std::copy_n(old.bytes.begin(), std::min(b.size(), old.bytes.size()), b.begin());
+  return fb.AddRecord();
+}
+
+Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old) {
+  if (!DeleteLoaded(fb, old.slot, ChangeNotStored())) return Replaced::kRefused;
+  if (AddWorking(fb, t) == 0) return Replaced::kYes;
+  const std::string reason = EngineReason();
+  // Deleted but not replaced: the loaded record goes back, so that nothing is lost.
+  if (AddAgain(fb, old) == 0) {
+    old.Take(fb);
+    Hint(reason, OldRestored());
+    return Replaced::kRestored;
+  }
+  Hint(reason, OldLost());
+  old = Loaded{};
+  return Replaced::kLost;
+}
+
+}  // namespace
+
+TerminSatz& BrowserWork() {
+  static TerminSatz t;
+  return t;
+}
+
+TerminSatz& CalendarWork() {
+  static TerminSatz t;
+  return t;
+}
+
+int AddWorking(isam::Fileblock& fb, const TerminSatz& t) {
+  if (const int v = fb.ClearRecord(); v != 0) return v;
+  ToStored(t, fb.Record());
+  return fb.AddRecord();
+}
+
+bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence) {
+  // A station that is changing the record holds its lock: it is not deleted under its hands.
+  if (fb.LockRec(slot) != 0) {
+    Hint(EngineReason(), consequence);
+    return false;
+  }
+  const int v = fb.DeleteRecord(2);
+  // Mode 2 then reads the first record; when only that fails (no record left), the delete was
+  // made: the loaded record is no longer current.
+  const bool deleted = v == 0 || fb.CurrentRecord() != slot;
+  const std::string reason = deleted ? std::string() : EngineReason();
+  // Releasing fails only with an error class that ends the program.
+  (void)fb.UnlockRec(slot);
+  if (!deleted) Hint(reason, consequence);
+  return deleted;
+}
+
+StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntrySpec& spec, bool edit) {
+  StoreResult result;
+  Loaded old;
+  if (edit) old.Take(fb);
+  bool fromCaller = edit;
+  for (;;) {
+    if (RunRecordEntry(fromCaller, t, spec.title, spec.readOnly, false, spec.defaultDate) != 1) return result;
+    fromCaller = true;  // from now on the record typed stays on the screen
+    const bool replace = old.Present() && !EnvAskYesNo(kCopyQuestion, false, kCopyTopic);
+    // Replacing a record never raises the highest number.
+    if (AddWouldOverflow(fb, replace ? old.Number() : 0)) {
+      EnvShowHint(DatabaseFullHint());
+      continue;
+    }
+    if (!replace) {
+      if (AddWorking(fb, t) == 0) {
+        result.stored = true;
+        return result;
+      }
+      Hint(EngineReason(), NotStored());
+      // The loaded record is current again for the next attempt (another station may have
+      // changed it meanwhile: the copy then starts from what is stored now).
+      if (old.Present() && fb.ReadRecord(old.slot) == 0) old.Take(fb);
+      else old = Loaded{};
+      continue;
+    }
+    switch (Replace(fb, t, old)) {
+      case Replaced::kYes: result.stored = result.oldGone = true; return result;
+      case Replaced::kRefused: return result;
+      case Replaced::kRestored: break;
+      case Replaced::kLost: result.oldGone = true; break;
+    }
+  }
+}
+
+}  // namespace termello::records::detail

@@ -1,0 +1,392 @@
+// The record operations when the engine refuses or fails a change, on real files: a second
+// station (a second fileblock in Novell mode; OFD locks exclude the descriptors of one process)
+// locks, changes or deletes the record while it is being edited or deleted, and a drive that is
+// not ready (the platform's fault-injecting file system) fails the add after the delete. Nothing
+// may be lost, nothing stored twice, and every refusal or failure is told in a hint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+
+#include "isam/fileblock_ops.hpp"
+#include "isam/retry_rule.hpp"
+#include "platform/faulty_file_system.hpp"
+#include "records/record_browser_test_fixture.hpp"
+#include "records/record_command.hpp"
+
+namespace termello::records {
+namespace {
+
+using testing::PlannerDbTest;
+namespace cmd = browser_cmd;
+
+// The data of a record without its number: what must survive a failed replace.
+std::array<std::uint8_t, kWorkingLength> DataOf(TerminSatz t) {
+  t.SetSatzNr(0);
+  return t.bytes;
+}
+
+class RecordStoreTest : public PlannerDbTest {
+ protected:
+  void TearDown() override {
+    session_.reset();
+    PlannerDbTest::TearDown();
+  }
+  // 1 Mathe on 10.01.2026, 2 Biologie on 15.03.2026, 3 Deutsch on 20.05.2026.
+  void AddThree() {
+    ASSERT_EQ(Add(Exam("10.01.2026", 3, 2.0L, "Algebra")), 1);
+    ASSERT_EQ(Add(Exam("15.03.2026", 6, 1.75L, "Zellen")), 2);
+    ASSERT_EQ(Add(Exam("20.05.2026", 1, 3.0L, "Goethe")), 3);
+  }
+  BrowserSession& Session() {
+    if (!session_) {
+      session_ = std::make_unique<BrowserSession>(*fb_, "klasse");
+      EXPECT_TRUE(session_->Start());
+    }
+    return *session_;
+  }
+  void CursorOn(std::string_view datum) {
+    IndexBrowser& b = Session().Browser();
+    ASSERT_TRUE(b.Position(DatumKeyPart(std::string(datum))));
+    ASSERT_EQ(CurrentDate(b), datum);
+  }
+  // The engine's questions are declined (except making the files of a new database).
+  isam::RetryQuestion Decline() {
+    return [this](std::string_view, std::uint8_t type) {
+      if (type == isam::question::kFileMissing) return true;
+      asked.push_back(type);
+      return false;
+    };
+  }
+  static EntryStep SetThemen(std::string themen) {
+    return [themen](TerminSatz& t) {
+      t.SetThemen(themen);
+      return 1;
+    };
+  }
+  // The topic of every live record by its record number, as station `fb` reads them.
+  std::map<std::int32_t, std::string> Themen(isam::Fileblock& fb) {
+    std::map<std::int32_t, std::string> out;
+    const std::int32_t n = fb.FileLen();
+    for (std::int32_t i = 1; i < n; ++i) {
+      if (fb.ReadRecord(i) != 0) continue;
+      const TerminSatz t = FromStored(fb.Record(), EntryEnv().kind);
+      out[t.SatzNr()] = t.Themen();
+    }
+    return out;
+  }
+  std::map<std::int32_t, std::string> Themen() { return Themen(*fb_); }
+
+  std::unique_ptr<BrowserSession> session_;
+  std::vector<std::uint8_t> asked;
+};
+
+// ---- another station ------------------------------------------------------------------------
+
+class OtherStationTest : public RecordStoreTest {
+ protected:
+  void SetUp() override {
+    RecordStoreTest::SetUp();
+    fb_.reset();
+    ASSERT_EQ(isam::EngineExit(), 0);
+    ASSERT_EQ(isam::EngineInit(isam::netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13),
+              0);
+    fb_ = Station();
+    other_ = Station();
+    AddThree();
+  }
+  void TearDown() override {
+    session_.reset();
+    other_.reset();
+    RecordStoreTest::TearDown();
+  }
+  std::unique_ptr<isam::Fileblock> Station() {
+    isam::FileblockSetup s = TerminFileSetup("klasse", "klasse");
+    s.net = true;
+    auto fb = std::make_unique<isam::Fileblock>(s);
+    EXPECT_EQ(DefineTerminKeys(*fb), 0);
+    EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
+    return fb;
+  }
+  std::unique_ptr<isam::Fileblock> other_;
+};
+
+enum class Meddling { kDeletes, kChanges, kLocks };
+enum class Operation { kEdit, kNew, kDelete, kEditForDate };
+
+TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationStoresNothingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    Operation op;
+    Meddling meddling;
+    const char* hint;
+  } cases[] = {
+      {"edit, deleted meanwhile", Operation::kEdit, Meddling::kDeletes,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Die Änderung wurde NICHT gespeichert.^"},
+      {"edit, changed meanwhile", Operation::kEdit, Meddling::kChanges,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Die Änderung wurde NICHT gespeichert.^"},
+      {"edit, locked by the other station", Operation::kEdit, Meddling::kLocks,
+       "^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^Die Änderung wurde NICHT gespeichert.^"},
+      {"delete, deleted meanwhile", Operation::kDelete, Meddling::kDeletes,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Der Datensatz wurde NICHT gelöscht.^"},
+      {"delete, changed meanwhile", Operation::kDelete, Meddling::kChanges,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Der Datensatz wurde NICHT gelöscht.^"},
+      {"delete, locked by the other station", Operation::kDelete, Meddling::kLocks,
+       "^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^Der Datensatz wurde NICHT gelöscht.^"},
+      {"calendar edit, deleted meanwhile", Operation::kEditForDate, Meddling::kDeletes,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Die Änderung wurde NICHT gespeichert.^"},
+      {"calendar edit, changed meanwhile", Operation::kEditForDate, Meddling::kChanges,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Die Änderung wurde NICHT gespeichert.^"},
+      {"calendar edit, locked by the other station", Operation::kEditForDate, Meddling::kLocks,
+       "^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^Die Änderung wurde NICHT gespeichert.^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.reset();
+    fb_.reset();
+    other_.reset();
+    for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
+    fb_ = Station();
+    other_ = Station();
+    AddThree();
+    hints.clear();
+    asked.clear();
+    // While the user answers the question before the store, the other station has its way with
+    // record 2 (15.03.2026, slot 2).
+    std::map<std::int32_t, std::string> after;
+    onQuestion = [&] {
+      if (!after.empty()) return;
+      ASSERT_EQ(other_->ReadRecord(2), 0);
+      if (c.meddling == Meddling::kLocks) {
+        ASSERT_EQ(other_->LockRec(2), 0);
+      } else {
+        ASSERT_EQ(other_->DeleteRecord(0), 0);
+        if (c.meddling == Meddling::kChanges) {
+          TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
+          t.SetThemen("Fremd");
+          ASSERT_EQ(other_->ClearRecord(), 0);
+          ToStored(t, other_->Record());
+          ASSERT_EQ(other_->AddRecord(), 0);
+          ASSERT_EQ(other_->CurrentRecord(), 2);  // the freed slot again
+        }
+      }
+      // Read by the other station: the edit's own station must not read between its load and
+      // its store.
+      after = Themen(*other_);
+    };
+    switch (c.op) {
+      case Operation::kEdit:
+        CursorOn("15.03.2026");
+        entries.push_back(SetThemen("Genetik"));
+        RecordCommand(Session(), cmd::kEdit);
+        break;
+      case Operation::kDelete:
+        CursorOn("15.03.2026");
+        answers = {true, false};  // delete it, no rebuild
+        RecordCommand(Session(), cmd::kLoesche);
+        break;
+      case Operation::kEditForDate:
+        Session();
+        entries.push_back(SetThemen("Genetik"));
+        EXPECT_EQ(EditForDate("15.03.2026"), 0);
+        break;
+      case Operation::kNew: break;
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(Themen(), after);  // what the other station left, nothing more and nothing less
+    EXPECT_EQ(hints, std::vector<std::string>{c.hint});
+    if (c.meddling == Meddling::kLocks) {
+      EXPECT_EQ(asked, std::vector<std::uint8_t>{isam::question::kRecordLock});
+      EXPECT_EQ(other_->UnlockRec(2), 0);
+    }
+    EXPECT_EQ(stops_, 0);
+    ASSERT_EQ(fb_->ReadLockFileBlock(), 0);
+    ExpectConsistent();
+    ASSERT_EQ(fb_->UnlockFileBlock(), 0);
+  }
+}
+
+TEST_F(OtherStationTest, TheRecordLockOfAStoreIsReleasedAgain) {
+  CursorOn("15.03.2026");
+  entries.push_back(SetThemen("Genetik"));
+  RecordCommand(Session(), cmd::kEdit);
+  EXPECT_TRUE(hints.empty());
+  EXPECT_EQ(Themen(), (std::map<std::int32_t, std::string>{{1, "Algebra"}, {3, "Goethe"}, {4, "Genetik"}}));
+  EXPECT_FALSE(fb_->AnyRecordLocked());
+  EXPECT_EQ(other_->LockRec(2), 0);
+  EXPECT_TRUE(asked.empty());
+}
+
+// ---- a drive that fails the add -------------------------------------------------------------
+
+// The planner's fileblock whose next adds meet a drive that is not ready at their first write.
+class FailingAdds final : public isam::Fileblock {
+ public:
+  FailingAdds(isam::FileblockSetup s, platform::FaultyFileSystem& fs) : Fileblock(std::move(s)), fs_(fs) {}
+  int failing = 0;
+  int AddRecord() override {
+    if (failing > 0) {
+      --failing;
+      fs_.FailWrite(1, platform::dos::kDriveNotReady);
+    }
+    const int v = Fileblock::AddRecord();
+    fs_.Disarm();
+    return v;
+  }
+
+ private:
+  platform::FaultyFileSystem& fs_;
+};
+
+class FailedAddTest : public RecordStoreTest {
+ protected:
+  void SetUp() override {
+    RecordStoreTest::SetUp();
+    fb_.reset();
+    faulty_.emplace(platform::Files());
+    platform::SetFiles(&*faulty_);
+    Fresh();
+  }
+  void TearDown() override {
+    session_.reset();
+    fb_.reset();
+    RecordStoreTest::TearDown();
+    platform::SetFiles(nullptr);
+  }
+  // A database of its own with the three exams.
+  void Fresh() {
+    session_.reset();
+    fb_.reset();
+    for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
+    auto fb = std::make_unique<FailingAdds>(TerminFileSetup("klasse", "klasse"), *faulty_);
+    EXPECT_EQ(DefineTerminKeys(*fb), 0);
+    EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
+    adds_ = fb.get();
+    fb_ = std::move(fb);
+  }
+
+  std::optional<platform::FaultyFileSystem> faulty_;
+  FailingAdds* adds_ = nullptr;
+};
+
+TEST_F(FailedAddTest, AFailedAddLosesNothingAndShowsTheTypedRecordAgain) {
+  constexpr const char* kRestored =
+      "^ Fehler 10110 !^Die Änderung wurde NICHT gespeichert,^der alte Datensatz ist wiederhergestellt.^";
+  constexpr const char* kNotStored = "^ Fehler 10110 !^Der Datensatz wurde NICHT gespeichert.^";
+  constexpr const char* kLost =
+      "^ Fehler 10110 !^Der alte Datensatz konnte NICHT^wiederhergestellt werden !^Bitte die Eingabe noch einmal "
+      "speichern.^";
+  struct Case {
+    const char* name;
+    Operation op;
+    const char* datum;
+    bool copy;
+    int failing;        // adds that fail
+    bool acceptAgain;   // the typed record, shown again, is accepted once more
+    std::map<std::int32_t, std::string> themen;  // afterwards
+    const char* hint;
+    int flag;  // EditForDate's result
+  } cases[] = {
+      {"edit of the highest record: back with its number", Operation::kEdit, "20.05.2026", false, 1, false,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kRestored, 0},
+      {"edit of a lower record: back with the next number", Operation::kEdit, "15.03.2026", false, 1, false,
+       {{1, "Algebra"}, {3, "Goethe"}, {4, "Zellen"}}, kRestored, 0},
+      {"edit, the restore fails too: the typed record is stored anew", Operation::kEdit, "20.05.2026", false, 2,
+       true, {{1, "Algebra"}, {2, "Zellen"}, {3, "Neu"}}, kLost, 0},
+      {"copy: nothing changes", Operation::kEdit, "15.03.2026", true, 1, false,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotStored, 0},
+      {"copy, accepted again once the drive is back", Operation::kEdit, "15.03.2026", true, 1, true,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}, {4, "Neu"}}, kNotStored, 0},
+      {"new record: nothing changes", Operation::kNew, "", false, 1, false,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotStored, 0},
+      {"calendar edit: the old record is back", Operation::kEditForDate, "15.03.2026", false, 1, false,
+       {{1, "Algebra"}, {3, "Goethe"}, {4, "Zellen"}}, kRestored, 0},
+      {"calendar copy: nothing changes", Operation::kEditForDate, "15.03.2026", true, 1, false,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotStored, 0},
+      {"calendar edit, the restore fails too: the old record is gone", Operation::kEditForDate, "15.03.2026", false,
+       2, true, {{1, "Algebra"}, {3, "Goethe"}, {4, "Neu"}}, kLost, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    AddThree();
+    const std::map<std::int32_t, TerminSatz> before = Records();
+    hints.clear();
+    calls.clear();
+    questions.clear();
+    asked.clear();
+    entries.push_back(SetThemen("Neu"));
+    if (c.acceptAgain) entries.push_back([](TerminSatz& t) { return t.Themen() == "Neu" ? 1 : 0; });
+    answers = {c.copy, c.copy};
+    Session();
+    adds_->failing = c.failing;
+    int flag = 0;
+    switch (c.op) {
+      case Operation::kEdit:
+        CursorOn(c.datum);
+        RecordCommand(Session(), cmd::kEdit);
+        break;
+      case Operation::kNew: RecordCommand(Session(), cmd::kNeu); break;
+      case Operation::kDelete: break;
+      case Operation::kEditForDate: flag = EditForDate(c.datum); break;
+    }
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(Themen(), c.themen);
+    EXPECT_EQ(hints, std::vector<std::string>{c.hint});
+    EXPECT_EQ(asked, std::vector<std::uint8_t>(static_cast<std::size_t>(c.failing), isam::question::kDriveNotReady));
+    // The entry screen shows the record typed again.
+    EXPECT_EQ(calls.size(), 2u);
+    if (calls.size() >= 2) {
+      EXPECT_TRUE(calls[1].loadFromCaller);
+      EXPECT_EQ(calls[1].record.Themen(), "Neu");
+    }
+    // A record put back holds its data as it was loaded.
+    const auto records = Records();
+    for (const auto& [n, t] : records) {
+      if (t.Themen() == "Neu") continue;
+      const auto same = std::find_if(before.begin(), before.end(),
+                                     [&](const auto& b) { return b.second.Themen() == t.Themen(); });
+      ASSERT_NE(same, before.end());
+      EXPECT_EQ(DataOf(t), DataOf(same->second)) << n;
+    }
+    EXPECT_EQ(stops_, 0);
+    ExpectConsistent();
+  }
+}
+
+TEST_F(FailedAddTest, APlaceholderThatCannotBeAddedIsReportedAndTheListStartsEmpty) {
+  adds_->failing = 1;
+  ASSERT_TRUE(Session().Browser().IsCreated());
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0], "^ Fehler: 10110");
+  EXPECT_EQ(Session().Browser().FilledRows(), 0);
+  EXPECT_EQ(fb_->UsedRecs(), 0);
+  // The list still takes a new record.
+  entries.push_back([](TerminSatz& t) {
+    t = PlannerDbTest::Exam("03.03.2027", 2);
+    return 1;
+  });
+  RecordCommand(Session(), cmd::kNeu);
+  EXPECT_EQ(Dates(Session().Browser()), (std::vector<std::string>{"03.03.2027"}));
+}
+
+// ---- the delete before the add --------------------------------------------------------------
+
+TEST_F(RecordStoreTest, TheOnlyRecordIsReplacedAndDeletedWithoutAHint) {
+  // Deleting the last record finds no record to read after it: the engine says so, but the
+  // record was deleted, and the edit goes on to the add.
+  ASSERT_EQ(Add(Exam("10.01.2026", 3, 2.0L, "Algebra")), 1);
+  entries.push_back(SetThemen("Neu"));
+  RecordCommand(Session(), cmd::kEdit);
+  EXPECT_EQ(Themen(), (std::map<std::int32_t, std::string>{{1, "Neu"}}));
+  answers = {true, false};
+  RecordCommand(Session(), cmd::kLoesche);
+  EXPECT_TRUE(Themen().empty());
+  EXPECT_TRUE(hints.empty()) << hints.front();
+  ExpectConsistent();
+}
+
+}  // namespace
+}  // namespace termello::records
