@@ -30,49 +30,49 @@ namespace termello::isam {
 
 // Inserts (text, ref). 10125 text longer than the key length, 10230 the entry exists (unique:
 // same text; duplicates: same text and reference).
-ErrorNumber AddKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref);
+[[nodiscard]] ErrorNumber AddKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref);
 // Removes (text, ref); for a unique key the reference is not compared. 10220 not found (also
 // for a text longer than the key, which cannot be stored).
-ErrorNumber DeleteKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref);
+[[nodiscard]] ErrorNumber DeleteKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref);
 
 // Exact search; sets the position. Unique key: text match, `ref` gets the stored reference.
 // Duplicates: (text, ref) match, otherwise the next entry with the same text (ref updated).
 // 10200 not found.
-ErrorNumber FindKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref);
+[[nodiscard]] ErrorNumber FindKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref);
 // First entry with text >= `text` (all duplicates of the text follow). 10210 none.
-ErrorNumber SearchKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref,
+[[nodiscard]] ErrorNumber SearchKey(FileLayerBlock& fb, int key, std::string_view text, std::int32_t& ref,
                       std::string& found);
 // Exact search on (text, ref); if not found, direction > 0 gives the next greater entry,
 // < 0 the greatest smaller one (10250 / 10260 when there is none), 0 error 10270. `text` and
 // `ref` receive the entry.
-ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& text,
+[[nodiscard]] ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& text,
                                    std::int32_t& ref, int direction);
 // SearchKey; when no entry is >= text, the last entry (10210 only for an empty index).
-ErrorNumber SearchKeyOrLast(FileLayerBlock& fb, int key, std::string& text, std::int32_t& ref);
+[[nodiscard]] ErrorNumber SearchKeyOrLast(FileLayerBlock& fb, int key, std::string& text, std::int32_t& ref);
 // Next / previous entry from the position; `ref` and `text` pass in the last entry the caller
 // got (used when the position must be re-found) and receive the entry. 10250 / 10260 at the
 // end, the position becoming none.
-ErrorNumber NextKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string& text);
-ErrorNumber PrevKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string& text);
+[[nodiscard]] ErrorNumber NextKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string& text);
+[[nodiscard]] ErrorNumber PrevKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string& text);
 // Position none (valid): NextKey gives the first entry, PrevKey the last.
-ErrorNumber ClearKey(FileLayerBlock& fb, int key);
+[[nodiscard]] ErrorNumber ClearKey(FileLayerBlock& fb, int key);
 // Entries in the index (from the header).
-ErrorNumber UsedKeys(FileLayerBlock& fb, int key, std::int32_t& count);
+[[nodiscard]] ErrorNumber UsedKeys(FileLayerBlock& fb, int key, std::int32_t& count);
 // True when the entry exists (for a unique key: the text); the position is not changed. False
 // also on an error (then left in the error state).
 bool KeyExists(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref);
 // Approximate position 0..scale of the entry. 10425 scale 0, 10285 empty index.
-ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref,
+[[nodiscard]] ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref,
                           std::int32_t scale, std::int32_t& position);
 // Approximate entry at position p of scale s (1 <= s, 0 <= p <= s, else 10420). 10280 empty.
-ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, std::int32_t scale,
+[[nodiscard]] ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, std::int32_t scale,
                           std::string& text, std::int32_t& ref);
 
 // The number AddRecord gives a record's auto-number field. `builtKey` is the record's key text
 // as BuildKey made it; its last 5 characters are the number part, the rest the prefix. The
 // result is the highest number behind the prefix + step (start when there is none, or when the
 // sum falls below start); 24592 (6010h) when it would pass 2^31 - 1.
-ErrorNumber AutoNumber(FileLayerBlock& fb, int key, std::string_view builtKey, std::int32_t start,
+[[nodiscard]] ErrorNumber AutoNumber(FileLayerBlock& fb, int key, std::string_view builtKey, std::int32_t start,
                        std::int32_t step, std::int32_t& result);
 
 }  // namespace termello::isam

@@ -95,7 +95,7 @@ class Tree {
 
   // Before an existing page changes: its before-image hook runs once per operation, then the
   // frame is marked dirty. 0 or the error number (recorded).
-  ErrorNumber Touch(const PinnedPage& page);
+  [[nodiscard]] ErrorNumber Touch(const PinnedPage& page);
   // A page this operation allocated: changed without a before-image.
   void TouchedNew(const PinnedPage& page);
 
@@ -151,7 +151,7 @@ void Redistribute(const SlotSeq& seq, int leftCount, std::int32_t leftLeftmost,
                   PageView left, PageView right, std::int32_t rightPage, PageView parent, int sepIndex);
 
 // The recursive parts of the changing operations.
-ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref);
-ErrorNumber DeleteEntry(Tree& t, std::string_view text, std::int32_t ref);
+[[nodiscard]] ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref);
+[[nodiscard]] ErrorNumber DeleteEntry(Tree& t, std::string_view text, std::int32_t ref);
 
 }  // namespace termello::isam::detail

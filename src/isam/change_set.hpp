@@ -60,11 +60,11 @@ class ChangeSet {
 // The change set of the write lock that is ending on fb.
 ChangeSet BuildChangeSet(const FileLayerBlock& fb);
 // Broadcasts `set` to the other stations (see above).
-ErrorNumber Broadcast(FileLayerBlock& fb, const ChangeSet& set);
+[[nodiscard]] ErrorNumber Broadcast(FileLayerBlock& fb, const ChangeSet& set);
 // Processes the own slot as read (S bytes).
-ErrorNumber ProcessOwnSlot(FileLayerBlock& fb, const std::uint8_t* slot);
+[[nodiscard]] ErrorNumber ProcessOwnSlot(FileLayerBlock& fb, const std::uint8_t* slot);
 // Reloads part `part` (0 = data file) / every part.
-ErrorNumber ReloadPart(FileLayerBlock& fb, int part);
-ErrorNumber ReloadAll(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber ReloadPart(FileLayerBlock& fb, int part);
+[[nodiscard]] ErrorNumber ReloadAll(FileLayerBlock& fb);
 
 }  // namespace termello::isam

@@ -24,37 +24,37 @@ namespace termello::isam {
 
 // Creates the data file of a new fileblock: slot 0 as L zero bytes with the header (DirtyFlag 0)
 // over its first 21 bytes.
-ErrorNumber CreateDataFile(std::string_view name, std::int32_t recordLength, int numberOfKeys);
+[[nodiscard]] ErrorNumber CreateDataFile(std::string_view name, std::int32_t recordLength, int numberOfKeys);
 
 // Reads and checks the header of fb.data into descriptor 0 and fb.numberOfKeys (the caller has
 // sized nothing yet; descriptors are created here). 10070 a file shorter than the header, 10020
 // a record length below 21, 10060 more than 100 keys, 10010 a header that contradicts itself or
 // the file size, 10010 DirtyFlag set when `checkDirty`.
-ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty);
+[[nodiscard]] ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty);
 // Writes descriptor 0 as the header with the given DirtyFlag.
-ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag);
+[[nodiscard]] ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag);
 
 // Reads / writes `n` bytes of slot `slot` at its start (n <= L).
-ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, std::size_t n);
-ErrorNumber WriteSlot(FileLayerBlock& fb, std::int32_t slot, const std::uint8_t* buf,
+[[nodiscard]] ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, std::size_t n);
+[[nodiscard]] ErrorNumber WriteSlot(FileLayerBlock& fb, std::int32_t slot, const std::uint8_t* buf,
                       std::size_t n);
 // The first 4 bytes of a slot.
-ErrorNumber ReadSlotStatus(FileLayerBlock& fb, std::int32_t slot, std::int32_t& status);
+[[nodiscard]] ErrorNumber ReadSlotStatus(FileLayerBlock& fb, std::int32_t slot, std::int32_t& status);
 
 // Takes a slot for a new record (from the chain or appended); `fromChain` and `link` say how to
 // give it back. The header is changed in memory only.
-ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain);
+[[nodiscard]] ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain);
 // Undoes TakeSlot after the record could not be written.
 void GiveSlotBack(FileLayerBlock& fb, std::int32_t slot, bool fromChain);
 // Frees slot `slot` (in use): writes the link, then updates the header in memory.
-ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot);
+[[nodiscard]] ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot);
 // Appends `count` slots (count * L bytes of `slots`) behind the last slot with one write, for a
 // data file whose free chain is empty: the same slots and bytes as one AddRec each. `first`
 // receives the first new slot number. Marks the fileblock changed first.
-ErrorNumber AppendSlots(FileLayerBlock& fb, const std::uint8_t* slots, std::int32_t count,
+[[nodiscard]] ErrorNumber AppendSlots(FileLayerBlock& fb, const std::uint8_t* slots, std::int32_t count,
                         std::int32_t& first);
 // Frees a continuation section of a variable-length record, whose status is not 0; the caller
 // has checked that it belongs to the chain it frees.
-ErrorNumber FreeSectionSlot(FileLayerBlock& fb, std::int32_t slot);
+[[nodiscard]] ErrorNumber FreeSectionSlot(FileLayerBlock& fb, std::int32_t slot);
 
 }  // namespace termello::isam

@@ -80,19 +80,19 @@ std::uint16_t StationsOfMode(std::uint8_t mode);
 DialogLayout LayoutOf(const FileLayerBlock& fb);
 
 enum class DialogState { kFresh, kClean, kJournal };
-ErrorNumber ReadDialogState(FileLayerBlock& fb, DialogState& state);
+[[nodiscard]] ErrorNumber ReadDialogState(FileLayerBlock& fb, DialogState& state);
 
 // Reads / writes bytes of the dialog file; a read past the end gives fewer bytes (`got`).
-ErrorNumber DialogRead(FileLayerBlock& fb, std::uint64_t offset, std::uint8_t* buf, std::size_t n,
+[[nodiscard]] ErrorNumber DialogRead(FileLayerBlock& fb, std::uint64_t offset, std::uint8_t* buf, std::size_t n,
                        std::size_t& got);
-ErrorNumber DialogWrite(FileLayerBlock& fb, std::uint64_t offset, const std::uint8_t* buf,
+[[nodiscard]] ErrorNumber DialogWrite(FileLayerBlock& fb, std::uint64_t offset, const std::uint8_t* buf,
                         std::size_t n);
-ErrorNumber DialogSync(FileLayerBlock& fb);
-ErrorNumber DialogTruncate(FileLayerBlock& fb, std::uint64_t size);
+[[nodiscard]] ErrorNumber DialogSync(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber DialogTruncate(FileLayerBlock& fb, std::uint64_t size);
 
 // Lays the file out CLEAN: the mark, the own slot zero and every other slot zero or, with
 // `othersChanged`, all bits.
-ErrorNumber WriteCleanArea(FileLayerBlock& fb, bool othersChanged);
+[[nodiscard]] ErrorNumber WriteCleanArea(FileLayerBlock& fb, bool othersChanged);
 
 // What the two halves of opening pass on to each other.
 struct DialogOpening {
@@ -106,11 +106,11 @@ struct DialogOpening {
 };
 
 // Steps 1 to 3, before the data and index files are opened.
-ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, const OpenFlags& flags,
+[[nodiscard]] ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, const OpenFlags& flags,
                            DialogOpening& o);
 // Steps 5 to 8, after the data and index files are opened.
-ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o);
+[[nodiscard]] ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o);
 // Close: releases the presence lock (10341) and closes the dialog file.
-ErrorNumber CloseDialogPart(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber CloseDialogPart(FileLayerBlock& fb);
 
 }  // namespace termello::isam

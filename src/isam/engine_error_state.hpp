@@ -51,7 +51,8 @@ struct EngineErrorState {
 
   // Records a failure with `number` (10140 becomes 10397 while `netFileblock` is set). The first
   // failure of an operation wins: a later call does not overwrite an error already recorded.
-  // Returns the number recorded.
+  // Returns the number recorded, for "return Fail(n)"; the record is the result, so a caller that
+  // goes on to return something else may drop it.
   ErrorNumber Fail(ErrorNumber number);
   // Records `number` in place of whatever was recorded (the journal's 10001..10004 after an
   // undone change, 10397 for a DOS error on a shared fileblock).
@@ -60,11 +61,11 @@ struct EngineErrorState {
   // FromDos gives. Returns that number.
   ErrorNumber FailDos(platform::DosError dosCode, std::uint16_t function, bool onOpen = false);
   // The critical-error flags turned into numbers: 10110 / 10140, else 0.
-  ErrorNumber Check();
+  [[nodiscard]] ErrorNumber Check();
 };
 
 // The engine number of a DOS error code.
-ErrorNumber FromDos(platform::DosError dosCode, bool onOpen = false);
+[[nodiscard]] ErrorNumber FromDos(platform::DosError dosCode, bool onOpen = false);
 
 // The process-wide file-layer state.
 EngineErrorState& ErrorState();

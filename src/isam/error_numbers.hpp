@@ -183,7 +183,7 @@ constexpr int ErrorClass(ErrorNumber n) {
 }
 
 // The number as the program's messages show it.
-constexpr ErrorNumber DisplayedNumber(ErrorNumber n) {
+[[nodiscard]] constexpr ErrorNumber DisplayedNumber(ErrorNumber n) {
   return n < kFirstObjectNumber ? n : static_cast<ErrorNumber>(n & 0x0FFF);
 }
 

@@ -11,7 +11,7 @@
 
 namespace termello::isam {
 
-ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n);
-ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n);
+[[nodiscard]] ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n);
+[[nodiscard]] ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n);
 
 }  // namespace termello::isam

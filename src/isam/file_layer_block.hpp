@@ -94,13 +94,13 @@ struct FileLayerBlock {
 
 // 10455 when the file layer is not started (no page buffer), 10445 when fb is null or not a
 // valid open fileblock, else 0. Records nothing.
-ErrorNumber CheckFileLayerBlock(const FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber CheckFileLayerBlock(const FileLayerBlock* fb);
 // As CheckFileLayerBlock, and 10164 when key is outside 1..number of keys.
-ErrorNumber CheckKeyNumber(const FileLayerBlock* fb, int key);
+[[nodiscard]] ErrorNumber CheckKeyNumber(const FileLayerBlock* fb, int key);
 
 // Before the first change after a clean state: writes 1 into the data file's DirtyFlag at once
 // (not in SaveModus, where the journal takes its place, and not for a read-only fileblock) and
 // sets `changed`. Returns 0 or the error number (recorded in the error state).
-ErrorNumber MarkFileBlockChanged(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber MarkFileBlockChanged(FileLayerBlock& fb);
 
 }  // namespace termello::isam

@@ -50,14 +50,14 @@ using ProgressCallback =
 inline constexpr std::string_view kEngineVersion = "05.40";
 
 // Engine start (0x26): network mode 0..2, memory to keep free, DOS handles wanted (7..255).
-int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handles);
+[[nodiscard]] int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handles);
 // Engine end (0x60): refused while a Fileblock exists (28724).
-int EngineExit();
+[[nodiscard]] int EngineExit();
 bool EngineStarted();
 // The engine-wide question the program registers once; new fileblocks take it as default.
 void SetEngineRetryQuestion(RetryQuestion question);
 // The error value of the last operation.
-int ErrorValue();
+[[nodiscard]] int ErrorValue();
 
 struct KeyDefinition {
   bool defined = false;
@@ -95,37 +95,37 @@ class Fileblock {
   Fileblock(const Fileblock&) = delete;
   Fileblock& operator=(const Fileblock&) = delete;
 
-  int DefineKey(int key, int length, bool duplicates);                // 0x1029
-  int SetAutoNumber(int key, std::size_t fieldOffset);                // 0x102a
-  int ClearRecord();                                                  // 0x1034
+  [[nodiscard]] int DefineKey(int key, int length, bool duplicates);                // 0x1029
+  [[nodiscard]] int SetAutoNumber(int key, std::size_t fieldOffset);                // 0x102a
+  [[nodiscard]] int ClearRecord();                                                  // 0x1034
   // Zeroes the record buffer behind the first section (VarRec), so that a shorter record can be
   // filled in: the stored length ends at the last byte that is not zero.
-  int ClearTail();                                                    // 0x1035
-  int BuildKey(int key, std::string& text);                           // 0x103f
-  int SetRetryQuestion(RetryQuestion question, std::uint16_t limit);  // 0x1049
-  int SetProgressCallback(ProgressCallback callback);                 // 0x1066
+  [[nodiscard]] int ClearTail();                                                    // 0x1035
+  [[nodiscard]] int BuildKey(int key, std::string& text);                           // 0x103f
+  [[nodiscard]] int SetRetryQuestion(RetryQuestion question, std::uint16_t limit);  // 0x1049
+  [[nodiscard]] int SetProgressCallback(ProgressCallback callback);                 // 0x1066
 
-  virtual int AddRecord();                                // 0x400e
-  virtual int DeleteRecord(int mode);                     // 0x400d, modes 0..4
-  virtual int ReadRecord(std::int32_t recordNumber);      // 0x4008
-  virtual int SearchAndRead(int key, std::string_view text);  // 0x4010
-  virtual int NextRecord(int key);                        // 0x4009
-  virtual int PrevRecord(int key);                        // 0x400a
+  [[nodiscard]] virtual int AddRecord();                                // 0x400e
+  [[nodiscard]] virtual int DeleteRecord(int mode);                     // 0x400d, modes 0..4
+  [[nodiscard]] virtual int ReadRecord(std::int32_t recordNumber);      // 0x4008
+  [[nodiscard]] virtual int SearchAndRead(int key, std::string_view text);  // 0x4010
+  [[nodiscard]] virtual int NextRecord(int key);                        // 0x4009
+  [[nodiscard]] virtual int PrevRecord(int key);                        // 0x400a
 
   std::int32_t FileLen();              // 0x3054, -1 on failure
   std::int32_t UsedRecs();             // 0x3036
   std::int32_t FreeRecs();             // 0x3037
   std::int32_t UsedKeys(int key);      // 0x307b
-  int NextKey(int key, std::int32_t& ref, std::string& text);  // 0x301e
-  int PrevKey(int key, std::int32_t& ref, std::string& text);  // 0x301f
-  int SearchKey(int key, std::string& text, std::int32_t& ref, int direction);  // 0x3022
+  [[nodiscard]] int NextKey(int key, std::int32_t& ref, std::string& text);  // 0x301e
+  [[nodiscard]] int PrevKey(int key, std::int32_t& ref, std::string& text);  // 0x301f
+  [[nodiscard]] int SearchKey(int key, std::string& text, std::int32_t& ref, int direction);  // 0x3022
 
-  int LockFileBlock();      // 0x2003
-  int ReadLockFileBlock();  // 0x2004
-  int UnlockFileBlock();    // 0x2005
+  [[nodiscard]] int LockFileBlock();      // 0x2003
+  [[nodiscard]] int ReadLockFileBlock();  // 0x2004
+  [[nodiscard]] int UnlockFileBlock();    // 0x2005
   // 0x2006; 28694 for a number 0 or below, 6002h when the lock list gets no memory.
-  int LockRec(std::int32_t recordNumber);
-  int UnlockRec(std::int32_t recordNumber);  // 0x2007
+  [[nodiscard]] int LockRec(std::int32_t recordNumber);
+  [[nodiscard]] int UnlockRec(std::int32_t recordNumber);  // 0x2007
 
   // Lock queries; false while the files are closed (a closed fileblock holds no lock).
   bool WriteLockHeld() const;
@@ -133,7 +133,7 @@ class Fileblock {
   bool RecordLocked(std::int32_t recordNumber) const;
   bool AnyRecordLocked() const;
   bool Shared() const;
-  virtual int Rebuild();    // 0x1018
+  [[nodiscard]] virtual int Rebuild();    // 0x1018
 
   // First / next fileblock (0x5f): the list of fileblock objects.
   static Fileblock* First();
@@ -152,9 +152,9 @@ class Fileblock {
   bool IsValid() const;
 
   // Closes the DOS files (virtual file handles, Rebuild); reopened at the next operation.
-  int CloseFiles(bool beforeRebuild = false);
+  [[nodiscard]] int CloseFiles(bool beforeRebuild = false);
   // DOS files this fileblock holds while open.
-  int FilesNeeded() const;
+  [[nodiscard]] int FilesNeeded() const;
   // True when the station holds a fileblock lock (read or write).
   bool HoldsLock() const;
 
@@ -162,22 +162,22 @@ class Fileblock {
   class Op;
   friend class Op;
 
-  int EnsureOpen(Op& op);
-  int OpenWithQuestions(Op& op);
-  int CheckDefinitions(Op& op);
-  int RebuildNow(Op& op);
-  int ReadInto(Op& op, std::int32_t n);
-  int Walk(Op& op, int key, bool forward, bool fromStart);
-  int WalkSlots(Op& op, std::int32_t from, int direction);
+  [[nodiscard]] int EnsureOpen(Op& op);
+  [[nodiscard]] int OpenWithQuestions(Op& op);
+  [[nodiscard]] int CheckDefinitions(Op& op);
+  [[nodiscard]] int RebuildNow(Op& op);
+  [[nodiscard]] int ReadInto(Op& op, std::int32_t n);
+  [[nodiscard]] int Walk(Op& op, int key, bool forward, bool fromStart);
+  [[nodiscard]] int WalkSlots(Op& op, std::int32_t from, int direction);
   std::string KeyText(int key);
   // The bytes BuildKey sees: the slot length, or the whole buffer for VarRec.
   std::size_t RecordSpan() const;
   // VarRec: the length stored for the record in the buffer.
   std::size_t StoredLength() const;
   // The file-layer calls for fixed or variable-length records (readBuffer_ for reads).
-  ErrorNumber StoreRecord(std::int32_t& slot);
-  ErrorNumber RemoveRecord(std::int32_t slot);
-  ErrorNumber LoadRecord(std::int32_t slot);
+  [[nodiscard]] ErrorNumber StoreRecord(std::int32_t& slot);
+  [[nodiscard]] ErrorNumber RemoveRecord(std::int32_t slot);
+  [[nodiscard]] ErrorNumber LoadRecord(std::int32_t slot);
   RetryPolicy Policy(bool lockCall) const;
 
   FileblockSetup setup_;

@@ -86,7 +86,7 @@ int Fileblock::EnsureOpen(Op& op) {
 int Fileblock::CheckDefinitions(Op& op) {
   const FileLayerBlock& f = *flb_;
   if (f.descriptors[0].recordLength != setup_.recordLength) {
-    CloseFiles();
+    (void)CloseFiles();  // the definition error is what the caller reports
     return op.Fail(oerr::kRecordLengthDiffers);
   }
   bool same = f.numberOfKeys == static_cast<int>(keys_.size());
@@ -95,7 +95,7 @@ int Fileblock::CheckDefinitions(Op& op) {
     same = d.keyLength == keys_[k].length && d.duplicatesAllowed == keys_[k].duplicates;
   }
   if (!same) {
-    CloseFiles();
+    (void)CloseFiles();  // the index is rebuilt anyway
     return -1;  // the caller treats it as a defective index
   }
   return 0;
@@ -189,7 +189,7 @@ int Fileblock::Rebuild() {
       op.Fail(oerr::kKeyNotDefined, static_cast<int>(k + 1));
       return op.Finish();
     }
-  RebuildNow(op);
+  (void)RebuildNow(op);  // recorded in `op`
   return op.Finish();
 }
 

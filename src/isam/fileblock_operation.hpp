@@ -35,7 +35,7 @@ Engine& TheEngine();
 CodePosition PositionOf(const void* returnAddress);
 
 // The error number the file layer left, 0 when its last call succeeded.
-inline ErrorNumber Last() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
+[[nodiscard]] inline ErrorNumber Last() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
 
 }  // namespace detail
 

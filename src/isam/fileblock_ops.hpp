@@ -36,7 +36,7 @@ inline constexpr std::uint8_t kMsNet = 2;
 // File-layer start: selects the network mode (1 and 2: 10310 until the network modes exist;
 // mode 2 is refused for good), allocates the page buffer from the memory to keep free (10000).
 // 10450 when started twice.
-ErrorNumber StartFileLayer(std::uint8_t netMode, std::int32_t keepFree);
+[[nodiscard]] ErrorNumber StartFileLayer(std::uint8_t netMode, std::int32_t keepFree);
 // Closes every fileblock still open and frees the page buffer.
 void StopFileLayer();
 bool FileLayerStarted();
@@ -45,14 +45,14 @@ std::uint8_t FileLayerNetMode();
 // The checks every file-layer operation on a handle begins with, after clearing the error state:
 // the engine started, the handle open and sound. On a shared or read-only fileblock the error
 // state is marked so that a DOS error counts as a conflict the object layer retries.
-ErrorNumber EnterOperation(const FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber EnterOperation(const FileLayerBlock* fb);
 // The error state's number, 0 when it holds no error.
-ErrorNumber OperationResult();
+[[nodiscard]] ErrorNumber OperationResult();
 
 // Deletes any .IX, .DIA and .DAT of the name, creates the data file and, with keys, the index
 // file, and closes them. 10020 record length below 21, 10050 more than 100 keys, 10055 a key
 // length outside 1..30. `keys` holds at least numberOfKeys entries.
-ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int numberOfKeys,
+[[nodiscard]] ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int numberOfKeys,
                           std::span<const KeyInfo> keys);
 
 struct OpenFlags {
@@ -69,30 +69,30 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags);
 // writing or closing failed (the handle is freed all the same and the DirtyFlag stays 1).
 // Everything changed is written and committed before the DirtyFlag goes back to 0 (then that
 // header is committed too), so a flag of 0 on disk always stands for complete files.
-ErrorNumber CloseFileBlock(FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber CloseFileBlock(FileLayerBlock* fb);
 // The close before a rebuild of the same files: everything is written, nothing committed, and a
 // DirtyFlag of 1 stays, so that files left behind by a rebuild that fails before it replaces
 // them are still marked for rebuilding. Committing files that are about to be set aside and
 // rebuilt would only cost time.
-ErrorNumber CloseFileBlockForRebuild(FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber CloseFileBlockForRebuild(FileLayerBlock* fb);
 // Writes every changed page and header and commits the files.
-ErrorNumber FlushFileBlock(FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber FlushFileBlock(FileLayerBlock* fb);
 
 // Stores L bytes of `record` in a free or new slot; `slot` receives its number. A failure gives
 // the slot back.
-ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot);
+[[nodiscard]] ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot);
 // Reads L bytes of slot `slot` (1..NumberAllocated, else 10135). A record another station has
 // locked cannot be read: DOS error 33, 10397 on a shared fileblock.
-ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
+[[nodiscard]] ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
 // The object layer's read: tolerates a record locked by another station (10205 then, bytes 4..
 // read and the status taken as 0). In `NoNet` no record is ever locked elsewhere.
-ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
+[[nodiscard]] ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
 // Frees slot `slot` (1..NumberAllocated and in use, else 10135).
-ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot);
-ErrorNumber UsedRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberAllocated - NumberFree
-ErrorNumber FreeRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberFree
-ErrorNumber FileLen(FileLayerBlock* fb, std::int32_t& count);   // NumberAllocated + 1
-ErrorNumber ReadStatus(FileLayerBlock* fb, std::int32_t slot, std::int32_t& status);
+[[nodiscard]] ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot);
+[[nodiscard]] ErrorNumber UsedRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberAllocated - NumberFree
+[[nodiscard]] ErrorNumber FreeRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberFree
+[[nodiscard]] ErrorNumber FileLen(FileLayerBlock* fb, std::int32_t& count);   // NumberAllocated + 1
+[[nodiscard]] ErrorNumber ReadStatus(FileLayerBlock* fb, std::int32_t slot, std::int32_t& status);
 
 // True when fb is a handle in the list of open fileblocks.
 bool IsOpenFileLayerBlock(const FileLayerBlock* fb);

@@ -176,10 +176,11 @@ int Fileblock::DeleteRecord(int mode) {
   current_ = -1;
   if (mode < 1 || mode > 4) return op.Finish();
   if (currentKey_ < 1 || currentKey_ > K) {
-    if (mode == 2) WalkSlots(op, 1, +1);
-    if (mode == 1) WalkSlots(op, flb_->descriptors[0].numberAllocated, -1);
-    if (mode == 3) WalkSlots(op, deleted + 1, +1);
-    if (mode == 4) WalkSlots(op, deleted - 1, -1);
+    // The walk's failure is recorded in `op`, whose Finish is the result.
+    if (mode == 2) (void)WalkSlots(op, 1, +1);
+    if (mode == 1) (void)WalkSlots(op, flb_->descriptors[0].numberAllocated, -1);
+    if (mode == 3) (void)WalkSlots(op, deleted + 1, +1);
+    if (mode == 4) (void)WalkSlots(op, deleted - 1, -1);
     return op.Finish();
   }
   const int key = currentKey_;
@@ -201,7 +202,7 @@ int Fileblock::DeleteRecord(int mode) {
     op.Fail(n, key);
     return op.Finish();
   }
-  ReadInto(op, ref);
+  (void)ReadInto(op, ref);  // recorded in `op`
   return op.Finish();
 }
 
@@ -224,7 +225,7 @@ int Fileblock::ReadRecord(std::int32_t recordNumber) {
     return op.Finish();
   }
   if (EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
-  ReadInto(op, recordNumber);
+  (void)ReadInto(op, recordNumber);  // recorded in `op`
   return op.Finish();
 }
 
@@ -281,7 +282,7 @@ int Fileblock::NextRecord(int key) {
     return op.Finish();
   }
   if (EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
-  Walk(op, key, true, current_ <= 0 || current_ != lastRead_);
+  (void)Walk(op, key, true, current_ <= 0 || current_ != lastRead_);  // recorded in `op`
   return op.Finish();
 }
 
@@ -293,7 +294,7 @@ int Fileblock::PrevRecord(int key) {
     return op.Finish();
   }
   if (EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
-  Walk(op, key, false, current_ <= 0 || current_ != lastRead_);
+  (void)Walk(op, key, false, current_ <= 0 || current_ != lastRead_);  // recorded in `op`
   return op.Finish();
 }
 

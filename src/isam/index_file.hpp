@@ -59,7 +59,7 @@ struct KeyHeader {
 };
 
 // Key length from a page size: 0 with k set, or 10120 / 10121.
-ErrorNumber KeyLengthFromPageSize(std::int32_t pageSize, int& keyLength);
+[[nodiscard]] ErrorNumber KeyLengthFromPageSize(std::int32_t pageSize, int& keyLength);
 
 // Row size and header offsets of a key table.
 std::int32_t RowSizeOf(std::span<const KeyInfo> keys);
@@ -67,19 +67,19 @@ std::int32_t HeaderOffsetOf(std::span<const KeyInfo> keys, int key);  // key 1..
 
 // Writes a new index file's row 0 (empty headers, root 0, no pages) into `file`, which the
 // caller created empty. Key lengths must be 1..30 (the caller checks, 10055).
-ErrorNumber WriteEmptyIndex(platform::File& file, std::span<const KeyInfo> keys);
+[[nodiscard]] ErrorNumber WriteEmptyIndex(platform::File& file, std::span<const KeyInfo> keys);
 
 // After the caller opened fb.index and sized fb.descriptors (numberOfKeys + 1): reads every key
 // header into descriptors 1..K, derives the key lengths, header offsets and the row size,
 // validates them against the file size and sets rowsAllocated to the largest page count. Key
 // positions become "none, valid".
-ErrorNumber ReadIndexHeaders(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber ReadIndexHeaders(FileLayerBlock& fb);
 
 // Re-reads one key header (change notification by another station, journal replay).
-ErrorNumber ReadKeyHeader(FileLayerBlock& fb, int key);
+[[nodiscard]] ErrorNumber ReadKeyHeader(FileLayerBlock& fb, int key);
 // Writes one key header (26 bytes at H(key)) and clears its changed mark.
-ErrorNumber WriteKeyHeader(FileLayerBlock& fb, int key);
+[[nodiscard]] ErrorNumber WriteKeyHeader(FileLayerBlock& fb, int key);
 // Writes every key header marked changed.
-ErrorNumber WriteChangedKeyHeaders(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber WriteChangedKeyHeaders(FileLayerBlock& fb);
 
 }  // namespace termello::isam

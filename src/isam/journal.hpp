@@ -81,7 +81,7 @@ bool SingleUser(const FileLayerBlock& fb);
 // Undoes the journal in fb's dialog file (Replay): 10430 on a read-only fileblock, 10180 for a
 // record it cannot read or apply. Forgets fb's cached pages, restores the images in order and
 // cuts the journal to 1 byte. Header images are restored in memory too.
-ErrorNumber ReplayJournal(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber ReplayJournal(FileLayerBlock& fb);
 
 // Debug check of the journal's state rules.
 bool CheckJournal(const FileLayerBlock& fb);

@@ -49,7 +49,7 @@ class KeySorter {
 
   std::size_t runsWritten() const { return runs_.size(); }
   // The DOS error of a failed spill read or write (kOk for a short one or no failure).
-  platform::DosError dosError() const { return dosError_; }
+  [[nodiscard]] platform::DosError dosError() const { return dosError_; }
 
  private:
   struct Run {

@@ -33,9 +33,9 @@ inline constexpr std::uint32_t kOnce = 0;  // presence and recovery locks
 
 inline constexpr std::uint64_t kPresenceBase = 2147483647u;
 
-platform::DosError LockRegion(platform::File& file, std::uint64_t offset, std::uint64_t length,
+[[nodiscard]] platform::DosError LockRegion(platform::File& file, std::uint64_t offset, std::uint64_t length,
                               std::uint32_t timeoutMs);
-platform::DosError UnlockRegion(platform::File& file, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] platform::DosError UnlockRegion(platform::File& file, std::uint64_t offset, std::uint64_t length);
 // True when another station holds a lock overlapping the region (always false in `NoNet`).
 bool RegionLockedElsewhere(platform::File& file, std::uint64_t offset, std::uint64_t length);
 

@@ -72,7 +72,7 @@ class Pagebuffer {
   Pagebuffer& operator=(const Pagebuffer&) = delete;
 
   // Engine start: 0 or 10000 (then no frame is left allocated). `frames` = frames allocated.
-  ErrorNumber Allocate(std::int32_t keepFree, int& frames);
+  [[nodiscard]] ErrorNumber Allocate(std::int32_t keepFree, int& frames);
   // Engine end.
   void FreeAll();
   bool Allocated() const { return !frames_.empty(); }

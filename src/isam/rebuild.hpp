@@ -66,7 +66,7 @@ struct RebuildRequest {
   std::size_t sortMemory = 256 * 1024;
 };
 
-ErrorNumber RebuildFileBlock(const RebuildRequest& request);
+[[nodiscard]] ErrorNumber RebuildFileBlock(const RebuildRequest& request);
 
 // The default in-use test (the planner's `KeepUsedRecord`): copies and tests RecordStatus 0.
 bool KeepUsedRecord(std::span<const std::uint8_t> slot, std::uint8_t* dest);

@@ -30,7 +30,7 @@ class RebuildMessageFile {
   explicit RebuildMessageFile(std::string name) : name_(std::move(name)) {}
   // 0, or the I/O result of creating or writing (the rebuild reports 9500 + it): the DOS error,
   // or kIoDiskWriteError when the disk is full.
-  platform::DosError Write(std::string_view keyText, int keyNumber,
+  [[nodiscard]] platform::DosError Write(std::string_view keyText, int keyNumber,
                            std::span<const std::uint8_t> record);
   bool opened() const { return file_ != nullptr; }
   void Close() { file_.reset(); }

@@ -23,8 +23,8 @@
 
 namespace termello::isam {
 
-ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record);
-ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record);
+[[nodiscard]] ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record);
+[[nodiscard]] ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record);
 bool RecordLockedByStation(const FileLayerBlock* fb, std::int32_t record);
 bool AnyRecordLockHeld(const FileLayerBlock* fb);
 bool FileblockShared(const FileLayerBlock* fb);
@@ -32,7 +32,7 @@ bool WriteLockHeld(const FileLayerBlock* fb);
 bool ReadLockHeld(const FileLayerBlock* fb);
 
 // Close: releases every record lock of fb (10323 when one could not be released).
-ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb);
+[[nodiscard]] ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb);
 // True when another station holds the lock of `record` (the tolerant read's test).
 bool RecordLockedElsewhere(FileLayerBlock& fb, std::int32_t record);
 

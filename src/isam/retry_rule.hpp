@@ -53,6 +53,6 @@ struct RetryPolicy {
 
 // Runs `call` (returns the file-layer number, 0 = success) under the rule; returns the last
 // number.
-ErrorNumber RunWithRetry(const RetryPolicy& policy, platform::FunctionRef<ErrorNumber()> call);
+[[nodiscard]] ErrorNumber RunWithRetry(const RetryPolicy& policy, platform::FunctionRef<ErrorNumber()> call);
 
 }  // namespace termello::isam

@@ -12,7 +12,7 @@ namespace termello::platform {
 class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
-  virtual DosError Run(std::string_view command) = 0;
+  [[nodiscard]] virtual DosError Run(std::string_view command) = 0;
 };
 
 CommandInterpreter& TheCommandInterpreter();

@@ -35,7 +35,7 @@ inline constexpr DosError kDiskFull = 112;
 }  // namespace dos
 
 // errno -> DOS code.
-DosError DosErrorFromErrno(int err);
+[[nodiscard]] DosError DosErrorFromErrno(int err);
 
 // A value with the DOS code of its failure (0 = success).
 template <class T>

@@ -53,17 +53,17 @@ struct DiskSpace {
 class File {
  public:
   virtual ~File() = default;
-  virtual DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) = 0;
-  virtual DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) = 0;
-  virtual DosResult<std::uint64_t> Size() = 0;
-  virtual DosError Truncate(std::uint64_t size) = 0;
-  virtual DosError Sync() = 0;  // DOS commit
+  [[nodiscard]] virtual DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) = 0;
+  [[nodiscard]] virtual DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+  [[nodiscard]] virtual DosResult<std::uint64_t> Size() = 0;
+  [[nodiscard]] virtual DosError Truncate(std::uint64_t size) = 0;
+  [[nodiscard]] virtual DosError Sync() = 0;  // DOS commit
   // Exclusive byte-range locks held by this open file description (OFD locks): they exclude
   // other processes and other descriptors of this process; closing another descriptor of the
   // same file never drops them. Lock does not wait: kLockViolation when held elsewhere.
   // Regions may lie beyond the end of the file.
-  virtual DosError Lock(std::uint64_t offset, std::uint64_t length) = 0;
-  virtual DosError Unlock(std::uint64_t offset, std::uint64_t length) = 0;
+  [[nodiscard]] virtual DosError Lock(std::uint64_t offset, std::uint64_t length) = 0;
+  [[nodiscard]] virtual DosError Unlock(std::uint64_t offset, std::uint64_t length) = 0;
   // True when another open file description holds a lock that overlaps the region.
   virtual bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) = 0;
   // The resolved name the file was opened under.
@@ -77,23 +77,23 @@ class FileSystem {
   // spelling given, so a new file is created as the program names it.
   virtual std::string Resolve(std::string_view dosName) const = 0;
   // Opens an existing file; kFileNotFound / kPathNotFound / kAccessDenied on failure.
-  virtual DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) = 0;
+  [[nodiscard]] virtual DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) = 0;
   // Creates a file, or truncates an existing one, for reading and writing.
-  virtual DosResult<std::unique_ptr<File>> Create(std::string_view name) = 0;
+  [[nodiscard]] virtual DosResult<std::unique_ptr<File>> Create(std::string_view name) = 0;
   virtual bool Exists(std::string_view name) const = 0;            // a file, not a directory
   virtual bool DirectoryExists(std::string_view name) const = 0;
-  virtual DosError Remove(std::string_view name) = 0;
-  virtual DosError Rename(std::string_view from, std::string_view to) = 0;
-  virtual DosResult<std::uint8_t> GetAttributes(std::string_view name) const = 0;
-  virtual DosError SetAttributes(std::string_view name, std::uint8_t attributes) = 0;
-  virtual DosResult<DosFileTime> GetFileTime(std::string_view name) const = 0;
-  virtual DosError SetFileTime(std::string_view name, DosFileTime t) = 0;
+  [[nodiscard]] virtual DosError Remove(std::string_view name) = 0;
+  [[nodiscard]] virtual DosError Rename(std::string_view from, std::string_view to) = 0;
+  [[nodiscard]] virtual DosResult<std::uint8_t> GetAttributes(std::string_view name) const = 0;
+  [[nodiscard]] virtual DosError SetAttributes(std::string_view name, std::uint8_t attributes) = 0;
+  [[nodiscard]] virtual DosResult<DosFileTime> GetFileTime(std::string_view name) const = 0;
+  [[nodiscard]] virtual DosError SetFileTime(std::string_view name, DosFileTime t) = 0;
   // Entries of a directory ("" = the current one), without "." and "..".
-  virtual DosResult<std::vector<DirEntry>> List(std::string_view dir) const = 0;
+  [[nodiscard]] virtual DosResult<std::vector<DirEntry>> List(std::string_view dir) const = 0;
   // The current directory as an absolute path, in the program's spelling.
   virtual std::string CurrentDirectory() const = 0;
-  virtual DosError ChangeDirectory(std::string_view dir) = 0;
-  virtual DosResult<DiskSpace> FreeSpace() const = 0;
+  [[nodiscard]] virtual DosError ChangeDirectory(std::string_view dir) = 0;
+  [[nodiscard]] virtual DosResult<DiskSpace> FreeSpace() const = 0;
 };
 
 // The process-wide file system the program runs on (the real one unless a test replaced it).

@@ -57,7 +57,7 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& inner() { return inner_; }
 
  private:
-  DosResult<std::unique_ptr<File>> Wrap(DosResult<std::unique_ptr<File>> r) {
+  [[nodiscard]] DosResult<std::unique_ptr<File>> Wrap(DosResult<std::unique_ptr<File>> r) {
     if (!r.ok()) return r;
     return DosResult<std::unique_ptr<File>>::Of(WrapFile(std::move(r.value)));
   }

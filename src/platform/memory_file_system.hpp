@@ -52,7 +52,8 @@ class MemoryFileSystem final : public FileSystem {
   // Test set-up: the disk is laid out exactly as named. These names are host paths ("/" only,
   // absolute or relative to the current directory) taken as they stand, not resolved, so that a
   // test can make "data.dat" beside "DATA.DAT".
-  DosError MakeDirectory(std::string_view path);  // the parent must exist
+  [[nodiscard]] DosError MakeDirectory(std::string_view path);  // the parent must exist
+  // Test set-up: fails only where the folder is missing, which the test then shows.
   DosError WriteFile(std::string_view path, std::string_view bytes);  // creates or replaces
   // Inspection: the contents of a file by its DOS name, nothing when there is none.
   std::optional<std::string> ReadFile(std::string_view name) const;
@@ -66,7 +67,7 @@ class MemoryFileSystem final : public FileSystem {
 
  private:
   std::string Absolute(std::string_view hostPath) const;  // "." and ".." applied
-  DosResult<std::unique_ptr<File>> CreateAt(const std::string& path);
+  [[nodiscard]] DosResult<std::unique_ptr<File>> CreateAt(const std::string& path);
   std::shared_ptr<Volume> volume_;
   std::string cwd_ = "/";
 };

@@ -47,7 +47,7 @@ class NcursesTerminal : public Terminal {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
-  [[nodiscard]] bool RequestSize(int rows, int columns) override;
+  bool RequestSize(int rows, int columns) override;
 
  private:
   struct ScreenDeleter {

@@ -58,11 +58,13 @@ bool CopyTemplate(std::string_view target) {
   out.value.reset();
   if (!ok) {
     // Half a data file would stop the engine at the opening; no file lets it offer a new one.
-    fs.Remove(target);
+    // Where even the remove fails, the opening reports what it finds.
+    (void)fs.Remove(target);
     return false;
   }
-  if (const auto t = fs.GetFileTime(kTemplateFile); t.ok()) fs.SetFileTime(target, t.value);
-  fs.SetAttributes(target, 0);
+  // The date and the cleared attributes are for the user's eyes; the copy works without them.
+  if (const auto t = fs.GetFileTime(kTemplateFile); t.ok()) (void)fs.SetFileTime(target, t.value);
+  (void)fs.SetAttributes(target, 0);
   return true;
 }
 
@@ -86,11 +88,15 @@ bool CheckNewDbName() {
                   false, 63))
       return false;
     const std::string index = std::string(BaseOf(name)) + ".IX";
-    if (fs.Exists(index)) fs.Remove(index);
     // The old records go with the old index: a template that cannot be copied must not bring
-    // them back at the next opening.
-    fs.SetAttributes(name, 0);
-    fs.Remove(name);
+    // them back at the next opening, and an old index must not stay beside the new data file.
+    // A read-only data file is made writable first; where that fails, so does the remove.
+    (void)fs.SetAttributes(name, 0);
+    if ((fs.Exists(index) && fs.Remove(index) != platform::dos::kOk) || fs.Remove(name) != platform::dos::kOk) {
+      ShowHint(0, std::string(Cp437("^ Datenbank: ")) + NameInBox(name) +
+                      std::string(Cp437(" konnte NICHT^ überschrieben werden !")));
+      return false;
+    }
   }
   CopyTemplate(InCurrentDir(name));
   return true;

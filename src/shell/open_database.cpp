@@ -128,7 +128,7 @@ void OpenFilesOnly(isam::Fileblock& fb, std::string_view) {
 
 FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
   OpenState& s = State();
-  fb.SetProgressCallback(ProgressToWindow);
+  (void)fb.SetProgressCallback(ProgressToWindow);  // cannot fail on a constructed fileblock
   s.rebuildDeclined = false;
   s.openingFiles = true;
   const std::int32_t length = fb.FileLen();
@@ -171,7 +171,7 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
 
   // A failing start has a class above 2: the engine ends the program itself, with its dump.
   const auto freeHeap = static_cast<std::int64_t>(platform::Heap().Free());
-  isam::EngineInit(g.NetMode, static_cast<std::int32_t>(freeHeap - kKeepForProgram), kDosHandles);
+  (void)isam::EngineInit(g.NetMode, static_cast<std::int32_t>(freeHeap - kKeepForProgram), kDosHandles);
   isam::SetEngineRetryQuestion(AskAndNote);
   s.rebuildDeclined = false;
 
@@ -195,10 +195,10 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
 
   isam::Fileblock& fb = *s.fileblock;
   for (const records::TerminKey& k : records::kTerminKeys) {
-    fb.DefineKey(k.key, k.length, k.duplicates);
+    (void)fb.DefineKey(k.key, k.length, k.duplicates);  // the hint below reports it
     HintOnEngineError();
   }
-  fb.SetAutoNumber(records::kSatzNrKey, records::kAutoNumberOffset);
+  (void)fb.SetAutoNumber(records::kSatzNrKey, records::kAutoNumberOffset);  // reported below
   HintOnEngineError();
   // The object layer completes the definition by itself when it first opens the files.
 
@@ -213,7 +213,7 @@ void CloseDatabase() {
     s.fileblock.reset();
     HintOnEngineError();
   }
-  isam::EngineExit();
+  (void)isam::EngineExit();  // nothing is open any more that an error could concern
   if (s.cursor) toolkit::TheScreen().SetCursorState(*s.cursor);
   s.cursor.reset();
 }

@@ -30,7 +30,7 @@ constexpr int kRecords = 9000;
 std::unique_ptr<isam::Fileblock> Planner(const fs::path& dir) {
   auto fb = std::make_unique<isam::Fileblock>(rec::TerminFileSetup("gross", (dir / "gross").string()));
   EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
-  fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);  // Ja: make the files
+  EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);  // Ja: make the files
   return fb;
 }
 
@@ -67,7 +67,7 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
     }
     ASSERT_EQ(fb.FreeRecs(), kRecords / 10);
   }
-  isam::EngineExit();
+  EXPECT_EQ(isam::EngineExit(), 0);
   { std::ofstream(Dir() / "gross.opt", std::ios::binary) << "Auswahl=J\r\nVorgabe=T\r\n"; }
 
   {
@@ -106,7 +106,7 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
       EXPECT_TRUE(r.ok) << "key " << k << ": " << r.problem;
     }
   }
-  isam::EngineExit();
+  EXPECT_EQ(isam::EngineExit(), 0);
 }
 
 }  // namespace

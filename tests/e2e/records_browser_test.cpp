@@ -276,7 +276,7 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
       EXPECT_EQ(records[4].Themen(), "Malen");
     }
   }
-  isam::EngineExit();
+  EXPECT_EQ(isam::EngineExit(), 0);
 }
 
 }  // namespace

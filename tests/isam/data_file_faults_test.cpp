@@ -106,13 +106,13 @@ TEST_F(FaultTest, FailedCloseLeavesTheDirtyFlagAndRebuildRecoversEveryRecord) {
   ExpectMarkedAndRebuild(fb);
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, keys = 0;
-  UsedRecs(fb, used);
+  EXPECT_EQ(UsedRecs(fb, used), 0);
   EXPECT_EQ(used, 150);
   for (int k = 1; k <= 4; ++k) {
-    UsedKeys(*fb, k, keys);
+    EXPECT_EQ(UsedKeys(*fb, k, keys), 0);
     EXPECT_EQ(keys, 150) << k;
   }
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 // The close commits the pages and records before the DirtyFlag goes to 0: whichever of its
@@ -144,14 +144,14 @@ TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverSt
       continue;
     }
     std::int32_t used = 0;
-    UsedRecs(fb, used);
+    EXPECT_EQ(UsedRecs(fb, used), 0);
     EXPECT_EQ(used, 150);
     for (int k = 1; k <= 4; ++k) {
       const IndexCheckResult c = CheckIndex(*fb, k);
       EXPECT_TRUE(c.ok) << c.problem;
       EXPECT_EQ(c.entries, 150);
     }
-    CloseFileBlock(fb);
+    EXPECT_EQ(CloseFileBlock(fb), 0);
   }
 }
 
@@ -167,9 +167,9 @@ TEST_F(FaultTest, TheCloseBeforeARebuildWritesEverythingCommitsNothingAndKeepsTh
   ExpectMarkedAndRebuild(fb);
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
-  UsedRecs(fb, used);
+  EXPECT_EQ(UsedRecs(fb, used), 0);
   EXPECT_EQ(used, 80);
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(FaultTest, FailingReadIsReported) {
@@ -182,7 +182,7 @@ TEST_F(FaultTest, FailingReadIsReported) {
   EXPECT_EQ(ErrorState().dosError, platform::dos::kReadFault);
   faulty_.Disarm();
   EXPECT_EQ(GetRec(fb, 1, r), 0);
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(DataFileTest, CorruptFreeChainLinkIsRefusedAndChangesNothing) {
     std::int32_t free = 0;
     EXPECT_EQ(FreeRecs(fb, free), 0);
     EXPECT_EQ(free, 1);
-    CloseFileBlock(fb);
+    EXPECT_EQ(CloseFileBlock(fb), 0);
     const auto after = Bytes("T.DAT");
     // Only the DirtyFlag may differ (set before the change, cleared at close).
     EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 21, after.end()),
@@ -140,7 +140,7 @@ TEST_F(DataFileTest, RecordNumbersOutsideTheFileAreRefused) {
   }
   ASSERT_EQ(DeleteRec(fb, 1), 0);
   EXPECT_EQ(DeleteRec(fb, 1), err::kRecordNumberRange);  // a free slot cannot be freed twice
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(DataFileTest, MakeRefusesBadDefinitions) {
@@ -175,7 +175,7 @@ TEST_F(DataFileTest, DirtyDataFileIsReportedAtOpenOutsideSaveModus) {
   save.saveModus = true;
   FileLayerBlock* fb = OpenFileBlock("T", save);
   EXPECT_NE(fb, nullptr);
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(DataFileTest, BadHeadersEndInErrorNumbers) {
@@ -221,13 +221,13 @@ TEST_F(DataFileTest, ReadStatusShowsFreeSlots) {
   FileLayerBlock* fb = Make();
   Add(fb, 1);
   Add(fb, 2);
-  DeleteRec(fb, 1);
+  EXPECT_EQ(DeleteRec(fb, 1), 0);
   std::int32_t s = 99;
   EXPECT_EQ(ReadStatus(fb, 1, s), 0);
   EXPECT_EQ(s, -1);
   EXPECT_EQ(ReadStatus(fb, 2, s), 0);
   EXPECT_EQ(s, 0);
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 }  // namespace
@@ -250,7 +250,7 @@ TEST_F(DataFileTest, FreeingAFreeSlotIsRefusedRightAfterItsLastUse) {
   ASSERT_EQ(GetRec(fb, a, r), 0);       // reads the free slot's link
   EXPECT_EQ(DeleteRec(fb, a), err::kRecordNumberRange);
   std::int32_t free = 0;
-  FreeRecs(fb, free);
+  EXPECT_EQ(FreeRecs(fb, free), 0);
   EXPECT_EQ(free, 2);
   EXPECT_EQ(Add(fb, 3), a);
   EXPECT_EQ(Add(fb, 4), b);

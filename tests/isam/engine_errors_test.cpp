@@ -110,7 +110,7 @@ TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramWithExitCode1AndLeaves
       {
         std::filesystem::current_path(dir);
         SetDumpSink([](std::string_view) {});
-        EngineInit(0, 0, 6);  // fewer than 7 handles: 701Ah, class 5
+        EXPECT_EQ(EngineInit(0, 0, 6), 0);  // fewer than 7 handles: 701Ah, class 5
         std::_Exit(7);
       },
       ::testing::ExitedWithCode(1), "");
@@ -136,7 +136,7 @@ TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
 TEST_F(DumpTest, EngineStartErrors) {
   EXPECT_EQ(EngineInit(0, 0, 13), 5);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineStartedTwice);
-  EngineExit();
+  EXPECT_EQ(EngineExit(), 0);
   EXPECT_EQ(EngineInit(0, 0, 6), 5);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kTooFewHandles);
   EXPECT_EQ(EngineInit(2, 0, 13), 4);

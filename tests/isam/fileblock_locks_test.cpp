@@ -52,7 +52,7 @@ class FileblockLocksTest : public EngineTest {
       EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
     // The first use makes the files (question 6); every lock question is declined.
-    fb->SetRetryQuestion([this](std::string_view, std::uint8_t type) {
+    (void)fb->SetRetryQuestion([this](std::string_view, std::uint8_t type) {
       if (type == question::kFileMissing) return true;
       asked_.push_back(type);
       return false;
@@ -60,7 +60,7 @@ class FileblockLocksTest : public EngineTest {
     return fb;
   }
   std::int32_t Add(Fileblock& fb, const std::string& name) {
-    fb.ClearRecord();
+    EXPECT_EQ(fb.ClearRecord(), 0);
     FillRecord(fb.Record(), name, "Thema", "K");
     EXPECT_EQ(fb.AddRecord(), 0) << name;
     return fb.CurrentRecord();
@@ -107,7 +107,7 @@ TEST_F(FileblockLocksTest, LockRecTwiceKeepsOneEntryAndAnotherStationAsksQuestio
 TEST_F(FileblockLocksTest, AnswerYesRepeatsTheRecordLockUntilItIsFree) {
   ASSERT_EQ(a_->LockRec(1), 0);
   int questions = 0;
-  b_->SetRetryQuestion([&](std::string_view name, std::uint8_t type) {
+  (void)b_->SetRetryQuestion([&](std::string_view name, std::uint8_t type) {
     EXPECT_EQ(name, "TERMIN");
     EXPECT_EQ(type, question::kRecordLock);
     // The other station lets go while the user is asked for the second time (at the file
@@ -160,7 +160,7 @@ TEST_F(FileblockLocksTest, LockFileBlockConflictsWithAReaderAndNobodyIsAskedWhil
   // b belongs to this program and holds a lock: no question then.
   EXPECT_TRUE(asked_.empty());
   // A record change takes the write lock implicitly and meets the same conflict.
-  a_->ClearRecord();
+  EXPECT_EQ(a_->ClearRecord(), 0);
   FillRecord(a_->Record(), "X", "Y", "K");
   EXPECT_EQ(a_->AddRecord(), 2);
   EXPECT_EQ(HighestNumber(), err::kWriteLockNotObtained);

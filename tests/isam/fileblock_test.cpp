@@ -26,7 +26,7 @@ class FileblockTest : public EngineTest {
     for (int k = 1; k <= 4; ++k)
       EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
-    fb->SetRetryQuestion([this](std::string_view name, std::uint8_t type) {
+    (void)fb->SetRetryQuestion([this](std::string_view name, std::uint8_t type) {
       asked_.emplace_back(std::string(name), type);
       return answer_;
     }, 32);
@@ -34,7 +34,7 @@ class FileblockTest : public EngineTest {
   }
   std::int32_t Add(Fileblock& fb, std::string_view name, std::string_view topic = "Thema",
                    std::string_view kind = "K") {
-    fb.ClearRecord();
+    EXPECT_EQ(fb.ClearRecord(), 0);
     FillRecord(fb.Record(), name, topic, kind);
     EXPECT_EQ(fb.AddRecord(), 0) << name;
     return fb.CurrentRecord();
@@ -104,9 +104,9 @@ TEST_F(FileblockTest, FailedKeyAddTakesTheRecordAndEarlierKeysOut) {
     return key == 4 ? std::string("LONGER") : PlannerKey(key, r);
   };
   Fileblock bad(s);
-  for (int k = 1; k <= 4; ++k) bad.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0);
-  bad.SetAutoNumber(1, 4);
-  bad.ClearRecord();
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(bad.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
+  EXPECT_EQ(bad.SetAutoNumber(1, 4), 0);
+  EXPECT_EQ(bad.ClearRecord(), 0);
   FillRecord(bad.Record(), "Physik", "Optik", "T");
   EXPECT_EQ(bad.AddRecord(), 4);  // 10125 is class 4
   const ErrorEntry* e = TheErrorList().Highest();
@@ -243,9 +243,9 @@ TEST_F(FileblockTest, CallbackCallingBackIntoTheEngineIsRefused) {
   };
   Fileblock fb(s);
   self = &fb;
-  fb.DefineKey(1, 5, true);
-  fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
-  fb.ClearRecord();
+  EXPECT_EQ(fb.DefineKey(1, 5, true), 0);
+  EXPECT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
+  EXPECT_EQ(fb.ClearRecord(), 0);
   EXPECT_EQ(fb.AddRecord(), 5);
   EXPECT_EQ(nestedValue, 1);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kOperationNested);

@@ -26,7 +26,7 @@ class FileblockWalkTest : public EngineTest {
     for (int k = 1; k <= 4; ++k)
       ASSERT_EQ(fb_->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     ASSERT_EQ(fb_->SetAutoNumber(1, 4), 0);
-    fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    EXPECT_EQ(fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     // 400 names in a scrambled order: key 2 gets three levels.
     for (int i = 0; i < 400; ++i) Add(Name((i * 151) % 400));
   }
@@ -42,7 +42,7 @@ class FileblockWalkTest : public EngineTest {
     return s;
   }
   void Add(const std::string& name) {
-    fb_->ClearRecord();
+    EXPECT_EQ(fb_->ClearRecord(), 0);
     FillRecord(fb_->Record(), name, "T", "K");
     ASSERT_EQ(fb_->AddRecord(), 0) << name;
   }

@@ -98,7 +98,7 @@ class EngineTest : public ::testing::Test {
     ASSERT_EQ(EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   }
   void TearDown() override {
-    EngineExit();
+    EXPECT_EQ(EngineExit(), 0);
     SetStopHandler({});
     SetDumpSink({});
     platform::SetClock(nullptr);

@@ -194,14 +194,14 @@ class MultiStationObjectTest : public MultiStationProcessTest {
     fb_ = std::make_unique<Fileblock>(setup);
     for (int k = 1; k <= 4; ++k)
       ASSERT_EQ(fb_->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
-    fb_->SetRetryQuestion([this](std::string_view, std::uint8_t type) {
+    (void)fb_->SetRetryQuestion([this](std::string_view, std::uint8_t type) {
       asked_.push_back(type);
       return false;
     }, 32);
   }
   void TearDown() override {
     fb_.reset();
-    if (EngineStarted()) EngineExit();
+    if (EngineStarted()) (void)EngineExit();  // tear-down: a failing end changes no result
     SetStopHandler({});
     SetDumpSink({});
     MultiStationProcessTest::TearDown();
@@ -232,7 +232,7 @@ TEST_F(MultiStationObjectTest, AReaderInAnotherProcessMakesTheFileblockLockAskQu
   EXPECT_EQ(fb_->LockFileBlock(), 2);
   EXPECT_EQ(asked_, std::vector<std::uint8_t>{question::kFileblockLock});
   // A record change takes the write lock implicitly: the same question.
-  fb_->ClearRecord();
+  EXPECT_EQ(fb_->ClearRecord(), 0);
   FillRecord(fb_->Record(), "X", "Y", "KL");
   PutLe32(fb_->Record() + 4, 4);
   EXPECT_EQ(fb_->AddRecord(), 2);

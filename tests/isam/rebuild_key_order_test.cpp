@@ -90,7 +90,7 @@ class RebuildKeyOrderTest : public EngineTest {
       const IndexCheckResult check = CheckIndex(*fb, k);
       EXPECT_TRUE(check.ok) << "key " << k << ": " << check.problem;
       auto& entries = o.keys.emplace_back();
-      ClearKey(*fb, k);
+      EXPECT_EQ(ClearKey(*fb, k), 0);
       std::int32_t ref = 0;
       std::string text;
       while (NextKey(*fb, k, ref, text) == 0) entries.emplace_back(text, ref);

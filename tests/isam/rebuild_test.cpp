@@ -45,8 +45,8 @@ TEST_F(RebuildTest, FreeSlotsAreRemovedAndRecordsKeepTheirOrder) {
   FileLayerBlock* fb = OpenFileBlock("R", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
-  UsedRecs(fb, used);
-  FreeRecs(fb, free);
+  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(FreeRecs(fb, free), 0);
   EXPECT_EQ(used, 3);
   EXPECT_EQ(free, 0);
   const char* expected[] = {"A", "C", "E"};
@@ -60,7 +60,7 @@ TEST_F(RebuildTest, FreeSlotsAreRemovedAndRecordsKeepTheirOrder) {
     EXPECT_TRUE(c.ok) << c.problem;
     EXPECT_EQ(c.entries, 3);
   }
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
@@ -86,20 +86,20 @@ TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
   FileLayerBlock* fb = OpenFileBlock("R", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
-  UsedRecs(fb, used);
+  EXPECT_EQ(UsedRecs(fb, used), 0);
   EXPECT_EQ(used, 1);
   for (int k = 1; k <= 4; ++k) {
     std::int32_t n = 0;
-    UsedKeys(*fb, k, n);
+    EXPECT_EQ(UsedKeys(*fb, k, n), 0);
     EXPECT_EQ(n, 1) << "key " << k;  // keys 1 and 2 of the rejected records are gone too
     EXPECT_TRUE(CheckIndex(*fb, k).ok);
   }
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(RebuildTest, OldMessageFileStaysWithoutRejections) {
   MakeDatabase({"A"}, {});
-  { auto f = platform::Files().Create("R.MSG"); ASSERT_TRUE(f.ok()); f.value->WriteAt(0, "old", 3); }
+  { auto f = platform::Files().Create("R.MSG"); ASSERT_TRUE(f.ok()); ASSERT_TRUE(f.value->WriteAt(0, "old", 3).ok()); }
   ASSERT_EQ(RebuildFileBlock(Request()), 0);
   EXPECT_EQ(Bytes("R.MSG").size(), 3u);
 }
@@ -113,7 +113,7 @@ TEST_F(RebuildTest, LeftoverSaveFileIsUsedWhenTheDataFileIsMissing) {
   std::uint8_t r[kRecLen];
   ASSERT_EQ(GetRec(fb, 1, r), 0);
   EXPECT_EQ(Field(r, 8, 10), "B");
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(RebuildTest, SaveAndDataFileBothPresentChangeNothing) {
@@ -178,14 +178,14 @@ TEST_F(RebuildTest, ObjectRebuildCallsProgressInEveryPhase) {
   s.numberOfKeys = 4;
   s.buildKey = PlannerKey;
   Fileblock fb(s);
-  for (int k = 1; k <= 4; ++k) fb.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(fb.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
   struct Call {
     int phase, key;
     std::int32_t oldRef, newRef;
     bool operator==(const Call&) const = default;
   };
   std::vector<Call> calls;
-  fb.SetProgressCallback([&](std::string_view, std::uint8_t phase, std::uint16_t key, std::int32_t o,
+  (void)fb.SetProgressCallback([&](std::string_view, std::uint8_t phase, std::uint16_t key, std::int32_t o,
                              std::int32_t n, const std::uint8_t*, std::uint16_t) {
     calls.push_back({phase, key, o, n});
   });

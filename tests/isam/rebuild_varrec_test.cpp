@@ -73,7 +73,7 @@ class RebuildVarRecTest : public EngineTest {
     if (fb == nullptr) return out;
     const IndexCheckResult c = CheckIndex(*fb, 1);
     EXPECT_TRUE(c.ok) << c.problem;
-    ClearKey(*fb, 1);
+    EXPECT_EQ(ClearKey(*fb, 1), 0);
     std::int32_t ref = 0;
     std::string text;
     while (NextKey(*fb, 1, ref, text) == 0) {
@@ -86,7 +86,7 @@ class RebuildVarRecTest : public EngineTest {
       EXPECT_EQ(name, text);
       out.push_back({name, length});
     }
-    CloseFileBlock(fb);
+    EXPECT_EQ(CloseFileBlock(fb), 0);
     return out;
   }
 };
@@ -100,8 +100,8 @@ TEST_F(RebuildVarRecTest, ChainsAreCarriedOverWholeAndFreeSlotsLeftBehind) {
   FileLayerBlock* fb = OpenFileBlock("W", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
-  UsedRecs(fb, used);
-  FreeRecs(fb, free);
+  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(FreeRecs(fb, free), 0);
   // 150: 24 + 6 x 23; 120: 24 + 5; 200: 24 + 8 sections.
   EXPECT_EQ(used, 7 + 6 + 9);
   EXPECT_EQ(free, 0);
@@ -110,7 +110,7 @@ TEST_F(RebuildVarRecTest, ChainsAreCarriedOverWholeAndFreeSlotsLeftBehind) {
   std::size_t length = 0;
   ASSERT_EQ(GetVarRec(fb, 7, buf, length), 0);
   EXPECT_EQ(length, 150u);
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(RebuildVarRecTest, RejectedRecordIsDumpedWholeAndItsChainFreed) {
@@ -126,11 +126,11 @@ TEST_F(RebuildVarRecTest, RejectedRecordIsDumpedWholeAndItsChainFreed) {
   FileLayerBlock* fb = OpenFileBlock("W", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
-  UsedRecs(fb, used);
-  FreeRecs(fb, free);
+  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(FreeRecs(fb, free), 0);
   EXPECT_EQ(used, 3);  // 60 bytes: 24 + 2 sections
   EXPECT_EQ(free, 4);  // 90 bytes: 24 + 3 sections, all freed
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(RebuildVarRecTest, CorruptedChainInTheSaveFileStopsTheRebuild) {

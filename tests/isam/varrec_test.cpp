@@ -83,9 +83,9 @@ TEST_F(VarRecTest, RecordsReadBackWithTheirLength) {
     const std::vector<std::uint8_t> r = Record(length, static_cast<std::uint8_t>(length));
     std::int32_t slot = 0;
     std::int32_t usedBefore = 0, usedAfter = 0;
-    UsedRecs(fb, usedBefore);
+    EXPECT_EQ(UsedRecs(fb, usedBefore), 0);
     ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0) << length;
-    UsedRecs(fb, usedAfter);
+    EXPECT_EQ(UsedRecs(fb, usedAfter), 0);
     const std::size_t sections = length <= 18 ? 1 : 1 + (length - 18 + 16) / 17;
     EXPECT_EQ(static_cast<std::size_t>(usedAfter - usedBefore), sections) << length;
     std::vector<std::uint8_t> buf(512, 0xAA);
@@ -97,7 +97,7 @@ TEST_F(VarRecTest, RecordsReadBackWithTheirLength) {
                             [](std::uint8_t b) { return b == 0; }))
         << "the buffer behind the record is zeroed, " << length;
   }
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(VarRecTest, DeleteFreesTheWholeChainAndTheSameSlotsComeBack) {
@@ -110,17 +110,17 @@ TEST_F(VarRecTest, DeleteFreesTheWholeChainAndTheSameSlotsComeBack) {
   EXPECT_EQ(sb, 4);
   ASSERT_EQ(DeleteVarRec(fb, sa), 0);
   std::int32_t used = 0, free = 0;
-  UsedRecs(fb, used);
-  FreeRecs(fb, free);
+  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(FreeRecs(fb, free), 0);
   EXPECT_EQ(used, 1);
   EXPECT_EQ(free, 3);
   // Freed first section first, then the chain in order: the chain reads 1 -> 2 -> 3.
   std::int32_t status = 0;
-  ReadStatus(fb, 1, status);
+  EXPECT_EQ(ReadStatus(fb, 1, status), 0);
   EXPECT_EQ(status, 2);
-  ReadStatus(fb, 2, status);
+  EXPECT_EQ(ReadStatus(fb, 2, status), 0);
   EXPECT_EQ(status, 3);
-  ReadStatus(fb, 3, status);
+  EXPECT_EQ(ReadStatus(fb, 3, status), 0);
   EXPECT_EQ(status, -1);
   // A continuation section or a freed slot is no record to delete.
   EXPECT_EQ(DeleteVarRec(fb, sa), err::kRecordNumberRange);
@@ -130,9 +130,9 @@ TEST_F(VarRecTest, DeleteFreesTheWholeChainAndTheSameSlotsComeBack) {
   ASSERT_EQ(AddVarRec(fb, a.data(), a.size(), again), 0);
   EXPECT_EQ(again, sa);
   EXPECT_EQ(Read(fb, again, 64), a);
-  FreeRecs(fb, free);
+  EXPECT_EQ(FreeRecs(fb, free), 0);
   EXPECT_EQ(free, 0);
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 TEST_F(VarRecTest, CorruptedChainsAreRefusedAndNothingIsFreed) {
@@ -169,10 +169,10 @@ TEST_F(VarRecTest, CorruptedChainsAreRefusedAndNothingIsFreed) {
     if (c.capacity >= 64) {
       EXPECT_EQ(DeleteVarRec(fb, slot), err::kRebuildVarRecChain) << c.what;
       std::int32_t free = -1;
-      FreeRecs(fb, free);
+      EXPECT_EQ(FreeRecs(fb, free), 0);
       EXPECT_EQ(free, 0) << c.what;
     }
-    CloseFileBlock(fb);
+    EXPECT_EQ(CloseFileBlock(fb), 0);
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(VarRecTest, SlotThatIsNoRecordReadsAsItsFirstPart) {
   EXPECT_EQ(got[0], kContinuationMark);
   EXPECT_NE(GetLe32(got.data()), 0);
   Read(fb, 5, 64, err::kRecordNumberRange);
-  CloseFileBlock(fb);
+  EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
 class VarRecFaultTest : public ::testing::Test {
@@ -225,16 +225,16 @@ TEST_F(VarRecFaultTest, FailedSectionWriteGivesEverySlotBack) {
       ASSERT_EQ(DeleteVarRec(fb, slot), 0);
     }
     std::int32_t freeBefore = 0, lenBefore = 0;
-    FreeRecs(fb, freeBefore);
-    FileLen(fb, lenBefore);
+    EXPECT_EQ(FreeRecs(fb, freeBefore), 0);
+    EXPECT_EQ(FileLen(fb, lenBefore), 0);
     // The third section written fails.
     faulty_.FailWrite(3, platform::dos::kWriteFault);
     std::int32_t failed = 0;
     EXPECT_EQ(AddVarRec(fb, r.data(), r.size(), failed), err::kOtherDosError) << fromChain;
     faulty_.Disarm();
     std::int32_t freeAfter = 0, lenAfter = 0;
-    FreeRecs(fb, freeAfter);
-    FileLen(fb, lenAfter);
+    EXPECT_EQ(FreeRecs(fb, freeAfter), 0);
+    EXPECT_EQ(FileLen(fb, lenAfter), 0);
     EXPECT_EQ(freeAfter, freeBefore) << fromChain;
     EXPECT_EQ(lenAfter, lenBefore) << fromChain;
     // The chain is whole again: the record fits into the same slots as before.
@@ -301,8 +301,8 @@ class VarFileblockTest : public EngineTest {
     s.recordBufferLength = maxLength;
     s.buildKey = VarKey;
     auto fb = std::make_unique<Fileblock>(s);
-    fb->DefineKey(1, 8, false);
-    fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    EXPECT_EQ(fb->DefineKey(1, 8, false), 0);
+    EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     return fb;
   }
   void Fill(Fileblock& fb, const std::string& name, std::size_t length) {

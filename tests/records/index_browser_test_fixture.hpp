@@ -92,7 +92,7 @@ class BrowserTest : public termello::testing::ScreenFixture {
   }
   void TearDown() override {
     fb_.reset();
-    isam::EngineExit();
+    EXPECT_EQ(isam::EngineExit(), 0);
     isam::SetStopHandler({});
     isam::SetDumpSink({});
     platform::SetClock(nullptr);
@@ -115,12 +115,12 @@ class BrowserTest : public termello::testing::ScreenFixture {
     EXPECT_EQ(fb->DefineKey(2, 25, false), 0);
     EXPECT_EQ(fb->DefineKey(3, 20, true), 0);
     EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
-    fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     return fb;
   }
 
   std::int32_t Add(std::string_view name, std::string_view topic = "") {
-    fb_->ClearRecord();
+    EXPECT_EQ(fb_->ClearRecord(), 0);
     std::uint8_t* r = fb_->Record();
     std::memcpy(r + 8, name.data(), std::min<std::size_t>(name.size(), 20));
     std::memcpy(r + 28, topic.data(), std::min<std::size_t>(topic.size(), 20));

@@ -81,7 +81,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
 
   void TearDown() override {
     fb_.reset();
-    isam::EngineExit();
+    EXPECT_EQ(isam::EngineExit(), 0);
     EntryEnv() = savedEntry_;
     BrowserEnv() = savedBrowser_;
     isam::SetStopHandler({});
@@ -132,7 +132,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
   std::unique_ptr<isam::Fileblock> MakeFileblock() {
     auto fb = std::make_unique<isam::Fileblock>(TerminFileSetup("klasse", "klasse"));
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
-    fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     return fb;
   }
 
@@ -162,7 +162,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
 
   // Stores a working record as a new record; its record number.
   std::int32_t Add(const TerminSatz& t) {
-    fb_->ClearRecord();
+    EXPECT_EQ(fb_->ClearRecord(), 0);
     ToStored(t, fb_->Record());
     EXPECT_EQ(fb_->AddRecord(), 0);
     return FromStored(fb_->Record(), EntryEnv().kind).SatzNr();

@@ -387,7 +387,7 @@ class FullDatabaseTest : public RecordCommandTest {
     RecordCommandTest::SetUp();
     const TerminSatz t = Exam("01.02.2026", 3);
     for (int i = 1; i < kFirstNumberTooHigh; ++i) {
-      fb_->ClearRecord();
+      EXPECT_EQ(fb_->ClearRecord(), 0);
       ToStored(t, fb_->Record());
       ASSERT_EQ(fb_->AddRecord(), 0) << i;
     }

@@ -346,8 +346,9 @@ TEST_F(FailedAddTest, AFailedAddLosesNothingAndShowsTheTypedRecordAgain) {
     const auto records = Records();
     for (const auto& [n, t] : records) {
       if (t.Themen() == "Neu") continue;
+      const std::string themen(t.Themen());
       const auto same = std::find_if(before.begin(), before.end(),
-                                     [&](const auto& b) { return b.second.Themen() == t.Themen(); });
+                                     [&](const auto& b) { return b.second.Themen() == themen; });
       ASSERT_NE(same, before.end());
       EXPECT_EQ(DataOf(t), DataOf(same->second)) << n;
     }

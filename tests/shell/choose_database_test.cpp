@@ -20,11 +20,11 @@ class ChooseDatabaseTest : public DatabaseFixture {
   void SetUp() override {
     DatabaseFixture::SetUp();
     for (const char* d : {"/plan", "/schule"}) ASSERT_EQ(files_.MakeDirectory(d), platform::dos::kOk);
-    files_.WriteFile("/schule/Termello.hlp", kHelpFile);
-    files_.WriteFile("/schule/klasse.Dat", TemplateBytes());
-    files_.WriteFile("/schule/klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n");
-    files_.WriteFile("/plan/klasse.Dat", TemplateBytes());
-    files_.WriteFile("/plan/klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n");
+    EXPECT_EQ(files_.WriteFile("/schule/Termello.hlp", kHelpFile), 0);
+    EXPECT_EQ(files_.WriteFile("/schule/klasse.Dat", TemplateBytes()), 0);
+    EXPECT_EQ(files_.WriteFile("/schule/klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n"), 0);
+    EXPECT_EQ(files_.WriteFile("/plan/klasse.Dat", TemplateBytes()), 0);
+    EXPECT_EQ(files_.WriteFile("/plan/klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n"), 0);
     ASSERT_EQ(files_.ChangeDirectory("/schule"), platform::dos::kOk);
   }
 };
@@ -66,7 +66,7 @@ TEST_F(ChooseDatabaseTest, EscInTheDirectoryListChangesNothing) {
 
 TEST_F(ChooseDatabaseTest, ZuletztOpensThePickedDatabaseAndKeepsTheOrder) {
   const std::string list = "*A\r\n/weg/alt.Dat\r\n/plan/klasse.Dat\r\n*E\r\n";
-  files_.WriteFile("/schule/LastDBs.Txt", list);
+  EXPECT_EQ(files_.WriteFile("/schule/LastDBs.Txt", list), 0);
   // A database that no longer exists: nothing happens.
   Term().Key(key::kEnter);
   ChooseRecentDatabase();
@@ -98,7 +98,7 @@ namespace {
 // The template is listed among the databases, but opening it would give it the placeholder record
 // and an index, and every new database would start from that: it is refused with a hint.
 TEST_F(ChooseDatabaseTest, TheTemplateIsNotOpenedAsADatabase) {
-  files_.WriteFile("/schule/Start.dat", TemplateBytes());
+  EXPECT_EQ(files_.WriteFile("/schule/Start.dat", TemplateBytes()), 0);
   Term().Key(key::kDown).Key(key::kDown).Key(key::kEnter);  // [..], klasse.Dat, Start.dat
   Term().Key(key::kEsc);                                    // the hint
   ChooseExistingDatabase();

@@ -50,7 +50,7 @@ TEST_F(DosCommandTest, TitleViewerRunsOnlyWithBothFiles) {
   };
   for (const auto& c : cases) {
     for (const char* f : {"TMLTitel.PCX", "TMLTitel", "TMLTitel.EXE"}) files_.Remove(f);
-    for (const char* f : c.files) files_.WriteFile(f, "x");
+    for (const char* f : c.files) EXPECT_EQ(files_.WriteFile(f, "x"), 0);
     interpreter_.commands.clear();
     RunTitle();
     EXPECT_EQ(interpreter_.commands, c.commands) << c.files.size();

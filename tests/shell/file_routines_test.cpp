@@ -31,7 +31,7 @@ TEST_F(ShellFixture, TextFileLinesRoundTripWithCrLf) {
 }
 
 TEST_F(ShellFixture, ReadingTakesLfEndsALastLineWithoutEndAndStopsAtCtrlZ) {
-  files_.WriteFile("a.txt", "eins\nzwei\r\ndrei\x1A" "Rest");
+  EXPECT_EQ(files_.WriteFile("a.txt", "eins\nzwei\r\ndrei\x1A" "Rest"), 0);
   TextFile in;
   ASSERT_TRUE(OpenTextRead(in, "a.txt"));
   std::string line;
@@ -42,7 +42,7 @@ TEST_F(ShellFixture, ReadingTakesLfEndsALastLineWithoutEndAndStopsAtCtrlZ) {
 
 TEST_F(ShellFixture, LongLinesAreReadWhole) {
   const std::string longLine(10000, 'x');
-  files_.WriteFile("long.txt", longLine + "\r\nkurz");
+  EXPECT_EQ(files_.WriteFile("long.txt", longLine + "\r\nkurz"), 0);
   TextFile in;
   ASSERT_TRUE(OpenTextRead(in, "long.txt"));
   std::string line;

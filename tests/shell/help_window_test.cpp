@@ -79,7 +79,7 @@ TEST_F(HelpDeathTest, MissingHelpFileEndsTheProgramAfterItsHint) {
 }
 
 TEST_F(HelpDeathTest, DamagedHelpFileEndsTheProgramAfterItsHint) {
-  files_.WriteFile("Termello.hlp", "kein Hilfeformat\n");
+  EXPECT_EQ(files_.WriteFile("Termello.hlp", "kein Hilfeformat\n"), 0);
   Term().Key(key::kEsc);
   EXPECT_EXIT(
       {

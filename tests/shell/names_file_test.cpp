@@ -109,7 +109,7 @@ TEST_F(NamesFileTest, ReadTurnsTheColourByteIntoAFixedChoice) {
   for (const auto& c : cases) {
     Install(25, true);
     SetColourDisplay(toolkit::kColourAutomatic);
-    files_.WriteFile("Termello.loc", Image(c.byte, 0));
+    EXPECT_EQ(files_.WriteFile("Termello.loc", Image(c.byte, 0)), 0);
     ASSERT_TRUE(ReadNamesFile(true));
     EXPECT_EQ(Display().ColourDisplay, c.choice) << int(c.byte);
     EXPECT_EQ(toolkit::IsColourDisplay(), c.colour) << int(c.byte);
@@ -130,7 +130,7 @@ TEST_F(NamesFileTest, StoredLineModeOnSmallAndTallTerminals) {
   for (const auto& c : cases) {
     Install(c.terminalRows, true);
     Display() = DisplaySettings{};
-    files_.WriteFile("Termello.loc", Image(1, c.stored));
+    EXPECT_EQ(files_.WriteFile("Termello.loc", Image(1, c.stored)), 0);
     ASSERT_TRUE(ReadNamesFile(true));
     EXPECT_EQ(toolkit::TheScreen().Rows(), c.lines) << int(c.stored) << " on " << c.terminalRows;
     EXPECT_EQ(Display().ScreenMode, c.mode) << int(c.stored) << " on " << c.terminalRows;
@@ -145,7 +145,7 @@ TEST_F(NamesFileTest, FileIsWrittenBackAsItWasRead) {
   names.lehrer[20].raw[20] = 0xFF;
   names.farben[9] = 6;
   const std::string image = Image(1, 4, names);
-  files_.WriteFile("Termello.loc", image);
+  EXPECT_EQ(files_.WriteFile("Termello.loc", image), 0);
   ASSERT_TRUE(ReadNamesFile(true));
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
   EXPECT_EQ(records::FachName(3), "xxxxx");
@@ -157,7 +157,7 @@ TEST_F(NamesFileTest, InfoModeTakesTheNamesButKeepsTheScreen) {
   Install(50, true);
   records::NamesTables names = records::BuiltInNames();
   names.fach[1].assign("Latein");
-  files_.WriteFile("Termello.loc", Image(0, 4, names));
+  EXPECT_EQ(files_.WriteFile("Termello.loc", Image(0, 4, names)), 0);
   ASSERT_TRUE(ReadNamesFile(false));
   EXPECT_EQ(records::FachName(1), "Latein");
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
@@ -180,7 +180,9 @@ TEST_F(NamesFileTest, FilesThatAreNotTakenOverLeaveTheBuiltInsAndShowTheHint) {
     Install(50, true);
     SetColourDisplay(toolkit::kColourAutomatic);
     files_.Remove("Termello.loc");
-    if (c.bytes) files_.WriteFile("Termello.loc", *c.bytes);
+    if (c.bytes) {
+      EXPECT_EQ(files_.WriteFile("Termello.loc", *c.bytes), 0);
+    }
     records::Names().fach[5].assign("vorher");
     Term().Key(key::kEsc);
     EXPECT_FALSE(ReadNamesFile(true)) << c.what;
@@ -196,7 +198,7 @@ TEST_F(NamesFileTest, FilesThatAreNotTakenOverLeaveTheBuiltInsAndShowTheHint) {
 TEST_F(NamesFileTest, ALongerFileIsReadUpTo905Bytes) {
   records::NamesTables names = records::BuiltInNames();
   names.lehrer[2].assign("Frau Meier");
-  files_.WriteFile("Termello.loc", Image(1, 0, names) + "Rest");
+  EXPECT_EQ(files_.WriteFile("Termello.loc", Image(1, 0, names) + "Rest"), 0);
   ASSERT_TRUE(ReadNamesFile(true));
   EXPECT_EQ(records::LehrerName(2), "Frau Meier");
 }

@@ -56,7 +56,7 @@ TEST_F(DatabaseFixture, TheCopyTakesTheTemplatesDateAndTimeButNotItsAttributes) 
 }
 
 TEST_F(DatabaseFixture, ACopyThatFailsOnTheWayLeavesNoDataFile) {
-  files_.WriteFile("Start.dat", std::string(238 * 3, 'x'));  // three blocks of 256
+  EXPECT_EQ(files_.WriteFile("Start.dat", std::string(238 * 3, 'x')), 0);  // three blocks of 256
   platform::FaultyFileSystem faulty(files_);
   platform::SetFiles(&faulty);
   faulty.FailWrite(2, platform::dos::kWriteFault);
@@ -77,8 +77,8 @@ class OverwriteTest : public DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    files_.WriteFile("KLASSE.DAT", "old records");
-    files_.WriteFile("KLASSE.IX", "old index");
+    EXPECT_EQ(files_.WriteFile("KLASSE.DAT", "old records"), 0);
+    EXPECT_EQ(files_.WriteFile("KLASSE.IX", "old index"), 0);
     Selection().NewDbName = "klasse.DAT";
   }
 };
@@ -128,8 +128,8 @@ TEST_F(DatabaseFixture, TheNameBoxAndItsAnswers) {
 TEST_F(DatabaseFixture, CreateNewDatabaseMakesAllFilesAndBuildsTheIndexAtTheFirstOpening) {
   ASSERT_EQ(files_.MakeDirectory("/schule"), platform::dos::kOk);
   ASSERT_EQ(files_.ChangeDirectory("/schule"), platform::dos::kOk);
-  files_.WriteFile("/schule/Start.dat", TemplateBytes());
-  files_.WriteFile("/schule/Termello.hlp", kHelpFile);
+  EXPECT_EQ(files_.WriteFile("/schule/Start.dat", TemplateBytes()), 0);
+  EXPECT_EQ(files_.WriteFile("/schule/Termello.hlp", kHelpFile), 0);
   Term().Type("klasse").Key(key::kEnter);  // the name
   Term().Key(K('n')).Key(K('j'));          // only one kind: exams
   Term().Key(K('n'));                      // no SaveModus
@@ -157,8 +157,8 @@ class DeepFolderTest : public DatabaseFixture {
       }
     }
     ASSERT_EQ(files_.ChangeDirectory(folder), platform::dos::kOk);
-    files_.WriteFile(folder + "/Start.dat", TemplateBytes());
-    files_.WriteFile(folder + "/Termello.hlp", kHelpFile);
+    EXPECT_EQ(files_.WriteFile(folder + "/Start.dat", TemplateBytes()), 0);
+    EXPECT_EQ(files_.WriteFile(folder + "/Termello.hlp", kHelpFile), 0);
   }
   std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> out;

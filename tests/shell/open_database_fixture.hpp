@@ -31,7 +31,7 @@ class DatabaseFixture : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    files_.WriteFile("Start.dat", TemplateBytes());
+    EXPECT_EQ(files_.WriteFile("Start.dat", TemplateBytes()), 0);
     isam::SetStopHandler([this] { ++stops_; });
     isam::SetDumpSink([](std::string_view) {});
     Globals() = ShellGlobals{};

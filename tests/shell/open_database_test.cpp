@@ -29,7 +29,7 @@ class OpenDatabaseTest : public DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    files_.WriteFile("klasse.Dat", TemplateBytes());
+    EXPECT_EQ(files_.WriteFile("klasse.Dat", TemplateBytes()), 0);
   }
 };
 
@@ -142,7 +142,7 @@ class EngineNameCases : public DatabaseFixture, public ::testing::WithParamInter
     ASSERT_EQ(files_.MakeDirectory("/schule"), platform::dos::kOk);
     ASSERT_EQ(files_.MakeDirectory("/schule/sub"), platform::dos::kOk);
     ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
-    files_.WriteFile("/plan/klasse.Dat", "x");
+    EXPECT_EQ(files_.WriteFile("/plan/klasse.Dat", "x"), 0);
     ASSERT_EQ(files_.ChangeDirectory("/schule"), platform::dos::kOk);
   }
 };

@@ -64,7 +64,7 @@ class ReadOptionFileCases : public DatabaseFixture, public ::testing::WithParamI
 
 TEST_P(ReadOptionFileCases, OnlyTheLastCharacterCounts) {
   const ReadCase& c = GetParam();
-  files_.WriteFile("klasse.Opt", c.file);
+  EXPECT_EQ(files_.WriteFile("klasse.Opt", c.file), 0);
   ReadOptionFile("klasse.Dat");
   EXPECT_EQ(Options().Auswahl, c.auswahl);
   EXPECT_EQ(Options().Vorgabe, c.vorgabe);
@@ -96,8 +96,8 @@ TEST_F(DatabaseFixture, MissingOptionFileKeepsTheOptionsAndShowsTheHint) {
 
 TEST_F(DatabaseFixture, TheOptionFileLiesBesideItsDatabase) {
   ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
-  files_.WriteFile("/plan/klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n");
-  files_.WriteFile("/klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n");
+  EXPECT_EQ(files_.WriteFile("/plan/klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n"), 0);
+  EXPECT_EQ(files_.WriteFile("/klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n"), 0);
   ReadOptionFile("/plan/klasse.Dat");
   EXPECT_FALSE(Options().Auswahl);
   // Without one beside it, the one the current directory still holds.
@@ -108,7 +108,7 @@ TEST_F(DatabaseFixture, TheOptionFileLiesBesideItsDatabase) {
 }
 
 TEST_F(DatabaseFixture, AFailingReadOrWriteOfTheOptionFileGetsTheHint) {
-  files_.WriteFile("klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n");
+  EXPECT_EQ(files_.WriteFile("klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n"), 0);
   platform::FaultyFileSystem faulty(files_);
   platform::SetFiles(&faulty);
   faulty.FailRead(1, platform::dos::kReadFault);
@@ -126,7 +126,7 @@ TEST_F(DatabaseFixture, AFailingReadOrWriteOfTheOptionFileGetsTheHint) {
 }
 
 TEST_F(DatabaseFixture, AnOptionFileThatCannotBeCreatedAsksNothing) {
-  files_.WriteFile("klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n");
+  EXPECT_EQ(files_.WriteFile("klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n"), 0);
   files_.SetAttributes("klasse.opt", platform::attr::kReadOnly);
   Term().Key(key::kEsc);
   CreateOptionFile("klasse.Dat");

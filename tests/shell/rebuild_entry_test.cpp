@@ -69,7 +69,7 @@ TEST_F(DatabaseFixture, RebuildEntryCarriesOnlyTheRecordsInUse) {
   // Header: first free slot 4 -> 2 -> end, two free, five allocated.
   const unsigned char head[12] = {4, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0};
   for (int i = 0; i < 12; ++i) data[static_cast<std::size_t>(i)] = static_cast<char>(head[i]);
-  files_.WriteFile("klasse.DAT", data);
+  EXPECT_EQ(files_.WriteFile("klasse.DAT", data), 0);
   files_.Remove("klasse.IX");
 
   KeyBlock block{};

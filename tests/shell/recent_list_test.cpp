@@ -31,7 +31,7 @@ class AddToRecentListCases : public DatabaseFixture, public ::testing::WithParam
 
 TEST_P(AddToRecentListCases, RewriteTheList) {
   const AddCase& c = GetParam();
-  if (c.before != nullptr) files_.WriteFile("LastDBs.Txt", c.before);
+  if (c.before != nullptr) EXPECT_EQ(files_.WriteFile("LastDBs.Txt", c.before), 0);
   AddToRecentList(c.added);
   EXPECT_EQ(File("LastDBs.Txt"), Lines(c.after));
   EXPECT_TRUE(Term().ScriptDone());
@@ -70,7 +70,7 @@ class ReadMarkedSectionCases : public DatabaseFixture, public ::testing::WithPar
 
 TEST_P(ReadMarkedSectionCases, TakeTheLinesBetweenTheMarks) {
   const SectionCase& c = GetParam();
-  files_.WriteFile("LastDBs.Txt", c.file);
+  EXPECT_EQ(files_.WriteFile("LastDBs.Txt", c.file), 0);
   Recent().entries.emplace_back("old");
   ReadMarkedSection("LastDBs.Txt", "*A", "*E", c.fixedWidth);
   std::vector<std::string> got;
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseFixture, WithoutStartMarkTheHintAndNoEntry) {
-  files_.WriteFile("LastDBs.Txt", "1\r\n2\r\n*E\r\n");
+  EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "1\r\n2\r\n*E\r\n"), 0);
   Term().Key(key::kEsc);
   ReadMarkedSection("LastDBs.Txt", "*A", "*E", true);
   EXPECT_TRUE(Recent().entries.empty());
@@ -100,7 +100,7 @@ TEST_F(DatabaseFixture, WithoutStartMarkTheHintAndNoEntry) {
 }
 
 TEST_F(DatabaseFixture, ALongLineWithoutLineEndIsCutAndNeverOverflowsAnEntry) {
-  files_.WriteFile("LastDBs.Txt", "*A\r\n" + std::string(100000, 'x'));
+  EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n" + std::string(100000, 'x')), 0);
   ReadMarkedSection("LastDBs.Txt", "*A", "*E", false);
   ASSERT_EQ(Recent().entries.size(), 1u);
   EXPECT_EQ(Recent().entries[0].size(), 255u);
@@ -109,7 +109,7 @@ TEST_F(DatabaseFixture, ALongLineWithoutLineEndIsCutAndNeverOverflowsAnEntry) {
 // A read error in the middle of the list must not make it shorter on disk.
 TEST_F(DatabaseFixture, AReadErrorLeavesTheListOnDiskAndShowsTheHint) {
   const std::string before = "*A\r\n1\r\n2\r\n*E\r\n";
-  files_.WriteFile("LastDBs.Txt", before);
+  EXPECT_EQ(files_.WriteFile("LastDBs.Txt", before), 0);
   platform::FaultyFileSystem faulty(files_);
   platform::SetFiles(&faulty);
   faulty.FailRead(1, platform::dos::kReadFault);
@@ -135,7 +135,7 @@ class PickRecentTest : public DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    files_.WriteFile("LastDBs.Txt", "*A\r\n/plan/klasse.Dat\r\n/plan/F\x84" "cher.Dat\r\nc:\\alt\\b.dat\r\n*E\r\n");
+    EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n/plan/klasse.Dat\r\n/plan/F\x84" "cher.Dat\r\nc:\\alt\\b.dat\r\n*E\r\n"), 0);
   }
 };
 
@@ -159,7 +159,7 @@ TEST_F(PickRecentTest, ShowsTheEntriesInCapitalsAndAnswersTheEntryAsStored) {
 // be told apart. A long entry shows its end; the answer is still the whole name.
 TEST_F(DatabaseFixture, ALongEntryShowsItsEndAndAnswersTheWholeName) {
   const std::string deep = "/home/schueler/Dokumente/Schule und Freizeit/Klasse7/mathe.Dat";
-  files_.WriteFile("LastDBs.Txt", "*A\r\n" + deep + "\r\n*E\r\n");
+  EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n" + deep + "\r\n*E\r\n"), 0);
   Term().Key(key::kEnter);
   EXPECT_EQ(PickRecentDatabase(), deep);
   EXPECT_EQ(Shot(0).Text(30, 7, 33), "...UND FREIZEIT/KLASSE7/MATHE.DAT") << Shot(0).Dump();
@@ -186,7 +186,7 @@ TEST_F(PickRecentTest, EscAnswersBackslashAndKeepsTheRememberedPosition) {
 
 TEST_F(DatabaseFixture, NoListFileOrAnEmptyListAnswersBackslashWithoutAList) {
   EXPECT_EQ(PickRecentDatabase(), "\\");
-  files_.WriteFile("LastDBs.Txt", "*A\r\n*E\r\n");
+  EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n*E\r\n"), 0);
   EXPECT_EQ(PickRecentDatabase(), "\\");
   EXPECT_TRUE(Term().ScriptDone());
 }

@@ -81,7 +81,7 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
   void SetUp() override {
     platform::SetClock(&clock_);
     platform::SetFiles(&files_);
-    files_.WriteFile("Termello.hlp", kHelpFile);
+    EXPECT_EQ(files_.WriteFile("Termello.hlp", kHelpFile), 0);
     Install(25, true);
   }
   void TearDown() override {

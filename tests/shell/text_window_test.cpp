@@ -14,7 +14,7 @@ using testing::ShellFixture;
 using platform::Cp437;
 
 TEST_F(ShellFixture, TextWindowShowsTheFileInsideItsFrame) {
-  files_.WriteFile("Termello.doc", std::string(Cp437("Erste Zeile\r\nZweite Zeile mit Ümlaut\r\n")));
+  EXPECT_EQ(files_.WriteFile("Termello.doc", std::string(Cp437("Erste Zeile\r\nZweite Zeile mit Ümlaut\r\n"))), 0);
   Term().Key(platform::key::kEsc);
   DateTimeLine();
   const std::string before = Dump();
@@ -30,7 +30,7 @@ TEST_F(ShellFixture, TextWindowShowsTheFileInsideItsFrame) {
 TEST_F(ShellFixture, TextWindowGrowsWithTheScreenLines) {
   Install(50, true);
   ASSERT_TRUE(toolkit::TheScreen().SetRows(50));
-  files_.WriteFile("ReadMe.Txt", "Text\r\n");
+  EXPECT_EQ(files_.WriteFile("ReadMe.Txt", "Text\r\n"), 0);
   Term().Key(platform::key::kEsc);
   ShowTextFile("ReadMe.Txt", 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
   const auto& s = Shot(0);

@@ -29,7 +29,7 @@ class UnusableDatabaseTest : public DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    files_.WriteFile("klasse.Dat", TemplateBytes());  // a new database: no index yet
+    EXPECT_EQ(files_.WriteFile("klasse.Dat", TemplateBytes()), 0);  // a new database: no index yet
     ASSERT_TRUE(WriteNamesFile());                      // Info mode reads it without a hint
     InstallEngineStop();
   }
