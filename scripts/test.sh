@@ -8,7 +8,7 @@
 # made.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${TERMELLO_TEST_JOBS:-$(nproc)}"  # tests run at once (default: one per core)
 "$root/scripts/install-deps.sh" test
 # Without these the end-to-end tests only skip, and a run that installed them must have them.
 for tool in tmux faketime clang++; do

@@ -37,7 +37,7 @@ echo "copied to: $tree (${#tree} characters)"
 if ! (cd "$tree" && TERMELLO_START_NO_RUN=1 ./scripts/start.sh) >"$base/start.log" 2>&1; then
   cat "$base/start.log"
   echo "== in short:"
-  grep -E '^FAILED:|error|cannot' "$base/start.log" | cut -c1-400
+  grep -E '^FAILED:|: error:|^make_start_dat:|^ninja: build stopped' "$base/start.log" | cut -c1-400
   fail "start.sh could not build and prepare run/"
 fi
 [ -f "$tree/run/Start.dat" ] || fail "run/ was prepared without Start.dat: $(ls "$tree/run")"
