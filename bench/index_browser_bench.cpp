@@ -6,14 +6,14 @@
 // and a search (position on a date, on a subject).
 // One line per operation: "<op> n=<records> runs=<k> mean_cpu_ms=<t> max_cpu_ms=<t>".
 //
-// Usage: index_browser_bench [records]   (default 9999); runs in a fresh temporary directory.
+// Usage: index_browser_bench [records]   (100 to 9999, default 9999); runs in a temporary folder of its
+// own.
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -26,7 +26,9 @@
 #include "records/names_tables.hpp"
 #include "records/real6.hpp"
 #include "records/termin_satz.hpp"
+#include "bench_args.hpp"
 #include "cpu_timing.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -58,12 +60,12 @@ void MakeRecord(std::uint8_t* r, std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::atoi(argv[1]) : 9999;
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("index-browser-bench-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  // The planner numbers at most 9999 records; with fewer than 100 some of the positions below
+  // leave the window part empty, and the figures would not be those of full windows.
+  const termello::bench::CommandLine cl(argc, argv, "[records]",
+                                        "  records  appointments in the database, 100 to 9999 (default 9999)");
+  const int n = cl.OptionalSize("records", 9999, 100, 9999);
+  const termello::bench::ScratchDir scratch(cl);
 
   namespace isam = termello::isam;
   namespace rec = termello::records;
@@ -143,7 +145,5 @@ int main(int argc, char** argv) {
     b.Dispose();
   }
   isam::EngineExit();
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
   return status;
 }

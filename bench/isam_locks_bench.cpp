@@ -2,13 +2,14 @@
 // keys per change) in SaveModus against SQLite with synchronous=FULL and autocommit (both
 // durable per operation), the fsyncs per change, and a read lock + unlock and a write lock
 // cycle with 1 and with 8 stations on one database (stations = fileblocks of this process,
-// each with its own open file description). Run: isam_locks_bench [records] in a scratch folder.
+// each with its own open file description).
+// Usage: isam_locks_bench [records]   (1 to 100000, default 500); runs in a temporary folder of
+// its own.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "platform/faulty_file_system.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
+#include "bench_args.hpp"
+#include "scratch_dir.hpp"
 
 using namespace termello;
 using namespace termello::isam;
@@ -71,7 +74,6 @@ void AddSaveModus(int n) {
 }
 
 void AddSqlite(int n) {
-  std::filesystem::remove("bench.sqlite");
   sqlite3* db = nullptr;
   sqlite3_open("bench.sqlite", &db);
   sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
@@ -128,7 +130,10 @@ void LockCycles(int stations, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::atoi(argv[1]) : 500;
+  const bench::CommandLine cl(argc, argv, "[records]",
+                              "  records  records added one by one on each side, 1 to 100000 (default 500)");
+  const int n = cl.OptionalSize("records", 500, 1, 100000);
+  const bench::ScratchDir scratch(cl);
   StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000);
   AddSaveModus(n);
   AddSqlite(n);

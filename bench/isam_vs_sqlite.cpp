@@ -8,22 +8,19 @@
 // (and so syncs) its files, SQLite's REINDEX is followed by a syncing COMMIT.
 // One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
 //
-// Usage: isam_vs_sqlite [--only=isam|sqlite] [--repeat=K] [N ...]   (default 10000 200000); runs
-// in a fresh temporary directory. --only runs one side (for profiling); its ratios are then
-// meaningless. --repeat runs everything K times and reports the fastest time of each side.
-// --io prints the read and write calls of each engine phase to standard error.
+// Usage: isam_vs_sqlite [--only=isam|sqlite] [--repeat=K] [--io] [N ...] (see kDetails); runs in
+// a temporary folder of its own.
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "isam/data_file_format.hpp"
@@ -31,11 +28,22 @@
 #include "isam/key_text.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
+#include "bench_args.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
 using termello::isam::Fileblock;
 using termello::isam::FileblockSetup;
+
+constexpr const char* kUsage = "[--only=isam|sqlite] [--repeat=K] [--io] [N ...]";
+constexpr const char* kDetails =
+    "  N         records of one run, 1 to 1000000 (default: 10000 and 200000)\n"
+    "  --only    one side only, for profiling (its ratios are then meaningless)\n"
+    "  --repeat  K runs from 1 to 100, the fastest time of each side counts (default 1)\n"
+    "  --io      the read and write calls of each engine phase on standard error";
+constexpr int kMaxRecords = 1000000;
+constexpr int kMaxRepeat = 100;
 
 constexpr std::uint16_t kRecLen = 238;
 constexpr std::int32_t kPageBufferBytes = 500000;
@@ -122,6 +130,12 @@ void Line(const char* op, int n, double isam, double sqlite) {
   std::fflush(stdout);
 }
 
+// A step of the workload that went wrong ends the run (exit code 1; 2 is the command line's).
+[[noreturn]] void Failed(const char* side, const char* what) {
+  std::fprintf(stderr, "isam_vs_sqlite: %s %s failed\n", side, what);
+  std::exit(1);
+}
+
 void Check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
@@ -144,7 +158,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
   using Clock = std::chrono::steady_clock;
   Timings t;
   const auto keepFree = static_cast<std::int32_t>(termello::platform::Heap().Free()) - kPageBufferBytes;
-  if (termello::isam::EngineInit(0, keepFree, 13) != 0) std::exit(1);
+  if (termello::isam::EngineInit(0, keepFree, 13) != 0) Failed("isam", "start");
   {
     FileblockSetup s;
     s.displayName = "Bench";
@@ -163,13 +177,13 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     t.add = Timed("isam", "add", [&] {
       for (int i = 0; i < n; ++i) {
         std::memcpy(fb.Record(), records[static_cast<std::size_t>(i)].data(), kRecLen);
-        if (fb.AddRecord() != 0) std::exit(2);
+        if (fb.AddRecord() != 0) Failed("isam", "add");
       }
     });
     t.lookup = Timed("isam", "lookup", [&] {
       for (int p : probes) {
         const std::string text = KeyOf(2, records[static_cast<std::size_t>(p)].data());
-        if (fb.SearchAndRead(2, text) != 0) std::exit(3);
+        if (fb.SearchAndRead(2, text) != 0) Failed("isam", "lookup");
       }
     });
     int seen = 0;
@@ -181,7 +195,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     if (seen != n) std::fprintf(stderr, "engine walk saw %d of %d\n", seen, n);
     t.remove = Timed("isam", "delete_half", [&] {
       for (int i = 2; i <= n; i += 2) {
-        if (fb.ReadRecord(i) != 0 || fb.DeleteRecord(0) != 0) std::exit(4);
+        if (fb.ReadRecord(i) != 0 || fb.DeleteRecord(0) != 0) Failed("isam", "delete");
       }
     });
     int phaseKey = -1;
@@ -197,7 +211,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
       if (phase == 2) std::fprintf(stderr, "    rebuild key %d: %.1f ms\n", phaseKey, Ms(phaseStart, Clock::now()));
     });
     t.rebuild = Timed("isam", "rebuild", [&] {
-      if (fb.Rebuild() != 0) std::exit(5);
+      if (fb.Rebuild() != 0) Failed("isam", "rebuild");
       fb.UsedRecs();  // reopen: the rebuild's end
     });
   }
@@ -246,7 +260,7 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   t.lookup = Timed("sqlite", "lookup", [&] {
     for (int p : probes) {
       blob(sel, 1, KeyOf(2, records[static_cast<std::size_t>(p)].data()));
-      if (sqlite3_step(sel) != SQLITE_ROW) std::exit(6);
+      if (sqlite3_step(sel) != SQLITE_ROW) Failed("sqlite", "lookup");
       (void)sqlite3_column_blob(sel, 0);
       sqlite3_reset(sel);
     }
@@ -275,7 +289,7 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   t.rebuild = Timed("sqlite", "rebuild", [&] {
     Check(sqlite3_exec(db, "REINDEX; COMMIT;", nullptr, nullptr, nullptr), db, "reindex");
     auto f = termello::platform::Files().Open("bench.sqlite", termello::platform::OpenMode::kReadWrite);
-    if (!f.ok() || f.value->Sync() != termello::platform::dos::kOk) std::exit(7);
+    if (!f.ok() || f.value->Sync() != termello::platform::dos::kOk) Failed("sqlite", "sync");
   });
   sqlite3_close(db);
   return t;
@@ -284,30 +298,26 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
 }  // namespace
 
 int main(int argc, char** argv) {
+  const termello::bench::CommandLine cl(argc, argv, kUsage, kDetails);
   std::vector<int> sizes;
   bool runEngine = true, runSqlite = true;
   int repeat = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+  for (const std::string_view a : cl.Args()) {
     if (a == "--io") {
       gShowIo = true;
-    } else if (a == "--only=isam") {
-      runSqlite = false;
-    } else if (a == "--only=sqlite") {
-      runEngine = false;
-    } else if (a.rfind("--repeat=", 0) == 0) {
-      repeat = std::max(1, std::atoi(a.c_str() + 9));
+    } else if (const auto only = cl.Value(a, "--only")) {
+      if (*only != "isam" && *only != "sqlite") cl.Fail("--only takes isam or sqlite, not \"" + std::string(*only) + "\"");
+      (*only == "isam" ? runSqlite : runEngine) = false;
+    } else if (const auto k = cl.Value(a, "--repeat")) {
+      repeat = cl.Number(*k, "--repeat", 1, kMaxRepeat);
     } else {
-      sizes.push_back(std::atoi(argv[i]));
+      sizes.push_back(cl.Size(a, "N", 1, kMaxRecords));
     }
   }
   if (sizes.empty()) sizes = {10000, 200000};
-  // A directory of this run's own: two runs at the same time must not share files.
-  const auto dir = std::filesystem::temp_directory_path() / ("termello-bench-" + std::to_string(getpid()));
+  // A folder of this run's own: two runs at the same time must not share files.
+  const termello::bench::ScratchDir scratch(cl);
   for (int n : sizes) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
     std::mt19937 rng(12345);
     std::vector<std::vector<std::uint8_t>> records(static_cast<std::size_t>(n), std::vector<std::uint8_t>(kRecLen));
     for (int i = 0; i < n; ++i) MakeRecord(records[static_cast<std::size_t>(i)].data(), i + 1, rng);
@@ -317,9 +327,7 @@ int main(int argc, char** argv) {
     // adds time. The two sides take turns, so both see the same machine.
     Timings e, s;
     for (int r = 0; r < repeat; ++r) {
-      std::filesystem::remove_all(dir);
-      std::filesystem::create_directories(dir);
-      std::filesystem::current_path(dir);
+      scratch.Empty(cl);
       if (runEngine) e = Fastest(e, RunEngine(n, records, probes), r == 0);
       if (runSqlite) s = Fastest(s, RunSqlite(n, records, probes), r == 0);
     }
@@ -329,6 +337,5 @@ int main(int argc, char** argv) {
     Line("delete_half", n, e.remove, s.remove);
     Line("rebuild", n, e.rebuild, s.rebuild);
   }
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -6,15 +6,14 @@
 // from key 4; the entry screen answered by a stand-in, so only the operation is timed).
 // One line per operation: "<op> n=<records> runs=<k> mean_cpu_ms=<t> max_cpu_ms=<t>".
 //
-// Usage: record_browser_bench [records]   (default 9999); runs in a fresh temporary directory.
+// Usage: record_browser_bench [records]   (100 to 9999, default 9999); runs in a temporary folder of its
+// own.
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -29,7 +28,9 @@
 #include "records/record_browser_env.hpp"
 #include "records/record_command.hpp"
 #include "records/termin_satz.hpp"
+#include "bench_args.hpp"
 #include "cpu_timing.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -59,12 +60,12 @@ rec::TerminSatz RandomRecord(std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::atoi(argv[1]) : 9999;
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("record-browser-bench-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  // The planner numbers at most 9999 records; with fewer than 100 some of the positions below
+  // leave the window part empty, and the figures would not be those of full windows.
+  const termello::bench::CommandLine cl(argc, argv, "[records]",
+                                        "  records  appointments in the database, 100 to 9999 (default 9999)");
+  const int n = cl.OptionalSize("records", 9999, 100, 9999);
+  const termello::bench::ScratchDir scratch(cl);
 
   if (isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13) != 0) {
     std::fprintf(stderr, "engine start failed\n");
@@ -147,7 +148,5 @@ int main(int argc, char** argv) {
     session.reset();
   }
   isam::EngineExit();
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
   return status;
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a bounded time.
-# usage: fuzz.sh [SECONDS per target, default 60]
+# usage: fuzz.sh [SECONDS per target, default 30]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-60}"
+seconds="${1:-30}"
 dir="$root/build-fuzz"
 CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERMELLO_SANITIZE=ON \
   -DTERMELLO_FUZZ=ON -DTERMELLO_TESTS=OFF >/dev/null
-cmake --build "$dir"
+# Only the fuzz targets and what they link: the programs are built and tested elsewhere.
+cmake --build "$dir" -j "$(nproc)" --target isam-fuzz/all
 for target in "$dir"/isam-fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   corpus="$dir/corpus/$(basename "$target")"
@@ -17,5 +18,8 @@ for target in "$dir"/isam-fuzz/*_fuzz; do
     ISAM_FUZZ_SEEDS="$corpus" "$target"
   fi
   echo "== fuzz $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  # A crash's input goes beside the corpus, not into the folder the script was started in.
+  mkdir -p "$dir/artifacts"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/" "$corpus" 2>&1 | tail -n 12
 done

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need (only the missing ones).
+# Installs the missing Debian packages of one or more sets (with sudo when not root):
+#   run   building and running the planner (start.sh)
+#   test  run, and the tests, the benchmarks and the fuzz targets (test.sh)
+# usage: install-deps.sh [run|test]...   (default: run)
 set -euo pipefail
-packages=(cmake ninja-build g++ clang pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libsqlite3-dev tmux faketime)
+run=(cmake ninja-build g++ pkg-config libncurses-dev)
+# faketime fixes the date of the end-to-end tests and tmux is their terminal; the benchmarks
+# compare with SQLite; the fuzz targets need clang with its libFuzzer runtime.
+test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime clang libclang-rt-dev)
+packages=()
+for set in "${@:-run}"; do
+  case "$set" in
+    run) packages+=("${run[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "install-deps.sh: unknown set \"$set\" (run or test)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+[ ${#missing[@]} -gt 0 ] || exit 0
+# A package named twice (in two sets) is installed once.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+# (sudo drops the environment: the variable goes through env.)
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

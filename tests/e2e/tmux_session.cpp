@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,21 +95,14 @@ int RunCommand(const std::string& command, std::string* output) {
 }
 
 WorkDir::WorkDir() {
-  char tmpl[] = "/tmp/termello-e2e-XXXXXX";
-  if (!mkdtemp(tmpl)) return;
-  path_ = tmpl;
+  if (path().empty()) return;
   const std::string cmd = ShellQuote(SourceDir() + "/scripts/prepare-workdir.sh") + " " +
-                          ShellQuote(BinaryDir()) + " " + ShellQuote(path_) + " 2>&1";
+                          ShellQuote(BinaryDir()) + " " + ShellQuote(path()) + " 2>&1";
   ok_ = RunCommand(cmd) == 0;
 }
 
-WorkDir::~WorkDir() {
-  if (!path_.empty()) RunCommand("rm -rf " + ShellQuote(path_));
-}
-
 TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int rows) : dir_(dir) {
-  static std::atomic<int> counter{0};
-  socket_ = "termello-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  socket_ = socketDir_ / "server";
   const std::string binary = BinaryDir() + "/src/shell/TERMELLO";
   // The program's end is recorded by the wrapper: exit code and the terminal modes it left.
   // faketime preloads itself; a sanitizer build must not insist on coming first.
@@ -128,11 +120,12 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int ro
   if (started_) Tmux("set-option -t main window-size manual", nullptr);
 }
 
+// The server does not remove its socket when it ends; the socket's folder goes after this.
 TmuxSession::~TmuxSession() { Tmux("kill-server", nullptr); }
 
 std::string TmuxSession::Tmux(const std::string& args, int* status) {
   std::string out;
-  const int rc = RunCommand("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null", &out);
+  const int rc = RunCommand("tmux -S " + ShellQuote(socket_) + " -f /dev/null " + args + " 2>/dev/null", &out);
   if (status) *status = rc;
   return out;
 }

@@ -1,12 +1,15 @@
 // A real terminal for the end-to-end tests: TERMELLO runs in a detached tmux session on its own
-// socket (so parallel tests never meet), with the date fixed by faketime, in a fresh working
-// directory. Keys go in with send-keys, the screen comes back with capture-pane; every wait polls
-// with a deadline instead of sleeping a fixed time.
+// server, whose socket lies in a folder of the session's own (so parallel tests never meet and
+// nothing is left in tmux's shared socket folder), with the date fixed by faketime, in a fresh
+// working directory. Keys go in with send-keys, the screen comes back with capture-pane; every
+// wait polls with a deadline instead of sleeping a fixed time.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/temp_dir.hpp"
 
 namespace termello::e2e {
 
@@ -27,14 +30,15 @@ std::string WhyNotRunnable();
 class WorkDir {
  public:
   WorkDir();
-  ~WorkDir();
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.Path(); }
   bool ok() const { return ok_; }
 
  private:
-  std::string path_;
+  // Right in /tmp whatever TMPDIR says: the tests give the planner full names of databases in
+  // here, and a long folder would test its long names instead of what each test is about.
+  platform::testing::TempDir dir_{"termello-e2e", "/tmp"};
   bool ok_ = false;
 };
 
@@ -66,6 +70,8 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::string& args, int* status = nullptr);
+  // The socket's folder, removed after the destructor has ended the server.
+  platform::testing::TempDir socketDir_{"termello-tmux"};
   std::string socket_;
   std::string dir_;
   bool started_ = false;

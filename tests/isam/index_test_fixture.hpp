@@ -24,6 +24,7 @@
 #include "isam/page_buffer.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/temp_dir.hpp"
 
 namespace termello::isam::testing {
 
@@ -31,21 +32,14 @@ using Entry = std::pair<std::string, std::int32_t>;
 
 class IndexTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("isamcore-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    ErrorState().Clear();
-  }
+  void SetUp() override { ErrorState().Clear(); }
+  // The folder goes when the fixture does, after the files are closed here.
   void TearDown() override {
     CloseFiles();
     ThePagebuffer().FreeAll();
-    std::filesystem::remove_all(dir_);
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
 
   // A page buffer of exactly `frames` frames (at least 8), or of about 200 by default.
   void StartBuffer(int frames = 200) {
@@ -167,7 +161,8 @@ class IndexTest : public ::testing::Test {
     ASSERT_TRUE(f.value->WriteAt(at, bytes.data(), bytes.size()).ok());
   }
 
-  std::filesystem::path dir_;
+  // (The parameterized cases' names hold a "/": a folder named after the test left its parent.)
+  platform::testing::TempDir dir_{"termello-isam-index"};
   std::vector<KeyInfo> keys_;
   std::unique_ptr<FileLayerBlock> fb_;
 };

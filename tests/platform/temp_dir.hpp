@@ -1,4 +1,6 @@
-// A fresh directory under $TMPDIR for one test, removed with everything in it afterwards.
+// A fresh directory under $TMPDIR (or a given folder) for one test, removed with everything in it
+// afterwards. Its name is made by mkdtemp from a fixed prefix, never from a test's name (which may
+// hold a "/").
 #pragma once
 
 #include <ftw.h>
@@ -13,10 +15,12 @@ namespace termello::platform::testing {
 
 class TempDir {
  public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                       "/termello-platform-XXXXXX";
+  explicit TempDir(const std::string& prefix = "termello-platform", std::string base = "") {
+    if (base.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    }
+    std::string tmpl = base + "/" + prefix + "-XXXXXX";
     if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
   }
   ~TempDir() {

@@ -67,7 +67,8 @@ class ProbeSession {
     const std::string id = std::to_string(getpid()) + "-" + std::to_string(++counter);
     dir_ = "/tmp/termello-terminal-" + id;
     Run("mkdir -p " + dir_);
-    tmux_ = "tmux -L termello-terminal-" + id + " -f /dev/null";
+    // The socket in the probe's folder: a tmux server leaves its socket behind when it ends.
+    tmux_ = "tmux -S " + dir_ + "/tmux.socket -f /dev/null";
     const std::string script = "ulimit -c 0; stty -g > " + dir_ + "/before; env TERM=tmux-256color " + env + " " +
                                Quote(ProbePath()) + " " + dir_ + "/log " + std::to_string(frameRows) +
                                "; echo \"ENDE rc=$?\"; stty -g > " + dir_ + "/after; sleep 600";

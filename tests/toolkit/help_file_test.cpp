@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/heap_budget.hpp"
+#include "platform/temp_dir.hpp"
 #include "toolkit/help_file.hpp"
 #include "toolkit/status.hpp"
 
@@ -18,19 +19,13 @@ namespace fs = std::filesystem;
 
 class HelpFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("help_file_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Write(const std::string& bytes) {
-    const auto p = dir_ / "Test.hlp";
+    const std::string p = dir_ / "Test.hlp";
     std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
+    return p;
   }
-  fs::path dir_;
+  // (The parameterized cases' names hold a "/": a folder named after the test left its parent.)
+  platform::testing::TempDir dir_{"termello-help-file"};
 };
 
 constexpr const char* kGood =
@@ -100,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HelpFileTest, MissingFileGivesStatus2) {
   HelpFile f;
-  EXPECT_EQ(f.Open((dir_ / "Fehlt.hlp").string()), status::kFileNotFound);
+  EXPECT_EQ(f.Open(dir_ / "Fehlt.hlp"), status::kFileNotFound);
 }
 
 TEST_F(HelpFileTest, HeapRefusalGivesStatus8AndHoldsNothing) {
