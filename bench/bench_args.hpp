@@ -96,4 +96,12 @@ class CommandLine {
   std::vector<std::string_view> args_;
 };
 
+// A set-up step of a benchmark that failed makes every figure after it meaningless: the step is
+// named on standard error and the run ends with exit code 1.
+inline void Require(long result, const char* step) {
+  if (result == 0) return;
+  std::fprintf(stderr, "benchmark set-up failed: %s (error %ld)\n", step, result);
+  std::exit(1);
+}
+
 }  // namespace termello::bench

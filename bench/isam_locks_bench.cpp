@@ -54,7 +54,7 @@ std::string Key(int k, const std::vector<std::uint8_t>& r) {
 void AddSaveModus(int n) {
   platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
   platform::SetFiles(&counting);
-  MakeFileBlock("bench", kRecLen, 4, kKeys);
+  bench::Require(MakeFileBlock("bench", kRecLen, 4, kKeys), "MakeFileBlock");
   OpenFlags f;
   f.saveModus = true;
   FileLayerBlock* fb = OpenFileBlock("bench", f);
@@ -63,13 +63,13 @@ void AddSaveModus(int n) {
   for (int i = 1; i <= n; ++i) {
     const auto r = Record(i);
     std::int32_t slot = 0;
-    AddRec(fb, r.data(), slot);
-    for (int k = 1; k <= 4; ++k) AddKey(*fb, k, Key(k, r), slot);
+    bench::Require(AddRec(fb, r.data(), slot), "AddRec");
+    for (int k = 1; k <= 4; ++k) bench::Require(AddKey(*fb, k, Key(k, r), slot), "AddKey");
   }
   const double ms = Ms(t);
   std::printf("SaveModus add:            %8.3f ms per record (%d records), %.1f fsyncs per record (5 changes)\n",
               ms / n, n, static_cast<double>(counting.Syncs() - syncs0) / n);
-  CloseFileBlock(fb);
+  bench::Require(CloseFileBlock(fb), "CloseFileBlock");
   platform::SetFiles(nullptr);
 }
 
@@ -100,7 +100,7 @@ void AddSqlite(int n) {
 }
 
 void LockCycles(int stations, int rounds) {
-  MakeFileBlock("locks", kRecLen, 4, kKeys);
+  bench::Require(MakeFileBlock("locks", kRecLen, 4, kKeys), "MakeFileBlock");
   OpenFlags f;
   f.net = true;
   std::vector<FileLayerBlock*> fbs;
@@ -118,13 +118,13 @@ void LockCycles(int stations, int rounds) {
     TheNetLock().WriteLock(*fb);
     const auto r = Record(i + 1);
     std::int32_t slot = 0;
-    AddRec(fb, r.data(), slot);  // a change, so that the unlock writes back and broadcasts
+    bench::Require(AddRec(fb, r.data(), slot), "AddRec");  // a change, so that the unlock writes back and broadcasts
     TheNetLock().Unlock(*fb);
   }
   const double writeMs = Ms(t) / rounds;
   std::printf("%d station(s): read lock + unlock %7.1f us, write lock + AddRec + unlock %7.1f us\n", stations,
               readMs * 1000, writeMs * 1000);
-  for (auto* fb : fbs) CloseFileBlock(fb);
+  for (auto* fb : fbs) bench::Require(CloseFileBlock(fb), "CloseFileBlock");
 }
 
 }  // namespace
@@ -134,11 +134,11 @@ int main(int argc, char** argv) {
                               "  records  records added one by one on each side, 1 to 100000 (default 500)");
   const int n = cl.OptionalSize("records", 500, 1, 100000);
   const bench::ScratchDir scratch(cl);
-  StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000);
+  bench::Require(StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
   AddSaveModus(n);
   AddSqlite(n);
   StopFileLayer();
-  StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000);
+  bench::Require(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
   LockCycles(1, 2000);
   LockCycles(8, 2000);
   StopFileLayer();

@@ -168,12 +168,12 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     s.numberOfKeys = 4;
     s.buildKey = [](int key, std::span<const std::uint8_t> r) { return KeyOf(key, r.data()); };
     Fileblock fb(s);
-    fb.DefineKey(1, 5, false);
-    fb.DefineKey(2, 15, false);
-    fb.DefineKey(3, 30, false);
-    fb.DefineKey(4, 4, true);
-    fb.SetAutoNumber(1, 4);
-    fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    termello::bench::Require(fb.DefineKey(1, 5, false), "DefineKey");
+    termello::bench::Require(fb.DefineKey(2, 15, false), "DefineKey");
+    termello::bench::Require(fb.DefineKey(3, 30, false), "DefineKey");
+    termello::bench::Require(fb.DefineKey(4, 4, true), "DefineKey");
+    termello::bench::Require(fb.SetAutoNumber(1, 4), "SetAutoNumber");
+    termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
     t.add = Timed("isam", "add", [&] {
       for (int i = 0; i < n; ++i) {
         std::memcpy(fb.Record(), records[static_cast<std::size_t>(i)].data(), kRecLen);
@@ -200,7 +200,8 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     });
     int phaseKey = -1;
     auto phaseStart = Clock::now();
-    fb.SetProgressCallback([&](std::string_view, std::uint8_t phase, std::uint16_t key, std::int32_t, std::int32_t,
+    // Setting the callback cannot fail on a constructed fileblock.
+    (void)fb.SetProgressCallback([&](std::string_view, std::uint8_t phase, std::uint16_t key, std::int32_t, std::int32_t,
                                const std::uint8_t*, std::uint16_t) {
       if (!gShowIo) return;
       if (phase == 1 && key != phaseKey) {
@@ -215,7 +216,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
       fb.UsedRecs();  // reopen: the rebuild's end
     });
   }
-  termello::isam::EngineExit();
+  (void)termello::isam::EngineExit();  // every figure is taken
   return t;
 }
 

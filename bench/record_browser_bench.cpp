@@ -75,12 +75,12 @@ int main(int argc, char** argv) {
   {
     isam::Fileblock fb(rec::TerminFileSetup("Bench", "Bench"));
     if (rec::DefineTerminKeys(fb) != 0) status = 1;
-    fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32);
+    termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
 
     std::mt19937 rng(4711);
     const double a = CpuMs();
     for (int i = 0; i < n; ++i) {
-      fb.ClearRecord();
+      termello::bench::Require(fb.ClearRecord(), "ClearRecord");
       rec::ToStored(RandomRecord(rng), fb.Record());
       if (fb.AddRecord() != 0) {
         std::fprintf(stderr, "add %d failed\n", i);
@@ -147,6 +147,6 @@ int main(int argc, char** argv) {
                 session->CurrentKey());
     session.reset();
   }
-  isam::EngineExit();
+  (void)isam::EngineExit();  // every figure is taken
   return status;
 }
