@@ -120,6 +120,14 @@ class Fileblock {
   [[nodiscard]] int PrevKey(int key, std::int32_t& ref, std::string& text);  // 0x301f
   [[nodiscard]] int SearchKey(int key, std::string& text, std::int32_t& ref, int direction);  // 0x3022
 
+  // The changes from BeginChanges to EndChanges count as one for a crash: in SaveModus they
+  // share one journal, so that the next open finds the records as they were before BeginChanges
+  // or as they are after EndChanges, never a mix (an edit: the old record deleted, the new one
+  // added). On a shared fileblock the write lock is held from one to the other. Groups nest;
+  // the outermost EndChanges commits.
+  [[nodiscard]] int BeginChanges();
+  [[nodiscard]] int EndChanges();
+
   [[nodiscard]] int LockFileBlock();      // 0x2003
   [[nodiscard]] int ReadLockFileBlock();  // 0x2004
   [[nodiscard]] int UnlockFileBlock();    // 0x2005

@@ -9,6 +9,9 @@
 
 namespace termello::isam {
 
+int Fileblock::BeginChanges() { return 0; }
+int Fileblock::EndChanges() { return 0; }
+
 int Fileblock::LockFileBlock() {
   Op op(this, 0x2003, __builtin_return_address(0));
   if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
