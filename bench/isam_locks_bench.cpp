@@ -2,7 +2,9 @@
 // keys per change) in SaveModus against SQLite with synchronous=FULL and autocommit (both
 // durable per operation), the fsyncs per change, and a read lock + unlock and a write lock
 // cycle with 1 and with 8 stations on one database (stations = fileblocks of this process,
-// each with its own open file description).
+// each with its own open file description). The SaveModus add runs twice: as the planner adds
+// (Fileblock::AddRecord, one journal for the record and its keys) and, as the baseline, as five
+// file-layer changes with a journal each.
 // Usage: isam_locks_bench [records]   (1 to 100000, default 500); runs in a temporary folder of
 // its own.
 #include <sqlite3.h>
@@ -15,6 +17,7 @@
 
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/fileblock.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
 #include "isam/net_lock.hpp"
@@ -51,6 +54,43 @@ std::string Key(int k, const std::vector<std::uint8_t>& r) {
   return "KL";
 }
 
+// The planner's add: one object-layer change per record.
+void AddSaveModusObject(int n) {
+  platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
+  platform::SetFiles(&counting);
+  const auto keepFree = static_cast<std::int32_t>(platform::Heap().Free()) - 500000;
+  bench::Require(EngineInit(netmode::kNoNet, keepFree, 13), "EngineInit");
+  bench::Require(MakeFileBlock("object", kRecLen, 4, kKeys), "MakeFileBlock");
+  {
+    FileblockSetup s;
+    s.displayName = "object";
+    s.dataName = "object";
+    s.saveModus = true;
+    s.recordLength = kRecLen;
+    s.numberOfKeys = 4;
+    s.buildKey = [](int key, std::span<const std::uint8_t> r) {
+      return Key(key, std::vector<std::uint8_t>(r.begin(), r.end()));
+    };
+    Fileblock fb(s);
+    for (int k = 1; k <= 4; ++k) bench::Require(fb.DefineKey(k, kKeys[k - 1].length, kKeys[k - 1].duplicates != 0), "DefineKey");
+    bench::Require(fb.FileLen() < 0, "open");
+    const auto syncs0 = counting.Syncs();
+    const auto t = Clock::now();
+    for (int i = 1; i <= n; ++i) {
+      const auto r = Record(i);
+      bench::Require(fb.ClearRecord(), "ClearRecord");
+      std::memcpy(fb.Record(), r.data(), r.size());
+      bench::Require(fb.AddRecord(), "AddRecord");
+    }
+    const double ms = Ms(t);
+    std::printf("SaveModus AddRecord:      %8.3f ms per record (%d records), %.1f fsyncs per record (one change)\n",
+                ms / n, n, static_cast<double>(counting.Syncs() - syncs0) / n);
+  }
+  (void)EngineExit();  // every figure is taken
+  platform::SetFiles(nullptr);
+}
+
+// The baseline: the same add as five file-layer changes, each with its own journal.
 void AddSaveModus(int n) {
   platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
   platform::SetFiles(&counting);
@@ -67,7 +107,7 @@ void AddSaveModus(int n) {
     for (int k = 1; k <= 4; ++k) bench::Require(AddKey(*fb, k, Key(k, r), slot), "AddKey");
   }
   const double ms = Ms(t);
-  std::printf("SaveModus add:            %8.3f ms per record (%d records), %.1f fsyncs per record (5 changes)\n",
+  std::printf("SaveModus 5 changes:      %8.3f ms per record (%d records), %.1f fsyncs per record (5 changes)\n",
               ms / n, n, static_cast<double>(counting.Syncs() - syncs0) / n);
   bench::Require(CloseFileBlock(fb), "CloseFileBlock");
   platform::SetFiles(nullptr);
@@ -138,6 +178,7 @@ int main(int argc, char** argv) {
   AddSaveModus(n);
   AddSqlite(n);
   StopFileLayer();
+  AddSaveModusObject(n);
   bench::Require(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
   LockCycles(1, 2000);
   LockCycles(8, 2000);

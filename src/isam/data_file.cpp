@@ -116,7 +116,8 @@ ErrorNumber ReadSlotStatus(FileLayerBlock& fb, std::int32_t slot, std::int32_t& 
 ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain) {
   FileDescriptor& d = DataDescriptor(fb);
   if (!ChainHeadValid(d)) return ErrorState().Fail(err::kFreeChainCorrupted);
-  if (d.firstFree == kEndOfChain) {
+  // A slot freed in the open change group stays free until the group ends (journal rule D8).
+  if (d.firstFree == kEndOfChain || !journal::MayTakeFreeSlots(fb)) {
     if (d.numberAllocated == INT32_MAX) return ErrorState().Fail(err::kRecordNumberRange);
     if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
     slot = ++d.numberAllocated;

@@ -12,6 +12,13 @@ ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* dat
   return 0;
 }
 
+ErrorNumber Commit(platform::File* file) {
+  if (file == nullptr) return 0;
+  const platform::DosError e = file->Sync();
+  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
+  return 0;
+}
+
 ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n) {
   const auto r = file.ReadAt(offset, data, n);
   if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);

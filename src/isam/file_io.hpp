@@ -13,5 +13,7 @@ namespace termello::isam {
 
 [[nodiscard]] ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n);
 [[nodiscard]] ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n);
+// Commits an open file (null: nothing to commit); a failure is recorded with the commit function.
+[[nodiscard]] ErrorNumber Commit(platform::File* file);
 
 }  // namespace termello::isam

@@ -125,8 +125,8 @@ class Fileblock {
   // or as they are after EndChanges, never a mix (an edit: the old record deleted, the new one
   // added). On a shared fileblock the write lock is held from one to the other. Groups nest;
   // the outermost EndChanges commits.
-  [[nodiscard]] int BeginChanges();
-  [[nodiscard]] int EndChanges();
+  [[nodiscard]] int BeginChanges();  // 0x4011
+  [[nodiscard]] int EndChanges();    // 0x4012; 0 when no group is open
 
   [[nodiscard]] int LockFileBlock();      // 0x2003
   [[nodiscard]] int ReadLockFileBlock();  // 0x2004
@@ -200,6 +200,8 @@ class Fileblock {
   std::int32_t current_ = -1;
   std::int32_t lastRead_ = -1;
   int currentKey_ = 0;  // key last used for positioning, 0 = slot order
+  int changeGroups_ = 0;        // BeginChanges not yet ended
+  bool changeGroupLock_ = false;  // BeginChanges took the write lock
   RetryQuestion question_;
   ProgressCallback progress_;
   bool defined_ = true;  // false when the definition was incomplete at construction

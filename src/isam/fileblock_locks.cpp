@@ -1,16 +1,48 @@
-// The object layer's explicit locks (fileblock read and write locks, record locks) and the lock
-// queries (see fileblock.hpp).
+// The object layer's explicit locks (fileblock read and write locks, record locks), the change
+// groups that hold the write lock, and the lock queries (see fileblock.hpp).
 #include "isam/fileblock.hpp"
 
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
+#include "isam/journal_hook.hpp"
 #include "isam/net_lock.hpp"
 #include "isam/record_locks.hpp"
 
 namespace termello::isam {
 
-int Fileblock::BeginChanges() { return 0; }
-int Fileblock::EndChanges() { return 0; }
+int Fileblock::BeginChanges() {
+  Op op(this, 0x4011, __builtin_return_address(0));
+  if (op.Refused() || EnsureOpen(op) != 0) return op.Finish();
+  // On a shared fileblock the group is one write lock: no other station sees half of it.
+  const bool lock = setup_.net && changeGroups_ == 0 && !HoldsLock();
+  if (lock) {
+    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().WriteLock(*flb_); });
+    if (n != 0) {
+      op.Fail(n);
+      return op.Finish();
+    }
+  }
+  if (const ErrorNumber n = journal::BeginGroup(*flb_); n != 0) {
+    op.Fail(n);
+    if (lock) (void)TheNetLock().Unlock(*flb_);  // the failure above is what counts
+    return op.Finish();
+  }
+  if (lock) changeGroupLock_ = true;
+  ++changeGroups_;
+  return op.Finish();
+}
+
+int Fileblock::EndChanges() {
+  Op op(this, 0x4012, __builtin_return_address(0));
+  if (op.Refused() || changeGroups_ == 0) return op.Finish();
+  --changeGroups_;
+  if (flb_ != nullptr && IsOpenFileLayerBlock(flb_)) {
+    if (const ErrorNumber n = journal::EndGroup(*flb_, err::kAddRecordUndone); n != 0) op.Fail(n);
+    if (changeGroups_ == 0 && changeGroupLock_ && TheNetLock().Unlock(*flb_) != 0) op.Fail(err::kReleaseFileLock);
+  }
+  if (changeGroups_ == 0) changeGroupLock_ = false;
+  return op.Finish();
+}
 
 int Fileblock::LockFileBlock() {
   Op op(this, 0x2003, __builtin_return_address(0));

@@ -2,6 +2,7 @@
 #include "isam/fileblock_operation.hpp"
 
 #include "isam/fileblock_ops.hpp"
+#include "isam/journal_hook.hpp"
 #include "isam/net_lock.hpp"
 
 namespace termello::isam {
@@ -74,6 +75,13 @@ int Fileblock::Op::TakeLock() {
   return 0;
 }
 
+int Fileblock::Op::BeginGroup(ErrorNumber undone) {
+  if (const ErrorNumber n = journal::BeginGroup(*fb_->flb_); n != 0) return Fail(n);
+  group_ = true;
+  groupUndone_ = undone;
+  return 0;
+}
+
 int Fileblock::Op::Finish() {
   Release();
   if (!nested_) EndOfOperation();
@@ -82,6 +90,10 @@ int Fileblock::Op::Finish() {
 
 void Fileblock::Op::Release() {
   finished_ = true;
+  if (group_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(fb_->flb_)) {
+    if (const ErrorNumber n = journal::EndGroup(*fb_->flb_, groupUndone_); n != 0) Fail(n);
+  }
+  group_ = false;
   if (tookLock_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(fb_->flb_)) {
     if (TheNetLock().Unlock(*fb_->flb_) != 0) Fail(err::kReleaseFileLock);
   }

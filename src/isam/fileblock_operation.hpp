@@ -58,6 +58,10 @@ class Fileblock::Op {
   // fileblock with Net whose station holds no lock yet.
   int TakeLock();
 
+  // The rest of the operation is one change group of the journal (journal.hpp D7), ended before
+  // the operation's lock is released; `undone` is the number an undone group reports.
+  int BeginGroup(ErrorNumber undone);
+
   int Finish();
 
  private:
@@ -68,6 +72,8 @@ class Fileblock::Op {
   bool nested_ = false;
   bool tookLock_ = false;
   bool finished_ = false;
+  bool group_ = false;
+  ErrorNumber groupUndone_ = 0;
 };
 
 }  // namespace termello::isam

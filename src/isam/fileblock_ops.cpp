@@ -8,6 +8,7 @@
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
 #include "isam/journal.hpp"
 #include "isam/journal_hook.hpp"
@@ -41,12 +42,7 @@ ErrorNumber RemoveIfExists(const std::string& name) {
   return 0;
 }
 
-ErrorNumber Sync(DosFile& f) {
-  if (!f.IsOpen()) return 0;
-  const platform::DosError e = f.file->Sync();
-  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
-  return 0;
-}
+ErrorNumber Sync(DosFile& f) { return Commit(f.file.get()); }
 
 // After a successful change in SaveModus the header goes out at once (no DirtyFlag there),
 // after the journal (D2); a failed change is undone from the journal and reported as `undone`.
@@ -200,6 +196,8 @@ ErrorNumber Close(FileLayerBlock* fb, bool commit) {
   if (!Layer().started) return ErrorState().Fail(err::kEngineNotStarted);
   if (!IsOpenFileLayerBlock(fb)) return ErrorState().Fail(err::kCloseNotOpen);
   bool failed = false;
+  // A change group still open ends here: its held writes must reach the files before they close.
+  if (journal::EndAllGroups(*fb, err::kAddRecordUndone) != 0) failed = true;
   if (fb->netRecord) {
     if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
     if (ReleaseFileblockLock(*fb) != 0) {

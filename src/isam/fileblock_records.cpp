@@ -77,6 +77,8 @@ int Fileblock::AddRecord() {
     return op.Finish();
   }
   if (EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
+  // The record and its keys are one change for a crash (journal rule D7).
+  if (op.BeginGroup(err::kAddRecordUndone) != 0) return op.Finish();
   const int K = static_cast<int>(keys_.size());
   for (int k = 1; k <= K; ++k) {
     KeyDefinition& d = keys_[static_cast<std::size_t>(k - 1)];
@@ -153,6 +155,8 @@ int Fileblock::DeleteRecord(int mode) {
       return op.Finish();
     }
   }
+  // The keys and the record go as one change for a crash (journal rule D7).
+  if (op.BeginGroup(err::kDeleteRecordUndone) != 0) return op.Finish();
   const int K = static_cast<int>(keys_.size());
   std::string currentText;  // the text of the current key, where a walk goes on from
   for (int k = 1; k <= K; ++k) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <set>
 
 #include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
@@ -18,12 +19,12 @@
 
 namespace termello::isam {
 
-namespace {
-
 UndoJournal& JournalOf(FileLayerBlock& fb) {
   if (!fb.journal) fb.journal = std::make_shared<UndoJournal>();
   return *fb.journal;
 }
+
+namespace {
 
 bool Recording(const FileLayerBlock& fb) {
   return fb.journal && fb.journal->state != UndoJournal::State::kIdle;
@@ -95,15 +96,14 @@ ErrorNumber WriteTo(platform::File& file, std::uint64_t offset, const std::uint8
   return WriteAll(file, offset, b, n);
 }
 
-ErrorNumber SyncFile(DosFile& f) {
-  if (!f.IsOpen()) return 0;
-  const platform::DosError e = f.file->Sync();
-  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
-  return 0;
-}
+ErrorNumber SyncFile(DosFile& f) { return Commit(f.file.get()); }
+
+// The slots and pages a replay has restored, by part (0 = data file, k = key k) and number:
+// the first image of each is the one from before the change (D9).
+using Restored = std::set<std::pair<int, std::int32_t>>;
 
 // Restores one header image (with its chain link first) on disk and in memory.
-bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std::int32_t link) {
+bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std::int32_t link, Restored& done) {
   if (part < 0 || part > fb.numberOfKeys) return false;
   if (part == 0) {
     const DataFileHeader h = DataFileHeader::Decode(image);
@@ -113,7 +113,9 @@ bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std:
       if (h.firstFree < 1) return false;
       std::uint8_t b[4];
       PutLe32(b, link);
-      if (WriteTo(*fb.data.file, SlotOffset(h.firstFree, d.recordLength), b, 4) != 0) return false;
+      if (done.insert({0, h.firstFree}).second &&
+          WriteTo(*fb.data.file, SlotOffset(h.firstFree, d.recordLength), b, 4) != 0)
+        return false;
     }
     if (WriteTo(*fb.data.file, 0, image, kDataHeaderSize) != 0) return false;
     d.firstFree = h.firstFree;
@@ -131,7 +133,9 @@ bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std:
     if (h.firstFree < 1) return false;
     std::uint8_t b[4];
     PutLe32(b, link);
-    if (WriteTo(*fb.index.file, PageOffset(fb, part, h.firstFree), b, 4) != 0) return false;
+    if (done.insert({part, h.firstFree}).second &&
+        WriteTo(*fb.index.file, PageOffset(fb, part, h.firstFree), b, 4) != 0)
+      return false;
   }
   if (WriteTo(*fb.index.file, static_cast<std::uint64_t>(d.headerOffset), image, kKeyHeaderSize) != 0)
     return false;
@@ -142,7 +146,7 @@ bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std:
   return true;
 }
 
-bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, std::size_t& used) {
+bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, std::size_t& used, Restored& done) {
   const int count = GetLe16(r);
   const int key = GetLe16(r + 2);
   if (key < 1 || key > fb.numberOfKeys || !fb.index.IsOpen()) return false;
@@ -153,6 +157,7 @@ bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, s
   const std::int32_t page = GetLe32(r + 6 + entries);
   const std::int32_t leftmost = GetLe32(r + 10 + entries);
   if (page < 1) return false;
+  if (!done.insert({key, page}).second) return true;
   std::vector<std::uint8_t> disk(kPageHeadSize + entries);
   PutLe16(disk.data(), static_cast<std::uint16_t>(count));
   PutLe32(disk.data() + 2, leftmost);
@@ -194,15 +199,18 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
   if (DialogWrite(fb, 0, &filler, 1) != 0) return es.Replace(err::kReplayFailed);
   std::size_t at = 1;
   bool failed = false;
+  Restored done;
   while (!failed && at + 2 <= all.size()) {
     const std::uint16_t tag = GetLe16(&all[at]);
-    if (tag == kEndTag) break;
+    // Tag 0 is never a record: zeros where a record was to go are an append that the crash cut
+    // off, and nothing it describes was written (D2). They end the journal.
+    if (tag == kEndTag || tag == 0) break;
     if (tag == kHeaderTag) {
       // A record cut off by the end of the file was never committed whole, and nothing it
       // describes was written (D2): it ends the journal like the end of the file.
       if (at + kHeaderRecordSize > all.size()) break;
       const int part = GetLe16(&all[at + 2]);
-      failed = !RestoreHeader(fb, part, &all[at + 4], GetLe32(&all[at + 30]));
+      failed = !RestoreHeader(fb, part, &all[at + 4], GetLe32(&all[at + 30]), done);
       at += kHeaderRecordSize;
     } else if (tag >= 1 && tag <= kMaxEntriesPerPage) {
       const int key = at + 4 <= all.size() ? GetLe16(&all[at + 2]) : 0;
@@ -213,7 +221,7 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
       const std::size_t length = static_cast<std::size_t>(tag) * (fb.Key(key).keyLength + 9u) + 14u;
       if (at + length > all.size()) break;
       std::size_t used = 0;
-      failed = !RestorePage(fb, &all[at], all.size() - at, used);
+      failed = !RestorePage(fb, &all[at], all.size() - at, used, done);
       at += used;
     } else {
       failed = true;
@@ -238,6 +246,8 @@ namespace journal {
 std::uint16_t BeginChange(FileLayerBlock& fb) {
   if (!JournalActive(fb)) return 0;
   UndoJournal& j = JournalOf(fb);
+  // Inside a group the change appends to the group's journal (D7).
+  if (j.groupDepth > 0) return j.groupUndone != 0 ? ErrorState().Fail(j.groupUndone) : 0;
   assert(j.state == UndoJournal::State::kIdle && "a change operation began inside another");
   j = UndoJournal{};
   j.headerTaken.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, false);
@@ -278,6 +288,7 @@ std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot, std::i
   }
   // D6: replay writes the status back into the slot, then restores the header.
   if (AppendChainRestore(fb, 0, slot, status) != 0) return ErrorState().errorNumber;
+  j.slotFreed = true;  // D8
   return 0;
 }
 
@@ -313,6 +324,8 @@ std::uint16_t BeforePageWrite(FileLayerBlock& fb) {
   if (!Recording(fb)) return 0;
   UndoJournal& j = *fb.journal;
   j.state = UndoJournal::State::kWriting;
+  // Held writes reach no file before the group's end commits the journal (D7).
+  if (j.held) return 0;
   if (j.uncommitted > 0 && SingleUser(fb)) {
     if (DialogSync(fb) != 0) return ErrorState().errorNumber;  // D2
   }
@@ -324,6 +337,7 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
   if (!Recording(fb)) return 0;
   UndoJournal& j = *fb.journal;
   assert(CheckJournal(fb));
+  if (j.groupDepth > 0) return ok ? 0 : UndoGroup(fb, undoneNumber);
   if (ok && j.records > 0) {
     if (j.state == UndoJournal::State::kWriting && SingleUser(fb)) {
       // D3.

@@ -40,6 +40,19 @@
 //       chain head and the bytes to restore as its link (0 = in use, or its old chain link),
 //       then the original image again. Replayed in order they restore the slot, then the
 //       header as it was before the operation.
+//   D7. A change group is one journal: an object-layer change (AddRecord, DeleteRecord: the data
+//       record and every key), or the changes between BeginChanges and EndChanges (an edit: the
+//       old record deleted, the new one added). Its file-layer changes append to the journal
+//       and none of them cuts it. The data and index file hold their writes in memory
+//       (deferred_file.hpp) until the group ends; then the journal is committed (D2), the held
+//       writes go out and are committed (D3) and the journal is cut (D4): at most four commits
+//       for the whole group. A change of the group that fails undoes the whole group.
+//   D8. A data slot freed in a group is not taken again in that group: the journal holds its
+//       status bytes, not its record, so an undone group could give the slot back its status
+//       but not its data. New records of the group go behind the last slot.
+//   D9. The replay restores every page and slot from its first image in the journal. A group
+//       may journal a page again after it changed (a page freed, then taken again by another
+//       change of the group); only the first image shows it as it was before the group.
 // In shared operation the stations rely on the server keeping what was written (no commits);
 // the region locks keep every other station out while a journal exists.
 #pragma once
@@ -71,7 +84,19 @@ struct UndoJournal {
   std::vector<bool> headerTaken;   // per part, in this operation
   std::vector<std::array<std::uint8_t, 26>> originals;  // per part: the header before it
   std::vector<std::pair<int, std::int32_t>> pagesTaken;
+  // Change groups (D7, D8).
+  int groupDepth = 0;              // groups open, nested
+  bool held = false;               // the data and index file hold their writes (DeferredFile)
+  bool slotFreed = false;          // a data slot was freed in this group or change
+  ErrorNumber groupUndone = 0;     // a change of the group failed: the group was undone with it
 };
+
+// fb's journal, made at its first use.
+UndoJournal& JournalOf(FileLayerBlock& fb);
+// Undoes the open group after one of its changes failed (journal_group.cpp): the held writes
+// are dropped, the journal replayed, and the group refuses further changes with the number
+// returned (`undoneNumber`, or 10180 when the replay failed).
+[[nodiscard]] ErrorNumber UndoGroup(FileLayerBlock& fb, ErrorNumber undoneNumber);
 
 // True when changes of fb are journalled: SaveModus with its dialog file open.
 bool JournalActive(const FileLayerBlock& fb);

@@ -16,7 +16,21 @@ struct FileLayerBlock;
 
 namespace journal {
 
-// A change operation (AddRec, DeleteRec, AddKey, DeleteKey) begins on fb.
+// A change group begins on fb (rule D7); groups nest. `undoneNumber` is what an undone group
+// reports (10001..10004). 0, or the error number of a file that could not be prepared.
+std::uint16_t BeginGroup(FileLayerBlock& fb);
+// The group ends: the outermost end commits the journal, writes and commits the held writes
+// and cuts the journal. Returns 0, or `undoneNumber` (10180 when the replay failed too) after
+// a failure that undid the group. A group undone by one of its changes ends with 0: that
+// change reported it.
+std::uint16_t EndGroup(FileLayerBlock& fb, std::uint16_t undoneNumber);
+// Ends every open group of fb, as EndGroup does (the files are about to close).
+std::uint16_t EndAllGroups(FileLayerBlock& fb, std::uint16_t undoneNumber);
+// False while a slot freed in the open group must not be taken again (rule D8).
+bool MayTakeFreeSlots(const FileLayerBlock& fb);
+
+// A change operation (AddRec, DeleteRec, AddKey, DeleteKey) begins on fb. Inside a group that
+// one of its changes undid, it is refused with that change's number.
 std::uint16_t BeginChange(FileLayerBlock& fb);
 // Before the first change of page `page` of key `key` in the current operation (the page is in
 // the page buffer). New pages are not journalled.

@@ -46,19 +46,58 @@ void Hint(const std::string& reason, std::string_view consequence) { EnvShowHint
   return fb.AddRecord();
 }
 
-Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old) {
-  if (!DeleteLoaded(fb, old.slot, ChangeNotStored())) return Replaced::kRefused;
-  if (AddWorking(fb, t) == 0) return Replaced::kYes;
-  const std::string reason = EngineReason();
-  // Deleted but not replaced: the loaded record goes back, so that nothing is lost.
-  if (AddAgain(fb, old) == 0) {
-    old.Take(fb);
-    Hint(reason, OldRestored());
-    return Replaced::kRestored;
+// The old record deleted, the new one added; when the add fails, the old one added again.
+// `reason` is the engine's reason for anything short of kYes.
+Replaced ReplaceInGroup(isam::Fileblock& fb, const TerminSatz& t, const Loaded& old, std::string& reason) {
+  if (const auto refused = DeleteLocked(fb, old.slot)) {
+    reason = *refused;
+    return Replaced::kRefused;
   }
-  Hint(reason, OldLost());
-  old = Loaded{};
-  return Replaced::kLost;
+  if (AddWorking(fb, t) == 0) return Replaced::kYes;
+  reason = EngineReason();
+  // Deleted but not replaced: the loaded record goes back, so that nothing is lost.
+  return AddAgain(fb, old) == 0 ? Replaced::kRestored : Replaced::kLost;
+}
+
+Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old) {
+  // The record lock first, with its question: asked under the group's write lock, the user's
+  // answer would hold up every other station, the one editing the record among them.
+  if (fb.LockRec(old.slot) != 0) {
+    Hint(EngineReason(), ChangeNotStored());
+    return Replaced::kRefused;
+  }
+  // One change for a crash: the next opening finds the old record or the new one, never both
+  // or neither. On a shared database the group holds the write lock, so the hints wait for its
+  // end.
+  if (fb.BeginChanges() != 0) {
+    const std::string reason = EngineReason();
+    (void)fb.UnlockRec(old.slot);  // fails only with an error class that ends the program
+    Hint(reason, ChangeNotStored());
+    return Replaced::kRefused;
+  }
+  std::string reason;
+  const Replaced r = ReplaceInGroup(fb, t, old, reason);
+  const int ended = fb.EndChanges();
+  const std::string endReason = ended != 0 ? EngineReason() : std::string();
+  (void)fb.UnlockRec(old.slot);  // fails only with an error class that ends the program
+  if (ended != 0) {
+    // The group was undone as a whole: the old record stands as it was loaded.
+    Hint(endReason, ChangeNotStored());
+    return Replaced::kRefused;
+  }
+  switch (r) {
+    case Replaced::kYes: break;
+    case Replaced::kRefused: Hint(reason, ChangeNotStored()); break;
+    case Replaced::kRestored:
+      old.Take(fb);
+      Hint(reason, OldRestored());
+      break;
+    case Replaced::kLost:
+      Hint(reason, OldLost());
+      old = Loaded{};
+      break;
+  }
+  return r;
 }
 
 }  // namespace
@@ -79,21 +118,27 @@ int AddWorking(isam::Fileblock& fb, const TerminSatz& t) {
   return fb.AddRecord();
 }
 
-bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence) {
-  // A station that is changing the record holds its lock: it is not deleted under its hands.
-  if (fb.LockRec(slot) != 0) {
-    Hint(EngineReason(), consequence);
-    return false;
-  }
+std::optional<std::string> DeleteLocked(isam::Fileblock& fb, std::int32_t slot) {
   const int v = fb.DeleteRecord(2);
   // Mode 2 then reads the first record; when only that fails (no record left), the delete was
   // made: the loaded record is no longer current.
-  const bool deleted = v == 0 || fb.CurrentRecord() != slot;
-  const std::string reason = deleted ? std::string() : EngineReason();
+  if (v == 0 || fb.CurrentRecord() != slot) return std::nullopt;
+  return EngineReason();
+}
+
+std::optional<std::string> DeleteRefusal(isam::Fileblock& fb, std::int32_t slot) {
+  // A station that is changing the record holds its lock: it is not deleted under its hands.
+  if (fb.LockRec(slot) != 0) return EngineReason();
+  auto refused = DeleteLocked(fb, slot);
   // Releasing fails only with an error class that ends the program.
   (void)fb.UnlockRec(slot);
-  if (!deleted) Hint(reason, consequence);
-  return deleted;
+  return refused;
+}
+
+bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence) {
+  const auto refused = DeleteRefusal(fb, slot);
+  if (refused) Hint(*refused, consequence);
+  return !refused;
 }
 
 StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntrySpec& spec, bool edit) {

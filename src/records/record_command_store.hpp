@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "isam/fileblock.hpp"
@@ -56,5 +58,9 @@ void Search(BrowserSession& session);
 // DeleteRecord (mode 2) of the current record, `slot`, under its record lock. True when the
 // record is gone; otherwise the hint says why, ending in `consequence`.
 [[nodiscard]] bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence);
+// The same without the hint: the engine's reason when the delete was refused, nothing when the
+// record is gone. DeleteLocked is the delete alone, for a caller that holds the record's lock.
+[[nodiscard]] std::optional<std::string> DeleteRefusal(isam::Fileblock& fb, std::int32_t slot);
+[[nodiscard]] std::optional<std::string> DeleteLocked(isam::Fileblock& fb, std::int32_t slot);
 
 }  // namespace termello::records::detail

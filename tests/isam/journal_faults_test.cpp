@@ -221,6 +221,27 @@ TEST_F(JournalFaultsTest, RecordsHaveTheirFormatAndTheJournalIsCutAfterwards) {
   EXPECT_TRUE(Describe(fb) == before_);
 }
 
+// An append that the crash cut off leaves zeros where the record was to go (the file grew, its
+// bytes never came): tag 0 is no record, so the journal ends there and the database opens.
+TEST_F(JournalFaultsTest, ZerosOfATornAppendEndTheJournal) {
+  OpenFlags f;
+  f.saveModus = true;
+  MakeBaseline(3, 0, f);
+  for (const std::size_t zeros : {2u, 40u, 600u}) {
+    SCOPED_TRACE(std::to_string(zeros) + " zero bytes");
+    Restore();
+    auto d = memory_.Open("F.DIA", platform::OpenMode::kReadWrite);
+    const std::string torn = std::string(1, '\0') + std::string(zeros, '\0');
+    ASSERT_TRUE(d.value->WriteAt(0, torn.data(), torn.size()).ok());
+    d.value.reset();
+    FileLayerBlock* fb = OpenFileBlock(kName, f);
+    ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+    EXPECT_TRUE(Describe(fb) == before_);
+    EXPECT_EQ(Read("F.DIA").size(), 1u);
+    ASSERT_EQ(CloseFileBlock(fb), 0);
+  }
+}
+
 TEST_F(JournalFaultsTest, BadJournalsAreRefused) {
   OpenFlags f;
   f.saveModus = true;

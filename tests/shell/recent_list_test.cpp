@@ -31,7 +31,9 @@ class AddToRecentListCases : public DatabaseFixture, public ::testing::WithParam
 
 TEST_P(AddToRecentListCases, RewriteTheList) {
   const AddCase& c = GetParam();
-  if (c.before != nullptr) EXPECT_EQ(files_.WriteFile("LastDBs.Txt", c.before), 0);
+  if (c.before != nullptr) {
+    EXPECT_EQ(files_.WriteFile("LastDBs.Txt", c.before), 0);
+  }
   AddToRecentList(c.added);
   EXPECT_EQ(File("LastDBs.Txt"), Lines(c.after));
   EXPECT_TRUE(Term().ScriptDone());

@@ -1,0 +1,52 @@
+// A file whose writes are held in memory until Flush: the data and index file of a fileblock
+// while a change group of SaveModus runs (journal.hpp, rule D7). Reads see the held writes over
+// the file's own bytes, so the change reads back what it wrote; nothing reaches the file before
+// the group's journal is committed, and the whole group then costs one commit per file.
+//
+// Contract: WriteAt always takes all its bytes; Size is the size the file will have after
+// Flush; Sync does nothing (the group's end commits); locks and the name are the file's own.
+// Flush writes the held extents in order of their offsets and returns the first failure; the
+// held writes are kept until Flush succeeds. Release gives the file back without writing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/file_system.hpp"
+
+namespace termello::isam {
+
+class DeferredFile final : public platform::File {
+ public:
+  // `size` is the file's size now.
+  DeferredFile(std::unique_ptr<platform::File> file, std::uint64_t size);
+
+  platform::DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override;
+  platform::DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override;
+  platform::DosResult<std::uint64_t> Size() override;
+  platform::DosError Truncate(std::uint64_t size) override;
+  platform::DosError Sync() override { return platform::dos::kOk; }
+  platform::DosError Lock(std::uint64_t offset, std::uint64_t length) override { return file_->Lock(offset, length); }
+  platform::DosError Unlock(std::uint64_t offset, std::uint64_t length) override {
+    return file_->Unlock(offset, length);
+  }
+  bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) override {
+    return file_->IsLockedElsewhere(offset, length);
+  }
+  const std::string& Name() const override { return file_->Name(); }
+
+  bool HoldsWrites() const { return !extents_.empty() || truncated_; }
+  [[nodiscard]] platform::DosError Flush();
+  std::unique_ptr<platform::File> Release() { return std::move(file_); }
+
+ private:
+  std::unique_ptr<platform::File> file_;
+  std::uint64_t ownVisible_ = 0;  // the file's own bytes that still show (before a truncation)
+  std::uint64_t floor_ = 0;       // the size without the held writes
+  bool truncated_ = false;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> extents_;  // disjoint, not touching
+};
+
+}  // namespace termello::isam
