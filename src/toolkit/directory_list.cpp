@@ -57,7 +57,9 @@ int DirectoryList::Init(const Rect& inside, std::string_view header, std::string
   if (split.directory.empty()) {
     dir = fs.CurrentDirectory();
   } else {
-    dir = fs.Resolve(split.directory);
+    // The disk's spelling of the folder, as the program spells it: the frame shows it and the
+    // chosen name goes back to the file system from it.
+    dir = platform::ProgramSpelling(fs.Resolve(split.directory));
     if (dir.empty() || dir.front() != '/') dir = JoinPath(fs.CurrentDirectory(), dir);
   }
   dir = NormalisePath(dir);

@@ -439,6 +439,22 @@ TEST_F(PosixDirectoryListTest, ChoosesByRealPathsAndLeavesTheCurrentDirectoryAlo
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(root));
 }
 
+// Names on disk are UTF-8; the list and its frame showed their bytes as CP437 ("f├╝r"), and a
+// name picked there must still find its file.
+TEST_F(PosixDirectoryListTest, UmlautsOnDiskAreShownAndChosenInTheProgramsSpelling) {
+  std::filesystem::create_directories(root + "/F\xC3\xA4" "cher und mehr");
+  std::FILE* out = std::fopen((root + "/F\xC3\xA4" "cher und mehr/B\xC3\xBC" "cher.dat").c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  std::fclose(out);
+  DirectoryList list;
+  ASSERT_EQ(list.Init(kWindow, "", root + "/F\x84" "CHER UND MEHR/*.dat", fs), status::kOk);
+  EXPECT_EQ(list.Directory(), root + "/F\x84" "cher und mehr");
+  EXPECT_EQ(list.Entries(), (std::vector<DirectoryEntry>{{"..", true}, {"B\x81" "cher.dat", false}}));
+  Term().Key(key::kEnd).Key(key::kEnter);
+  EXPECT_EQ(list.Run(), kCmdSelect);
+  EXPECT_TRUE(fs.Exists(list.Result())) << list.Result();
+}
+
 TEST_F(PosixDirectoryListTest, ADirectoryThatVanishedIsNotEntered) {
   DirectoryList list;
   ASSERT_EQ(list.Init(kWindow, "", root + "/*.dat", fs), status::kOk);
