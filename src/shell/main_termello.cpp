@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "platform/ncurses_terminal.hpp"
 #include "shell/command_line.hpp"
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
 
   // Parameters arrive in the terminal's UTF-8; inside the program every text is CP437.
   std::vector<std::string> params;
-  for (int i = 1; i < argc; ++i) params.push_back(platform::Utf8ToCp437(argv[i]));
+  // A name with a character CP437 lacks stays as the disk spells it, so that it still names its
+  // file.
+  for (int i = 1; i < argc; ++i) params.push_back(platform::ProgramSpelling(argv[i]));
   const std::vector<std::string_view> views(params.begin(), params.end());
   if (!shell::ParseCommandLine(views, g)) {
     shell::ShowUsage(std::cout, g.VersionText);

@@ -13,16 +13,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(InfoModeE2eTest, OpensTheNamedDatabaseBuildsItsIndexAndEnds) {
+// A database in a folder of its own, named in lower case: the name arrives upper-cased. The folder
+// is deep (more than 120 characters), with blanks and umlauts as the disk spells them in UTF-8: a
+// name cut to 79 characters, or a blank dropped, named another file and Info mode found nothing.
+struct InfoFolder {
+  const char* what;
+  const char* folder;
+};
+
+class InfoModeFolderE2eTest : public ::testing::TestWithParam<InfoFolder> {};
+
+TEST_P(InfoModeFolderE2eTest, OpensTheNamedDatabaseBuildsItsIndexAndEnds) {
   if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
   WorkDir dir;
   ASSERT_TRUE(dir.ok());
-  // A database in a folder of its own, named in lower case: the name arrives upper-cased.
-  const fs::path plan = fs::path(dir.path()) / "plan";
+  const fs::path plan = fs::path(dir.path()) / GetParam().folder;
   fs::create_directories(plan);
   fs::copy_file(fs::path(dir.path()) / "Start.dat", plan / "klasse.dat");
 
-  TmuxSession s(dir.path(), "/O Info:" + (plan / "klasse.dat").string(), 25);
+  TmuxSession s(dir.path(), "/O " + ShellQuote("Info:" + (plan / "klasse.dat").string()), 25);
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.WaitFor("Neuaufbau ?")) << s.Screen();
   s.Keys({"j"});
@@ -38,6 +47,16 @@ TEST(InfoModeE2eTest, OpensTheNamedDatabaseBuildsItsIndexAndEnds) {
   for (const auto& e : fs::directory_iterator(dir.path()))
     EXPECT_NE(e.path().extension(), ".IX") << e.path();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InfoModeFolderE2eTest,
+    ::testing::Values(InfoFolder{"Plain", "plan"},
+                      InfoFolder{"DeepWithBlanksAndUmlauts",
+                                 "Dokumente des Sch\xC3\xBClers/Schule und Freizeit 2026/"
+                                 "ein recht langer Ordnername f\xC3\xBCr die Termine/Klasse 7b"},
+                      // "€" has no CP437 byte: the name keeps the disk's spelling.
+                      InfoFolder{"ACharacterWithoutACp437Byte", "Kasse 5\xE2\x82\xAC"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace termello::e2e
