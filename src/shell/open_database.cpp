@@ -18,10 +18,12 @@
 #include "records/record_browser.hpp"
 #include "records/record_browser_env.hpp"
 #include "records/record_entry_env.hpp"
+#include "shell/analysis_hooks.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/help_window.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/option_file.hpp"
+#include "shell/printing_hooks.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/rebuild_window.hpp"
@@ -115,6 +117,8 @@ void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
   b.artText = std::string(Options().ArtText.view());
   b.hooks.retryQuestion = RetryQuestion;
   b.hooks.rebuildProgress = ProgressToWindow;
+  InstallPrintingHooks(b.hooks);
+  InstallAnalysisHooks(b.hooks);
   records::RecordBrowser(fb, displayName);
 }
 
