@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kByDatum = " Sortiert nach Datum + Satz-Nr.";
 
-class RecordsE2eTest : public ::testing::Test {
+// Run with SaveModus off and on: on, every change and every edit is one journal and the slots
+// of the data file are used differently (a slot freed by an edit stays free until the edit ends).
+class RecordsE2eTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
@@ -101,7 +103,8 @@ class RecordsE2eTest : public ::testing::Test {
   WorkDir dir_;
 };
 
-TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
+TEST_P(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
+  const std::string saveModus = GetParam() ? "j" : "n";
   auto session = std::make_unique<TmuxSession>(dir_.path(), "/O", 25);
   TmuxSession& s = *session;
   ASSERT_TRUE(s.started());
@@ -113,7 +116,7 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   s.Keys({"Enter"});
   Answer(s, "Wollen Sie wählbar Klausuren und Termine", {"j"});
   Answer(s, "Vorauswahl auf Klausur ?", {"j"});
-  Answer(s, "Datenbank im SaveModus bearbeiten ?", {"n"});
+  Answer(s, "Datenbank im SaveModus bearbeiten ?", {saveModus});
   Answer(s, "PLAN Index defekt, gelöscht oder ungültig. Neuaufbau ?", {"j"});
   ASSERT_TRUE(s.WaitFor(kByDatum)) << s.Screen();
   EXPECT_TRUE(s.WaitFor(" PLAN(Klausuren/Termine) ")) << s.Screen();
@@ -211,7 +214,10 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   s.Keys({"F5"});
   ASSERT_TRUE(s.WaitFor("> Edit <")) << s.Screen();
   EXPECT_TRUE(s.WaitFor("Biologie")) << s.Screen();
-  EXPECT_TRUE(s.WaitFor("Zellen")) << s.Screen();
+  // Equal subjects stand in the order of their slots. In SaveModus the Mathe edit left its old
+  // slot free (a slot freed in an edit is not taken again in it), so the copy took that slot,
+  // before the Biologie it was copied from.
+  EXPECT_TRUE(s.WaitFor(GetParam() ? "Genetik" : "Zellen")) << s.Screen();
   s.Keys({"Escape"});
   InBrowser(s);
 
@@ -228,7 +234,7 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   s.Keys({"D", "Down", "Down", "Enter"});
   Answer(s, "> Zuletzt... <", {"Enter"});
-  Answer(s, "Datenbank im SaveModus bearbeiten ?", {"n"});
+  Answer(s, "Datenbank im SaveModus bearbeiten ?", {saveModus});
   ASSERT_TRUE(s.WaitFor(kByDatum)) << s.Screen();
   EXPECT_EQ(Rows(s), left) << s.Screen();
   LeaveBrowser(s);
@@ -278,6 +284,9 @@ TEST_F(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   }
   EXPECT_EQ(isam::EngineExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveModus, RecordsE2eTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
 
 }  // namespace
 }  // namespace termello::e2e
