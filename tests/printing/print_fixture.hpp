@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,16 @@ inline std::string GoldenFile(const std::string& name) {
   s << in.rdbuf();
   EXPECT_TRUE(in.good() || in.eof()) << "missing golden file " << name;
   return s.str();
+}
+
+// Compares a printout with its golden file. TERMELLO_UPDATE_GOLDEN=1 writes the file instead, for
+// a printout whose change was checked by eye.
+inline void ExpectGolden(const std::string& actual, const std::string& name) {
+  if (const char* u = std::getenv("TERMELLO_UPDATE_GOLDEN"); u != nullptr && std::string(u) == "1") {
+    std::ofstream(std::string(TERMELLO_GOLDEN_DIR) + "/" + name, std::ios::binary) << actual;
+    return;
+  }
+  EXPECT_EQ(actual, GoldenFile(name)) << name;
 }
 
 struct ScriptedPrinting {
