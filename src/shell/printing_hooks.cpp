@@ -1,8 +1,98 @@
-// The printing commands of the record browser (see printing_hooks.hpp).
+// The printing commands of the record browser (see printing_hooks.hpp). The shell owns the one
+// print environment of the program: the boxes as its dialogs and the printer channel on the
+// target that TERMELLO_PRINTER names, read when the first printout starts.
 #include "shell/printing_hooks.hpp"
+
+#include <memory>
+
+#include "analyses/schnitte.hpp"
+#include "platform/cp437.hpp"
+#include "printing/noten_liste.hpp"
+#include "shell/date_time_line.hpp"
+#include "shell/input_boxes.hpp"
+#include "shell/message_boxes.hpp"
+#include "shell/open_database.hpp"
+#include "shell/option_file.hpp"
+#include "shell/program_exit.hpp"
+#include "shell/shell_globals.hpp"
+#include "shell/wait_windows.hpp"
+#include "toolkit/colours.hpp"
+#include "toolkit/event_source.hpp"
+#include "toolkit/screen.hpp"
 
 namespace termello::shell {
 
-void InstallPrintingHooks(records::BrowserHooks& /*hooks*/) {}
+namespace {
+
+std::unique_ptr<printing::PrintEnvironment> thePrintEnv;
+
+printing::PrintEnvironment& PrintEnv() {
+  if (!thePrintEnv) {
+    thePrintEnv = std::make_unique<printing::PrintEnvironment>(printing::PrintEnvironment{
+        {}, printing::PrinterChannel(platform::PrinterSettingsFromEnvironment())});
+    printing::PrintDialogs& d = thePrintEnv->dialogs;
+    d.askYesNo = [](std::string_view text, bool ja, int topic) { return AskYesNo(0, text, ja, topic); };
+    d.showHint = [](std::string_view text) { ShowHint(0, text); };
+    d.askText = [](std::string_view title, std::string_view bottom, std::string_view prompt, int topic) {
+      return AskText(0, title, bottom, prompt, topic);
+    };
+    d.keyWaiting = [] { return toolkit::Input().EventWaiting(); };
+    d.abortLine = [](std::string_view text) {
+      toolkit::Screen& s = toolkit::TheScreen();
+      s.WriteText(1, s.Rows() - 1, text, toolkit::IsColourDisplay() ? 0x1E : 0x07);
+      s.Present();
+    };
+    d.endProgram = [](int code) { EndProgram(code); };
+  }
+  return *thePrintEnv;
+}
+
+// Waiting for a key: one key typed ahead is dropped, the clock line runs meanwhile.
+void WaitForKey() {
+  toolkit::Screen& s = toolkit::TheScreen();
+  s.ShowCursor(false);
+  if (toolkit::Input().EventWaiting()) (void)toolkit::Input().ReadEvent();  // the key typed ahead
+  for (;;) {
+    if (toolkit::Input().EventWaiting()) {
+      const toolkit::InputEvent ev = toolkit::Input().ReadEvent();
+      if (ev.kind == platform::EventKind::kKey) break;
+      continue;
+    }
+    if (!Globals().InfoMode) DateTimeLine();
+  }
+  s.ShowCursor(true);
+}
+
+analyses::SchnitteScreen AveragesScreen() {
+  analyses::SchnitteScreen screen;
+  screen.askNumber = [](std::string_view title, std::string_view bottom, std::string_view prompt,
+                        std::uint8_t def, int topic) { return AskNumber(0, title, bottom, prompt, def, topic); };
+  screen.show = [](std::string_view title, const std::vector<std::string>& lines) {
+    const int rows = toolkit::TheScreen().Rows();
+    const int columns = toolkit::TheScreen().Columns();
+    const int t = (rows - 21) / 2;
+    if (OpenWaitWindow(1, 20, t, columns - 20, rows - t, title) != 0) return;
+    toolkit::Window* w = WaitWindow(1);
+    const int height = rows - 2 * t + 1;
+    // More lines than the window holds scroll up, as text written into it would.
+    const std::size_t first = lines.size() > static_cast<std::size_t>(height) ? lines.size() - height : 0;
+    for (std::size_t i = first; i < lines.size(); ++i) w->WriteAt(1, static_cast<int>(i - first) + 1, lines[i]);
+    toolkit::TheScreen().Present();
+  };
+  screen.waitKey = WaitForKey;
+  screen.close = [] { CloseWaitWindow(1); };
+  return screen;
+}
+
+}  // namespace
+
+void InstallPrintingHooks(records::BrowserHooks& hooks) {
+  hooks.printList = [](int key) {
+    if (isam::Fileblock* fb = Database()) printing::NotenListeDrucken(PrintEnv(), *fb, key);
+  };
+  hooks.averages = [] {
+    if (isam::Fileblock* fb = Database()) analyses::Schnitte(PrintEnv(), AveragesScreen(), *fb, Options().Kind());
+  };
+}
 
 }  // namespace termello::shell

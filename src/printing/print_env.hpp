@@ -1,0 +1,47 @@
+// What the printouts need from the program around them, without this layer depending on the
+// shell: the boxes, the key test of a running list, the abort line and the program's end as
+// callbacks, and the printer channel. The shell owns one PrintEnvironment and hands it to every
+// printout; tests fill it with doubles.
+//
+// Contract:
+// - Every callback may be empty. Then: askYesNo answers its preselection, showHint and
+//   abortLine do nothing, askText answers "\" (cancelled), keyWaiting answers false and
+//   endProgram ends the process with the exit code.
+// - Texts handed to the callbacks are CP437, with "^" line breaks as the shell's boxes take them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "printing/printer_channel.hpp"
+
+namespace termello::printing {
+
+struct PrintDialogs {
+  std::function<bool(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
+  std::function<void(std::string_view text)> showHint;
+  // AskText: 12 characters, letters become capitals, "\" when cancelled.
+  std::function<std::string(std::string_view title, std::string_view bottom, std::string_view prompt,
+                            int helpTopic)>
+      askText;
+  // True when a key is waiting (it stays waiting, for the box that follows).
+  std::function<bool()> keyWaiting;
+  // Writes the abort line's text at column 1 of the second-last screen row.
+  std::function<void(std::string_view text)> abortLine;
+  std::function<void(int exitCode)> endProgram;
+};
+
+struct PrintEnvironment {
+  PrintDialogs dialogs;
+  PrinterChannel channel;
+
+  bool AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const;
+  void ShowHint(std::string_view text) const;
+  std::string AskText(std::string_view title, std::string_view bottom, std::string_view prompt, int helpTopic) const;
+  bool KeyWaiting() const;
+  void AbortLine(std::string_view text) const;
+  void EndProgram(int exitCode) const;
+};
+
+}  // namespace termello::printing

@@ -1,0 +1,214 @@
+// The printed record list on a real appointment file: the bounds of the three sort orders (a
+// bound is never padded, subjects compare without regard to case), the page breaks of 57 and 60
+// records against golden files, the UTF-8 form, the abort question, an empty range and a printer
+// that fails in the middle of the list.
+#include "printing/noten_liste.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/test_directory.hpp"
+#include "isam/object_errors.hpp"
+#include "platform/heap_budget.hpp"
+#include "print_fixture.hpp"
+#include "printing/printer_control.hpp"
+#include "records/build_key.hpp"
+#include "records/names_tables.hpp"
+#include "records/termin_file.hpp"
+#include "records/termin_satz.hpp"
+
+namespace termello::printing {
+namespace {
+
+using termello::testing::ScriptedPrinting;
+
+class NotenListeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    records::Names() = records::BuiltInNames();
+    isam::SetStopHandler([] {});
+    isam::SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    fb_ = std::make_unique<isam::Fileblock>(records::TerminFileSetup("PLAN", "plan"));
+    ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
+    (void)fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1);  // never asked here
+  }
+  void TearDown() override {
+    fb_.reset();
+    (void)isam::EngineExit();  // tear-down
+    isam::SetStopHandler({});
+    isam::SetDumpSink({});
+  }
+  void Add(int fach, const char* datum, long double note, const char* themen = "Thema") {
+    records::TerminSatz t;
+    t.SetFach(static_cast<std::uint8_t>(fach));
+    t.SetLehrer(static_cast<std::uint8_t>(fach));
+    t.SetJahrNr(1);
+    t.SetDatum(datum);
+    t.SetNote(note);
+    t.SetThemen(themen);
+    t.SetTestTyp(1);
+    t.SetGewichtung(1);
+    ASSERT_EQ(fb_->ClearRecord(), 0);
+    records::ToStored(t, fb_->Record());
+    ASSERT_EQ(fb_->AddRecord(), 0);
+  }
+  // Runs F6 with no Deskjet sequences: Nein to initialisation, Ja to output, the bounds, Nein to
+  // landscape and compressed print.
+  void Print(ScriptedPrinting& p, int key, std::string lower, std::string upper) {
+    p.answers = {false, true, false, false};
+    p.texts = {lower.empty() ? "\\" : lower, upper.empty() ? "\\" : upper};
+    NotenListeDrucken(*p.env, *fb_, key);
+  }
+  // The Themen column of every record line printed.
+  static std::vector<std::string> Listed(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while ((pos = bytes.find("\r\n", pos)) != std::string::npos) {
+      const std::size_t start = bytes.rfind('\n', pos - 1) + 1;
+      const std::string line = bytes.substr(start, pos - start);
+      const auto first = static_cast<unsigned char>(line.empty() ? 0 : line[0]);
+      if (line.size() == 93 && line.substr(0, 16) != "Fach-Bezeichnung" && first != 0xCD && first != 0xC4) {
+        std::string themen = line.substr(58, 20);
+        themen.erase(themen.find_last_not_of(' ') + 1);
+        out.push_back(themen);
+      }
+      pos += 2;
+    }
+    return out;
+  }
+
+  termello::testing::TestDirectory dir_{"notenliste"};
+  std::unique_ptr<isam::Fileblock> fb_;
+};
+
+TEST_F(NotenListeTest, BoundsSelectTheRecordsOfEachSortOrder) {
+  Add(1, "01.01.1996", 2.0L, "NeujahrDeutsch");  // Fach 1 = Deutsch in the built-in table
+  Add(3, "31.12.1996", 1.0L, "SilvesterMathe");
+  Add(3, "15.06.1996", 2.5L, "JuniMathe");
+  Add(2, "02.01.1997", 0.0L, "NeuesJahr");
+  Add(2, "31.12.1995", 3.0L, "AltesJahr");
+  ASSERT_EQ(records::FachName(1), "Deutsch");
+  ASSERT_EQ(records::FachName(3), "Mathe");
+  struct Case {
+    int key;
+    const char* lower;
+    const char* upper;
+    std::vector<std::string> listed;
+  };
+  const std::vector<Case> cases = {
+      {records::kDatumKey, "1996.01.01", "1996.12.31", {"NeujahrDeutsch", "JuniMathe", "SilvesterMathe"}},
+      {records::kDatumKey, "", "1996.12.31", {"AltesJahr", "NeujahrDeutsch", "JuniMathe", "SilvesterMathe"}},
+      {records::kDatumKey, "1997", "", {"NeuesJahr"}},
+      // Englisch lies between them.
+      {records::kFachKey, "DEUTSCH", "MATHE", {"NeujahrDeutsch", "NeuesJahr", "AltesJahr", "SilvesterMathe", "JuniMathe"}},
+      {records::kFachKey, "MATHE", "", {"SilvesterMathe", "JuniMathe"}},
+      {records::kNoteKey, "1.00", "2.50", {"SilvesterMathe", "NeujahrDeutsch", "JuniMathe"}},
+      {records::kNoteKey, "", "", {"NeuesJahr", "SilvesterMathe", "NeujahrDeutsch", "JuniMathe", "AltesJahr"}},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrinting p;
+    Print(p, c.key, c.lower, c.upper);
+    EXPECT_EQ(Listed(p.printer->bytes), c.listed) << c.key << " " << c.lower << ".." << c.upper;
+    EXPECT_TRUE(p.hints.empty()) << c.key << " " << c.lower;
+  }
+}
+
+TEST_F(NotenListeTest, SubjectBoundsIgnoreCaseAndUmlauts) {
+  records::Names().fach[5].assign("\x84sthetik");  // ästhetik, stored small
+  Add(5, "01.03.1996", 2.0L, "Kunst");
+  Add(3, "01.03.1996", 2.0L, "Rechnen");
+  ScriptedPrinting p;
+  Print(p, records::kFachKey, "\x8ESTHETIK", "\x8ESTHETIK");  // ÄSTHETIK from the box
+  EXPECT_EQ(Listed(p.printer->bytes), std::vector<std::string>{"Kunst"});
+}
+
+TEST_F(NotenListeTest, AnEmptyRangePrintsNothingButTheTestAndSaysSo) {
+  Add(1, "01.01.1996", 2.0L);
+  ScriptedPrinting p;
+  Print(p, records::kDatumKey, "2000", "");
+  EXPECT_EQ(p.hints, std::vector<std::string>{"^ Keine Daten vorhanden !"});
+  EXPECT_EQ(p.printer->jobs, std::vector<std::string>{"\n\b"});
+}
+
+TEST_F(NotenListeTest, NeinToTheOutputQuestionEndsTheJobUnprinted) {
+  Add(1, "01.01.1996", 2.0L);
+  ScriptedPrinting p;
+  p.answers = {false, false};
+  NotenListeDrucken(*p.env, *fb_, records::kDatumKey);
+  EXPECT_EQ(p.printer->jobs, std::vector<std::string>{"\n\b"});
+  EXPECT_FALSE(p.printer->open);
+}
+
+// 57 records fill the first page exactly: the column heading comes once more on a page of its
+// own; with 60, three record lines follow it. Dates before and after 15.06.1996 carry both marks,
+// the one of today "#".
+class NotenListePagesTest : public NotenListeTest {
+ protected:
+  std::string PrintDays(int count, bool utf8) {
+    for (int i = 0; i < count; ++i) {
+      char datum[16];
+      std::snprintf(datum, sizeof datum, "%02d.06.1996", 1 + i % 28);
+      Add(1 + i % 5, datum, (i % 6) * 0.5L, ("Thema " + std::to_string(i)).c_str());
+    }
+    ScriptedPrinting p(utf8);
+    Print(p, records::kDatumKey, "", "");
+    // (The UTF-8 lines are longer in bytes than the 93 columns.)
+    if (!utf8) {
+      EXPECT_EQ(Listed(p.printer->bytes).size(), static_cast<std::size_t>(count));
+    }
+    return p.printer->bytes;
+  }
+};
+
+TEST_F(NotenListePagesTest, FiftySevenRecordsEndWithAHeadingOnAPageOfItsOwn) {
+  termello::testing::ExpectGolden(PrintDays(57, false), "liste_57.prn");
+}
+
+TEST_F(NotenListePagesTest, SixtyRecordsBreakAfterFiftySeven) {
+  termello::testing::ExpectGolden(PrintDays(60, false), "liste_60.prn");
+}
+
+TEST_F(NotenListePagesTest, TheUtf8FormOfSixtyRecordsReads) {
+  termello::testing::ExpectGolden(PrintDays(60, true), "liste_60_utf8.txt");
+}
+
+TEST_F(NotenListeTest, AKeyDuringPrintingAsksAndNeinGoesOnJaStops) {
+  for (int i = 0; i < 5; ++i) Add(1, "01.01.1996", 2.0L, ("T" + std::to_string(i)).c_str());
+  for (const bool ja : {false, true}) {
+    ScriptedPrinting p;
+    int lines = 0;
+    p.env->dialogs.keyWaiting = [&] { return ++lines == 3; };
+    p.env->dialogs.abortLine = [&](std::string_view t) { p.asked.push_back("abort line " + std::to_string(t.size())); };
+    p.answers = {false, true, false, false, ja};
+    p.texts = {"\\", "\\"};
+    NotenListeDrucken(*p.env, *fb_, records::kDatumKey);
+    EXPECT_EQ(Listed(p.printer->bytes).size(), ja ? 2u : 5u) << ja;
+    EXPECT_NE(std::find(p.asked.begin(), p.asked.end(), "Liste abbrechen |30"), p.asked.end());
+    // No closing form feed after Ja.
+    EXPECT_EQ(p.printer->bytes.back() == '\f', !ja);
+    EXPECT_TRUE(p.hints.empty());
+  }
+}
+
+TEST_F(NotenListeTest, APrinterFailingInTheMiddleStopsTheListWithItsHint) {
+  for (int i = 0; i < 20; ++i) Add(1, "01.01.1996", 2.0L);
+  ScriptedPrinting p;
+  p.printer->failWrite = 12;
+  Print(p, records::kDatumKey, "", "");
+  EXPECT_EQ(p.hints, std::vector<std::string>{std::string(kPrinterErrorHint)});
+  EXPECT_EQ(p.printer->writes, 12);  // nothing more was tried after the failed write
+  EXPECT_FALSE(p.printer->open);
+}
+
+TEST_F(NotenListeTest, ACommandThatFailsTheJobAtItsEndGivesThePrinterError) {
+  Add(1, "01.01.1996", 2.0L);
+  ScriptedPrinting p;
+  p.printer->failClose = true;
+  Print(p, records::kDatumKey, "", "");
+  EXPECT_EQ(p.hints, std::vector<std::string>{std::string(kPrinterErrorHint)});
+}
+
+}  // namespace
+}  // namespace termello::printing
