@@ -31,6 +31,44 @@ inline void LeaveBrowser(TmuxSession& s) {
   BackInMenu(s);
 }
 
+// Text typed character by character (blanks as the Space key).
+inline std::vector<std::string> Typed(const std::string& text) {
+  std::vector<std::string> keys;
+  for (const char c : text) keys.push_back(c == ' ' ? "Space" : std::string(1, c));
+  return keys;
+}
+inline std::vector<std::string> Times(int n, const std::string& key) { return std::vector<std::string>(n, key); }
+inline void Add(std::vector<std::string>& to, const std::vector<std::string>& keys) {
+  to.insert(to.end(), keys.begin(), keys.end());
+}
+
+// The entry screen is up, then the keys, then Ctrl+K Ctrl+D.
+inline void Fill(TmuxSession& s, const std::string& title, const std::vector<std::string>& keys) {
+  ASSERT_TRUE(s.WaitFor(title)) << s.Screen();
+  s.Keys(keys);
+  s.Keys({"C-k", "C-d"});
+}
+
+// Back in the record browser: no entry screen and no question open.
+inline void InBrowser(TmuxSession& s) {
+  ASSERT_TRUE(s.WaitForGone("> NEU <")) << s.Screen();
+  ASSERT_TRUE(s.WaitForGone("> Edit <")) << s.Screen();
+  ASSERT_TRUE(s.WaitForGone("!! ABFRAGE !!")) << s.Screen();
+  ASSERT_TRUE(s.WaitFor("Sortiert nach")) << s.Screen();
+}
+
+// A new database NAME with both kinds, exams first, without SaveModus: the record browser is up.
+inline void NewDatabase(TmuxSession& s, const std::string& name) {
+  s.Keys({"D", "Enter"});
+  Answer(s, "> Neue Datenbank <", Typed(name));
+  s.Keys({"Enter"});
+  Answer(s, "Wollen Sie wählbar Klausuren und Termine", {"j"});
+  Answer(s, "Vorauswahl auf Klausur ?", {"j"});
+  Answer(s, "Datenbank im SaveModus bearbeiten ?", {"n"});
+  Answer(s, "Index defekt, gelöscht oder ungültig. Neuaufbau ?", {"j"});
+  ASSERT_TRUE(s.WaitFor("Sortiert nach")) << s.Screen();
+}
+
 // Ende from the main menu and Ja: the program ends with exit code 0.
 inline void EndFromMenu(TmuxSession& s) {
   s.Keys({"E"});

@@ -39,28 +39,6 @@ class RecordsE2eTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(fs::exists(fs::path(dir_.path()) / "Start.dat")) << "the build did not make Start.dat";
   }
 
-  // Text typed character by character (blanks as the Space key).
-  static std::vector<std::string> Typed(const std::string& text) {
-    std::vector<std::string> keys;
-    for (const char c : text) keys.push_back(c == ' ' ? "Space" : std::string(1, c));
-    return keys;
-  }
-  static std::vector<std::string> Times(int n, const std::string& key) { return std::vector<std::string>(n, key); }
-  static void Add(std::vector<std::string>& to, const std::vector<std::string>& keys) {
-    to.insert(to.end(), keys.begin(), keys.end());
-  }
-  // The entry screen is up, then the keys, then Ctrl+K Ctrl+D; back in the browser.
-  void Fill(TmuxSession& s, const std::string& title, const std::vector<std::string>& keys) {
-    ASSERT_TRUE(s.WaitFor(title)) << s.Screen();
-    s.Keys(keys);
-    s.Keys({"C-k", "C-d"});
-  }
-  void InBrowser(TmuxSession& s) {
-    ASSERT_TRUE(s.WaitForGone("> NEU <")) << s.Screen();
-    ASSERT_TRUE(s.WaitForGone("> Edit <")) << s.Screen();
-    ASSERT_TRUE(s.WaitForGone("!! ABFRAGE !!")) << s.Screen();
-    ASSERT_TRUE(s.WaitFor("Sortiert nach")) << s.Screen();
-  }
   // An exam: subject by its place in the list, date as digits, topics, aids, a comment.
   void NewExam(TmuxSession& s, int fach, const std::string& date, const std::string& themen,
                const std::string& comment) {
