@@ -1,0 +1,71 @@
+// The window of the current appointments (see aktuelle_termine_window.hpp).
+#include "analyses/aktuelle_termine_window.hpp"
+
+#include "analyses/aktuelle_termine.hpp"
+#include "analyses/aktuelle_termine_env.hpp"
+#include "platform/cp437.hpp"
+#include "records/farb_attribut.hpp"
+#include "records/names_tables.hpp"
+#include "records/record_browser.hpp"
+#include "toolkit/colours.hpp"
+
+namespace termello::analyses {
+
+namespace {
+
+constexpr int kWaitWindowKind = 1;
+constexpr std::uint8_t kTextColour = 0x1E;  // yellow on blue
+
+void WriteDueLine(toolkit::Screen& s, const DueEntry& e) {
+  s.SetTextAttr(toolkit::MapColour(kTextColour));
+  s.Write("   " + e.datum + " ");
+  const std::uint8_t colour = e.fach < records::kNameCount ? records::Names().farben[e.fach] : 0;
+  s.SetTextAttr(toolkit::MapColour(records::FarbAttribut(colour, e.testTyp, false)));
+  s.Write(SubjectColumn(e.fach));
+  s.SetTextAttr(toolkit::MapColour(kTextColour));
+  s.Write(" " + e.themen);
+  s.WriteLn();
+}
+
+// The analyses' wait for a key: the cursor hidden meanwhile, and a key pressed before the list
+// was there does not close it unseen.
+void WaitForKey(const AktuelleTermineEnvironment& env) {
+  toolkit::Screen& s = toolkit::TheScreen();
+  toolkit::EventSource& in = toolkit::Input();
+  const bool cursorShown = s.Cursor().visible;
+  s.ShowCursor(false);
+  if (in.EventWaiting()) (void)in.ReadEvent();  // the key typed ahead is dropped
+  (void)in.ReadEvent(env.infoMode ? toolkit::IdleHooks{} : env.idleHooks);  // any key goes on
+  s.ShowCursor(cursorShown);
+}
+
+}  // namespace
+
+AktuelleTermineEnvironment& AktuelleTermineEnv() {
+  static AktuelleTermineEnvironment env;
+  return env;
+}
+
+toolkit::Rect DueWindowInside(int rows, int columns) {
+  const int t = (rows - 21) / 2;
+  return toolkit::Rect{20, t, columns - 15, rows - t};
+}
+
+void AktuelleTermine(isam::Fileblock& fb) {
+  const AktuelleTermineEnvironment& env = AktuelleTermineEnv();
+  toolkit::Screen& s = toolkit::TheScreen();
+  const toolkit::Rect r = DueWindowInside(s.Rows(), s.Columns());
+  const bool shown = env.openWaitWindow &&
+                     env.openWaitWindow(kWaitWindowKind, r.x1, r.y1, r.x2, r.y2,
+                                        platform::Cp437(" > Aktuelle Termine < ")) == 0;
+  const DueList due = CollectDue(fb, records::TodayDayNumber());
+  if (shown) {
+    s.WriteLn();
+    for (const DueEntry& e : due.entries) WriteDueLine(s, e);
+  }
+  if (!due.entries.empty()) WaitForKey(env);
+  else if (!env.infoMode && env.showHint) env.showHint(platform::Cp437("^ Es stehen KEINE Termine zur Vorbereitung an !"));
+  if (env.closeWaitWindow) env.closeWaitWindow(kWaitWindowKind);
+}
+
+}  // namespace termello::analyses
