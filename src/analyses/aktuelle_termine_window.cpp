@@ -27,15 +27,20 @@ void WriteDueLine(toolkit::Screen& s, const DueEntry& e) {
   s.WriteLn();
 }
 
-// The analyses' wait for a key: the cursor hidden meanwhile, and a key pressed before the list
-// was there does not close it unseen.
+// A key pressed before the list is on the screen must not close it unseen: one such key is
+// dropped before the window is shown (looking for it presents the screen, and a key the user
+// gives in answer to the list must not be taken for it).
+void DropKeyTypedAhead() {
+  toolkit::EventSource& in = toolkit::Input();
+  if (in.EventWaiting()) (void)in.ReadEvent();
+}
+
+// The wait for a key, with the cursor hidden meanwhile.
 void WaitForKey(const AktuelleTermineEnvironment& env) {
   toolkit::Screen& s = toolkit::TheScreen();
-  toolkit::EventSource& in = toolkit::Input();
   const bool cursorShown = s.Cursor().visible;
   s.ShowCursor(false);
-  if (in.EventWaiting()) (void)in.ReadEvent();  // the key typed ahead is dropped
-  (void)in.ReadEvent(env.infoMode ? toolkit::IdleHooks{} : env.idleHooks);  // any key goes on
+  (void)toolkit::Input().ReadEvent(env.infoMode ? toolkit::IdleHooks{} : env.idleHooks);  // any key goes on
   s.ShowCursor(cursorShown);
 }
 
@@ -54,11 +59,12 @@ toolkit::Rect DueWindowInside(int rows, int columns) {
 void AktuelleTermine(isam::Fileblock& fb) {
   const AktuelleTermineEnvironment& env = AktuelleTermineEnv();
   toolkit::Screen& s = toolkit::TheScreen();
+  const DueList due = CollectDue(fb, records::TodayDayNumber());
+  if (!due.entries.empty()) DropKeyTypedAhead();
   const toolkit::Rect r = DueWindowInside(s.Rows(), s.Columns());
   const bool shown = env.openWaitWindow &&
                      env.openWaitWindow(kWaitWindowKind, r.x1, r.y1, r.x2, r.y2,
                                         platform::Cp437(" > Aktuelle Termine < ")) == 0;
-  const DueList due = CollectDue(fb, records::TodayDayNumber());
   if (shown) {
     s.WriteLn();
     for (const DueEntry& e : due.entries) WriteDueLine(s, e);
