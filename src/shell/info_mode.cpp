@@ -1,26 +1,133 @@
-// Info mode's sequence on an open screen.
+// Info mode's two runs: on the screen and for a script (see info_mode.hpp).
 #include "shell/info_mode.hpp"
 
+#include <string>
+
+#include "analyses/aktuelle_termine.hpp"
+#include "analyses/aktuelle_termine_window.hpp"
+#include "isam/error_numbers.hpp"
 #include "isam/fileblock.hpp"
+#include "isam/object_errors.hpp"
+#include "isam/retry_rule.hpp"
+#include "platform/cp437.hpp"
+#include "platform/file_system.hpp"
+#include "records/record_browser.hpp"
+#include "records/termin_satz.hpp"
+#include "shell/analysis_hooks.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/names_file.hpp"
 #include "shell/open_database.hpp"
+#include "shell/unattended_terminal.hpp"
+#include "toolkit/screen.hpp"
 
 namespace termello::shell {
+
+namespace {
+
+constexpr std::uint16_t kRetryLimit = 32;  // as the opening gives every fileblock
+
+// A database with nothing but its header gets the record a new database is shown with.
+bool AddPlaceholderIfEmpty(isam::Fileblock& fb) {
+  const std::int32_t length = fb.FileLen();
+  if (length != 1) return length > 1;
+  if (fb.ClearRecord() != 0) return false;
+  records::FillPlaceholder(fb.Record());
+  return fb.AddRecord() == 0;
+}
+
+unsigned LastEngineNumber() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  return isam::DisplayedNumber(e != nullptr ? e->number : 0);
+}
+
+void WriteLine(std::ostream& out, std::string_view cp437) {
+  out << platform::Cp437ToUtf8(cp437) << '\n';
+  out.flush();
+}
+
+// Only the rebuild of an index loses nothing when nobody is asked; everything else is a Nein.
+bool AnswerForScript(std::string_view /*name*/, std::uint8_t kind) { return kind == isam::question::kIndexDefective; }
+
+// While the script's run lasts: the engine's stop writes "Fehler: " and its dump to the error
+// stream (standard output holds nothing but the list), then ends the program with exit code 1.
+class ScriptStop {
+ public:
+  explicit ScriptStop(std::ostream& err) {
+    isam::SetDumpSink([&err](std::string_view line) { WriteLine(err, line); });
+    isam::SetStopHandler([&err] {
+      WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+      isam::SetStopHandler({});
+      isam::EndOfOperation();  // the engine's own stop: the dump, exit code 1
+    });
+  }
+  ~ScriptStop() {
+    isam::SetStopHandler({});
+    isam::SetDumpSink({});
+  }
+  ScriptStop(const ScriptStop&) = delete;
+  ScriptStop& operator=(const ScriptStop&) = delete;
+};
+
+// The list of the open database for the script; the exit code.
+int ListForScript(isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
+  if (fb.SetRetryQuestion(AnswerForScript, kRetryLimit) != 0 || OpenDatabaseFiles(fb) != FilesOpening::kOpen ||
+      !AddPlaceholderIfEmpty(fb)) {
+    WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+    return 1;
+  }
+  const analyses::DueList due = analyses::CollectDue(fb, records::TodayDayNumber());
+  if (due.end == analyses::WalkEnd::kReadFailed) {
+    // Half a list would read as the whole one: nothing is listed.
+    WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+    return 1;
+  }
+  for (const analyses::DueEntry& e : due.entries) WriteLine(out, analyses::PlainDueLine(e));
+  return 0;
+}
+
+}  // namespace
+
+bool InfoDatabaseExists(std::string_view dbName) { return !dbName.empty() && platform::Files().Exists(dbName); }
+
+std::string MissingDatabaseMessage(std::string_view dbName) {
+  return std::string(platform::Cp437("Datenbank nicht gefunden: ")) + std::string(dbName);
+}
 
 bool RunInfoMode(std::string_view dbName) {
   ReadNamesFile(false);
   OpenDatabase(dbName);
   FilesOpening opened = FilesOpening::kFailed;
   if (isam::Fileblock* fb = Database()) {
-    // The files open here, which is where the engine asks about a missing index or file. The list
-    // of the current appointments is the analyses' part; it is shown here once they exist.
+    // The files open here, which is where the engine asks about a missing index or file.
     opened = OpenDatabaseFiles(*fb);
+    if (opened == FilesOpening::kOpen && !AddPlaceholderIfEmpty(*fb)) opened = FilesOpening::kFailed;
     if (opened == FilesOpening::kFailed) ShowHint(0, FailedOpeningHint());
+    if (opened == FilesOpening::kOpen) {
+      InstallAnalysesEnvironment();
+      analyses::AktuelleTermine(*fb);
+    }
   }
   CloseDatabase();
   if (opened == FilesOpening::kRebuildDeclined) ShowHint(0, UnusableWithoutRebuildHint());
   return opened == FilesOpening::kOpen;
+}
+
+int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostream& err) {
+  UnattendedTerminal terminal;
+  toolkit::Install(terminal, terminal.Rows());
+  int code = 1;
+  {
+    const ScriptStop stop(err);
+    // A names file that cannot be read leaves the built-in names; its hint closes unseen.
+    ReadNamesFile(false);
+    OpenDatabase(dbName);
+    isam::Fileblock* fb = Database();
+    if (fb == nullptr || isam::ErrorValue() != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+    else code = ListForScript(*fb, out, err);
+    CloseDatabase();
+  }
+  toolkit::Uninstall();
+  return code;
 }
 
 }  // namespace termello::shell

@@ -4,7 +4,9 @@
 // is given back on every way out (EndProgram restores it too).
 // Exit codes: 0 for the end through ENDE and for Info mode; 1 for a command-line error, a set-up
 // that fails (no terminal, a window that cannot be built), an Info-mode database that cannot be
-// used, and the engine's stop after a severe error.
+// used, and the engine's stop after a severe error. Info mode with standard output going to a
+// script (not a terminal) writes the due list there and never starts the terminal; a database
+// that does not exist is then an error (exit code 1), not the silent end of the screen's run.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,8 +15,8 @@
 
 #include "platform/cp437.hpp"
 #include "platform/dos_name.hpp"
-#include "platform/file_system.hpp"
 #include "platform/ncurses_terminal.hpp"
+#include "platform/standard_output.hpp"
 #include "shell/command_line.hpp"
 #include "shell/dos_command.hpp"
 #include "shell/engine_stop.hpp"
@@ -43,13 +45,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (g.InfoMode)
+  if (g.InfoMode) {
+    // Output that goes to a script gets the due list alone, and the terminal is never started.
+    if (!platform::StandardOutputIsTerminal()) {
+      if (!shell::InfoDatabaseExists(g.InfoDbName)) {
+        shell::WriteConsole(std::cerr, shell::MissingDatabaseMessage(g.InfoDbName) + "\n");
+        return 1;
+      }
+      return shell::RunInfoModeForScript(g.InfoDbName, std::cout, std::cerr);
+    }
     shell::WriteConsole(std::cout, platform::Cp437("Termello aktuelle Termine abfragen ...\n"));
-  else
+    // A database that does not exist ends Info mode silently, before the terminal is touched.
+    if (!shell::InfoDatabaseExists(g.InfoDbName)) return 0;
+  } else {
     shell::RunTitle();
-
-  // A database that does not exist ends Info mode silently, before the terminal is touched.
-  if (g.InfoMode && (g.InfoDbName.empty() || !platform::Files().Exists(g.InfoDbName))) return 0;
+  }
 
   std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
   if (!terminal) {

@@ -219,12 +219,15 @@ TEST_F(E2eTest, CommandLineErrorPrintsUsageAndExitCode1) {
   EXPECT_EQ(out.rfind("\nTermello Version 1.4 P\n", 0), 0u) << out;
 }
 
+// In a terminal (the output of a script is another matter: info_due_e2e_test.cpp).
 TEST_F(E2eTest, InfoModeWithoutTheDatabaseEndsWithExitCode0) {
-  std::string out;
-  const std::string cmd = "cd " + ShellQuote(dir_.path()) + " && " + ShellQuote(Binary()) +
-                          " /O Info:nichtda.dat </dev/null";
-  EXPECT_EQ(RunCommand(cmd, &out), 0);
-  EXPECT_EQ(out, "Termello aktuelle Termine abfragen ...\n");
+  TmuxSession s(dir_.path(), "/O Info:nichtda.dat", 25);
+  ASSERT_TRUE(s.started());
+  const auto code = s.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << s.Screen();
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(s.Lines()[0], "Termello aktuelle Termine abfragen ...") << s.Screen();
+  EXPECT_EQ(s.Screen().find("Datenbank"), std::string::npos) << s.Screen();
 }
 
 }  // namespace

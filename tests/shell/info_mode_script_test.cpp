@@ -1,0 +1,130 @@
+// Info mode in its two runs, on the shell fixture (files in memory, clock at 22.12.2026):
+// - for a script: the due records as plain lines, nothing else on the output, exit code 0; a
+//   missing index rebuilt without a question; an empty database given its placeholder record;
+// - on the screen: the window with the due records until a key, and the database closed after.
+#include "shell/info_mode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "analyses/aktuelle_termine_env.hpp"
+#include "isam/fileblock.hpp"
+#include "platform/heap_budget.hpp"
+#include "records/names_tables.hpp"
+#include "records/termin_file.hpp"
+#include "records/termin_satz.hpp"
+#include "open_database_fixture.hpp"
+
+namespace termello::shell {
+namespace {
+
+class InfoModeTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    Globals().InfoMode = true;
+    records::Names() = records::BuiltInNames();
+    records::NamesTables names = records::BuiltInNames();
+    names.fach[3].assign(platform::Cp437("Französisch"));
+    const auto image = records::EncodeNamesFile({}, names);
+    ASSERT_EQ(files_.WriteFile("Termello.loc", std::string(image.begin(), image.end())), 0);
+  }
+  void TearDown() override {
+    analyses::AktuelleTermineEnv() = analyses::AktuelleTermineEnvironment{};
+    records::Names() = records::BuiltInNames();
+    DatabaseFixture::TearDown();
+  }
+  struct Rec {
+    const char* datum;
+    std::uint8_t zeitraum;
+    std::uint8_t fach;
+    const char* themen;
+  };
+  // KLASSE.DAT with its index, holding the records in this order.
+  void MakeDatabase(std::initializer_list<Rec> recs) {
+    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    {
+      isam::Fileblock fb(records::TerminFileSetup("KLASSE", "KLASSE"));
+      ASSERT_EQ(records::DefineTerminKeys(fb), 0);
+      // The new files' index is built on the first access.
+      ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
+      for (const Rec& r : recs) {
+        records::TerminSatz t = records::NewTerminSatz(r.datum, false);
+        t.SetZeitraum(r.zeitraum);
+        t.SetFach(r.fach);
+        t.SetThemen(platform::Utf8ToCp437(r.themen));
+        ASSERT_EQ(fb.ClearRecord(), 0);
+        records::ToStored(t, fb.Record());
+        ASSERT_EQ(fb.AddRecord(), 0);
+      }
+    }
+    ASSERT_EQ(isam::EngineExit(), 0);
+  }
+  std::int32_t RecordsIn(std::string_view dataFile) {
+    const std::string bytes = File(dataFile);
+    return static_cast<std::int32_t>(bytes.size() / records::kStoredLength);
+  }
+  std::ostringstream out_, err_;
+};
+
+TEST_F(InfoModeTest, AScriptGetsTheDueRecordsAsPlainLinesInRecordNumberOrder) {
+  MakeDatabase({{"05.01.2027", 2, 3, "Subjonctif"},
+                {"21.12.2026", 9, 1, "vorbei"},
+                {"22.12.2026", 0, 3, "Vokabeln für heute"},
+                {"30.12.2026", 2, 2, "Brüche"}});
+  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", out_, err_), 0);
+  const std::string mathe = platform::Cp437ToUtf8(records::FachName(2));
+  std::string matheColumn = mathe;
+  matheColumn.resize(20, ' ');
+  EXPECT_EQ(out_.str(),
+            "05.01.2027  Französisch           Subjonctif\n"
+            "22.12.2026  Französisch           Vokabeln für heute\n"
+            "30.12.2026  " + matheColumn + "  Brüche\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(stops_, 0);
+}
+
+// Nobody can answer the rebuild question: the index is built from the data file, which loses
+// nothing, and the empty database gets its placeholder record (01.01.1980, never due).
+TEST_F(InfoModeTest, AScriptRebuildsAMissingIndexAndGivesAnEmptyDatabaseItsPlaceholder) {
+  ASSERT_EQ(files_.WriteFile("KLASSE.DAT", testing::TemplateBytes()), 0);
+  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", out_, err_), 0);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_TRUE(Has("KLASSE.IX"));
+  EXPECT_EQ(RecordsIn("KLASSE.DAT"), 2);  // the header and the placeholder
+}
+
+TEST_F(InfoModeTest, TheScreenRunShowsTheWindowUntilAKey) {
+  MakeDatabase({{"21.12.2026", 9, 1, "vorbei"}, {"23.12.2026", 1, 3, "Grammatik"}});
+  Term().Idle(1).Key(platform::key::kEsc);
+  EXPECT_TRUE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_TRUE(Term().ScriptDone());
+  const testing::Snapshot& shot = Shot(0);
+  EXPECT_NE(shot.Line(1).find(" > Aktuelle Termine < "), std::string::npos) << shot.Dump();
+  EXPECT_EQ(shot.Text(20, 3, 32), "   23.12.2026 Französi Grammatik");
+  EXPECT_EQ(shot.Text(20, 4, 46), std::string(46, ' '));
+  // The database is closed after it.
+  EXPECT_EQ(Database(), nullptr);
+}
+
+// On the screen an empty database's run asks for the index, then shows nothing and says nothing.
+TEST_F(InfoModeTest, TheScreenRunOnAnEmptyDatabaseEndsWithoutAMessage) {
+  ASSERT_EQ(files_.WriteFile("KLASSE.DAT", testing::TemplateBytes()), 0);
+  Term().Key(testing::K('j'));
+  EXPECT_TRUE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_FALSE(Showed("KEINE Termine"));
+  EXPECT_EQ(RecordsIn("KLASSE.DAT"), 2);
+}
+
+TEST(InfoModeNamesTest, ADatabaseNamedByNothingDoesNotExist) {
+  EXPECT_FALSE(InfoDatabaseExists(""));
+  EXPECT_EQ(MissingDatabaseMessage("C:\\PLAN\\X.DAT"), "Datenbank nicht gefunden: C:\\PLAN\\X.DAT");
+}
+
+}  // namespace
+}  // namespace termello::shell
