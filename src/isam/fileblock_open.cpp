@@ -4,8 +4,8 @@
 // buffer (see fileblock.hpp).
 //
 // Damage (files that contradict themselves) never makes a database unreachable:
-// - found at the open, by the file layer or by the cheap checks here (CheckAtOpen), it is the
-//   question "index defective" and, on yes, the rebuild;
+// - found at the open, by the file layer or by the cheap checks of fileblock_damage.hpp, it is
+//   the question "index defective" and, on yes, the rebuild;
 // - found later, it marks the data file (NoteDamage: DirtyFlag 1), so that the next open asks
 //   even when the program has to stop now;
 // - a data file without even its header slot holds nothing to rebuild from: 10070, for the
