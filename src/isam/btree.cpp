@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "isam/btree_internal.hpp"
+#include "isam/data_file.hpp"
 #include "isam/journal_hook.hpp"
 #include "isam/net_lock.hpp"
 
@@ -241,7 +242,9 @@ ErrorNumber ReadOperation(FileLayerBlock& fb, int key, Body body) {
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
   Tree t(fb, key);
   const ErrorNumber e = body(t);
-  return e == 0 ? 0 : ErrorState().Fail(e);
+  if (e == 0) return 0;
+  if (ShowsDamage(e)) NoteDamage(fb);
+  return ErrorState().Fail(e);
 }
 
 template <class Body>
@@ -268,10 +271,10 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
   if (e != 0) es.Fail(e);
   // A refusal (entry exists, not found) changed nothing; anything else may have.
   const bool ok = e == 0 || ErrorClass(e) == 1;
-  if (const ErrorNumber replaced = journal::EndChange(fb, ok, undone); replaced != 0) {
-    return es.Replace(replaced);
-  }
-  return e;
+  const ErrorNumber replaced = journal::EndChange(fb, ok, undone);
+  // After the journal's undo, which may have written the data header as it was.
+  if (e != 0 && ShowsDamage(e)) NoteDamage(fb);
+  return replaced != 0 ? es.Replace(replaced) : e;
 }
 
 }  // namespace

@@ -68,6 +68,16 @@ bool KeyExists(FileLayerBlock& fb, int key, std::string_view text, std::int32_t 
 [[nodiscard]] ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, std::int32_t scale,
                           std::string& text, std::int32_t& ref);
 
+// The check of one key when its fileblock is opened (a reading operation), cheap enough for
+// every open: the pages on the leftmost and the rightmost path from the root are read - the ones
+// the first search and the last entry need anyway, which then stay in the page buffer. Each must
+// be a page of the key with 1..62 entries (31 or more below the root) in strict key order whose
+// references lie in the data file (1..NumberAllocated), inner entries with a child, and both
+// paths must reach a leaf at the same depth within 8 levels. Then the key's free page chain is
+// followed at most "number free" steps, as the data file's (CheckFreeChain). 10010 for a broken
+// page rule, 10170 for the chain, else the error of the read.
+[[nodiscard]] ErrorNumber CheckKeyAtOpen(FileLayerBlock& fb, int key);
+
 // The number AddRecord gives a record's auto-number field. `builtKey` is the record's key text
 // as BuildKey made it; its last 5 characters are the number part, the rest the prefix. The
 // result is the highest number behind the prefix + step (start when there is none, or when the

@@ -2,12 +2,16 @@
 #include "isam/file_io.hpp"
 #include "isam/data_file.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
 #include "isam/engine_error_state.hpp"
+#include "isam/fileblock_ops.hpp"
 #include "isam/journal_hook.hpp"
+#include "isam/net_lock.hpp"
 #include "platform/file_system.hpp"
+#include "platform/heap_budget.hpp"
 
 namespace termello::isam {
 
@@ -69,6 +73,7 @@ ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty) {
   fb.descriptors.assign(static_cast<std::size_t>(h.numberOfKeys) + 1, FileDescriptor{});
   fb.descriptors[0] = d;
   fb.changed = h.dirtyFlag != 0;
+  fb.damaged = h.dirtyFlag != 0;
   return 0;
 }
 
@@ -80,11 +85,81 @@ ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag) {
   h.numberAllocated = d.numberAllocated;
   h.recordLength = d.recordLength;
   h.numberOfKeys = static_cast<std::uint8_t>(fb.numberOfKeys);
-  h.dirtyFlag = dirtyFlag;
+  h.dirtyFlag = fb.damaged ? std::uint8_t{1} : dirtyFlag;
   const auto bytes = h.Encode();
   if (WriteAll(*fb.data.file, 0, bytes.data(), bytes.size()) != 0) return ErrorState().errorNumber;
   DataDescriptor(fb).headerChanged = false;
   DataDescriptor(fb).headerWrittenInLock = true;
+  return 0;
+}
+
+void NoteDamage(FileLayerBlock& fb) {
+  if (fb.readOnly || !fb.data.IsOpen()) return;
+  fb.damaged = true;
+  const SavedErrorState keep;  // the caller reports the failure that showed the damage
+  const std::uint8_t one = 1;
+  // A mark that does not reach the disk is set again by the next damage found; the open finds
+  // most damage by itself.
+  (void)fb.data.file->WriteAt(kDirtyFlagOffset, &one, 1);
+  (void)fb.data.file->Sync();
+}
+
+ErrorNumber RereadDamageMark(FileLayerBlock& fb) {
+  std::uint8_t flag = 0;
+  if (ReadAll(*fb.data.file, kDirtyFlagOffset, &flag, 1) != 0) return ErrorState().errorNumber;
+  fb.damaged = flag != 0;
+  return 0;
+}
+
+namespace {
+
+// Up to this many free slots the chain is checked with a read per slot; with more, one pass
+// through the file in chunks of this size gives every status for less.
+constexpr std::int32_t kFewFreeSlots = 64;
+constexpr std::size_t kStatusChunk = 64 * 1024;
+
+// The statuses of slots 0..NumberAllocated; empty when the memory for them cannot be had (the
+// caller then reads slot by slot).
+ErrorNumber ReadAllStatuses(FileLayerBlock& fb, std::vector<std::int32_t>& statuses) {
+  const FileDescriptor& d = DataDescriptor(fb);
+  const auto L = static_cast<std::size_t>(d.recordLength);
+  const std::size_t perChunk = std::max<std::size_t>(1, kStatusChunk / L);
+  const auto slots = static_cast<std::size_t>(d.numberAllocated) + 1;
+  const platform::HeapReservation memory(perChunk * L + slots * sizeof(std::int32_t));
+  if (!memory.ok()) return 0;
+  std::vector<std::uint8_t> chunk(perChunk * L);
+  statuses.assign(slots, 0);
+  for (std::size_t first = 0; first < slots; first += perChunk) {
+    const std::size_t n = std::min(perChunk, slots - first);
+    if (ReadAll(*fb.data.file, first * L, chunk.data(), n * L) != 0) return ErrorState().errorNumber;
+    for (std::size_t i = 0; i < n; ++i) statuses[first + i] = GetLe32(&chunk[i * L]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+ErrorNumber CheckFreeChain(FileLayerBlock* fb) {
+  if (EnterOperation(fb) != 0) return OperationResult();
+  ImplicitReadLock lock(*fb);
+  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  const FileDescriptor& d = DataDescriptor(*fb);
+  std::vector<std::int32_t> statuses;
+  if (d.numberFree > kFewFreeSlots && ReadAllStatuses(*fb, statuses) != 0) return OperationResult();
+  std::int32_t slot = d.firstFree;
+  for (std::int32_t step = 1; step <= d.numberFree; ++step) {
+    if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kFreeChainCorrupted);
+    std::int32_t link = 0;
+    if (!statuses.empty()) {
+      link = statuses[static_cast<std::size_t>(slot)];
+    } else if (ReadSlotStatus(*fb, slot, link) != 0) {
+      return OperationResult();
+    }
+    const bool linkInRange = link == kEndOfChain || (link >= 1 && link <= d.numberAllocated);
+    if (!linkInRange || (link == kEndOfChain) != (step == d.numberFree))
+      return ErrorState().Fail(err::kFreeChainCorrupted);
+    slot = link;
+  }
   return 0;
 }
 

@@ -29,10 +29,31 @@ namespace termello::isam {
 // Reads and checks the header of fb.data into descriptor 0 and fb.numberOfKeys (the caller has
 // sized nothing yet; descriptors are created here). 10070 a file shorter than the header, 10020
 // a record length below 21, 10060 more than 100 keys, 10010 a header that contradicts itself or
-// the file size, 10010 DirtyFlag set when `checkDirty`.
+// the file size, 10010 DirtyFlag set when `checkDirty`. Without `checkDirty` (SaveModus, where
+// no change sets the flag) a DirtyFlag found set marks fb damaged: a session without SaveModus
+// ended inside a change, or the engine found damage; the object layer offers the rebuild.
 [[nodiscard]] ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty);
-// Writes descriptor 0 as the header with the given DirtyFlag.
+// Writes descriptor 0 as the header with the given DirtyFlag (1 whatever is given while fb is
+// damaged).
 [[nodiscard]] ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag);
+
+// The engine found fb's files contradicting themselves: fb becomes damaged and the data header's
+// DirtyFlag is set to 1 and committed at once, so that the next open offers the rebuild even
+// when the program has to stop now. Does nothing for a read-only fileblock. Leaves the error
+// state as it is (the failure that showed the damage is what the caller reports); a mark that
+// cannot be written is set again by the next damage found, or the damage is found again.
+void NoteDamage(FileLayerBlock& fb);
+// Reads the DirtyFlag again and takes fb's damage mark from it: on a shared fileblock, under a
+// read lock, where the read at open may have met another station's change in progress.
+[[nodiscard]] ErrorNumber RereadDamageMark(FileLayerBlock& fb);
+
+// The check of the free chain at open (a public file-layer operation under the implicit read
+// lock): from FirstFree it is followed at most NumberFree steps; every slot on it must lie in
+// 1..NumberAllocated and carry a link of -1 (exactly at the last step) or 1..NumberAllocated.
+// A chain that has not ended by then runs in a circle; a slot with status 0 on it is a record in
+// use that an add would overwrite. Either is 10170. Costs a 4-byte read per free slot, or with
+// more than 64 free slots one pass through the file in 64 KiB reads.
+[[nodiscard]] ErrorNumber CheckFreeChain(FileLayerBlock* fb);
 
 // Reads / writes `n` bytes of slot `slot` at its start (n <= L).
 [[nodiscard]] ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, std::size_t n);

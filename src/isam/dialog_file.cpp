@@ -7,6 +7,7 @@
 
 #include "isam/data_file_format.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/file_names.hpp"
 #include "isam/journal.hpp"
 #include "isam/net_record.hpp"
 #include "isam/novell_lock.hpp"
@@ -220,6 +221,22 @@ ErrorNumber CloseDialogPart(FileLayerBlock& fb) {
   }
   fb.dialog.file.reset();
   return n;
+}
+
+ErrorNumber SetDialogFileAside(std::string_view name) {
+  ErrorState().Clear();
+  auto& fs = platform::Files();
+  const std::string dialog = NamesOf(name).dialog;
+  if (!fs.Exists(dialog)) return 0;
+  const std::string copy = dialog + std::string(kSetAsideSuffix);
+  // A rename never replaces a file: the copy of an earlier damage goes first.
+  if (fs.Exists(copy)) {
+    if (const platform::DosError e = fs.Remove(copy); e != platform::dos::kOk)
+      return ErrorState().FailDos(e, dosfn::kDelete);
+  }
+  if (const platform::DosError e = fs.Rename(dialog, copy); e != platform::dos::kOk)
+    return ErrorState().FailDos(e, dosfn::kRename);
+  return 0;
 }
 
 }  // namespace termello::isam

@@ -113,4 +113,11 @@ struct DialogOpening {
 // Close: releases the presence lock (10341) and closes the dialog file.
 [[nodiscard]] ErrorNumber CloseDialogPart(FileLayerBlock& fb);
 
+// A dialog file whose journal cannot be replayed (10180) is set aside under its name followed by
+// kSetAsideSuffix ("KLASSE.DIA" -> "KLASSE.DIA.defekt"; an older copy there is replaced), so
+// that the next open lays out a fresh one and the journal stays for a look. `name` is the
+// fileblock's name; nothing happens when it has no dialog file. 0 or the DOS failure's number.
+inline constexpr std::string_view kSetAsideSuffix = ".defekt";
+[[nodiscard]] ErrorNumber SetDialogFileAside(std::string_view name);
+
 }  // namespace termello::isam

@@ -67,6 +67,15 @@ struct EngineErrorState {
 // The engine number of a DOS error code.
 [[nodiscard]] ErrorNumber FromDos(platform::DosError dosCode, bool onOpen = false);
 
+// True for the numbers that say a file contradicts itself (not an error of the call or of the
+// system): 10010 a page or header that is not what it must be, 10070 a file that ends before a
+// part its header counts, 10120 / 10121 a page size that fits no key, 10170 a free chain that
+// leads astray. Only a rebuild from the data file mends them, so they lead to its question.
+constexpr bool ShowsDamage(ErrorNumber n) {
+  return n == err::kIndexUnusable || n == err::kShortRead || n == err::kPageSizeFormula ||
+         n == err::kKeyLengthFromPageSize || n == err::kFreeChainCorrupted;
+}
+
 // The process-wide file-layer state.
 EngineErrorState& ErrorState();
 

@@ -83,6 +83,10 @@ struct FileLayerBlock {
   // right after need not read its status again. Kept only where nothing but this fileblock
   // writes the slots: not shared and not in SaveModus (a journal replay rewrites slots).
   std::int32_t slotKnownInUse = 0;
+  // The engine found the files contradicting themselves (data_file.hpp, NoteDamage), or the
+  // header said so at a SaveModus open: every header written keeps DirtyFlag 1, so that the
+  // next open offers the rebuild, until the rebuild makes the files anew.
+  bool damaged = false;
 
   FileLayerBlock() = default;
   FileLayerBlock(const FileLayerBlock&) = delete;

@@ -1,6 +1,17 @@
 // The object layer's files: the virtual file handles (least-recently-used fileblocks give up
-// their DOS files), opening with the questions for a defective index and a missing file, the
-// rebuild, and reading one record into the record buffer (see fileblock.hpp).
+// their DOS files), opening with the questions for a defective index, a missing file and a
+// dialog file that cannot be replayed, the rebuild, and reading one record into the record
+// buffer (see fileblock.hpp).
+//
+// Damage (files that contradict themselves) never makes a database unreachable:
+// - found at the open, by the file layer or by the cheap checks of fileblock_damage.hpp, it is
+//   the question "index defective" and, on yes, the rebuild;
+// - found later, it marks the data file (NoteDamage: DirtyFlag 1), so that the next open asks
+//   even when the program has to stop now;
+// - a data file without even its header slot holds nothing to rebuild from: 10070, for the
+//   program's hint that names the file;
+// - a dialog file that cannot be replayed (10180) is set aside after the question, and the
+//   database rebuilt, since the change its journal should have undone may be half there.
 #include "isam/fileblock.hpp"
 
 #include <algorithm>
@@ -8,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/dialog_file.hpp"
+#include "isam/fileblock_damage.hpp"
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/rebuild.hpp"
@@ -25,9 +39,11 @@ namespace {
 // Rounds of rebuild or make that one opening may go through before it gives up.
 constexpr int kMaxOpenRounds = 4;
 
+// What the rebuild from the data file mends: a header of the data file that is no header (a
+// record length below 21, more than 100 keys) counts as damage too.
 bool IndexDefective(ErrorNumber n) {
-  return n == err::kIndexUnusable || n == err::kPageSizeFormula || n == err::kKeyLengthFromPageSize ||
-         n == err::kFreeChainCorrupted || n == oerr::kKeyDefinitionsDiffer;
+  return ShowsDamage(n) || n == err::kRecordLengthTooSmall || n == err::kTooManyKeysInFile ||
+         n == oerr::kKeyDefinitionsDiffer;
 }
 
 }  // namespace
@@ -85,8 +101,11 @@ int Fileblock::EnsureOpen(Op& op) {
 
 int Fileblock::CheckDefinitions(Op& op) {
   const FileLayerBlock& f = *flb_;
-  if (f.descriptors[0].recordLength != setup_.recordLength) {
-    (void)CloseFiles();  // the definition error is what the caller reports
+  if (const std::int32_t inFile = f.descriptors[0].recordLength; inFile != setup_.recordLength) {
+    // Some other file, or a header that lies: then the rebuild takes the definition's length.
+    const bool other = detail::MadeWithOtherLength(setup_.dataName, inFile, setup_.recordLength);
+    (void)CloseFiles();  // the definition error is what the caller reports, or it is rebuilt
+    if (!other) return -1;
     return op.Fail(oerr::kRecordLengthDiffers);
   }
   bool same = f.numberOfKeys == static_cast<int>(keys_.size());
@@ -116,14 +135,26 @@ int Fileblock::OpenWithQuestions(Op& op) {
     if (n == 0) {
       flb_ = opened;
       const int check = CheckDefinitions(op);
-      if (check == 0) return 0;
       if (check > 0) return check;
       n = oerr::kKeyDefinitionsDiffer;
+      if (check == 0) {
+        n = detail::CheckAtOpen(*flb_, setup_.varRec, Shared());
+        if (n == 0) return 0;
+        (void)CloseFiles();  // they are rebuilt, or the damage is what the caller reports
+      }
     }
     if (round >= kMaxOpenRounds) return op.Fail(n);
+    if (IndexDefective(n) && detail::HoldsNoSlot(setup_.dataName, setup_.recordLength))
+      return op.Fail(err::kShortRead);
     if (IndexDefective(n)) {
       if (setup_.readOnly) return op.Fail(oerr::kIndexDefectiveReadOnly);
       if (!question_ || !question_(setup_.displayName, question::kIndexDefective)) return op.Fail(n);
+      if (const int v = RebuildNow(op); v != 0) return v;
+      continue;
+    }
+    if (n == err::kReplayFailed && !setup_.readOnly) {
+      if (!question_ || !question_(setup_.displayName, question::kDialogDefective)) return op.Fail(n);
+      if (SetDialogFileAside(setup_.dataName) != 0) return op.Fail(Last());
       if (const int v = RebuildNow(op); v != 0) return v;
       continue;
     }
@@ -163,6 +194,12 @@ int Fileblock::RebuildNow(Op& op) {
   req.bufferLength = static_cast<std::int32_t>(bufferLength_);
   req.buildKey = setup_.buildKey;
   req.varRec = setup_.varRec;
+  // A slot in use whose record number AddRecord never gave is no record (ReadInto refuses it):
+  // the rebuild leaves it out, or the rebuilt file would hold the same damage.
+  const std::vector<KeyDefinition>& keys = keys_;
+  req.inUse = [&keys](std::span<const std::uint8_t> slot, std::uint8_t* dest) {
+    return KeepUsedRecord(slot, dest) && detail::NumberedAsAdded(keys, slot);
+  };
   if (progress) {
     req.progress = [&](std::uint16_t key, std::int32_t oldRef, std::int32_t newRef,
                        std::span<const std::uint8_t> record) {
@@ -203,8 +240,20 @@ int Fileblock::ReadInto(Op& op, std::int32_t n) {
     PutLe32(tmp.data(), 0);
     e = 0;
   }
+  // The program has its record numbers from an index or from an add: one beyond the data file
+  // is an index entry that points nowhere.
+  if (e == err::kRecordNumberRange || (e != 0 && ShowsDamage(e))) NoteDamage(*flb_);
   if (e != 0) return op.Fail(e, 0, n);
-  if (GetLe32(tmp.data()) != 0) return op.Fail(oerr::kRecordDeleted, 0, n);
+  if (const std::int32_t status = GetLe32(tmp.data()); status != 0) {
+    // A fixed slot holds 0 or a chain link; continuation sections of VarRec carry other bytes.
+    if (setup_.varRec || detail::StatusPossible(*flb_, status)) return op.Fail(oerr::kRecordDeleted, 0, n);
+    NoteDamage(*flb_);
+    return op.Fail(err::kFreeChainCorrupted, 0, n);
+  }
+  if (!detail::NumberedAsAdded(keys_, tmp)) {
+    NoteDamage(*flb_);
+    return op.Fail(err::kIndexUnusable, 0, n);
+  }
   std::memcpy(buffer_, tmp.data(), tmp.size());
   current_ = lastRead_ = n;
   return 0;

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "isam/data_file.hpp"
+#include "isam/engine_error_state.hpp"
+#include "isam/fileblock.hpp"
+#include "isam/fileblock_ops.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
@@ -160,8 +164,26 @@ void WriteDump() {
 
 void SetStopHandler(StopHandler handler) { Stopper() = std::move(handler); }
 
+namespace {
+
+// Damage in the list of a stopping operation is marked in its data file before anything else
+// happens, so that the next open offers the rebuild instead of stopping over the same damage: a
+// number that says a file contradicts itself, or a journal that could not undo a change.
+void MarkDamage(const ObjectErrorList& list) {
+  for (const ErrorEntry& e : list.entries()) {
+    if (!ShowsDamage(e.number) && e.number != err::kReplayFailed) continue;
+    for (Fileblock* f = Fileblock::First(); f != nullptr; f = f->Next()) {
+      if (f != e.fileblock || !IsOpenFileLayerBlock(f->FileLayer())) continue;
+      NoteDamage(*f->FileLayer());
+    }
+  }
+}
+
+}  // namespace
+
 void EndOfOperation() {
   if (TheErrorList().Value() <= 2) return;
+  MarkDamage(TheErrorList());
   if (Stopper()) {
     Stopper()();
     return;

@@ -121,7 +121,9 @@ inline constexpr int kStopExitCode = 1;
 // that returns lets the operation return its error value to its caller.
 using StopHandler = std::function<void()>;
 void SetStopHandler(StopHandler handler);  // empty restores the default
-// The end of an object operation: runs the stop handler when the error value is above 2.
+// The end of an object operation: when the error value is above 2, marks the data file of a
+// fileblock whose entry shows damage (so that its next open offers the rebuild), then runs the
+// stop handler.
 void EndOfOperation();
 
 }  // namespace termello::isam

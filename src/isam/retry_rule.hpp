@@ -10,8 +10,8 @@
 //   5. Counter below the limit: the call is repeated.
 //   6. Otherwise the `RetryQuestion` is asked, but only when no open fileblock of this program
 //      holds a lock or the type is 7 or 8; yes resets the counter and repeats, no gives up.
-// Question types 5 (index defective) and 6 (file missing) belong to opening and are asked by
-// the object layer itself; type 4 is never asked.
+// Question types 5 (index defective), 6 (file missing) and 9 (dialog file defective) belong to
+// opening and are asked by the object layer itself; type 4 is never asked.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,8 @@ inline constexpr std::uint8_t kIndexDefective = 5;
 inline constexpr std::uint8_t kFileMissing = 6;
 inline constexpr std::uint8_t kDriveNotReady = 7;
 inline constexpr std::uint8_t kPathNotFound = 8;
+// The dialog file's journal cannot be replayed (10180 at open): yes = set it aside and rebuild.
+inline constexpr std::uint8_t kDialogDefective = 9;
 }  // namespace question
 
 inline constexpr std::uint16_t kNoRetryCount = 0xFFFF;

@@ -9,7 +9,7 @@ namespace termello::shell {
 
 void InstallEngineStop() {
   isam::SetStopHandler([] {
-    if (RebuildDeclinedWhileOpening()) return;
+    if (StopExcusedWhileOpening()) return;
     RestoreTerminal();
     isam::SetStopHandler({});
     isam::EndOfOperation();  // the engine's own stop: the dump, exit code 1

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "isam/error_numbers.hpp"
+#include "isam/file_names.hpp"
 #include "isam/object_errors.hpp"
 #include "isam/retry_rule.hpp"
 #include "platform/cp437.hpp"
@@ -20,6 +21,7 @@
 #include "records/record_entry_env.hpp"
 #include "shell/analysis_hooks.hpp"
 #include "shell/date_time_line.hpp"
+#include "shell/file_routines.hpp"
 #include "shell/help_window.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/option_file.hpp"
@@ -41,6 +43,7 @@ constexpr std::int32_t kKeepForProgram = 500000;
 constexpr std::uint16_t kDosHandles = 13;
 constexpr std::size_t kBeforeFileblock = 375;
 constexpr std::size_t kBrowserObject = 654;
+constexpr std::uint16_t kFileLenOp = 0x3054;  // the engine operation that opens the files
 
 struct OpenState {
   std::unique_ptr<isam::Fileblock> fileblock;
@@ -50,6 +53,8 @@ struct OpenState {
   std::optional<platform::CursorState> cursor;
   bool openingFiles = false;     // OpenDatabaseFiles is waiting for the engine
   bool rebuildDeclined = false;  // ... and the user answered Nein to the rebuild (this opening)
+  std::uint8_t declinedKind = 0;  // the question so answered
+  std::string emptyDataFile;     // the data file without a slot that ended this opening
 };
 
 OpenState& State() {
@@ -83,8 +88,25 @@ void ProgressToWindow(std::string_view name, std::uint8_t phase, std::uint16_t k
 bool AskAndNote(std::string_view name, std::uint8_t kind) {
   const bool ja = RetryQuestion(name, kind);
   OpenState& s = State();
-  if (!ja && kind == isam::question::kIndexDefective && s.openingFiles) s.rebuildDeclined = true;
+  const bool rebuilds = kind == isam::question::kIndexDefective || kind == isam::question::kDialogDefective;
+  if (!ja && rebuilds && s.openingFiles) {
+    s.rebuildDeclined = true;
+    s.declinedKind = kind;
+  }
   return ja;
+}
+
+// The opening stops because the data file holds no slot: the engine's short read at the open.
+bool EndedByEmptyDataFile() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  return e != nullptr && e->number == isam::err::kShortRead && e->operation == kFileLenOp;
+}
+
+// The data file of `fb` as the disk spells it.
+std::string DataFileShown(const isam::Fileblock& fb) {
+  const std::string data = isam::NamesOf(fb.DataName()).data;
+  platform::FileSystem& fs = platform::Files();
+  return fs.Exists(data) ? platform::ProgramSpelling(fs.Resolve(data)) : data;
 }
 
 DatabaseScreenFn& ScreenHook() {
@@ -127,29 +149,45 @@ void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
 void SetDatabaseScreen(DatabaseScreenFn screen) { ScreenHook() = std::move(screen); }
 
 void OpenFilesOnly(isam::Fileblock& fb, std::string_view) {
-  if (OpenDatabaseFiles(fb) == FilesOpening::kFailed) HintOnEngineError();
+  if (OpenDatabaseFiles(fb) != FilesOpening::kFailed) return;
+  if (State().emptyDataFile.empty()) HintOnEngineError();
+  else ShowHint(0, FailedOpeningHint());
 }
 
 FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
   OpenState& s = State();
   (void)fb.SetProgressCallback(ProgressToWindow);  // cannot fail on a constructed fileblock
   s.rebuildDeclined = false;
+  s.declinedKind = 0;
+  s.emptyDataFile.clear();
   s.openingFiles = true;
   const std::int32_t length = fb.FileLen();
   s.openingFiles = false;
   if (s.rebuildDeclined) return FilesOpening::kRebuildDeclined;
+  if (length < 1 && EndedByEmptyDataFile()) s.emptyDataFile = DataFileShown(fb);
   return length >= 1 && isam::ErrorValue() == 0 ? FilesOpening::kOpen : FilesOpening::kFailed;
 }
 
-bool RebuildDeclinedWhileOpening() { return State().openingFiles && State().rebuildDeclined; }
+bool StopExcusedWhileOpening() {
+  const OpenState& s = State();
+  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile());
+}
 
 std::string FailedOpeningHint() {
+  const OpenState& s = State();
+  if (!s.emptyDataFile.empty()) {
+    return std::string(Cp437("^ Die Daten-Datei^ ")) + NameInBox(s.emptyDataFile) +
+           std::string(Cp437("^ ist leer oder kürzer als ein Datensatz:^ die Datenbank kann NICHT "
+                             "benutzt werden !^^ Bitte die Datei aus einer Sicherung zurückholen."));
+  }
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
   const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
   return std::string(Cp437("^ Fehler: ")) + std::to_string(n);
 }
 
 std::string UnusableWithoutRebuildHint() {
+  if (State().declinedKind == isam::question::kDialogDefective)
+    return std::string(Cp437("^ Ohne Zurücksetzen der Dialogdatei kann die^Datenbank NICHT benutzt werden !"));
   return std::string(Cp437("^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"));
 }
 

@@ -11,10 +11,13 @@
 // Too little heap before the fileblock or for the record browser: the hint "Speicherplatz reicht
 // nicht aus, Abbruch" and exit code 1.
 //
-// A defective or missing index whose rebuild the user declines leaves the engine a severe error,
+// A defective or missing index whose rebuild the user declines (also by declining to reset a
+// dialog file that cannot be replayed, which rebuilds too) leaves the engine a severe error,
 // which would stop the program; but nothing is broken, the database just cannot be used. While
 // OpenDatabaseFiles runs, that one stop is excused (engine_stop.hpp): the opening fails, the
-// database is closed and WorkWithDatabase says so over the menu.
+// database is closed and WorkWithDatabase says so over the menu. The same holds for a data file
+// that holds not even its header slot (the engine's 10070 at the open): nothing can be rebuilt
+// from it, and the hint FailedOpeningHint names the file.
 //
 // Names: the engine gets the data file's name without extension. A database in the current
 // directory is named by its base name, as it always was; one in another directory by its path,
@@ -75,12 +78,18 @@ void WorkWithDatabase(std::string_view engineName, std::string_view displayName)
 // file, an index to build, with the rebuild window). kFailed: the engine's error value says why.
 enum class FilesOpening { kOpen, kRebuildDeclined, kFailed };
 FilesOpening OpenDatabaseFiles(isam::Fileblock& fileblock);
-// The user has just declined the rebuild inside OpenDatabaseFiles: the engine's stop that follows
-// is the end of the opening, not of the program.
-bool RebuildDeclinedWhileOpening();
-// "^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"
+// Inside OpenDatabaseFiles the user has just declined the rebuild (or the reset of the dialog
+// file), or the data file turned out to hold no slot: the engine's stop that follows is the end
+// of the opening, not of the program.
+bool StopExcusedWhileOpening();
+// "^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"; after a declined reset
+// of the dialog file "^ Ohne Zurücksetzen der Dialogdatei kann die^Datenbank NICHT benutzt
+// werden !".
 std::string UnusableWithoutRebuildHint();
-// "^ Fehler: " + the displayed number of the engine's last error, for files that did not open.
+// "^ Fehler: " + the displayed number of the engine's last error, for files that did not open;
+// for a data file without a slot "^ Die Daten-Datei^ <name>^ ist leer oder kürzer als ein
+// Datensatz:^ die Datenbank kann NICHT benutzt werden !^^ Bitte die Datei aus einer Sicherung
+// zurückholen."
 std::string FailedOpeningHint();
 
 // The database's screen between opening and closing: the record browser. Tests of the selection

@@ -8,6 +8,9 @@
 //    5    " Index defekt, gelöscht oder ungültig. Neuaufbau ?"           21   rebuild the index
 //    6    " existiert nicht. Neuanlegen ?"                               22   create the file
 //    7    ": Laufwerk nicht bereit. Noch einmal versuchen ?"             24   try again
+//    9    ": Dialogdatei defekt. Zurücksetzen ?", then the lines         21   set the dialog
+//         "^^ Die alte Datei bleibt als NAME.DIA.defekt^ erhalten,            file aside and
+//         der Index wird neu aufgebaut." (NAME: the name's last part)         rebuild
 //   else  ": undefinierter Fehler. Noch einmal versuchen ?"              25   try again
 // Ja is preselected; Esc is Nein.
 #pragma once

@@ -1,0 +1,171 @@
+// Damage that the open finds: each damaged copy leads to the question that mends it (the rebuild,
+// or setting a dialog file aside and rebuilding), never to a database that cannot be opened. Ja
+// gives back every record that was intact; Nein leaves the files as they were, and the next open
+// asks again. A data file that holds not even its header slot has nothing to rebuild from: no
+// question, the short read for the program's hint.
+#include <gtest/gtest.h>
+
+#include "damage_fixture.hpp"
+#include "isam/dialog_file.hpp"
+#include "isam/retry_rule.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+struct OpenCase {
+  const char* name;
+  int deleted;     // free slots of the database made
+  bool saveModus;  // of the damaged copy's open
+  bool net;
+  void (*damage)(DamageTest&);
+  std::uint8_t question;  // what the open asks
+  ErrorNumber refused;    // the error after Nein
+  int recordsAfterJa;
+  int spacing = 10;  // of the free slots
+};
+
+class DamageAtOpenTest : public DamageTest, public ::testing::WithParamInterface<OpenCase> {};
+
+std::vector<std::uint8_t> Tail(const std::vector<std::uint8_t>& b) {
+  return b.empty() ? b : std::vector<std::uint8_t>(b.begin() + 1, b.end());
+}
+
+TEST_P(DamageAtOpenTest, NeinLeavesTheFilesAndJaMendsThem) {
+  const OpenCase& c = GetParam();
+  MakeDatabase(c.deleted, false, c.net, c.spacing);
+  c.damage(*this);
+  const auto data = Bytes("plan.DAT");
+  const auto index = Bytes("plan.IX");
+  const auto dialog = Bytes("plan.DIA");
+
+  std::unique_ptr<Fileblock> fb;
+  answer_ = false;
+  EXPECT_EQ(OpenLength(fb, c.saveModus, c.net), -1);
+  EXPECT_EQ(asked_, std::vector<std::uint8_t>{c.question});
+  ASSERT_NE(TheErrorList().Highest(), nullptr);
+  EXPECT_EQ(TheErrorList().Highest()->number, c.refused);
+  EXPECT_EQ(stops_, 1);
+  EXPECT_TRUE(Bytes("plan.DAT") == data);
+  EXPECT_TRUE(Bytes("plan.IX") == index);
+  // The dialog file's first byte is a filler of any value, which the replay writes first.
+  if (c.net) {
+    EXPECT_TRUE(Tail(Bytes("plan.DIA")) == Tail(dialog));
+  }
+  fb.reset();
+
+  answer_ = true;
+  EXPECT_EQ(OpenLength(fb, c.saveModus, c.net), c.recordsAfterJa + 1);
+  EXPECT_EQ(asked_, (std::vector<std::uint8_t>{c.question, c.question}));
+  ExpectWhole(*fb, c.recordsAfterJa);
+  fb.reset();
+  EXPECT_EQ(DirtyFlag(), 0);
+  EXPECT_EQ(stops_, 1);
+  // Opened again, nothing is asked: the mended files pass every check.
+  EXPECT_EQ(OpenLength(fb, c.saveModus, c.net), c.recordsAfterJa + 1);
+  EXPECT_EQ(asked_.size(), 2u);
+}
+
+void ZeroDataHeader(DamageTest& t) { t.Poke("plan.DAT", 0, std::vector<std::uint8_t>(kDataHeaderSize, 0)); }
+// 238 = 2 x 119: the file fits the false length as well as the true one.
+void HalveRecordLength(DamageTest& t) { t.PokeLe32("plan.DAT", 12, kRecLen / 2); }
+void RecordLengthBeyondTheFile(DamageTest& t) { t.PokeLe32("plan.DAT", 12, 300); }
+// Slots 30 -> 20 -> 10 -> end: the end made to lead back to the start.
+void ChainInACircle(DamageTest& t) { t.PokeLe32("plan.DAT", SlotOffset(10, kRecLen), 30); }
+// Slots 140 -> 138 -> .. -> 2 -> end, more than the open reads one by one: 2 made to lead to 140.
+void LongChainInACircle(DamageTest& t) { t.PokeLe32("plan.DAT", SlotOffset(2, kRecLen), 140); }
+// Slot 20's link made to point at slot 5, a record in use, which an add would overwrite.
+void ChainIntoARecord(DamageTest& t) { t.PokeLe32("plan.DAT", SlotOffset(20, kRecLen), 5); }
+// A record in slot 201 and counted by the header, whose keys were never added (a change cut
+// short between its data and its keys).
+void RecordWithoutKeys(DamageTest& t) {
+  std::vector<std::uint8_t> slot(kRecLen, 0);
+  FillRecord(slot.data(), "Ohne", "Schluessel", "KL");
+  PutLe32(slot.data() + 4, 999);
+  t.Poke("plan.DAT", SlotOffset(DamageTest::kRecords + 1, kRecLen), slot);
+  t.PokeLe32("plan.DAT", 8, DamageTest::kRecords + 1);
+}
+// Key 3's header made to count its root page as its one free page, which a split would reuse.
+void FreePageInTheTree(DamageTest& t) {
+  t.PokeLe32("plan.IX", DamageTest::kColumn[2], t.Root(3));
+  t.PokeLe32("plan.IX", DamageTest::kColumn[2] + 4, 1);
+}
+void SpoilRootOfKey2(DamageTest& t) { t.SpoilPage(2, t.Root(2)); }
+void FirstLeafEntryPointsNowhere(DamageTest& t) {
+  t.PokeLe32("plan.IX", t.PageAt(1, t.RootChildren(1).front()) + 6, 5000);
+}
+void DirtyFlagLeftSet(DamageTest& t) {
+  const std::uint8_t one[1] = {1};
+  t.Poke("plan.DAT", kDirtyFlagOffset, one);
+}
+void GarbageInTheDialogFile(DamageTest& t) { t.Poke("plan.DIA", 0, std::vector<std::uint8_t>(300, 0xA5)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, DamageAtOpenTest,
+    ::testing::Values(
+        OpenCase{"ZeroedDataHeader", 0, false, false, ZeroDataHeader, question::kIndexDefective,
+                 err::kRecordLengthTooSmall, DamageTest::kRecords},
+        OpenCase{"HalvedRecordLength", 0, false, false, HalveRecordLength, question::kIndexDefective,
+                 oerr::kKeyDefinitionsDiffer, DamageTest::kRecords},
+        OpenCase{"RecordLengthBeyondTheFile", 0, false, false, RecordLengthBeyondTheFile,
+                 question::kIndexDefective, err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"FreeChainInACircle", 3, false, false, ChainInACircle, question::kIndexDefective,
+                 err::kFreeChainCorrupted, DamageTest::kRecords - 3},
+        OpenCase{"LongFreeChainInACircle", 70, false, false, LongChainInACircle, question::kIndexDefective,
+                 err::kFreeChainCorrupted, DamageTest::kRecords - 70, 2},
+        OpenCase{"FreeChainIntoARecordInUse", 3, false, false, ChainIntoARecord, question::kIndexDefective,
+                 err::kFreeChainCorrupted, DamageTest::kRecords - 3},
+        OpenCase{"FreePageChainIntoTheTree", 0, false, false, FreePageInTheTree, question::kIndexDefective,
+                 err::kFreeChainCorrupted, DamageTest::kRecords},
+        OpenCase{"RecordWithoutItsKeys", 0, false, false, RecordWithoutKeys, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords + 1},
+        OpenCase{"RootPageThatIsNoPage", 0, false, false, SpoilRootOfKey2, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"IndexEntryBeyondTheDataFile", 0, false, false, FirstLeafEntryPointsNowhere,
+                 question::kIndexDefective, err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"DirtyFlagAtASaveModusOpen", 0, true, false, DirtyFlagLeftSet, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"GarbageInTheDialogFile", 0, false, true, GarbageInTheDialogFile, question::kDialogDefective,
+                 err::kReplayFailed, DamageTest::kRecords}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The journal that could not be replayed is kept beside the database, an older copy replaced.
+TEST_F(DamageTest, ADialogFileSetAsideKeepsItsBytes) {
+  MakeDatabase(0, false, true);
+  const std::string copy = std::string("plan.DIA") + std::string(kSetAsideSuffix);
+  ASSERT_TRUE(platform::Files().Create(copy).ok());
+  Poke(copy, 0, std::vector<std::uint8_t>(10, 1));
+  const std::vector<std::uint8_t> garbage(300, 0xA5);
+  Poke("plan.DIA", 0, garbage);
+  std::unique_ptr<Fileblock> fb;
+  EXPECT_EQ(OpenLength(fb, false, true), kRecords + 1);
+  EXPECT_EQ(asked_, std::vector<std::uint8_t>{question::kDialogDefective});
+  EXPECT_TRUE(Tail(Bytes(copy)) == Tail(garbage));
+  EXPECT_LT(Bytes("plan.DIA").size(), garbage.size());
+}
+
+// 0 bytes, a header alone, and one byte short of the first slot: no question, 10070 to report,
+// and the file is left as it was for the user to replace.
+TEST_F(DamageTest, ADataFileWithoutASlotIsNotRebuilt) {
+  MakeDatabase();
+  const auto whole = Bytes("plan.DAT");
+  for (const std::size_t size : {std::size_t{0}, kDataHeaderSize, std::size_t{kRecLen - 1}}) {
+    SCOPED_TRACE(size);
+    {
+      auto f = platform::Files().Create("plan.DAT");
+      ASSERT_TRUE(f.ok());
+      ASSERT_TRUE(f.value->WriteAt(0, whole.data(), size).ok());
+    }
+    std::unique_ptr<Fileblock> fb;
+    const int stopsBefore = stops_;
+    EXPECT_EQ(OpenLength(fb), -1);
+    EXPECT_TRUE(asked_.empty());
+    ASSERT_NE(TheErrorList().Highest(), nullptr);
+    EXPECT_EQ(TheErrorList().Highest()->number, err::kShortRead);
+    EXPECT_EQ(stops_, stopsBefore + 1);
+    EXPECT_EQ(Bytes("plan.DAT").size(), size);
+    EXPECT_FALSE(platform::Files().Exists("plan.SAV"));
+  }
+}
+
+}  // namespace
+}  // namespace termello::isam::testing

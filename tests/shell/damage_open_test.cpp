@@ -1,0 +1,157 @@
+// Damaged databases as the user meets them when opening one: the question that mends the damage
+// and what follows Ja and Nein, or, for a data file that holds nothing, the hint that names it.
+// Each time the program goes on: the record browser's screen or the menu, never the engine's
+// stop (the program's own stop handler is in place).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "isam/fileblock.hpp"
+#include "isam/retry_rule.hpp"
+#include "open_database_fixture.hpp"
+#include "platform/heap_budget.hpp"
+#include "records/termin_file.hpp"
+#include "records/termin_satz.hpp"
+#include "shell/engine_stop.hpp"
+#include "shell/info_mode.hpp"
+#include "shell/names_file.hpp"
+#include "shell/open_database.hpp"
+#include "shell/retry_question.hpp"
+
+namespace termello::shell {
+namespace {
+
+namespace key = platform::key;
+using testing::DatabaseFixture;
+using testing::K;
+
+constexpr int kRecords = 30;
+constexpr const char* kRebuild = "KLASSE Index defekt, gelöscht oder ungültig. Neuaufbau ?";
+constexpr const char* kReset = "KLASSE: Dialogdatei defekt. Zurücksetzen ?";
+
+class DamagedDatabaseTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    ASSERT_TRUE(WriteNamesFile());
+    InstallEngineStop();
+  }
+  static std::unique_ptr<isam::Fileblock> Klasse() {
+    auto fb = std::make_unique<isam::Fileblock>(records::TerminFileSetup("klasse", "klasse"));
+    EXPECT_EQ(records::DefineTerminKeys(*fb), 0);
+    EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
+    return fb;
+  }
+  // A database of kRecords exams, made by the engine as the planner makes them.
+  void MakeKlasse() {
+    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    {
+      auto fb = Klasse();
+      for (int i = 0; i < kRecords; ++i) {
+        records::TerminSatz t = records::NewTerminSatz("0" + std::to_string(1 + i % 9) + ".03.2027", false);
+        t.SetFach(static_cast<std::uint8_t>(1 + i % 12));
+        records::ToStored(t, fb->Record());
+        ASSERT_EQ(fb->AddRecord(), 0) << i;
+      }
+    }
+    ASSERT_EQ(isam::EngineExit(), 0);
+  }
+  // The records the engine finds, opened without a question.
+  int RecordsNow() {
+    EXPECT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    int n = -1;
+    {
+      auto fb = Klasse();
+      EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, 32), 0);
+      n = fb->UsedRecs();
+    }
+    EXPECT_EQ(isam::EngineExit(), 0);
+    return n;
+  }
+  // The database was given up, and nothing was left for a dump.
+  void ExpectGivenUp() {
+    EXPECT_EQ(Database(), nullptr);
+    EXPECT_FALSE(isam::EngineStarted());
+    EXPECT_EQ(isam::ErrorValue(), 0);
+    EXPECT_FALSE(Has("IFDErr.Dmp"));
+    EXPECT_TRUE(Term().ScriptDone());
+  }
+  void ZeroDataHeader() {
+    std::string b = File("klasse.DAT");
+    b.replace(0, 21, std::string(21, '\0'));
+    EXPECT_EQ(files_.WriteFile("klasse.DAT", b), 0);
+  }
+};
+
+TEST_F(DamagedDatabaseTest, AZeroedDataHeaderIsRebuiltAfterJaWithEveryRecord) {
+  MakeKlasse();
+  ZeroDataHeader();
+  const std::string damaged = File("klasse.DAT");
+  // SaveModus Nein, the rebuild Nein, the hint closed.
+  Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Showed(kRebuild)) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("Datenbank NICHT benutzt werden !")) << Shot(2).Dump();
+  ExpectGivenUp();
+  EXPECT_EQ(File("klasse.DAT"), damaged);
+
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(RecordsNow(), kRecords);
+}
+
+TEST_F(DamagedDatabaseTest, ADialogFileThatCannotBeReplayedIsSetAsideAfterJa) {
+  MakeKlasse();
+  const std::string garbage(300, '\xA5');
+  EXPECT_EQ(files_.WriteFile("klasse.DIA", garbage), 0);
+  Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Showed(kReset)) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("Die alte Datei bleibt als KLASSE.DIA.defekt")) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("Ohne Zurücksetzen der Dialogdatei kann die")) << Shot(2).Dump();
+  ExpectGivenUp();
+  EXPECT_FALSE(Has("klasse.DIA.defekt"));
+
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Term().ScriptDone());
+  // The journal's bytes stay for a look (its first byte is a filler of any value).
+  EXPECT_EQ(File("klasse.DIA.defekt").substr(1), garbage.substr(1));
+  EXPECT_EQ(RecordsNow(), kRecords);
+}
+
+// Nothing can be rebuilt from it: no question, a hint that names the file, and the menu again;
+// the file is left as it is for the user to bring back.
+TEST_F(DamagedDatabaseTest, ADataFileWithoutASlotIsNamedInAHint) {
+  EXPECT_EQ(files_.WriteFile("klasse.Dat", ""), 0);
+  SetDatabaseScreen({});
+  Term().Key(key::kEnter).Key(key::kEsc);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Showed("Die Daten-Datei")) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("klasse.Dat")) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("ist leer oder kürzer als ein Datensatz:")) << Shot(1).Dump();
+  EXPECT_FALSE(Showed("Neuaufbau"));
+  ExpectGivenUp();
+  EXPECT_EQ(File("klasse.Dat"), "");
+}
+
+TEST_F(DamagedDatabaseTest, InfoModeNamesADataFileWithoutASlotAndFails) {
+  EXPECT_EQ(files_.WriteFile("klasse.Dat", std::string(100, 'x')), 0);
+  Globals().InfoMode = true;
+  Term().Key(key::kEsc);
+  EXPECT_FALSE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_TRUE(Showed("ist leer oder kürzer als ein Datensatz:")) << Shot(0).Dump();
+  ExpectGivenUp();
+}
+
+TEST(DialogDefectiveQuestion, NamesTheCopyBesideTheDatabase) {
+  EXPECT_EQ(platform::Cp437ToUtf8(RetryQuestionText("/HOME/PLAN/KLASSE", isam::question::kDialogDefective)),
+            "^ /HOME/PLAN/KLASSE: Dialogdatei defekt. Zurücksetzen ?^^ Die alte Datei bleibt als "
+            "KLASSE.DIA.defekt^ erhalten, der Index wird neu aufgebaut.");
+  EXPECT_EQ(RetryKindOf(isam::question::kDialogDefective).helpTopic, 21);
+}
+
+}  // namespace
+}  // namespace termello::shell
