@@ -1,10 +1,12 @@
-// Whole reads and writes of the engine's files. A DOS error is recorded in the engine's error
-// state with the DOS function (read or write), a read or write that moved fewer bytes than asked
-// as 10070 / 10075. The result is 0 or the recorded number.
+// Whole reads and writes of the engine's files, and the checked close of a file written. A DOS
+// error is recorded in the engine's error state with the DOS function (read, write or close), a
+// read or write that moved fewer bytes than asked as 10070 / 10075. The result is 0 or the
+// recorded number.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "isam/error_numbers.hpp"
 #include "platform/file_system.hpp"
@@ -13,5 +15,8 @@ namespace termello::isam {
 
 [[nodiscard]] ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n);
 [[nodiscard]] ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n);
+// Closes `file` and lets it go (nothing when it is null). A network drive may report only here
+// that a write was not stored.
+[[nodiscard]] ErrorNumber CloseFile(std::unique_ptr<platform::File>& file);
 
 }  // namespace termello::isam

@@ -12,6 +12,7 @@
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/rebuild.hpp"
+#include "isam/rebuild_save.hpp"
 #include "isam/retry_rule.hpp"
 
 namespace termello::isam {
@@ -109,10 +110,14 @@ int Fileblock::OpenWithQuestions(Op& op) {
   flags.net = setup_.net;
   for (int round = 0;; ++round) {
     FileLayerBlock* opened = nullptr;
-    ErrorNumber n = RunWithRetry(Policy(true), [&] {
-      opened = OpenFileBlock(setup_.dataName, flags);
-      return opened != nullptr ? ErrorNumber{0} : Last();
-    });
+    // A rebuild cut off by a crash left the database in its save file: it is run again.
+    ErrorNumber n = err::kIndexUnusable;
+    if (!RebuildCutOff(setup_.dataName)) {
+      n = RunWithRetry(Policy(true), [&] {
+        opened = OpenFileBlock(setup_.dataName, flags);
+        return opened != nullptr ? ErrorNumber{0} : Last();
+      });
+    }
     if (n == 0) {
       flb_ = opened;
       const int check = CheckDefinitions(op);
