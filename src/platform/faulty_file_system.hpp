@@ -20,8 +20,8 @@
 // on: then a crash also undoes, last first, every creation of a new file, removal and rename
 // whose folders were not committed by SyncDirectory since (a removed file comes back with its
 // durable contents, a renamed one under its old name, a created one is gone).
-// Counts of all reads, writes, syncs, closes and directory syncs since construction help a test find the write to crash
-// at. The wrapped file system must outlive the wrapper and its files.
+// Counts of all reads, writes, syncs, closes and directory syncs since construction help a test
+// find the write to crash at. The wrapped file system must outlive the wrapper and its files.
 #pragma once
 
 #include <memory>

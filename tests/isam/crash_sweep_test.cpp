@@ -281,8 +281,9 @@ TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
     ASSERT_FALSE(whole.faulty.Crashed());
     Finish(b);
     // The power cut right after the change was closed. In single-station SaveModus a finished
-    // change is on the disk (the journal's rules); without SaveModus only the close of the
-    // database commits, and stations on a network rely on the server keeping what was written.
+    // change is on the disk (the journal's rules); without SaveModus nothing promises that (the
+    // write unlock of a fileblock with Net writes the change without a commit), and stations on
+    // a network rely on the server keeping what was written.
     whole.faulty.CrashNow();
     whole.faulty.Restart();
     const Inspection later = Inspect(M(), DataName());
