@@ -96,12 +96,15 @@ DosError DeferredFile::Flush() {
     }
     truncated_ = false;
   }
+  // From the end of the file to its start: a file grows before its header, at offset 0, counts
+  // the slots and pages it gained, so that a process killed half-way never leaves a header that
+  // claims more than the file holds.
   while (!extents_.empty()) {
-    const auto& [at, bytes] = *extents_.begin();
-    const auto w = file_->WriteAt(at, bytes.data(), bytes.size());
+    const auto last = std::prev(extents_.end());
+    const auto w = file_->WriteAt(last->first, last->second.data(), last->second.size());
     if (!w.ok()) return w.error;
-    if (w.value != bytes.size()) return platform::dos::kDiskFull;
-    extents_.erase(extents_.begin());
+    if (w.value != last->second.size()) return platform::dos::kDiskFull;
+    extents_.erase(last);
   }
   ownVisible_ = floor_ = after;
   return platform::dos::kOk;

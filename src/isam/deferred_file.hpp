@@ -5,8 +5,8 @@
 //
 // Contract: WriteAt always takes all its bytes; Size is the size the file will have after
 // Flush; Sync does nothing (the group's end commits); locks and the name are the file's own.
-// Flush writes the held extents in order of their offsets and returns the first failure; the
-// held writes are kept until Flush succeeds. Release gives the file back without writing.
+// Flush writes the held extents from the highest offset down (the headers at the start of the
+// files last) and returns the first failure; what was not written stays held. Release gives the file back without writing.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,8 @@ class DeferredFile final : public platform::File {
     return file_->IsLockedElsewhere(offset, length);
   }
   const std::string& Name() const override { return file_->Name(); }
+  // The file's own close: a group ends (and its writes go out) before its files close.
+  platform::DosError Close() override { return file_->Close(); }
 
   bool HoldsWrites() const { return !extents_.empty() || truncated_; }
   [[nodiscard]] platform::DosError Flush();

@@ -134,7 +134,7 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
     if (!made.ok()) return ErrorState().FailDos(made.error, dosfn::kCreate, true);
     const std::uint8_t filler = 0;
     if (const ErrorNumber e = WriteAll(*made.value, 0, &filler, 1); e != 0) return e;
-    made.value.reset();
+    if (const ErrorNumber e = CloseFile(made.value); e != 0) return e;
     o.created = true;
   }
   auto opened = fs.Open(o.name, mode);
@@ -219,7 +219,7 @@ ErrorNumber CloseDialogPart(FileLayerBlock& fb) {
     if (UnlockRegion(*fb.dialog.file, at, 1) != platform::dos::kOk) n = ErrorState().Fail(err::kReleaseImplicitLock);
     fb.netRecord->presenceHeld = false;
   }
-  fb.dialog.file.reset();
+  if (CloseFile(fb.dialog.file) != 0 && n == 0) n = ErrorState().errorNumber;
   return n;
 }
 

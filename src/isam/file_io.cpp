@@ -26,4 +26,12 @@ ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std:
   return 0;
 }
 
+ErrorNumber CloseFile(std::unique_ptr<platform::File>& file) {
+  if (file == nullptr) return 0;
+  const platform::DosError e = file->Close();
+  file.reset();
+  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kClose);
+  return 0;
+}
+
 }  // namespace termello::isam

@@ -1,10 +1,12 @@
-// Whole reads and writes of the engine's files. A DOS error is recorded in the engine's error
-// state with the DOS function (read or write), a read or write that moved fewer bytes than asked
-// as 10070 / 10075. The result is 0 or the recorded number.
+// Whole reads and writes of the engine's files, and the checked close of a file written. A DOS
+// error is recorded in the engine's error state with the DOS function (read, write or close), a
+// read or write that moved fewer bytes than asked as 10070 / 10075. The result is 0 or the
+// recorded number.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "isam/error_numbers.hpp"
 #include "platform/file_system.hpp"
@@ -15,5 +17,8 @@ namespace termello::isam {
 [[nodiscard]] ErrorNumber ReadAll(platform::File& file, std::uint64_t offset, void* data, std::size_t n);
 // Commits an open file (null: nothing to commit); a failure is recorded with the commit function.
 [[nodiscard]] ErrorNumber Commit(platform::File* file);
+// Closes `file` and lets it go (nothing when it is null). A network drive may report only here
+// that a write was not stored.
+[[nodiscard]] ErrorNumber CloseFile(std::unique_ptr<platform::File>& file);
 
 }  // namespace termello::isam

@@ -26,6 +26,7 @@
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/rebuild.hpp"
+#include "isam/rebuild_save.hpp"
 #include "isam/retry_rule.hpp"
 
 namespace termello::isam {
@@ -128,10 +129,15 @@ int Fileblock::OpenWithQuestions(Op& op) {
   flags.net = setup_.net;
   for (int round = 0;; ++round) {
     FileLayerBlock* opened = nullptr;
-    ErrorNumber n = RunWithRetry(Policy(true), [&] {
-      opened = OpenFileBlock(setup_.dataName, flags);
-      return opened != nullptr ? ErrorNumber{0} : Last();
-    });
+    // A rebuild cut off by a crash left the database in its save file: it is run again.
+    ErrorNumber n = err::kIndexUnusable;
+    const bool cutOff = RebuildCutOff(setup_.dataName);
+    if (!cutOff) {
+      n = RunWithRetry(Policy(true), [&] {
+        opened = OpenFileBlock(setup_.dataName, flags);
+        return opened != nullptr ? ErrorNumber{0} : Last();
+      });
+    }
     if (n == 0) {
       flb_ = opened;
       const int check = CheckDefinitions(op);
@@ -144,7 +150,9 @@ int Fileblock::OpenWithQuestions(Op& op) {
       }
     }
     if (round >= kMaxOpenRounds) return op.Fail(n);
-    if (IndexDefective(n) && detail::HoldsNoSlot(setup_.dataName, setup_.recordLength))
+    // An empty data file beside the save file of a rebuild is that rebuild's new file: the save
+    // file holds the records to rebuild from.
+    if (IndexDefective(n) && !cutOff && detail::HoldsNoSlot(setup_.dataName, setup_.recordLength))
       return op.Fail(err::kShortRead);
     if (IndexDefective(n)) {
       if (setup_.readOnly) return op.Fail(oerr::kIndexDefectiveReadOnly);

@@ -139,7 +139,8 @@ ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int 
   if (numberOfKeys > 0) {
     auto created = platform::Files().Create(names.index);
     if (!created.ok()) return ErrorState().FailDos(created.error, dosfn::kCreate, true);
-    if (WriteEmptyIndex(*created.value, keys.first(static_cast<std::size_t>(numberOfKeys))) != 0)
+    if (WriteEmptyIndex(*created.value, keys.first(static_cast<std::size_t>(numberOfKeys))) != 0 ||
+        CloseFile(created.value) != 0)
       return OperationResult();
   }
   return 0;
@@ -222,6 +223,8 @@ ErrorNumber Close(FileLayerBlock* fb, bool commit) {
   }
   // Frames of a closed fileblock must never be written later: they belong to no file any more.
   ThePagebuffer().Forget(*fb);
+  if (CloseFile(fb->data.file) != 0) failed = true;
+  if (CloseFile(fb->index.file) != 0) failed = true;
   if (CloseDialogPart(*fb) != 0) failed = true;
   fb->marker = 0;
   auto& open = Layer().open;

@@ -15,6 +15,7 @@
 #include "isam/key_sorter.hpp"
 #include "isam/key_text.hpp"
 #include "isam/rebuild_message.hpp"
+#include "isam/rebuild_save.hpp"
 #include "isam/varrec.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
@@ -23,53 +24,6 @@
 namespace termello::isam {
 
 namespace {
-
-ErrorNumber CopyFile(const std::string& from, const std::string& to) {
-  auto& fs = platform::Files();
-  constexpr std::size_t kChunk = 32768;
-  platform::HeapReservation reserve(kChunk);
-  if (!reserve.ok()) return ErrorState().Fail(err::kKeyAtPositionBadScale);
-  auto in = fs.Open(from, platform::OpenMode::kRead);
-  if (!in.ok()) return ErrorState().FailDos(in.error, dosfn::kOpen, true);
-  auto out = fs.Create(to);
-  if (!out.ok()) return ErrorState().FailDos(out.error, dosfn::kCreate, true);
-  std::vector<std::uint8_t> buf(kChunk);
-  std::uint64_t offset = 0;
-  for (;;) {
-    auto r = in.value->ReadAt(offset, buf.data(), buf.size());
-    if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
-    if (r.value == 0) break;
-    if (const ErrorNumber e = WriteAll(*out.value, offset, buf.data(), r.value); e != 0) return e;
-    offset += r.value;
-  }
-  return 0;
-}
-
-// Step 3: the data file becomes the save file.
-ErrorNumber SetAside(const FileNames& names) {
-  auto& fs = platform::Files();
-  const platform::DosError e = fs.Rename(names.data, names.save);
-  if (e == platform::dos::kOk) return 0;
-  const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
-                       e == platform::dos::kNotSameDevice;
-  if (!missing) {
-    ErrorState().FailDos(e, dosfn::kRename);
-    return ErrorState().Replace(err::kImplicitReadLock);
-  }
-  if (!names.separateSave || !fs.Exists(names.data)) {
-    ErrorState().FailDos(e, dosfn::kRename);
-    return ErrorState().Replace(err::kRebuildDataMissing);
-  }
-  // A save file on another drive: copy it over instead.
-  if (fs.Exists(names.index)) {
-    const platform::DosError r = fs.Remove(names.index);
-    if (r != platform::dos::kOk) return ErrorState().FailDos(r, dosfn::kDelete);
-  }
-  if (CopyFile(names.data, names.save) != 0) return ErrorState().errorNumber;
-  const platform::DosError r = fs.Remove(names.data);
-  if (r != platform::dos::kOk) return ErrorState().FailDos(r, dosfn::kDelete);
-  return 0;
-}
 
 // Reads consecutive slots of a file in large chunks: both phases stream their file.
 class SlotStream {
@@ -123,7 +77,9 @@ class Rebuilder {
     auto& fs = platform::Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
-    if (saveExists && dataExists) return Fail(err::kRebuildSaveAndDataExist);
+    // A data file beside the save file that is what a cut-off rebuild left is made anew from it.
+    if (saveExists && dataExists && !SaveFileHoldsTheDatabase(names_))
+      return Fail(err::kRebuildSaveAndDataExist);
     if (!saveExists) {
       if (!dataExists) return Fail(err::kRebuildDataMissing);
       if (SetAside(names_) != 0) return ErrorState().errorNumber;
@@ -155,6 +111,9 @@ class Rebuilder {
     if (Copy() != 0) return ErrorState().errorNumber;
     if (Index() != 0) return ErrorState().errorNumber;
     message_.Close();
+    // The save file goes only when the rebuilt files are on the disk (rebuild_save.hpp); until
+    // the close the DirtyFlag stays 1.
+    if (FlushFileBlock(fb_) != 0 || DropSaveFile(names_) != 0) return Failed();
     const FileLayerBlock* closing = fb_;
     fb_ = nullptr;
     if (CloseFileBlock(const_cast<FileLayerBlock*>(closing)) != 0) {
@@ -212,9 +171,6 @@ class Rebuilder {
     }
     if (WritePending() != 0) return Failed();
     if (FlushFileBlock(fb_) != 0) return Failed();
-    save.value.reset();
-    const platform::DosError e = platform::Files().Remove(names_.save);
-    if (e != platform::dos::kOk) return Failed(ErrorState().FailDos(e, dosfn::kDelete));
     return 0;
   }
 
@@ -255,7 +211,7 @@ class Rebuilder {
     return e;
   }
 
-  ErrorNumber Failed(ErrorNumber = 0) {
+  ErrorNumber Failed() {
     failed_ = true;
     return ErrorState().errorNumber;
   }

@@ -1,21 +1,27 @@
 // The file layer's rebuild: recreates a fileblock from its data file alone.
 //   1. record or buffer length of 65536 or more: 10412.
-//   2. save file and data file both present: 10465, nothing changed; only the save file: an
-//      earlier rebuild stopped after step 3, and it is used as it is.
+//   2. save file and data file both present: 10465, nothing changed - unless the data file is
+//      what a cut-off rebuild left (missing, unreadable, marked dirty, without a record in use,
+//      or a byte-for-byte copy of the save file; rebuild_save.hpp): an earlier rebuild stopped
+//      after step 3, and the save file is used as it is.
 //   3. the data file is renamed to the save file (10399 when refused; a missing file or path:
-//      10410 without a separate save name; with one the index file is deleted and the data file
-//      copied to the save file and deleted - 10420 without memory for the copy buffer).
+//      10410 without a separate save name; with one the data file is copied to the save file,
+//      committed, and then it and the index file are deleted - 10420 without memory for the
+//      copy buffer). The folders are committed after every change of names.
 //   4. MakeFileBlock and OpenFileBlock (no Net, no SaveModus, read-write).
 //   5. read and record buffers (10411).
 //   6. copy phase: every slot of the save file after slot 0 whose in-use test says yes is
 //      appended with AddRec; progress (1, key 0, slot, copied). The end of the save file ends it.
-//   7. flush, close and delete the save file.
+//   7. flush and close the save file.
 //   8. index phase: for key j, for record i = 1..UsedRecs: BuildKey and AddKey; a duplicate of a
 //      unique key (10230) writes the record to the message file (9500 + I/O error), removes its
 //      keys 1..j-1 and the record; progress (1, j, i, added for j) after each record in use.
 //      The entries of a key are sorted first and added in key order, which keeps the pages that
 //      change in the page buffer; the result is that of the record order (see IndexSorted).
-//   9. close the message file and the fileblock.
+//   9. close the message file; flush the fileblock (its DirtyFlag still 1), commit the folders,
+//      delete the save file and commit its folder; close the fileblock. So the save file lasts
+//      until the rebuilt files are durable, and a rebuild cut off at any point is run again from
+//      it at the next open (RebuildCutOff).
 //  10. a progress callback that answers stop (or leaves an error) stops with 10460.
 // Variable-length records (`varRec`): the copy phase assembles every record in use from its
 // chain of sections in the save file (10415 for a corrupted chain) and stores it with AddVarRec,

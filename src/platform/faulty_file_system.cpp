@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 
+#include "platform/unsynced_names.hpp"
+
 namespace termello::platform {
 
 namespace {
@@ -48,12 +50,14 @@ std::optional<std::string> ReadAll(File& f) {
 struct FaultyFileSystem::State {
   explicit State(FileSystem& fs) : inner(fs) {}
   FileSystem& inner;
-  std::uint64_t reads = 0, writes = 0, syncs = 0;
-  Armed failRead, failWrite, failSync, cut, crash;
+  std::uint64_t reads = 0, writes = 0, syncs = 0, closes = 0, directorySyncs = 0;
+  Armed failRead, failWrite, failSync, failClose, failDirectorySync, cut, crash;
   bool crashed = false;
   std::uint64_t epoch = 0;  // raised by Restart: files of an earlier epoch died in the crash
   // Contents at the last Sync of every file written since (by resolved name).
   std::map<std::string, std::string> synced;
+  bool trackNames = false;
+  UnsyncedNames names;  // with trackNames: what a crash takes back
 
   bool Dead(std::uint64_t fileEpoch) const { return crashed || fileEpoch != epoch; }
 
@@ -76,6 +80,15 @@ struct FaultyFileSystem::State {
       (void)f.value->WriteAt(0, bytes.data(), bytes.size());
     }
     synced.clear();
+    names.Undo(inner);
+  }
+
+  // The contents a crash would leave in an existing file.
+  std::string Durable(const std::string& resolved) {
+    if (auto it = synced.find(resolved); it != synced.end()) return it->second;
+    auto f = inner.Open(resolved, OpenMode::kRead);
+    if (!f.ok()) return {};
+    return ReadAll(*f.value).value_or(std::string());
   }
 };
 
@@ -134,6 +147,18 @@ class FaultyFile final : public File {
     return e;
   }
 
+  DosError Close() override {
+    if (Dead()) {
+      (void)inner_->Close();  // the process that held it is gone
+      return FaultyFileSystem::kCrashError;
+    }
+    State& s = *state_;
+    const std::uint64_t count = ++s.closes;
+    const DosError e = inner_->Close();
+    if (s.failClose.Fires(count)) return s.failClose.error;
+    return e;
+  }
+
   DosError Lock(std::uint64_t offset, std::uint64_t length) override {
     if (Dead()) return FaultyFileSystem::kCrashError;
     return inner_->Lock(offset, length);
@@ -172,15 +197,28 @@ void FaultyFileSystem::FailSync(std::uint64_t nth, DosError error, std::uint32_t
   state_->failSync.Arm(state_->syncs, nth, times);
   state_->failSync.error = error;
 }
+void FaultyFileSystem::FailClose(std::uint64_t nth, DosError error, std::uint32_t times) {
+  state_->failClose.Arm(state_->closes, nth, times);
+  state_->failClose.error = error;
+}
+void FaultyFileSystem::FailDirectorySync(std::uint64_t nth, DosError error, std::uint32_t times) {
+  state_->failDirectorySync.Arm(state_->directorySyncs, nth, times);
+  state_->failDirectorySync.error = error;
+}
 void FaultyFileSystem::CutWrite(std::uint64_t nth, std::size_t keep) {
   state_->cut.Arm(state_->writes, nth, 1);
   state_->cut.keep = keep;
 }
 void FaultyFileSystem::CrashAtWrite(std::uint64_t nth) { state_->crash.Arm(state_->writes, nth, 1); }
+void FaultyFileSystem::CrashNow() {
+  if (!state_->crashed) state_->Crash();
+}
+void FaultyFileSystem::UndoUnsyncedNames(bool on) { state_->trackNames = on; }
 
 void FaultyFileSystem::Disarm() {
   State& s = *state_;
-  s.failRead.on = s.failWrite.on = s.failSync.on = s.cut.on = s.crash.on = false;
+  s.failRead.on = s.failWrite.on = s.failSync.on = s.failClose.on = s.failDirectorySync.on = false;
+  s.cut.on = s.crash.on = false;
 }
 
 bool FaultyFileSystem::Crashed() const { return state_->crashed; }
@@ -194,6 +232,8 @@ void FaultyFileSystem::Restart() {
 std::uint64_t FaultyFileSystem::Reads() const { return state_->reads; }
 std::uint64_t FaultyFileSystem::Writes() const { return state_->writes; }
 std::uint64_t FaultyFileSystem::Syncs() const { return state_->syncs; }
+std::uint64_t FaultyFileSystem::Closes() const { return state_->closes; }
+std::uint64_t FaultyFileSystem::DirectorySyncs() const { return state_->directorySyncs; }
 
 std::string FaultyFileSystem::Resolve(std::string_view dosName) const {
   return state_->inner.Resolve(dosName);
@@ -212,6 +252,7 @@ DosResult<std::unique_ptr<File>> FaultyFileSystem::Create(std::string_view name)
   State& s = *state_;
   if (s.crashed) return R::Fail(kCrashError);
   const std::string resolved = s.inner.Resolve(name);
+  const bool existed = s.inner.Exists(name);
   std::optional<std::string> before;
   if (!s.synced.contains(resolved)) {
     if (auto old = s.inner.Open(name, OpenMode::kRead); old.ok()) before = ReadAll(*old.value);
@@ -219,6 +260,7 @@ DosResult<std::unique_ptr<File>> FaultyFileSystem::Create(std::string_view name)
   auto f = s.inner.Create(name);
   if (!f.ok()) return f;
   if (!s.synced.contains(f.value->Name())) s.synced.emplace(f.value->Name(), before.value_or(""));
+  if (s.trackNames && !existed) s.names.Created(f.value->Name());
   return R::Of(std::make_unique<FaultyFile>(state_, std::move(f.value)));
 }
 
@@ -234,8 +276,12 @@ DosError FaultyFileSystem::Remove(std::string_view name) {
   State& s = *state_;
   if (s.crashed) return kCrashError;
   const std::string resolved = s.inner.Resolve(name);
+  std::string durable;
+  if (s.trackNames && s.inner.Exists(name)) durable = s.Durable(resolved);
   const DosError e = s.inner.Remove(name);
-  if (e == dos::kOk) s.synced.erase(resolved);
+  if (e != dos::kOk) return e;
+  s.synced.erase(resolved);
+  if (s.trackNames) s.names.Removed(resolved, std::move(durable));
   return e;
 }
 
@@ -245,11 +291,23 @@ DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   const std::string source = s.inner.Resolve(from);
   const DosError e = s.inner.Rename(from, to);
   if (e != dos::kOk) return e;
+  const std::string target = s.inner.Resolve(to);
   if (auto it = s.synced.find(source); it != s.synced.end()) {
     std::string bytes = std::move(it->second);
     s.synced.erase(it);
-    s.synced.insert_or_assign(s.inner.Resolve(to), std::move(bytes));
+    s.synced.insert_or_assign(target, std::move(bytes));
   }
+  if (s.trackNames && target != source) s.names.Renamed(source, target);
+  return e;
+}
+
+DosError FaultyFileSystem::SyncDirectory(std::string_view name) {
+  State& s = *state_;
+  if (s.crashed) return kCrashError;
+  const std::uint64_t count = ++s.directorySyncs;
+  if (s.failDirectorySync.Fires(count)) return s.failDirectorySync.error;
+  const DosError e = s.inner.SyncDirectory(name);
+  if (e == dos::kOk) s.names.FolderCommitted(s.inner.Resolve(name));
   return e;
 }
 

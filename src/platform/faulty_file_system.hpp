@@ -3,19 +3,25 @@
 //
 // Faults are armed for the Nth operation of a kind, counted from the moment of arming (1 = the
 // next one), over all files opened through the wrapper:
-// - FailRead / FailWrite / FailSync: that operation (and the `times` − 1 after it) does nothing
-//   and reports the chosen DOS error.
+// - FailRead / FailWrite / FailSync / FailDirectorySync: that operation (and the `times` − 1
+//   after it) does nothing and reports the chosen DOS error.
+// - FailClose: that Close reports the chosen DOS error (the file is closed all the same, as a
+//   descriptor is released whatever close(2) says).
 // - CutWrite: that write stores only its first `keep` bytes and reports the short count.
 // - CrashAtWrite: a simulated crash. That write is dropped, and so is everything written to any
 //   file since that file's last successful Sync: every such file reverts to its synced contents.
 //   From then on every operation fails with kCrashError (bool queries answer false) until
 //   Restart(), which stands for the next start of the program over what survived; files opened
-//   before the crash keep failing, as they belonged to the process that died.
+//   before the crash keep failing, as they belonged to the process that died. CrashNow is the
+//   same crash between two operations (the power fails after the program's last write).
 // Durability model: contents are durable only through Sync (a write since the last Sync is lost
-// in a crash, a Create's truncation too: a file created and never synced is left empty); names
-// are durable at once (Create, Remove and Rename are never undone).
-// Counts of all reads, writes and syncs since construction help a test find the write to crash
-// at. The wrapped file system must outlive the wrapper and its files.
+// in a crash, a Create's truncation too: a file created and never synced is left empty). Names
+// are durable at once (Create, Remove and Rename are never undone) unless UndoUnsyncedNames is
+// on: then a crash also undoes, last first, every creation of a new file, removal and rename
+// whose folders were not committed by SyncDirectory since (a removed file comes back with its
+// durable contents, a renamed one under its old name, a created one is gone).
+// Counts of all reads, writes, syncs, closes and directory syncs since construction help a test
+// find the write to crash at. The wrapped file system must outlive the wrapper and its files.
 #pragma once
 
 #include <memory>
@@ -36,8 +42,12 @@ class FaultyFileSystem final : public FileSystem {
   void FailRead(std::uint64_t nth, DosError error, std::uint32_t times = 1);
   void FailWrite(std::uint64_t nth, DosError error, std::uint32_t times = 1);
   void FailSync(std::uint64_t nth, DosError error, std::uint32_t times = 1);
+  void FailClose(std::uint64_t nth, DosError error, std::uint32_t times = 1);
+  void FailDirectorySync(std::uint64_t nth, DosError error, std::uint32_t times = 1);
   void CutWrite(std::uint64_t nth, std::size_t keep);
   void CrashAtWrite(std::uint64_t nth);
+  void CrashNow();
+  void UndoUnsyncedNames(bool on);  // off at construction
   void Disarm();  // every armed fault; a crash that happened stays
   bool Crashed() const;
   void Restart();  // after a crash: operations work again over the reverted files
@@ -45,6 +55,8 @@ class FaultyFileSystem final : public FileSystem {
   std::uint64_t Reads() const;
   std::uint64_t Writes() const;
   std::uint64_t Syncs() const;
+  std::uint64_t Closes() const;
+  std::uint64_t DirectorySyncs() const;
 
   std::string Resolve(std::string_view dosName) const override;
   DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) override;
@@ -53,6 +65,7 @@ class FaultyFileSystem final : public FileSystem {
   bool DirectoryExists(std::string_view name) const override;
   DosError Remove(std::string_view name) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError SyncDirectory(std::string_view name) override;
   DosResult<std::uint8_t> GetAttributes(std::string_view name) const override;
   DosError SetAttributes(std::string_view name, std::uint8_t attributes) override;
   DosResult<DosFileTime> GetFileTime(std::string_view name) const override;

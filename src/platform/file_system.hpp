@@ -50,6 +50,10 @@ struct DiskSpace {
 };
 
 // One open file. Positional reads and writes; a short read means end of file.
+// Close reports what the system says when the file is let go: on a network drive a write that
+// could not be stored is often told only there, so whoever wrote the file closes it and checks.
+// After Close every call fails with kInvalidHandle (a second Close does nothing and reports
+// kOk); a file not closed is closed by its destructor, and any failure then goes unheard.
 class File {
  public:
   virtual ~File() = default;
@@ -58,6 +62,7 @@ class File {
   [[nodiscard]] virtual DosResult<std::uint64_t> Size() = 0;
   [[nodiscard]] virtual DosError Truncate(std::uint64_t size) = 0;
   [[nodiscard]] virtual DosError Sync() = 0;  // DOS commit
+  [[nodiscard]] virtual DosError Close() = 0;
   // Exclusive byte-range locks held by this open file description (OFD locks): they exclude
   // other processes and other descriptors of this process; closing another descriptor of the
   // same file never drops them. Lock does not wait: kLockViolation when held elsewhere.
@@ -84,6 +89,10 @@ class FileSystem {
   virtual bool DirectoryExists(std::string_view name) const = 0;
   [[nodiscard]] virtual DosError Remove(std::string_view name) = 0;
   [[nodiscard]] virtual DosError Rename(std::string_view from, std::string_view to) = 0;
+  // Commits the directory that holds `name` (a file in it, present or not): the files created,
+  // removed and renamed in it so far stay so after a power cut, as a file's contents do after
+  // its Sync. kPathNotFound when that directory does not exist.
+  [[nodiscard]] virtual DosError SyncDirectory(std::string_view name) = 0;
   [[nodiscard]] virtual DosResult<std::uint8_t> GetAttributes(std::string_view name) const = 0;
   [[nodiscard]] virtual DosError SetAttributes(std::string_view name, std::uint8_t attributes) = 0;
   [[nodiscard]] virtual DosResult<DosFileTime> GetFileTime(std::string_view name) const = 0;

@@ -23,6 +23,7 @@ class ForwardingFile : public File {
   DosResult<std::uint64_t> Size() override { return inner_->Size(); }
   DosError Truncate(std::uint64_t s) override { return inner_->Truncate(s); }
   DosError Sync() override { return inner_->Sync(); }
+  DosError Close() override { return inner_->Close(); }
   DosError Lock(std::uint64_t o, std::uint64_t l) override { return inner_->Lock(o, l); }
   DosError Unlock(std::uint64_t o, std::uint64_t l) override { return inner_->Unlock(o, l); }
   bool IsLockedElsewhere(std::uint64_t o, std::uint64_t l) override { return inner_->IsLockedElsewhere(o, l); }
@@ -42,6 +43,7 @@ class ForwardingFileSystem : public FileSystem {
   bool DirectoryExists(std::string_view n) const override { return inner_.DirectoryExists(n); }
   DosError Remove(std::string_view n) override { return inner_.Remove(n); }
   DosError Rename(std::string_view a, std::string_view b) override { return inner_.Rename(a, b); }
+  DosError SyncDirectory(std::string_view n) override { return inner_.SyncDirectory(n); }
   DosResult<std::uint8_t> GetAttributes(std::string_view n) const override { return inner_.GetAttributes(n); }
   DosError SetAttributes(std::string_view n, std::uint8_t a) override { return inner_.SetAttributes(n, a); }
   DosResult<DosFileTime> GetFileTime(std::string_view n) const override { return inner_.GetFileTime(n); }

@@ -102,16 +102,12 @@ class MemoryFile final : public File {
              OpenMode mode)
       : volume_(std::move(volume)), node_(std::move(node)), name_(std::move(name)),
         mayRead_(mode != OpenMode::kWrite), mayWrite_(mode != OpenMode::kRead) {}
-  ~MemoryFile() override {
-    auto& locks = node_->locks;
-    locks.erase(std::remove_if(locks.begin(), locks.end(),
-                               [this](const LockRange& r) { return r.owner == this; }),
-                locks.end());
-  }
+  ~MemoryFile() override { DropLocks(); }
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
   DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override {
+    if (closed_) return DosResult<std::size_t>::Fail(dos::kInvalidHandle);
     if (!mayRead_) return DosResult<std::size_t>::Fail(dos::kAccessDenied);
     const std::string& d = node_->data;
     if (offset >= d.size()) return DosResult<std::size_t>::Of(0);
@@ -121,6 +117,7 @@ class MemoryFile final : public File {
   }
 
   DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
+    if (closed_) return DosResult<std::size_t>::Fail(dos::kInvalidHandle);
     if (!mayWrite_) return DosResult<std::size_t>::Fail(dos::kAccessDenied);
     if (n == 0) return DosResult<std::size_t>::Of(0);
     std::string& d = node_->data;
@@ -144,9 +141,13 @@ class MemoryFile final : public File {
     return DosResult<std::size_t>::Of(count);
   }
 
-  DosResult<std::uint64_t> Size() override { return DosResult<std::uint64_t>::Of(node_->data.size()); }
+  DosResult<std::uint64_t> Size() override {
+    if (closed_) return DosResult<std::uint64_t>::Fail(dos::kInvalidHandle);
+    return DosResult<std::uint64_t>::Of(node_->data.size());
+  }
 
   DosError Truncate(std::uint64_t size) override {
+    if (closed_) return dos::kInvalidHandle;
     if (!mayWrite_) return dos::kAccessDenied;
     std::string& d = node_->data;
     if (size > kMax) return dos::kDiskFull;
@@ -161,9 +162,17 @@ class MemoryFile final : public File {
     return dos::kOk;
   }
 
-  DosError Sync() override { return dos::kOk; }
+  DosError Sync() override { return closed_ ? dos::kInvalidHandle : dos::kOk; }
+
+  // As closing a descriptor drops the locks of its open file description.
+  DosError Close() override {
+    closed_ = true;
+    DropLocks();
+    return dos::kOk;
+  }
 
   DosError Lock(std::uint64_t offset, std::uint64_t length) override {
+    if (closed_) return dos::kInvalidHandle;
     if (length == 0) return dos::kOk;
     if (length > UINT64_MAX - offset) return dos::kInvalidFunction;
     const std::uint64_t end = offset + length;
@@ -177,6 +186,7 @@ class MemoryFile final : public File {
   }
 
   DosError Unlock(std::uint64_t offset, std::uint64_t length) override {
+    if (closed_) return dos::kInvalidHandle;
     if (length == 0) return dos::kOk;
     if (length > UINT64_MAX - offset) return dos::kInvalidFunction;
     Release(offset, offset + length);
@@ -184,7 +194,7 @@ class MemoryFile final : public File {
   }
 
   bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) override {
-    if (length == 0 || length > UINT64_MAX - offset) return false;
+    if (closed_ || length == 0 || length > UINT64_MAX - offset) return false;
     for (const LockRange& r : node_->locks) {
       if (r.owner != this && Overlaps(r, offset, offset + length)) return true;
     }
@@ -195,6 +205,13 @@ class MemoryFile final : public File {
 
  private:
   static constexpr std::uint64_t kMax = MemoryFileSystem::kMaxFileSize;
+
+  void DropLocks() {
+    auto& locks = node_->locks;
+    locks.erase(std::remove_if(locks.begin(), locks.end(),
+                               [this](const LockRange& r) { return r.owner == this; }),
+                locks.end());
+  }
 
   // Removes [begin, end) from this owner's locks, splitting a lock that reaches over either end.
   void Release(std::uint64_t begin, std::uint64_t end) {
@@ -215,6 +232,7 @@ class MemoryFile final : public File {
   std::string name_;
   bool mayRead_;
   bool mayWrite_;
+  bool closed_ = false;
 };
 
 // "file not found" when only the last component is missing, else "path not found".
@@ -332,6 +350,12 @@ DosError MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
   volume_->Find(s.parent)->children.erase(s.leaf);
   targetParent->children[t.leaf] = node;
   return dos::kOk;
+}
+
+DosError MemoryFileSystem::SyncDirectory(std::string_view name) {
+  // Nothing here is ever lost; the folder must exist all the same.
+  const auto dir = volume_->Find(SplitPath(Resolve(name)).parent);
+  return dir != nullptr && dir->directory ? dos::kOk : dos::kPathNotFound;
 }
 
 DosResult<std::uint8_t> MemoryFileSystem::GetAttributes(std::string_view name) const {

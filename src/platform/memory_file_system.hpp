@@ -7,10 +7,11 @@
 // kArchive, hidden/system/archive are accepted and ignored); file times in DOS form, set from
 // TheClock() when a file is created or written; a read-only file cannot be written, created over
 // or removed; Rename never replaces an existing file; a file opened for reading refuses writes and
-// one opened for writing refuses reads. Locks are modelled as open-file-description
-// locks: every File object is its own owner, locks of one owner never conflict with each other,
-// destroying the File drops its locks. A removed file stays usable through the File objects that
-// have it open, as on POSIX.
+// one opened for writing refuses reads; a closed file refuses everything (kInvalidHandle);
+// SyncDirectory checks that the folder exists and has nothing else to do. Locks are modelled as
+// open-file-description locks: every File object is its own owner, locks of one owner never
+// conflict with each other, closing or destroying the File drops its locks. A removed file stays
+// usable through the File objects that have it open, as on POSIX.
 //
 // Test controls: directories and whole files can be made and read directly, the free-space
 // figures (or a failure of them) can be set, and a capacity can be set beyond which writes run
@@ -40,6 +41,7 @@ class MemoryFileSystem final : public FileSystem {
   bool DirectoryExists(std::string_view name) const override;
   DosError Remove(std::string_view name) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError SyncDirectory(std::string_view name) override;
   DosResult<std::uint8_t> GetAttributes(std::string_view name) const override;
   DosError SetAttributes(std::string_view name, std::uint8_t attributes) override;
   DosResult<DosFileTime> GetFileTime(std::string_view name) const override;

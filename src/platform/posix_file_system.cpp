@@ -94,7 +94,9 @@ class PosixFile final : public File {
   PosixFile(int fd, std::string name, bool mayRead, bool mayWrite, bool writableFd)
       : fd_(fd), name_(std::move(name)), mayRead_(mayRead), mayWrite_(mayWrite),
         writableFd_(writableFd) {}
-  ~PosixFile() override { ::close(fd_); }
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
@@ -151,6 +153,15 @@ class PosixFile final : public File {
       if (errno == EINVAL || errno == EROFS) return dos::kOk;  // nothing to commit (special file)
       if (errno != EINTR) return DosErrorFromErrno(errno);
     }
+    return dos::kOk;
+  }
+
+  DosError Close() override {
+    if (fd_ < 0) return dos::kOk;
+    const int fd = fd_;
+    fd_ = -1;  // released whatever close says: closing again could hit another file's number
+    // EINTR leaves the descriptor closed on Linux; what it might have reported is lost with it.
+    if (::close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
     return dos::kOk;
   }
 
@@ -285,6 +296,24 @@ DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   }
   if (::rename(source.c_str(), target.c_str()) != 0) return MissingError(target, errno);
   return dos::kOk;
+}
+
+DosError PosixFileSystem::SyncDirectory(std::string_view name) {
+  const std::string dir = ParentOf(Resolve(name));
+  int fd;
+  do {
+    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : DosErrorFromErrno(errno);
+  DosError result = dos::kOk;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that cannot commit a directory keeps its entries by its own rules.
+    if (errno != EINVAL && errno != EROFS) result = DosErrorFromErrno(errno);
+    break;
+  }
+  if (::close(fd) != 0 && errno != EINTR && result == dos::kOk) result = DosErrorFromErrno(errno);
+  return result;
 }
 
 DosResult<std::uint8_t> PosixFileSystem::GetAttributes(std::string_view name) const {

@@ -8,6 +8,9 @@
 //   only on a writable descriptor); writes through it are refused all the same (kAccessDenied),
 //   as are reads through a file opened for writing only. On a file the
 //   process may not write, a lock is a shared lock: it still excludes every exclusive one.
+// - Close gives back what close(2) reports (a network file system reports a write-back failure
+//   there). SyncDirectory opens the folder read-only and commits it with fsync(2); a file system
+//   that cannot commit a directory (EINVAL) counts as done.
 // - Locks are open-file-description locks (F_OFD_SETLK, non-blocking): they exclude other
 //   processes and other File objects of this process, also on NFS and SMB mounts.
 // - Attributes: read-only is the missing owner write bit; directories report kDirectory; regular
@@ -34,6 +37,7 @@ class PosixFileSystem final : public FileSystem {
   bool DirectoryExists(std::string_view name) const override;
   DosError Remove(std::string_view name) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError SyncDirectory(std::string_view name) override;
   DosResult<std::uint8_t> GetAttributes(std::string_view name) const override;
   DosError SetAttributes(std::string_view name, std::uint8_t attributes) override;
   DosResult<DosFileTime> GetFileTime(std::string_view name) const override;

@@ -4,12 +4,22 @@
 //                                read lock; wait until standard input closes; close
 //   station lockrec DIR N        open shared; lock record N; print "L"; wait until standard
 //                                input closes; close (which releases the record lock)
-//   station stress DIR ID MS SEED add, delete and walk records for MS milliseconds; every add
-//                                and delete is logged to DIR/log-ID after its write lock ended
+//   station stress DIR ID MS SEED [SAVE [KILL]]
+//                                add, delete and walk records for MS milliseconds; every add
+//                                and delete is logged to DIR/log-ID after its write lock ended,
+//                                and announced there ("a N" / "d N") before it began. SAVE=1
+//                                opens in SaveModus; KILL=n kills the station at its nth change
+//                                to the files after the open (crash_file_systems.hpp)
 //   station crash DIR MODE N     one change on the database, the process killing itself with
 //                                SIGKILL at its Nth write (or cut) from the change's start.
 //                                MODE: shared (Novell, Net, SaveModus), single (SaveModus
 //                                alone), plain (neither: the DirtyFlag case)
+//   station change DIR CHANGE SAVE NET N
+//                                the planner's change CHANGE (add, delete, edit, rebuild, copy:
+//                                crash_database.hpp) through the object layer, SAVE=1 in
+//                                SaveModus, NET=1 in Novell mode; killed with SIGKILL right
+//                                before its Nth change to the files, counted from the change's
+//                                start to the engine's end. N=0: no kill; prints "C<changes>"
 // Exit code 0 when the command ran through, 2 for an engine error (printed), 3 for bad usage.
 #include <signal.h>
 #include <unistd.h>
@@ -28,11 +38,13 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
+#include "isam/journal_hook.hpp"
 #include "isam/net_lock.hpp"
 #include "isam/record_locks.hpp"
 #include "platform/file_system.hpp"
-#include "platform/forwarding_file_system.hpp"
 #include "platform/heap_budget.hpp"
+#include "crash_database.hpp"
+#include "crash_file_systems.hpp"
 
 using namespace termello;
 using namespace termello::isam;
@@ -41,28 +53,12 @@ namespace {
 
 constexpr std::int32_t kRecLen = 238;
 
-std::string Field(const std::vector<std::uint8_t>& r, std::size_t at, std::size_t n) {
-  std::string s(reinterpret_cast<const char*>(r.data() + at), n);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
 // The same record layout and keys as the tests' fixture.
-std::string Key(int k, const std::vector<std::uint8_t>& r) {
-  const std::string number = LongToKey(GetLe32(r.data() + 4));
-  switch (k) {
-    case 1: return number;
-    case 2: return Field(r, 8, 10) + number;
-    case 3: return Field(r, 20, 25) + number;
-    default: return Field(r, 50, 4);
-  }
-}
+std::string Key(int k, const std::vector<std::uint8_t>& r) { return crash::KeyOf(k, r); }
 std::vector<std::uint8_t> Record(std::int32_t n, const std::string& name, const std::string& topic) {
   std::vector<std::uint8_t> r(kRecLen, 0);
   PutLe32(r.data() + 4, n);
-  std::copy(name.begin(), name.end(), r.begin() + 8);
-  std::copy(topic.begin(), topic.end(), r.begin() + 20);
-  r[50] = 'K';
-  r[51] = 'L';
+  crash::Fill(r.data(), name, topic, "KL");
   return r;
 }
 
@@ -71,38 +67,12 @@ int Fail(const char* what, ErrorNumber e) {
   return 2;
 }
 
-// Kills the process at the Nth write or cut after Arm(), before it reaches the file.
-class KillingFileSystem final : public platform::ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  void Arm(long n) { left_ = n; }
-  void Count() {
-    if (left_ > 0 && --left_ == 0) ::raise(SIGKILL);
-  }
+using crash::KillingFileSystem;
 
- protected:
-  class KFile final : public platform::ForwardingFile {
-   public:
-    KFile(KillingFileSystem& fs, std::unique_ptr<platform::File> f) : ForwardingFile(std::move(f)), fs_(fs) {}
-    platform::DosResult<std::size_t> WriteAt(std::uint64_t o, const void* b, std::size_t n) override {
-      fs_.Count();
-      return ForwardingFile::WriteAt(o, b, n);
-    }
-    platform::DosError Truncate(std::uint64_t s) override {
-      fs_.Count();
-      return ForwardingFile::Truncate(s);
-    }
-
-   private:
-    KillingFileSystem& fs_;
-  };
-  std::unique_ptr<platform::File> WrapFile(std::unique_ptr<platform::File> f) override {
-    return std::make_unique<KFile>(*this, std::move(f));
-  }
-
- private:
-  long left_ = 0;
-};
+// Between the engine and the disk for the whole life of the process: the engine's files and its
+// exit handling may use them up to the end.
+crash::OtherDriveFileSystem otherDrives(platform::Files());
+KillingFileSystem killing(otherDrives);
 
 ErrorNumber AddWithKeys(FileLayerBlock* fb, const std::vector<std::uint8_t>& r, std::int32_t& slot) {
   if (const ErrorNumber e = AddRec(fb, r.data(), slot); e != 0) return e;
@@ -142,9 +112,10 @@ int LockRecord(const std::string& db, std::int32_t record) {
   return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
 }
 
-int Stress(int id, int ms, unsigned seed) {
+int Stress(int id, int ms, unsigned seed, bool saveModus, long kill) {
   OpenFlags f;
   f.net = true;
+  f.saveModus = saveModus;
   // The open mutex shares its byte with the slot area, so an opening station waits for the
   // write locks of the busy ones; like the object layer it tries again after such a conflict.
   FileLayerBlock* fb = nullptr;
@@ -153,7 +124,11 @@ int Stress(int id, int ms, unsigned seed) {
     if (fb == nullptr && !Conflict(ErrorState().errorNumber)) break;
   }
   if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
+  killing.Arm(kill);
   std::ofstream log("log-" + std::to_string(id));
+  // What a station that is killed was about to do: its last change may or may not be there.
+  std::ofstream intent;
+  if (kill > 0) intent.open("intent-" + std::to_string(id));
   std::mt19937 rng(seed);
   std::vector<std::pair<std::int32_t, std::int32_t>> mine;  // (number, slot)
   std::int32_t next = id * 1000000 + 1;
@@ -185,10 +160,13 @@ int Stress(int id, int ms, unsigned seed) {
       if (Conflict(e)) continue;
       return Fail("write lock", e);
     }
+    // One change as the planner's object layer makes it: the record and its keys, one journal.
+    if (const ErrorNumber e = journal::BeginGroup(*fb); e != 0) return Fail("group", e);
     char kind = 0;
     std::int32_t number = 0;
     if (what < 8 || mine.empty()) {
       number = next++;
+      if (intent.is_open()) intent << "a " << number << '\n' << std::flush;
       std::int32_t slot = 0;
       const auto r = Record(number, "S" + std::to_string(id) + "-" + std::to_string(rng() % 5), "T" + std::to_string(number));
       if (const ErrorNumber e = AddWithKeys(fb, r, slot); e != 0) return Fail("add", e);
@@ -197,6 +175,7 @@ int Stress(int id, int ms, unsigned seed) {
     } else {
       const std::size_t pick = rng() % mine.size();
       const auto [n, slot] = mine[pick];
+      if (intent.is_open()) intent << "d " << n << '\n' << std::flush;
       std::vector<std::uint8_t> r(kRecLen);
       if (const ErrorNumber e = GetRec(fb, slot, r.data()); e != 0) return Fail("get", e);
       if (GetLe32(r.data() + 4) != n) return Fail("own record changed", 1);
@@ -207,6 +186,7 @@ int Stress(int id, int ms, unsigned seed) {
       number = n;
       kind = 'D';
     }
+    if (const ErrorNumber e = journal::EndGroup(*fb, err::kAddRecordUndone); e != 0) return Fail("group end", e);
     if (const ErrorNumber e = TheNetLock().Unlock(*fb); e != 0) return Fail("write unlock", e);
     log << kind << ' ' << number << '\n' << std::flush;
   }
@@ -214,8 +194,6 @@ int Stress(int id, int ms, unsigned seed) {
 }
 
 int Crash(const std::string& mode, long n) {
-  KillingFileSystem killing(platform::Files());
-  platform::SetFiles(&killing);
   OpenFlags f;
   f.saveModus = mode != "plain";
   f.net = mode == "shared";
@@ -238,6 +216,26 @@ int Crash(const std::string& mode, long n) {
   return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
 }
 
+// The planner's change through the object layer, with the engine started here (not before).
+int Change(const std::string& name, bool saveModus, bool novell, long n) {
+  const auto change = crash::ChangeNamed(name);
+  if (!change) return 3;
+  const crash::Mode m{saveModus, novell};
+  if (crash::StartEngine(m) != 0) return Fail("engine start", static_cast<ErrorNumber>(ErrorValue()));
+  auto fb = crash::OpenDatabase(m, crash::DataNameFor(*change), [](std::string_view, std::uint8_t) { return false; });
+  if (fb == nullptr || fb->UsedRecs() < 0) return Fail("open", static_cast<ErrorNumber>(ErrorValue()));
+  killing.Arm(n);
+  const int v = crash::MakeChange(*fb, *change);
+  if (v != 0) return Fail("change", static_cast<ErrorNumber>(v));
+  fb.reset();
+  const int end = EngineExit();
+  const long counted = killing.Counted();
+  killing.Arm(0);
+  if (end != 0) return Fail("engine end", static_cast<ErrorNumber>(end));
+  std::cout << "C" << counted << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,12 +244,20 @@ int main(int argc, char** argv) {
   const std::string& cmd = a[1];
   // The stations work beside the database, as the planner does in its working directory.
   if (::chdir(a[2].c_str()) != 0) return 3;
+  platform::SetFiles(&killing);
+  if (cmd == "change") {
+    if (a.size() != 7) return 3;
+    return Change(a[3], a[4] == "1", a[5] == "1", std::stol(a[6]));
+  }
   const std::uint8_t mode = (cmd == "crash" && a.size() > 3 && a[3] != "shared") ? netmode::kNoNet : netmode::kNovell;
   if (StartFileLayer(mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000) != 0) return Fail("start", 1);
   int rc = 3;
   if (cmd == "hold" && a.size() == 4) rc = Hold("klasse", a[3] == "1");
   if (cmd == "lockrec" && a.size() == 4) rc = LockRecord("klasse", std::stoi(a[3]));
-  if (cmd == "stress" && a.size() == 6) rc = Stress(std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])));
+  if (cmd == "stress" && a.size() >= 6 && a.size() <= 8) {
+    rc = Stress(std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])),
+                a.size() > 6 && a[6] == "1", a.size() > 7 ? std::stol(a[7]) : 0);
+  }
   if (cmd == "crash" && a.size() == 5) rc = Crash(a[3], std::stol(a[4]));
   StopFileLayer();
   return rc;

@@ -142,6 +142,60 @@ TEST_F(FaultyFileSystemTest, UnsyncedContentsFollowARename) {
   EXPECT_EQ(Disk("klasse.dat"), "<none>");
 }
 
+TEST_F(FaultyFileSystemTest, FailsTheNthCloseAndTheNthFolderCommit) {
+  auto a = Make("a.dat", "a");
+  auto b = Make("b.dat", "b");
+  faulty_.FailClose(2, dos::kWriteFault);
+  EXPECT_EQ(a->Close(), dos::kOk);
+  EXPECT_EQ(b->Close(), dos::kWriteFault);
+  EXPECT_EQ(b->WriteAt(0, "x", 1).error, dos::kInvalidHandle);  // closed all the same
+  EXPECT_EQ(faulty_.Closes(), 2u);
+  faulty_.FailDirectorySync(1, dos::kGeneralFailure);
+  EXPECT_EQ(faulty_.SyncDirectory("a.dat"), dos::kGeneralFailure);
+  EXPECT_EQ(faulty_.SyncDirectory("a.dat"), dos::kOk);
+  EXPECT_EQ(faulty_.DirectorySyncs(), 2u);
+}
+
+// With names tracked, a power cut takes back what no folder commit covered: the new file is
+// gone, the removed one is back with its committed contents, the renamed one has its old name;
+// in a folder committed since, the changes stay.
+TEST_F(FaultyFileSystemTest, ACrashUndoesTheFolderChangesNotCommitted) {
+  ASSERT_EQ(memory_.MakeDirectory("/save"), dos::kOk);
+  ASSERT_EQ(memory_.WriteFile("/klasse.dat", "records"), dos::kOk);
+  ASSERT_EQ(memory_.WriteFile("/klasse.ix", "index"), dos::kOk);
+  ASSERT_EQ(memory_.WriteFile("/save/alt.sav", "old"), dos::kOk);
+  faulty_.UndoUnsyncedNames(true);
+  {
+    auto ix = faulty_.Open("klasse.ix", OpenMode::kReadWrite);
+    ASSERT_TRUE(ix.ok());
+    ASSERT_TRUE(ix.value->WriteAt(0, "INDEX", 5).ok());  // not committed: lost with the file
+  }
+  auto fresh = Make("neu.dat", "new");
+  ASSERT_EQ(fresh->Sync(), dos::kOk);  // its contents are durable, its name is not
+  ASSERT_EQ(faulty_.Remove("klasse.ix"), dos::kOk);
+  ASSERT_EQ(faulty_.Rename("klasse.dat", "klasse.sav"), dos::kOk);
+  ASSERT_EQ(faulty_.Remove("save/alt.sav"), dos::kOk);
+  ASSERT_EQ(faulty_.SyncDirectory("save/x"), dos::kOk);
+  faulty_.CrashNow();
+  EXPECT_TRUE(faulty_.Crashed());
+  EXPECT_EQ(Disk("neu.dat"), "<none>");
+  EXPECT_EQ(Disk("klasse.ix"), "index");
+  EXPECT_EQ(Disk("klasse.dat"), "records");
+  EXPECT_EQ(Disk("klasse.sav"), "<none>");
+  EXPECT_EQ(Disk("save/alt.sav"), "<none>");
+  faulty_.Restart();
+
+  // Committed, the same changes survive.
+  auto kept = Make("neu.dat", "new");
+  ASSERT_EQ(kept->Sync(), dos::kOk);
+  ASSERT_EQ(faulty_.Rename("klasse.dat", "klasse.sav"), dos::kOk);
+  ASSERT_EQ(faulty_.SyncDirectory("klasse.sav"), dos::kOk);
+  faulty_.CrashNow();
+  EXPECT_EQ(Disk("neu.dat"), "new");
+  EXPECT_EQ(Disk("klasse.sav"), "records");
+  EXPECT_EQ(Disk("klasse.dat"), "<none>");
+}
+
 TEST_F(FaultyFileSystemTest, DisarmCancelsArmedFaults) {
   auto f = Make("a.dat", "");
   faulty_.FailWrite(1, dos::kWriteFault);

@@ -386,6 +386,38 @@ TEST_P(FileSystemBehaviour, EmptyLockRegionIsNothing) {
   EXPECT_FALSE(a->IsLockedElsewhere(5, 0));
 }
 
+// Closing reports success once; the file refuses everything after it and gives up its locks,
+// as a closed descriptor gives up those of its open file description.
+TEST_P(FileSystemBehaviour, AClosedFileRefusesEverythingAndGivesUpItsLocks) {
+  backend().Put("klasse.dat", "data");
+  auto a = OpenRw("klasse.dat");
+  auto b = OpenRw("klasse.dat");
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->Lock(0, 4), dos::kOk);
+  ASSERT_EQ(b->Lock(0, 4), dos::kLockViolation);
+  EXPECT_EQ(a->Close(), dos::kOk);
+  EXPECT_EQ(a->Close(), dos::kOk);  // nothing left to close
+  char buf[4];
+  EXPECT_EQ(a->ReadAt(0, buf, 4).error, dos::kInvalidHandle);
+  EXPECT_EQ(a->WriteAt(0, "x", 1).error, dos::kInvalidHandle);
+  EXPECT_EQ(a->Size().error, dos::kInvalidHandle);
+  EXPECT_EQ(a->Truncate(0), dos::kInvalidHandle);
+  EXPECT_EQ(a->Sync(), dos::kInvalidHandle);
+  EXPECT_NE(a->Lock(0, 1), dos::kOk);
+  EXPECT_EQ(b->Lock(0, 4), dos::kOk);
+  EXPECT_EQ(Read("klasse.dat"), "data");
+}
+
+// A folder is committed through the name of a file in it, whether that file exists or not.
+TEST_P(FileSystemBehaviour, SyncDirectoryCommitsTheFolderOfAName) {
+  backend().MakeDir("Save");
+  backend().Put("klasse.dat", "x");
+  EXPECT_EQ(fs().SyncDirectory("klasse.dat"), dos::kOk);
+  EXPECT_EQ(fs().SyncDirectory("SAVE\\KLASSE.SAV"), dos::kOk);
+  EXPECT_EQ(fs().SyncDirectory(DosRoot() + "\\neu.dat"), dos::kOk);
+  EXPECT_EQ(fs().SyncDirectory("fehlt\\klasse.sav"), dos::kPathNotFound);
+}
+
 TEST_P(FileSystemBehaviour, FreeSpaceFitsSignedThirtyTwoBitTotals) {
   auto s = fs().FreeSpace();
   ASSERT_TRUE(s.ok());

@@ -76,6 +76,23 @@ class LockingChild {
   int down_ = -1;
 };
 
+// The descriptor a closed file gave up goes to the next file opened; the first file's end must
+// not close it a second time under the other's hands.
+TEST_F(PosixFileSystemTest, AClosedFileNeverClosesItsDescriptorAgain) {
+  Put("a.dat", "first");
+  Put("b.dat", "second");
+  auto a = fs_.Open(dir_ / "a.dat", OpenMode::kRead);
+  ASSERT_TRUE(a.ok());
+  ASSERT_EQ(a.value->Close(), dos::kOk);
+  auto b = fs_.Open(dir_ / "b.dat", OpenMode::kRead);
+  ASSERT_TRUE(b.ok());
+  a.value.reset();
+  char buf[6];
+  auto r = b.value->ReadAt(0, buf, sizeof buf);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(std::string(buf, r.value), "second");
+}
+
 TEST_F(PosixFileSystemTest, LocksExcludeOtherProcesses) {
   Put("klasse.dia", std::string(3, '\0'));
   const std::uint64_t presence = 2147483647u - 7;  // station 7, far beyond the end of the file

@@ -1,0 +1,315 @@
+// Crash sweeps: every write point of the planner's changes (add, delete, edit, rebuild, rebuild
+// with the save file on another drive), in SaveModus and without, on a single station and with
+// /N, cut off by a crash of either kind:
+// - KillSweep: the station program is killed with SIGKILL right before its nth change to the
+//   files; everything it wrote stays (the page cache survives the process);
+// - PowerCutSweep: in this process, the fault-injecting file double crashes at the nth write and
+//   drops everything not committed, names too (FaultyFileSystem with UndoUnsyncedNames).
+// After each point the database is opened as the planner opens it and judged (crash_outcome.hpp):
+// it must pass the invariant check and hold the records as they were before the change or as
+// they are after it, never a mix. Each sweep prints its points and outcomes.
+//
+// The database holds TERMELLO_CRASH_RECORDS records (default 4, at least 3) and a free slot;
+// scripts/crash-sweep.sh runs the sweeps with larger ones.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "crash_child.hpp"
+#include "crash_file_systems.hpp"
+#include "crash_outcome.hpp"
+#include "isam_data_fixture.hpp"
+#include "platform/faulty_file_system.hpp"
+#include "platform/memory_file_system.hpp"
+#include "platform/test_directory.hpp"
+
+namespace termello::isam::crash {
+namespace {
+
+int Records() {
+  const char* v = std::getenv("TERMELLO_CRASH_RECORDS");
+  const int n = v != nullptr ? std::atoi(v) : 4;
+  return std::max(n, 3);
+}
+
+struct SweepCase {
+  Mode mode;
+  Change change;
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << NameOf(c.change) << ", " << c.mode.Name(); }
+
+std::vector<SweepCase> AllCases() {
+  std::vector<SweepCase> out;
+  for (bool save : {false, true})
+    for (bool novell : {false, true})
+      for (Change c : kChanges) out.push_back({{save, novell}, c});
+  return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info) {
+  const SweepCase& c = info.param;
+  std::string change = NameOf(c.change);
+  if (c.change == Change::kRebuildCopy) change = "rebuild_copy";
+  return std::string(c.mode.saveModus ? "SaveModus" : "Plain") + (c.mode.novell ? "_N_" : "_O_") + change;
+}
+
+std::string Title(const SweepCase& c, const char* kind) {
+  return std::string(kind) + ", " + NameOf(c.change) + ", " + c.mode.Name() + ", " + std::to_string(Records()) +
+         " records";
+}
+
+// The files of a database: name (relative to the working folder) and bytes.
+using Files = std::map<std::string, std::string>;
+
+// What a sweep compares with, made once per case: the files before the change, the records
+// before and after it.
+struct Baseline {
+  Files files;
+  Expected expected;
+  std::int32_t editedNumber = 0;
+};
+
+class SweepBase : public ::testing::TestWithParam<SweepCase> {
+ protected:
+  void SetUp() override {
+    platform::SetClock(&clock_);
+    platform::SetRandom(&random_);
+    SetStopHandler([] {});
+    SetDumpSink([](std::string_view) {});
+  }
+  void TearDown() override {
+    if (EngineStarted()) (void)EngineExit();  // a sweep that stopped half-way
+    platform::SetFiles(nullptr);
+    SetStopHandler({});
+    SetDumpSink({});
+    platform::SetClock(nullptr);
+    platform::SetRandom(nullptr);
+  }
+  const Mode& M() const { return GetParam().mode; }
+  Change C() const { return GetParam().change; }
+  std::string DataName() const { return DataNameFor(C()); }
+
+  // Makes the database on the current file system: Populate, then the records before.
+  void MakeDatabase(Baseline& b) {
+    ASSERT_EQ(StartEngine(M()), 0);
+    auto fb = OpenDatabase(M(), DataName(), [](std::string_view, std::uint8_t) { return true; });
+    ASSERT_NE(fb, nullptr);
+    ASSERT_EQ(Populate(*fb, Records()), 0);
+    ASSERT_EQ(fb->ReadRecord(kEditedSlot), 0);
+    b.editedNumber = GetLe32(fb->Record() + kNumberAt);
+    const DatabaseCheck c = CheckDatabase(*fb->FileLayer());
+    ASSERT_EQ(c.problem, "");
+    b.expected.before = c.records;
+    fb.reset();
+    ASSERT_EQ(EngineExit(), 0);
+  }
+  // The records after a change that ran through; the half edit where it is allowed.
+  void Finish(Baseline& b) {
+    const Inspection after = Inspect(M(), DataName());
+    ASSERT_TRUE(after.opened) << after.errorValue;
+    ASSERT_EQ(after.check.problem, "");
+    ASSERT_TRUE(after.asked.empty()) << Questions(after.asked);
+    b.expected.after = after.check.records;
+    if (C() == Change::kEdit && !M().saveModus) {
+      b.expected.halfEdit = b.expected.before;
+      b.expected.halfEdit.erase(b.editedNumber);
+    }
+    if (C() == Change::kRebuild || C() == Change::kRebuildCopy) EXPECT_EQ(b.expected.after, b.expected.before);
+    else EXPECT_NE(b.expected.after, b.expected.before);
+  }
+  void Report(const Tally& t, const char* kind) {
+    std::cout << t.Summary(Title(GetParam(), kind)) << std::endl;
+    RecordProperty("points", t.points);
+    RecordProperty("inconsistent", t.Of(Outcome::kInconsistent));
+    EXPECT_EQ(t.Of(Outcome::kInconsistent), 0) << t.Reasons();
+  }
+
+  isam::testing::StillClock clock_;
+  isam::testing::TopRandom random_;
+};
+
+// ---- the process killed: its writes stay -------------------------------------------------
+
+class KillSweep : public SweepBase {
+ protected:
+  void SetUp() override {
+    SweepBase::SetUp();
+    if (StationProgram().empty()) GTEST_SKIP() << "station program not found";
+    work_.emplace("crashkill");
+    dir_ = work_->path();
+    std::filesystem::create_directories(dir_ / kSaveFolder);
+    platform::SetFiles(&drives_);
+  }
+  void TearDown() override {
+    SweepBase::TearDown();
+    work_.reset();
+  }
+
+  Files Capture() const {
+    Files f;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+      if (!e.is_regular_file()) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      f[std::filesystem::relative(e.path(), dir_).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return f;
+  }
+  void Restore(const Files& files) const {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+      if (e.is_regular_file()) std::filesystem::remove(e.path());
+    for (const auto& [name, bytes] : files) std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Args(long n) const {
+    std::string change = NameOf(C());
+    if (C() == Change::kRebuildCopy) change = "copy";
+    return {"change", dir_.string(), change, M().saveModus ? "1" : "0", M().novell ? "1" : "0", std::to_string(n)};
+  }
+
+  std::optional<termello::testing::TestDirectory> work_;
+  std::filesystem::path dir_;
+  OtherDriveFileSystem drives_{platform::Files()};
+};
+
+TEST_P(KillSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
+  Baseline b;
+  MakeDatabase(b);
+  b.files = Capture();
+  long count = 0;
+  {
+    Station whole(Args(0));
+    const int st = whole.Wait();
+    ASSERT_TRUE(Station::Succeeded(st)) << "status " << st << ": " << whole.Output();
+    ASSERT_EQ(whole.Output().substr(0, 1), "C") << whole.Output();
+    count = std::stol(whole.Output().substr(1));
+  }
+  Finish(b);
+  Tally t;
+  for (long n = 1; n <= count; ++n) {
+    Restore(b.files);
+    Station s(Args(n));
+    const int st = s.Wait();
+    const std::string point = "kill before change " + std::to_string(n);
+    if (!Station::Killed(st)) {
+      t.Add(point, Outcome::kInconsistent, "not killed (status " + std::to_string(st) + ") " + s.Output());
+      continue;
+    }
+    const bool journal = JournalLeft(Read("klasse.DIA"));
+    std::string why;
+    t.Add(point, Judge(Inspect(M(), DataName()), journal, b.expected, why), why);
+  }
+  Report(t, "kill");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KillSweep, ::testing::ValuesIn(AllCases()), CaseName);
+
+// ---- the power cut: what was not committed is gone ---------------------------------------
+
+// One start of the machine: a volume in memory with the files laid out, "another drive", and the
+// fault-injecting double in front, installed as the process's file system.
+struct Machine {
+  platform::MemoryFileSystem memory;
+  OtherDriveFileSystem drives{memory};
+  platform::FaultyFileSystem faulty{drives};
+
+  explicit Machine(const Files& files) {
+    EXPECT_EQ(memory.MakeDirectory(std::string("/") + kSaveFolder), platform::dos::kOk);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(memory.WriteFile("/" + name, bytes), platform::dos::kOk);
+    faulty.UndoUnsyncedNames(true);
+    platform::SetFiles(&faulty);
+  }
+  ~Machine() { platform::SetFiles(nullptr); }
+  Files Capture() const {
+    Files f;
+    for (const std::string folder : {"", kSaveFolder}) {
+      auto list = memory.List("/" + folder);
+      if (!list.ok()) continue;
+      for (const auto& e : list.value) {
+        if (e.isDirectory) continue;
+        const std::string name = folder.empty() ? e.name : folder + "/" + e.name;
+        f[name] = memory.ReadFile("/" + name).value_or("");
+      }
+    }
+    return f;
+  }
+};
+
+class PowerCutSweep : public SweepBase {
+ protected:
+  // The change on a machine: the database opened, `arm` called, the change made and the
+  // fileblock closed and the engine ended, whatever happened. The writes it took.
+  std::uint64_t RunOn(Machine& m, const std::function<void()>& arm) {
+    EXPECT_EQ(StartEngine(M()), 0);
+    auto fb = OpenDatabase(M(), DataName(), [](std::string_view, std::uint8_t) { return false; });
+    EXPECT_NE(fb, nullptr);
+    if (fb == nullptr) return 0;
+    EXPECT_GE(fb->UsedRecs(), 0);
+    const std::uint64_t start = m.faulty.Writes();
+    arm();
+    const bool crashedBefore = m.faulty.Crashed();
+    const int v = MakeChange(*fb, C());
+    if (!m.faulty.Crashed() && !crashedBefore) {
+      EXPECT_EQ(v, 0);
+    }
+    fb.reset();
+    (void)EngineExit();  // after a crash the engine's end fails like everything else
+    return m.faulty.Writes() - start;
+  }
+};
+
+TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
+  Baseline b;
+  {
+    Machine first({});
+    MakeDatabase(b);
+    b.files = first.Capture();
+  }
+  std::uint64_t writes = 0;
+  Tally t;
+  {
+    Machine whole(b.files);
+    writes = RunOn(whole, [] {});
+    ASSERT_FALSE(whole.faulty.Crashed());
+    Finish(b);
+    // The power cut right after the change was closed. In single-station SaveModus a finished
+    // change is on the disk (the journal's rules); without SaveModus nothing promises that (the
+    // write unlock of a fileblock with Net writes the change without a commit), and stations on
+    // a network rely on the server keeping what was written.
+    whole.faulty.CrashNow();
+    whole.faulty.Restart();
+    const Inspection later = Inspect(M(), DataName());
+    std::string why;
+    t.Add("power cut after the close", Judge(later, false, b.expected, why), why);
+    if (M().saveModus && !M().novell) {
+      EXPECT_TRUE(later.check.records == b.expected.after) << "a finished change was lost in a power cut";
+    }
+  }
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    Machine m(b.files);
+    (void)RunOn(m, [&] { m.faulty.CrashAtWrite(n); });
+    const std::string point = "power cut at write " + std::to_string(n);
+    if (!m.faulty.Crashed()) {
+      t.Add(point, Outcome::kInconsistent, "the write was never made");
+      continue;
+    }
+    m.faulty.Restart();
+    const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
+    std::string why;
+    t.Add(point, Judge(Inspect(M(), DataName()), journal, b.expected, why), why);
+  }
+  Report(t, "power cut");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PowerCutSweep, ::testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
+}  // namespace termello::isam::crash
