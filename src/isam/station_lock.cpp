@@ -170,8 +170,12 @@ ErrorNumber ReleaseWriteLock(FileLayerBlock& fb) {
     const bool changed = !set.Empty();
     if (changed && !fb.saveModus) {
       if (fb.numberOfKeys > 0 && !ThePagebuffer().WriteBack(fb, false)) return ErrorState().errorNumber;
-      if (WriteDataHeader(fb, 0) != 0) return ErrorState().errorNumber;
-      fb.changed = false;
+      // Other stations read a DirtyFlag of 0 as complete files, which the server keeps. A single
+      // station commits nothing here: its flag stays 1 until the close has committed the files,
+      // so that a flag of 0 on its disk never stands over pages that did not get there.
+      const bool single = SingleUser(fb);
+      if (WriteDataHeader(fb, single ? 1 : 0) != 0) return ErrorState().errorNumber;
+      if (!single) fb.changed = false;
     }
     if (changed && Broadcast(fb, set) != 0) return ErrorState().errorNumber;
     nr.broadcastAll = false;

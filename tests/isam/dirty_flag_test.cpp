@@ -1,0 +1,39 @@
+// The DirtyFlag of a single station that works with Net (the planner's usual set-up): the end of
+// a write lock writes the changes but commits nothing, so its flag stays 1 until the close has
+// committed the files; a flag of 0 on disk over pages that never got there would hide the damage
+// from the next open.
+#include <gtest/gtest.h>
+
+#include "isam/data_file_format.hpp"
+#include "multi_station_fixture.hpp"
+
+namespace termello::isam::testing {
+namespace {
+
+using DirtyFlagTest = EngineTest;
+
+TEST_F(DirtyFlagTest, ASingleStationKeepsItsFlagUntilTheCloseCommitted) {
+  ASSERT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
+  OpenFlags f;
+  f.net = true;  // in NoNet: station 0, the locks always succeed
+  FileLayerBlock* fb = OpenFileBlock(kDb, f);
+  ASSERT_NE(fb, nullptr);
+  const std::string data = std::string(kDb) + ".DAT";
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+    std::int32_t slot = 0;
+    ASSERT_EQ(AddWithKeys(fb, MakeRecord(i, "N", "T"), slot), 0);
+    ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
+    EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 1) << "after change " << i;
+  }
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 0);
+  fb = OpenFileBlock(kDb, f);
+  ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+  EXPECT_TRUE(Describe(fb).problem.empty());
+  EXPECT_EQ(Describe(fb).records.size(), 3u);
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
