@@ -1,0 +1,111 @@
+// Printing in the real program with the printer set to a file: a new user enters grades, opens
+// the averages (F10), reads them and prints them; then prints the list sorted by date between two
+// dates (F6). The file receives one job per printout, in CP437 with CR LF line ends.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "planner_steps.hpp"
+#include "tmux_session.hpp"
+
+namespace termello::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An exam of subject line `fach` (Space steps through the list) on a date with a grade, weighted
+// once; the browser is up again afterwards.
+void ExamWithGrade(TmuxSession& s, int fach, const std::string& date, const std::string& grade,
+                   const std::string& themen) {
+  s.Keys({"F2"});
+  Answer(s, "Klausur anlegen ?", {"j"});
+  std::vector<std::string> k = Times(fach, "Space");
+  Add(k, {"Tab", "Tab"});  // Jahr-Nr. stays 1
+  Add(k, Typed(date));
+  Add(k, {"Tab"});
+  Add(k, Typed(grade));
+  Add(k, {"Tab"});
+  Add(k, Typed(themen));
+  Add(k, {"Tab", "Tab", "Space", "Tab", "Space", "Tab", "1", "Tab"});  // Test, einfach, 1 week
+  Add(k, Typed(grade));                                               // the grade wished for
+  Fill(s, "> NEU <", k);
+  Answer(s, "Noten-Ziel erreicht !", {"Escape"});  // shown when the record is stored
+  InBrowser(s);
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream b;
+  b << in.rdbuf();
+  return b.str();
+}
+
+class PrintingE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(dir_.ok());
+    printout_ = fs::path(dir_.path()) / "Ausdruck.prn";
+    // The tmux server of the session, and so the program, inherits the printer target.
+    ASSERT_EQ(::setenv("TERMELLO_PRINTER", printout_.c_str(), 1), 0);
+  }
+  void TearDown() override { ::unsetenv("TERMELLO_PRINTER"); }
+
+  WorkDir dir_;
+  fs::path printout_;
+};
+
+TEST_F(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
+  TmuxSession s(dir_.path(), "/O", 25);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
+  NewDatabase(s, "noten");
+  ExamWithGrade(s, 3, "15012027", "2.00", "Algebra");
+  ExamWithGrade(s, 3, "20022027", "3.00", "Geometrie");
+  ExamWithGrade(s, 6, "25012027", "1.50", "Zellen");
+
+  // The averages of year 1 on the screen, then on the printer.
+  s.Keys({"F10"});
+  Answer(s, "(1-9) >", {"Enter"});
+  ASSERT_TRUE(s.WaitFor("Gesamtschnitt:")) << s.Screen();
+  EXPECT_TRUE(s.WaitFor("=  2.50")) << s.Screen();  // Mathe: (2 + 3) / 2
+  EXPECT_TRUE(s.WaitFor("=  1.50")) << s.Screen();
+  s.Keys({"Enter"});
+  Answer(s, "Die Schnitte auf dem Drucker ausgeben ?", {"j"});
+  Answer(s, "initialisieren ?", {"n"});
+  InBrowser(s);
+  {
+    const std::string job = Slurp(printout_);
+    EXPECT_EQ(job.substr(0, 2), "\n\b") << "the ready test";
+    EXPECT_NE(job.find("Durchschnitte im Jahr-Nr. 1"), std::string::npos) << job;
+    EXPECT_NE(job.find("Gesamtschnitt:"), std::string::npos) << job;
+    EXPECT_NE(job.find("\r\n"), std::string::npos);
+    EXPECT_NE(job.find('\f'), std::string::npos);
+  }
+
+  // The list sorted by date from January to January 2027: the two January exams only.
+  const std::size_t before = Slurp(printout_).size();
+  s.Keys({"F6"});
+  Answer(s, "initialisieren ?", {"n"});
+  Answer(s, "Ausgabe auf dem Drucker ?", {"j"});
+  Answer(s, " Von ... ", Typed("2027.01.01"));
+  s.Keys({"Enter"});
+  Answer(s, " Bis ... ", Typed("2027.01.31"));
+  s.Keys({"Enter"});
+  Answer(s, "Querdruck", {"n"});
+  Answer(s, "Komprimierter Druck", {"n"});
+  InBrowser(s);
+  const std::string list = Slurp(printout_).substr(before);
+  EXPECT_NE(list.find("15.01.2027"), std::string::npos) << list;
+  EXPECT_NE(list.find("25.01.2027"), std::string::npos) << list;
+  EXPECT_EQ(list.find("20.02.2027"), std::string::npos) << list;
+  LeaveBrowser(s);
+  EndFromMenu(s);
+}
+
+}  // namespace
+}  // namespace termello::e2e
