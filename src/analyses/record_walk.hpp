@@ -1,8 +1,8 @@
 // RecordWalk: the analyses' walk over every record of the open appointment database in
-// record-number order. For n = 1 .. FileLen - 1 the record buffer is cleared and record n read;
-// a free slot (the engine reports the record as deleted) is skipped, any other read failure ends
-// the walk. The action sees each record read in the fileblock's record buffer and may end the
-// walk by answering false.
+// record-number order: each record in use is read into the fileblock's record buffer, a free slot
+// is skipped, any other read failure ends the walk. The action sees each record there and may end
+// the walk by answering false; it must not call the engine (the walk reads the data file in large
+// pieces under one read lock: a database of 9 999 records in a few reads, not 9 999).
 #pragma once
 
 #include "isam/fileblock.hpp"

@@ -35,6 +35,7 @@
 #include "isam/error_numbers.hpp"
 #include "isam/file_layer_block.hpp"
 #include "isam/rebuild.hpp"
+#include "platform/function_ref.hpp"
 #include "isam/retry_rule.hpp"
 #include "platform/heap_budget.hpp"
 
@@ -111,6 +112,11 @@ class Fileblock {
   [[nodiscard]] virtual int SearchAndRead(int key, std::string_view text);  // 0x4010
   [[nodiscard]] virtual int NextRecord(int key);                        // 0x4009
   [[nodiscard]] virtual int PrevRecord(int key);                        // 0x400a
+  // Every record in use, in slot order, into the record buffer (as ReadRecord would read it);
+  // `visit` gets its number after each and ends the walk by answering false. The file is read in
+  // large pieces under one read lock (VarRec: record by record), so `visit` must not call the
+  // engine. 0 or the error value of the first failing read.
+  [[nodiscard]] int ReadRecordsInOrder(platform::FunctionRef<bool(std::int32_t recordNumber)> visit);  // 0x3081
 
   std::int32_t FileLen();              // 0x3054, -1 on failure
   std::int32_t UsedRecs();             // 0x3036
@@ -175,6 +181,9 @@ class Fileblock {
   [[nodiscard]] int CheckDefinitions(Op& op);
   [[nodiscard]] int RebuildNow(Op& op);
   [[nodiscard]] int ReadInto(Op& op, std::int32_t n);
+  // The checks of a record read into readBuffer_ as record n: in use (1 free: nothing copied),
+  // numbered as added; then it is the current record in the record buffer.
+  [[nodiscard]] int AcceptRead(Op& op, std::int32_t n);
   [[nodiscard]] int Walk(Op& op, int key, bool forward, bool fromStart);
   [[nodiscard]] int WalkSlots(Op& op, std::int32_t from, int direction);
   std::string KeyText(int key);

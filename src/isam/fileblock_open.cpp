@@ -252,6 +252,11 @@ int Fileblock::ReadInto(Op& op, std::int32_t n) {
   // is an index entry that points nowhere.
   if (e == err::kRecordNumberRange || (e != 0 && ShowsDamage(e))) NoteDamage(*flb_);
   if (e != 0) return op.Fail(e, 0, n);
+  return AcceptRead(op, n);
+}
+
+int Fileblock::AcceptRead(Op& op, std::int32_t n) {
+  std::vector<std::uint8_t>& tmp = readBuffer_;
   if (const std::int32_t status = GetLe32(tmp.data()); status != 0) {
     // A fixed slot holds 0 or a chain link; continuation sections of VarRec carry other bytes.
     if (setup_.varRec || detail::StatusPossible(*flb_, status)) return op.Fail(oerr::kRecordDeleted, 0, n);

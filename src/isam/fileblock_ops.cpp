@@ -305,6 +305,18 @@ ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* 
   return OperationResult();
 }
 
+ErrorNumber GetRecs(FileLayerBlock* fb, std::int32_t first, std::int32_t count, std::uint8_t* buffer) {
+  if (EnterOperation(fb) != 0) return OperationResult();
+  ImplicitReadLock lock(*fb);
+  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  const FileDescriptor& d = fb->descriptors[0];
+  if (count < 1 || first < 1 || first > d.numberAllocated || count > d.numberAllocated - first + 1)
+    return ErrorState().Fail(err::kRecordNumberRange);
+  const auto length = static_cast<std::size_t>(d.recordLength) * static_cast<std::size_t>(count);
+  (void)ReadSlot(*fb, first, buffer, length);  // recorded in the error state
+  return OperationResult();
+}
+
 ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot) {
   if (EnterOperation(fb) != 0) return OperationResult();
   if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);

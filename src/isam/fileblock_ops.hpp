@@ -87,6 +87,10 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags);
 // The object layer's read: tolerates a record locked by another station (10205 then, bytes 4..
 // read and the status taken as 0). In `NoNet` no record is ever locked elsewhere.
 [[nodiscard]] ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
+// Reads `count` consecutive slots from `first` (all within 1..NumberAllocated, else 10135) in one
+// read: the walks over the whole file. Records another station has locked are read as they are
+// (their status bytes are 0: a locked record is in use).
+[[nodiscard]] ErrorNumber GetRecs(FileLayerBlock* fb, std::int32_t first, std::int32_t count, std::uint8_t* buffer);
 // Frees slot `slot` (1..NumberAllocated and in use, else 10135).
 [[nodiscard]] ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot);
 [[nodiscard]] ErrorNumber UsedRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberAllocated - NumberFree

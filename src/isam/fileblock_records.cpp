@@ -3,6 +3,7 @@
 // fileblock.hpp). Also the calls for fixed or variable-length records they share.
 #include "isam/fileblock.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock_operation.hpp"
+#include "isam/fileblock_damage.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/page_buffer.hpp"
 #include "isam/varrec.hpp"
@@ -299,6 +301,42 @@ int Fileblock::PrevRecord(int key) {
   }
   if (EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
   (void)Walk(op, key, false, current_ <= 0 || current_ != lastRead_);  // recorded in `op`
+  return op.Finish();
+}
+
+int Fileblock::ReadRecordsInOrder(platform::FunctionRef<bool(std::int32_t recordNumber)> visit) {
+  Op op(this, 0x3081, __builtin_return_address(0));
+  if (op.Refused() || EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
+  const std::int32_t last = flb_->descriptors[0].numberAllocated;
+  const std::size_t L = setup_.recordLength;
+  // A piece of about 64 KiB: one read instead of one per record.
+  const std::int32_t perPiece = setup_.varRec ? 1 : static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / L));
+  std::vector<std::uint8_t> piece(setup_.varRec ? 0 : static_cast<std::size_t>(perPiece) * L);
+  for (std::int32_t first = 1; first <= last; first += perPiece) {
+    const std::int32_t count = std::min(perPiece, last - first + 1);
+    if (!setup_.varRec) {
+      const ErrorNumber e = RunWithRetry(Policy(false), [&] { return GetRecs(flb_, first, count, piece.data()); });
+      if (e != 0) {
+        op.Fail(e, 0, first);
+        return op.Finish();
+      }
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t n = first + i;
+      if (setup_.varRec) {
+        const ErrorNumber e = RunWithRetry(Policy(false), [&] { return LoadRecord(n); });
+        if (e != 0 && e != err::kRecordLockedReadFrom4) {
+          op.Fail(e, 0, n);
+          return op.Finish();
+        }
+      } else {
+        std::memcpy(readBuffer_.data(), piece.data() + static_cast<std::size_t>(i) * L, L);
+      }
+      const std::int32_t status = GetLe32(readBuffer_.data());
+      if (status != 0 && (setup_.varRec || detail::StatusPossible(*flb_, status))) continue;  // free
+      if (AcceptRead(op, n) != 0 || !visit(n)) return op.Finish();
+    }
+  }
   return op.Finish();
 }
 

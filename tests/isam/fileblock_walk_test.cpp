@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "isam_data_fixture.hpp"
+#include "platform/faulty_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {
@@ -15,6 +16,11 @@ class FileblockWalkTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    Open();
+    // 400 names in a scrambled order: key 2 gets three levels.
+    for (int i = 0; i < 400; ++i) Add(Name((i * 151) % 400));
+  }
+  void Open() {
     FileblockSetup s;
     s.displayName = "Walk";
     s.dataName = "Walk";
@@ -27,8 +33,6 @@ class FileblockWalkTest : public EngineTest {
       ASSERT_EQ(fb_->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     ASSERT_EQ(fb_->SetAutoNumber(1, 4), 0);
     EXPECT_EQ(fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
-    // 400 names in a scrambled order: key 2 gets three levels.
-    for (int i = 0; i < 400; ++i) Add(Name((i * 151) % 400));
   }
   void TearDown() override {
     fb_.reset();
@@ -96,6 +100,46 @@ TEST_F(FileblockWalkTest, ChangesBetweenStepsAreFollowed) {
   for (int i = 399; i >= 0; --i) expected.push_back(Name(i));
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(fb_->UsedKeys(2), 400 + 39);
+}
+
+}  // namespace
+}  // namespace termello::isam::testing
+
+namespace termello::isam::testing {
+namespace {
+
+// The walk in slot order of the analyses: every record in use once, free slots left out, the
+// visitor able to stop it, and the data file read in a few large pieces (a read per record made
+// Info mode on 9 999 records 20 ms slower than the program's start).
+TEST_F(FileblockWalkTest, RecordsInSlotOrderComeInFewReadsWithoutTheFreeSlots) {
+  for (std::int32_t slot : {2, 3, 200}) {
+    ASSERT_EQ(fb_->ReadRecord(slot), 0);
+    ASSERT_EQ(fb_->DeleteRecord(0), 0);
+  }
+  platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
+  fb_.reset();
+  platform::SetFiles(&counting);
+  Open();
+  ASSERT_GE(fb_->FileLen(), 0);
+  const auto reads = counting.Reads();
+  std::vector<std::int32_t> seen;
+  EXPECT_EQ(fb_->ReadRecordsInOrder([&](std::int32_t n) {
+    EXPECT_EQ(GetLe32(fb_->Record()), 0);
+    EXPECT_EQ(fb_->CurrentRecord(), n);
+    seen.push_back(n);
+    return true;
+  }), 0);
+  EXPECT_LE(counting.Reads() - reads, 5u);
+  ASSERT_EQ(seen.size(), 397u);
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 4);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 200), 0);
+  int left = 3;
+  EXPECT_EQ(fb_->ReadRecordsInOrder([&](std::int32_t) { return --left > 0; }), 0);
+  EXPECT_EQ(left, 0);
+  fb_.reset();
+  platform::SetFiles(nullptr);
 }
 
 }  // namespace
