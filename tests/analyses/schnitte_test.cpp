@@ -1,12 +1,13 @@
 // The averages on a real appointment file: the numeric edge cases of the 6-byte-real roundings,
 // what never counts (invisible subjects, no grade, appointments, another year), a deleted record
-// in the middle, weight 0, the window's lines, the printout against its golden file and a printer
-// that fails while it is written.
+// in the middle, weight 0, the window's lines, the printout against its golden files (CP437 and
+// UTF-8) and a printer that fails while it is written.
 #include "analyses/schnitte.hpp"
 
 #include <gtest/gtest.h>
 
 #include "isam/object_errors.hpp"
+#include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/test_directory.hpp"
 #include "print_fixture.hpp"
@@ -134,6 +135,18 @@ TEST_F(SchnitteTest, ThePrintoutMatchesItsGoldenFile) {
   ASSERT_FALSE(printing::PreparePrinter(*p.env));
   EXPECT_TRUE(DruckeSchnitte(*p.env, SammleSchnitte(*fb_, 1, names_), names_, 1, "15.06.1996"));
   termello::testing::ExpectGolden(p.printer->bytes, "schnitte.prn");
+}
+
+// The UTF-8 form for a plain-text queue: rules and an umlaut of a subject name converted, and the
+// Deskjet initialisation the user asked for left out.
+TEST_F(SchnitteTest, TheUtf8PrintoutMatchesItsGoldenFile) {
+  names_.fach[5].assign(platform::Cp437("Französisch").str());
+  Add({{1, 2.0L, 1}, {1, 3.0L, 2}, {3, 1.0L, 1}, {5, 2.5L, 1}});
+  termello::testing::ScriptedPrinting p(true);
+  p.answers = {true};
+  ASSERT_FALSE(printing::PreparePrinter(*p.env));
+  EXPECT_TRUE(DruckeSchnitte(*p.env, SammleSchnitte(*fb_, 1, names_), names_, 1, "15.06.1996"));
+  termello::testing::ExpectGolden(p.printer->bytes, "schnitte_utf8.txt");
 }
 
 TEST_F(SchnitteTest, APrinterFailingDuringThePrintoutGivesItsHintAndClosesTheJob) {
