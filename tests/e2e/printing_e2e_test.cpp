@@ -44,14 +44,16 @@ std::string Slurp(const fs::path& p) {
   return b.str();
 }
 
-class PrintingE2eTest : public ::testing::Test {
+// The printer as a file, and as a command (a spooler) that writes the job to that file.
+class PrintingE2eTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok());
     printout_ = fs::path(dir_.path()) / "Ausdruck.prn";
+    const std::string target = GetParam() ? "|cat >> " + ShellQuote(printout_.string()) : printout_.string();
     // The tmux server of the session, and so the program, inherits the printer target.
-    ASSERT_EQ(::setenv("TERMELLO_PRINTER", printout_.c_str(), 1), 0);
+    ASSERT_EQ(::setenv("TERMELLO_PRINTER", target.c_str(), 1), 0);
   }
   void TearDown() override { ::unsetenv("TERMELLO_PRINTER"); }
 
@@ -59,7 +61,7 @@ class PrintingE2eTest : public ::testing::Test {
   fs::path printout_;
 };
 
-TEST_F(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
+TEST_P(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
   TmuxSession s(dir_.path(), "/O", 25);
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
@@ -106,6 +108,28 @@ TEST_F(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
   LeaveBrowser(s);
   EndFromMenu(s);
 }
+
+// A spooler that fails at once: the printer is not ready, the user gives up, nothing is printed.
+TEST(PrintingFailureE2eTest, AFailingTargetIsNotReadyAndThePrintoutCanBeGivenUp) {
+  if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+  WorkDir dir;
+  ASSERT_TRUE(dir.ok());
+  ASSERT_EQ(::setenv("TERMELLO_PRINTER", "|exit 1", 1), 0);
+  TmuxSession s(dir.path(), "/O", 25);
+  ::unsetenv("TERMELLO_PRINTER");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
+  NewDatabase(s, "noten");
+  s.Keys({"F6"});
+  Answer(s, "Drucker ist NICHT bereit !", {"Escape"});
+  Answer(s, "Ausdruck abbrechen ?", {"j"});
+  InBrowser(s);
+  LeaveBrowser(s);
+  EndFromMenu(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PrintingE2eTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Command" : "File"); });
 
 }  // namespace
 }  // namespace termello::e2e
