@@ -21,7 +21,7 @@ RetryKind RetryKindOf(std::uint8_t kind) {
     case 6: return {std::string(Cp437(" existiert nicht. Neuanlegen ?")), 22};
     case 7: return {std::string(Cp437(": Laufwerk nicht bereit. Noch einmal versuchen ?")), 24};
     // The help of a defective index: what the rebuild after the reset does, that no data is lost.
-    case 9: return {std::string(Cp437(": Dialogdatei defekt. Zurücksetzen ?")), 21};
+    case 9: return {std::string(Cp437(": Dialogdatei defekt. Zurücksetzen ?")), 69};
     default: return {std::string(Cp437(": undefinierter Fehler. Noch einmal versuchen ?")), 25};
   }
 }

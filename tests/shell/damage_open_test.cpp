@@ -150,7 +150,7 @@ TEST(DialogDefectiveQuestion, NamesTheCopyBesideTheDatabase) {
   EXPECT_EQ(platform::Cp437ToUtf8(RetryQuestionText("/HOME/PLAN/KLASSE", isam::question::kDialogDefective)),
             "^ /HOME/PLAN/KLASSE: Dialogdatei defekt. Zurücksetzen ?^^ Die alte Datei bleibt als "
             "KLASSE.DIA.defekt^ erhalten, der Index wird neu aufgebaut.");
-  EXPECT_EQ(RetryKindOf(isam::question::kDialogDefective).helpTopic, 21);
+  EXPECT_EQ(RetryKindOf(isam::question::kDialogDefective).helpTopic, 69);  // its own topic in Termello.hlp
 }
 
 }  // namespace
