@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "analyses/appointment_file_test.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,24 +30,13 @@ struct Klausur {
   bool termin = false;
 };
 
-class DiagrammTableTest : public ::testing::Test {
+class DiagrammTableTest : public termello::testing::AppointmentFileTest {
  protected:
   void SetUp() override {
     names_ = records::BuiltInNames();
     for (std::size_t f = 1; f < records::kNameCount; ++f) names_.farben[f] = 1;
     names_.farben[9] = 0;
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    fb_ = std::make_unique<isam::Fileblock>(records::TerminFileSetup("PLAN", "plan" + std::to_string(round_++)));
-    ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
-    (void)fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1);  // never asked here
-  }
-  void TearDown() override {
-    fb_.reset();
-    (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    AppointmentFileTest::SetUp();
   }
   void Add(const std::vector<Klausur>& tests) {
     for (const Klausur& n : tests) {
@@ -75,10 +66,7 @@ class DiagrammTableTest : public ::testing::Test {
     return s + "|" + std::to_string(b.naechster);
   }
 
-  termello::testing::TestDirectory dir_{"diagramm"};
-  int round_ = 0;  // each database its own files
   records::NamesTables names_;
-  std::unique_ptr<isam::Fileblock> fb_;
 };
 
 TEST_F(DiagrammTableTest, BlocksHoldTheUsedTestsSortedByGrade) {

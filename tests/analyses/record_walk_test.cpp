@@ -6,32 +6,14 @@
 
 #include <vector>
 
-#include "isam/object_errors.hpp"
-#include "platform/heap_budget.hpp"
-#include "platform/test_directory.hpp"
-#include "records/termin_file.hpp"
+#include "analyses/appointment_file_test.hpp"
 #include "records/termin_satz.hpp"
 
 namespace termello::analyses {
 namespace {
 
-class RecordWalkTest : public ::testing::Test {
+class RecordWalkTest : public termello::testing::AppointmentFileTest {
  protected:
-  void SetUp() override {
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    isam::FileblockSetup s = records::TerminFileSetup("PLAN", "plan");
-    fb_ = std::make_unique<isam::Fileblock>(s);
-    ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
-    (void)fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1);
-  }
-  void TearDown() override {
-    fb_.reset();
-    (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
-  }
   void Add(const char* themen) {
     records::TerminSatz t;
     t.SetDatum("01.02.2026");
@@ -49,9 +31,6 @@ class RecordWalkTest : public ::testing::Test {
               expected);
     return seen;
   }
-
-  termello::testing::TestDirectory dir_{"recordwalk"};
-  std::unique_ptr<isam::Fileblock> fb_;
 };
 
 TEST_F(RecordWalkTest, SeesEveryRecordInNumberOrderAndSkipsFreeSlots) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "analyses/appointment_file_test.hpp"
+
 #include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
@@ -26,23 +28,12 @@ struct Note {
   bool deleted = false;
 };
 
-class SchnitteTest : public ::testing::Test {
+class SchnitteTest : public termello::testing::AppointmentFileTest {
  protected:
   void SetUp() override {
     names_ = records::BuiltInNames();
     for (std::size_t f = 1; f < records::kNameCount; ++f) names_.farben[f] = 1;
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    fb_ = std::make_unique<isam::Fileblock>(records::TerminFileSetup("PLAN", "plan" + std::to_string(round_++)));
-    ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
-    (void)fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1);  // never asked here
-  }
-  void TearDown() override {
-    fb_.reset();
-    (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    AppointmentFileTest::SetUp();
   }
   void Add(const std::vector<Note>& notes) {
     for (const Note& n : notes) {
@@ -62,10 +53,7 @@ class SchnitteTest : public ::testing::Test {
     }
   }
 
-  termello::testing::TestDirectory dir_{"schnitte"};
-  int round_ = 0;  // each database its own files
   records::NamesTables names_;
-  std::unique_ptr<isam::Fileblock> fb_;
 };
 
 TEST_F(SchnitteTest, AveragesRoundAsTheStoredRealsDo) {

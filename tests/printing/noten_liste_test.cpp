@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "analyses/appointment_file_test.hpp"
+
 #include <cstdio>
 
 #include "platform/test_directory.hpp"
@@ -23,22 +25,11 @@ namespace {
 
 using termello::testing::ScriptedPrinting;
 
-class NotenListeTest : public ::testing::Test {
+class NotenListeTest : public termello::testing::AppointmentFileTest {
  protected:
   void SetUp() override {
     records::Names() = records::BuiltInNames();
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    fb_ = std::make_unique<isam::Fileblock>(records::TerminFileSetup("PLAN", "plan"));
-    ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
-    (void)fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1);  // never asked here
-  }
-  void TearDown() override {
-    fb_.reset();
-    (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    AppointmentFileTest::SetUp();
   }
   void Add(int fach, const char* datum, long double note, const char* themen = "Thema") {
     records::TerminSatz t;
@@ -79,8 +70,6 @@ class NotenListeTest : public ::testing::Test {
     return out;
   }
 
-  termello::testing::TestDirectory dir_{"notenliste"};
-  std::unique_ptr<isam::Fileblock> fb_;
 };
 
 TEST_F(NotenListeTest, BoundsSelectTheRecordsOfEachSortOrder) {
