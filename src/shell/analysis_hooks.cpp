@@ -3,13 +3,48 @@
 
 #include "analyses/aktuelle_termine_env.hpp"
 #include "analyses/aktuelle_termine_window.hpp"
+#include "analyses/diagramm_command.hpp"
 #include "shell/date_time_line.hpp"
+#include "shell/display_settings.hpp"
+#include "shell/input_boxes.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/open_database.hpp"
+#include "shell/option_file.hpp"
+#include "shell/printing_hooks.hpp"
+#include "shell/screen_mode.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/wait_windows.hpp"
+#include "toolkit/screen.hpp"
 
 namespace termello::shell {
+
+namespace {
+
+// The line mode (SetLineMode's n) of a recorded mode number.
+int LineModeOf(std::uint8_t modeNumber) { return modeNumber == 4 ? 3 : modeNumber; }
+
+// The taller lines the diagram wants: the terminal is asked to grow first, since most open
+// smaller than 80 x 30.
+bool SetDiagramLines(int lines) {
+  toolkit::Screen& s = toolkit::TheScreen();
+  if (platform::Terminal* t = s.Terminal()) (void)t->RequestSize(lines, toolkit::Screen::kColumns);  // the rows decide
+  SetLineMode(lines > 30 ? 3 : 2);
+  return s.Rows() >= lines;
+}
+
+analyses::DiagrammScreen DiagramScreen() {
+  analyses::DiagrammScreen screen;
+  screen.askNumber = [](std::string_view title, std::string_view bottom, std::string_view prompt,
+                        std::uint8_t def, int topic) { return AskNumber(0, title, bottom, prompt, def, topic); };
+  screen.openWaitWindow = OpenWaitWindow;
+  screen.closeWaitWindow = CloseWaitWindow;
+  screen.setLines = SetDiagramLines;
+  screen.restoreLines = [] { SetLineMode(LineModeOf(Display().PreviousScreenMode)); };
+  screen.waitKey = WaitForKey;
+  return screen;
+}
+
+}  // namespace
 
 void InstallAnalysesEnvironment() {
   analyses::AktuelleTermineEnvironment& env = analyses::AktuelleTermineEnv();
@@ -24,6 +59,9 @@ void InstallAnalysisHooks(records::BrowserHooks& hooks) {
   InstallAnalysesEnvironment();
   hooks.currentAppointments = [] {
     if (isam::Fileblock* fb = Database()) analyses::AktuelleTermine(*fb);
+  };
+  hooks.gradeDiagram = [] {
+    if (isam::Fileblock* fb = Database()) analyses::Diagramm(PrintEnv(), DiagramScreen(), *fb, Options().Kind());
   };
 }
 

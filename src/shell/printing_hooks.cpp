@@ -26,6 +26,8 @@ namespace {
 
 std::unique_ptr<printing::PrintEnvironment> thePrintEnv;
 
+}  // namespace
+
 printing::PrintEnvironment& PrintEnv() {
   if (!thePrintEnv) {
     thePrintEnv = std::make_unique<printing::PrintEnvironment>(printing::PrintEnvironment{
@@ -47,7 +49,6 @@ printing::PrintEnvironment& PrintEnv() {
   return *thePrintEnv;
 }
 
-// Waiting for a key: one key typed ahead is dropped, the clock line runs meanwhile.
 void WaitForKey() {
   toolkit::Screen& s = toolkit::TheScreen();
   s.ShowCursor(false);
@@ -62,6 +63,8 @@ void WaitForKey() {
   }
   s.ShowCursor(true);
 }
+
+namespace {
 
 analyses::SchnitteScreen AveragesScreen() {
   analyses::SchnitteScreen screen;

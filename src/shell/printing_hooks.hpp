@@ -2,10 +2,16 @@
 // opened.
 #pragma once
 
+#include "printing/print_env.hpp"
 #include "records/record_browser_env.hpp"
 
 namespace termello::shell {
 
 void InstallPrintingHooks(records::BrowserHooks& hooks);
+// The program's one print environment: the boxes as its dialogs, the printer channel on the
+// target that TERMELLO_PRINTER names.
+printing::PrintEnvironment& PrintEnv();
+// Waiting for a key: one key typed ahead is dropped, the clock line runs meanwhile.
+void WaitForKey();
 
 }  // namespace termello::shell

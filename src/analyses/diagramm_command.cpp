@@ -1,0 +1,96 @@
+// The grade diagram command (see diagramm_command.hpp).
+#include "analyses/diagramm_command.hpp"
+
+#include <cstdio>
+
+#include "analyses/diagramm_page.hpp"
+#include "analyses/diagramm_print.hpp"
+#include "analyses/diagramm_table.hpp"
+#include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "platform/terminal_notice.hpp"
+#include "printing/printer_control.hpp"
+#include "records/names_tables.hpp"
+#include "toolkit/colours.hpp"
+#include "toolkit/screen.hpp"
+
+namespace termello::analyses {
+
+namespace {
+
+constexpr int kFullScreenKind = 3;
+constexpr int kDiagramKind = 2;
+constexpr int kPages = 4;
+
+// The year answer; 0 when there is none to draw.
+std::uint8_t AskYear(const DiagrammScreen& screen) {
+  if (!screen.askNumber) return 0;
+  std::string answer = screen.askNumber(" > Diagramm < ", " Jahr-Nr. ", "(1-9) > ", 1, 50);
+  while (!answer.empty() && answer.back() == ' ') answer.pop_back();
+  long number = 0;
+  char rest = 0;
+  if (answer == "\\" || std::sscanf(answer.c_str(), "%ld%c", &number, &rest) != 1) return 0;
+  return static_cast<std::uint8_t>(number & 0xFF);
+}
+
+std::string Today() {
+  const platform::DateTime now = platform::TheClock().Now();
+  char today[16];
+  std::snprintf(today, sizeof today, "%02d.%02d.%04d", now.day, now.month, now.year);
+  return today;
+}
+
+// The window interior of the page, cell by cell with its attribute.
+void Show(const DiagrammBild& bild) {
+  toolkit::Screen& s = toolkit::TheScreen();
+  for (int row = 2; row <= bild.Zeilen() - 2; ++row)
+    for (int column = 2; column <= kDiagrammSpalten - 1; ++column)
+      s.WriteText(column, row, bild.Text(row).substr(static_cast<std::size_t>(column - 1), 1),
+                  bild.Attribut(row, column));
+  s.ShowCursor(false);
+  s.Present();
+}
+
+void Pages(printing::PrintEnvironment& env, const DiagrammScreen& screen, const DiagrammTabelle& t,
+           std::uint8_t jahr, bool ohneKurztests, int zeilen) {
+  const DiagrammFarben farben{toolkit::IsColourDisplay()};
+  const records::NamesTables& names = records::Names();
+  for (int p = 1; p <= kPages; ++p) {
+    const DiagrammSeite seite = BaueSeite(t, p, zeilen, ohneKurztests, names, farben);
+    if (!seite.gezeichnet) continue;
+    Show(seite.bild);
+    if (screen.waitKey) screen.waitKey();
+    if (!env.AskYesNo("^ Diagramm-Seite ausdrucken ?", false, 58)) continue;
+    if (printing::PreparePrinter(env)) continue;
+    // A failed write has shown its hint; the next page follows as after an abort.
+    (void)DruckeDiagrammSeite(env, seite.bild, jahr, p, GroessterNaechster(t), Today());
+  }
+}
+
+}  // namespace
+
+void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isam::Fileblock& fb,
+              const records::KindOptions& kind) {
+  if (kind.auswahl == 'N' && kind.vorgabe == 'T') return;
+  if (fb.FileLen() == 1) return;
+  const std::uint8_t jahr = AskYear(screen);
+  if (jahr == 0) return;
+  const bool ohneKurztests = !env.AskYesNo("^ Sollen auch Kurztests anzeigt werden ?", true, 57);
+  const DiagrammTabelle t = SammleDiagramm(fb, jahr, ohneKurztests, records::Names());
+  toolkit::Screen& s = toolkit::TheScreen();
+  const bool saved = screen.openWaitWindow &&
+                     screen.openWaitWindow(kFullScreenKind, 1, 1, s.Columns(), s.Rows(), "") == 0;
+  const int zeilen = DiagrammZeilen(t);
+  const bool tall = screen.setLines && screen.setLines(zeilen) && s.Rows() >= zeilen;
+  if (tall && screen.openWaitWindow &&
+      screen.openWaitWindow(kDiagramKind, 2, 2, kDiagrammSpalten - 1, s.Rows() - 2,
+                            platform::Cp437(" > Noten-Diagramm < ")) == 0) {
+    Pages(env, screen, t, jahr, ohneKurztests, s.Rows());
+    if (screen.closeWaitWindow) screen.closeWaitWindow(kDiagramKind);
+  }
+  if (screen.restoreLines) screen.restoreLines();
+  if (saved && screen.closeWaitWindow) screen.closeWaitWindow(kFullScreenKind);
+  if (!tall) env.ShowHint("^ " + platform::TooSmallNotice(zeilen));
+}
+
+}  // namespace termello::analyses
