@@ -40,6 +40,18 @@ std::string Today() {
   return today;
 }
 
+// The terminal's too-small notice as a hint box: one sentence a line, so that no line is wider
+// than the screen.
+std::string TooSmallHint(int zeilen) {
+  std::string hint = "^ ";
+  for (const char ch : platform::TooSmallNotice(zeilen)) {
+    hint += ch;
+    if (ch == ':' || ch == '.') hint += '^';
+  }
+  if (hint.back() == '^') hint.pop_back();
+  return hint;
+}
+
 // The window interior of the page, cell by cell with its attribute.
 void Show(const DiagrammBild& bild) {
   toolkit::Screen& s = toolkit::TheScreen();
@@ -90,7 +102,7 @@ void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isa
   }
   if (screen.restoreLines) screen.restoreLines();
   if (saved && screen.closeWaitWindow) screen.closeWaitWindow(kFullScreenKind);
-  if (!tall) env.ShowHint("^ " + platform::TooSmallNotice(zeilen));
+  if (!tall) env.ShowHint(TooSmallHint(zeilen));
 }
 
 }  // namespace termello::analyses

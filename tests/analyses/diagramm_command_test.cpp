@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,13 @@ TEST_F(DiagrammCommandTest, ATerminalTooSmallForTheLinesShowsNoPageButSaysHowLar
   EXPECT_EQ(closed_, (std::vector<int>{3}));
   ASSERT_EQ(print_.hints.size(), 1u);
   EXPECT_NE(platform::Cp437ToUtf8(print_.hints[0]).find("80 x 30"), std::string::npos) << print_.hints[0];
+  std::size_t longest = 0;
+  for (std::size_t from = 0, to = 0; from <= print_.hints[0].size(); from = to + 1) {
+    to = print_.hints[0].find('^', from);
+    if (to == std::string::npos) to = print_.hints[0].size();
+    longest = std::max(longest, to - from);
+  }
+  EXPECT_LE(longest, 70u) << "the hint box must fit the screen: " << print_.hints[0];
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
   EXPECT_EQ(toolkit::TheScreen().ReadText(1, 1, 18), "unter dem Diagramm");
 }
