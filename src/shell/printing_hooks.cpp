@@ -23,8 +23,8 @@
 namespace termello::shell {
 
 namespace {
-
 std::unique_ptr<printing::PrintEnvironment> thePrintEnv;
+}  // namespace
 
 printing::PrintEnvironment& PrintEnv() {
   if (!thePrintEnv) {
@@ -46,6 +46,8 @@ printing::PrintEnvironment& PrintEnv() {
   }
   return *thePrintEnv;
 }
+
+namespace {
 
 // Waiting for a key: one key typed ahead is dropped, the clock line runs meanwhile.
 void WaitForKey() {
