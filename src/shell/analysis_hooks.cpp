@@ -5,6 +5,7 @@
 #include "analyses/aktuelle_termine_window.hpp"
 #include "analyses/jahresuebersicht.hpp"
 #include "platform/cp437.hpp"
+#include "platform/terminal_notice.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/mouse_hidden.hpp"
@@ -53,6 +54,16 @@ std::string AskYear(int preset) {
 // SetLineMode's number of a recorded mode number (0, 1, 2, 4).
 int LineModeOf(std::uint8_t mode) { return mode == 4 ? 3 : mode; }
 
+// The terminal's own too-small notice, in lines the hint box can take.
+std::string TooSmallHint() {
+  std::string text = "^" + platform::TooSmallNotice(kOverviewRows + 1);
+  for (const std::string_view after : {std::string_view(":"), std::string_view("Zeichen.")}) {
+    const std::size_t at = text.find(after);
+    if (at != std::string::npos && at + after.size() < text.size()) text[at + after.size()] = '^';
+  }
+  return text;
+}
+
 // The overview needs 29 rows: a terminal that is smaller is asked to grow first.
 bool OpenOverview() {
   toolkit::Screen& s = toolkit::TheScreen();
@@ -62,6 +73,7 @@ bool OpenOverview() {
   if (s.Rows() < kOverviewRows) {
     SetLineMode(LineModeOf(Display().PreviousScreenMode));
     CloseWaitWindow(3);
+    ShowHint(0, TooSmallHint());
     return false;
   }
   if (OpenWaitWindow(2, 2, 2, 79, 28, platform::Cp437(" > Test-Termin-Jahresübersicht < ")) != 0) return true;

@@ -139,5 +139,25 @@ TEST_F(JahresuebersichtE2eTest, AnExamDayAndItsWeekOfPreparationAreMarkedAndPrin
   EndFromMenu(s);
 }
 
+// tmux does not grow on request: on 25 rows the overview is not drawn cut off, the user reads
+// how large the terminal must be and is back in the browser.
+TEST_F(JahresuebersichtE2eTest, ATerminalTooSmallForTheOverviewGetsTheNotice) {
+  TmuxSession s(dir_.path(), "/O", 25);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
+  NewDatabase(s, "klein");
+  Exam(s, 3, "10032027");
+  s.Keys({"M-F10"});
+  Answer(s, " > Jahr < ", {"Enter"});
+  Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"n"});
+  Answer(s, "mindestens 80 x 30 Zeichen.", {"Escape"});
+  ASSERT_TRUE(s.WaitForGone("mindestens 80 x 30 Zeichen.")) << s.Screen();
+  EXPECT_EQ(s.Screen().find("Kalender des"), std::string::npos) << s.Screen();
+  InBrowser(s);
+  EXPECT_FALSE(fs::exists(printout_));
+  LeaveBrowser(s);
+  EndFromMenu(s);
+}
+
 }  // namespace
 }  // namespace termello::e2e
