@@ -64,6 +64,12 @@ std::string TooSmallHint() {
   return text;
 }
 
+void CloseOverview() {
+  CloseWaitWindow(2);
+  SetLineMode(LineModeOf(Display().PreviousScreenMode));
+  CloseWaitWindow(3);
+}
+
 // The overview needs 29 rows: a terminal that is smaller is asked to grow first.
 bool OpenOverview() {
   toolkit::Screen& s = toolkit::TheScreen();
@@ -71,20 +77,15 @@ bool OpenOverview() {
   if (OpenWaitWindow(3, 1, 1, s.Columns(), s.Rows(), "") != 0) return false;
   SetLineMode(kThirtyLines);
   if (s.Rows() < kOverviewRows) {
-    SetLineMode(LineModeOf(Display().PreviousScreenMode));
-    CloseWaitWindow(3);
+    CloseOverview();
     ShowHint(0, TooSmallHint());
     return false;
   }
-  if (OpenWaitWindow(2, 2, 2, 79, 28, platform::Cp437(" > Test-Termin-Jahresübersicht < ")) != 0) return true;
-  s.Present();
+  if (OpenWaitWindow(2, 2, 2, 79, 28, platform::Cp437(" > Test-Termin-Jahresübersicht < ")) != 0) {
+    CloseOverview();
+    return false;
+  }
   return true;
-}
-
-void CloseOverview() {
-  CloseWaitWindow(2);
-  SetLineMode(LineModeOf(Display().PreviousScreenMode));
-  CloseWaitWindow(3);
 }
 
 // Until Esc, the date and time line kept current meanwhile.
