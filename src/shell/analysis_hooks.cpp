@@ -4,11 +4,13 @@
 #include "analyses/aktuelle_termine_env.hpp"
 #include "analyses/aktuelle_termine_window.hpp"
 #include "analyses/diagramm_command.hpp"
+#include "analyses/jahresuebersicht.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/open_database.hpp"
+#include "shell/overview_screen.hpp"
 #include "shell/option_file.hpp"
 #include "shell/printing_hooks.hpp"
 #include "shell/screen_mode.hpp"
@@ -62,6 +64,9 @@ void InstallAnalysisHooks(records::BrowserHooks& hooks) {
   };
   hooks.gradeDiagram = [] {
     if (isam::Fileblock* fb = Database()) analyses::Diagramm(PrintEnv(), DiagramScreen(), *fb, Options().Kind());
+  };
+  hooks.annualOverview = [] {
+    if (isam::Fileblock* fb = Database()) analyses::Jahresuebersicht(PrintEnv(), OverviewScreen(), *fb);
   };
 }
 

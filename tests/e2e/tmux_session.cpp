@@ -139,6 +139,8 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
 
 std::string TmuxSession::Screen() { return Tmux("capture-pane -p -t main", nullptr); }
 
+std::string TmuxSession::ScreenWithAttributes() { return Tmux("capture-pane -p -e -t main", nullptr); }
+
 std::vector<std::string> TmuxSession::Lines() {
   std::vector<std::string> lines;
   std::istringstream in(Screen());

@@ -55,6 +55,8 @@ class TmuxSession {
   void Keys(const std::vector<std::string>& keys);
   // The screen as text, one line per terminal row.
   std::string Screen();
+  // The pane with the escape sequences of its colours and attributes (tmux capture-pane -e).
+  std::string ScreenWithAttributes();
   std::vector<std::string> Lines();
   // Polls until the screen holds text (or stops holding it); false after the timeout.
   bool WaitFor(const std::string& text, int timeoutMs = 20000);

@@ -1,0 +1,68 @@
+// The annual test overview (see jahresuebersicht.hpp).
+#include "analyses/jahresuebersicht.hpp"
+
+#include <cstdio>
+
+#include "analyses/jahresuebersicht_legend.hpp"
+#include "analyses/jahresuebersicht_table.hpp"
+#include "analyses/kalender_print.hpp"
+#include "analyses/kalender_screen.hpp"
+#include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "printing/printer_control.hpp"
+#include "records/names_tables.hpp"
+#include "toolkit/colours.hpp"
+
+namespace termello::analyses {
+
+namespace {
+
+// The period question's answer, asked once per run of the overview and kept for the next one.
+bool zeitraumMarkieren = false;
+
+toolkit::Date Today() {
+  const platform::DateTime now = platform::TheClock().Now();
+  return {now.day, now.month, now.year};
+}
+
+}  // namespace
+
+bool ZeitraumMarkieren() { return zeitraumMarkieren; }
+void SetZeitraumMarkieren(bool on) { zeitraumMarkieren = on; }
+
+int OverviewYear(std::string_view answer) {
+  const std::string text(answer);
+  int year = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d %c", &year, &rest) != 1) return 0;
+  return year >= kFirstYear && year <= kLastYear ? year : 0;
+}
+
+bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& table, std::string_view today) {
+  PrintCalendar(env.channel, table, today);
+  PrintLegend(env.channel, records::Names());
+  return printing::FinishPrintout(env);
+}
+
+void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb) {
+  if (fb.FileLen() == 1 || !screen.askYear) return;
+  const toolkit::Date today = Today();
+  const int year = OverviewYear(screen.askYear(today.year));
+  if (year == 0) return;
+  const bool colour = toolkit::IsColourDisplay();
+  if (colour) SetZeitraumMarkieren(env.AskYesNo(platform::Cp437("^ Lern-/Warn-Zeitraum kennzeichnen ?"), false, 56));
+  DayTable table = MakeDayTable(year);
+  if (!screen.open || !screen.open()) return;
+  // A read failure has shown the engine's message; the days read so far are shown.
+  (void)FillDayTable(table, fb, records::Names(), {ZeitraumMarkieren(), !colour});
+  ShowCalendar(table, today);
+  ShowLegend(records::Names());
+  if (screen.run) screen.run();
+  if (screen.close) screen.close();
+  if (!env.AskYesNo(platform::Cp437("^ Jahresübersicht auf dem Drucker ausgeben ?^"), true, 55)) return;
+  if (printing::PreparePrinter(env)) return;
+  printing::AskPrintLayout(env);
+  (void)DruckeJahresuebersicht(env, table, toolkit::FormatDate(today));  // a failure has shown its hint
+}
+
+}  // namespace termello::analyses

@@ -1,0 +1,39 @@
+// The annual overview's DayTable: every test day in the colour of its subject line with the test
+// type as background, and on request the learning or warning period before each test shaded.
+//
+// Contract:
+// - VisibleNumber(names, f) is f minus the lines 1..f whose colour is "Unsichtbar" (0); the
+//   legend and the printed markers number the subjects by it.
+// - MarkTestDay(table, day, attr, mark, weeks, periods): nothing for attr 0 or a day the table
+//   does not hold. Otherwise the day takes attr (shown and, as farbAttribut, printed) and mark; a
+//   later call for the same day overwrites. With periods, the up to 7 × weeks days before it
+//   that are still plain become kPeriodDay; test days keep their colour, 1 January has no period.
+// - MarkRecord marks one record: its Datum, the FarbAttribut of its Farbe's line colour with its
+//   TestTyp, its Zeitraum. A Datum that is no valid date marks nothing.
+// - FillDayTable builds the year's table from every record of the file (exams and appointments
+//   alike) and, for a monochrome display, maps the shown attributes, keeping farbAttribut.
+#pragma once
+
+#include <cstdint>
+
+#include "analyses/kalender_day_table.hpp"
+#include "isam/fileblock.hpp"
+#include "records/names_tables.hpp"
+#include "records/termin_satz.hpp"
+
+namespace termello::analyses {
+
+struct OverviewMarking {
+  bool periods = false;  // ZeitraumMarkieren (never on a monochrome display)
+  bool mono = false;
+};
+
+int VisibleNumber(const records::NamesTables& names, int line);
+void MarkTestDay(DayTable& table, std::int32_t day, std::uint8_t attr, std::uint8_t mark, int weeks, bool periods);
+void MarkRecord(DayTable& table, const records::TerminSatz& t, const records::NamesTables& names, bool periods);
+void MapDayTableToMono(DayTable& table);
+// False when the walk over the records ended on a read failure (the table holds what was read).
+[[nodiscard]] bool FillDayTable(DayTable& table, isam::Fileblock& fb, const records::NamesTables& names,
+                                OverviewMarking marking);
+
+}  // namespace termello::analyses

@@ -1,0 +1,111 @@
+// The annual overview's screen (see overview_screen.hpp).
+#include "shell/overview_screen.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/terminal_notice.hpp"
+#include "shell/display_settings.hpp"
+#include "shell/input_boxes.hpp"
+#include "shell/mouse_hidden.hpp"
+#include "shell/printing_hooks.hpp"
+#include "shell/screen_mode.hpp"
+#include "toolkit/entry_screen.hpp"
+#include "toolkit/picture.hpp"
+#include "toolkit/screen.hpp"
+#include "toolkit/status.hpp"
+#include "shell/date_time_line.hpp"
+#include "shell/message_boxes.hpp"
+#include "shell/open_database.hpp"
+#include "shell/shell_globals.hpp"
+#include "shell/wait_windows.hpp"
+
+
+namespace termello::shell {
+
+namespace {
+
+constexpr int kOverviewRows = 29;
+constexpr int kThirtyLines = 2;  // SetLineMode's number of the 30-line mode
+
+// The year box: a small entry screen in the middle of the screen, the year field preset.
+std::string AskYear(int preset) {
+  MouseHidden mouse;
+  const toolkit::Screen& s = toolkit::TheScreen();
+  const int t = (s.Rows() - 2) / 2;
+  toolkit::EntryScreen box;
+  if (box.Init({33, t, s.Columns() - 33, s.Rows() - t}, toolkit::kDoubleFrame) != toolkit::status::kOk) return "\\";
+  box.SetHeader(" > Jahr < ");
+  InstallHooks(box.Commands(), false);
+  box.Commands().helpProc = nullptr;
+  box.errorProc = FieldErrorHint;
+  if (!AddEnterAsDone(box)) return "\\";
+  box.AddText(5, 2, ">");
+  std::string year = std::to_string(preset);
+  box.AddString(7, 2, "", 7, 2, year, toolkit::Picture("yyyy"), 0);
+  box.Draw();
+  for (;;) {
+    const int cmd = box.Run();
+    if (cmd == toolkit::kCmdQuit) return "\\";
+    if (cmd == toolkit::kCmdDone) return year;
+  }
+}
+
+// SetLineMode's number of a recorded mode number (0, 1, 2, 4).
+int LineModeOf(std::uint8_t mode) { return mode == 4 ? 3 : mode; }
+
+// The terminal's own too-small notice, in lines the hint box can take.
+std::string TooSmallHint() {
+  std::string text = "^" + platform::TooSmallNotice(kOverviewRows + 1);
+  for (const std::string_view after : {std::string_view(":"), std::string_view("Zeichen.")}) {
+    const std::size_t at = text.find(after);
+    if (at != std::string::npos && at + after.size() < text.size()) text[at + after.size()] = '^';
+  }
+  return text;
+}
+
+void CloseOverview() {
+  CloseWaitWindow(2);
+  SetLineMode(LineModeOf(Display().PreviousScreenMode));
+  CloseWaitWindow(3);
+}
+
+// The overview needs 29 rows: a terminal that is smaller is asked to grow first.
+bool OpenOverview() {
+  toolkit::Screen& s = toolkit::TheScreen();
+  if (platform::Terminal* term = s.Terminal()) (void)term->RequestSize(kOverviewRows + 1, s.Columns());
+  if (OpenWaitWindow(3, 1, 1, s.Columns(), s.Rows(), "") != 0) return false;
+  SetLineMode(kThirtyLines);
+  if (s.Rows() < kOverviewRows) {
+    CloseOverview();
+    ShowHint(0, TooSmallHint());
+    return false;
+  }
+  if (OpenWaitWindow(2, 2, 2, 79, 28, platform::Cp437(" > Test-Termin-Jahresübersicht < ")) != 0) {
+    CloseOverview();
+    return false;
+  }
+  return true;
+}
+
+// Until Esc, the date and time line kept current meanwhile.
+void RunOverview() {
+  toolkit::TheScreen().Present();
+  const toolkit::IdleHooks hooks = ProgramHooks();
+  for (;;) {
+    const toolkit::InputEvent ev = toolkit::Input().ReadEvent(hooks);
+    if (ev.kind == platform::EventKind::kKey && (ev.key & 0xFF) == 0x1B) return;
+  }
+}
+
+}  // namespace
+
+analyses::OverviewScreen OverviewScreen() {
+  analyses::OverviewScreen screen;
+  screen.askYear = AskYear;
+  screen.open = OpenOverview;
+  screen.run = RunOverview;
+  screen.close = CloseOverview;
+  return screen;
+}
+
+
+}  // namespace termello::shell

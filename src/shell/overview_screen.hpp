@@ -1,0 +1,11 @@
+// The screen side of the annual test overview: the year box, the 30-line screen it is shown on
+// (a terminal that is smaller is asked to grow, else the too-small hint), the wait for Esc.
+#pragma once
+
+#include "analyses/jahresuebersicht.hpp"
+
+namespace termello::shell {
+
+analyses::OverviewScreen OverviewScreen();
+
+}  // namespace termello::shell
