@@ -53,7 +53,7 @@ int RunForScript(const std::string& dir, const std::string& args) {
   const std::string binary = BinaryDir() + "/src/shell/TERMELLO";
   return RunCommand("cd " + ShellQuote(dir) +
                     " && export ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-                    " && faketime '2026-12-22 09:05:03' " + ShellQuote(binary) + " " + args +
+                    " && " + AtFixedDate() + ShellQuote(binary) + " " + args +
                     " > out.txt 2> err.txt < /dev/null");
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -101,14 +102,22 @@ WorkDir::WorkDir() {
   ok_ = RunCommand(cmd) == 0;
 }
 
+std::string AtFixedDate() {
+  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (std::filesystem::exists(lib))
+      return "FAKETIME='@2026-12-22 09:05:03' LD_PRELOAD=" + ShellQuote(lib) + "${LD_PRELOAD:+:$LD_PRELOAD} ";
+  }
+  return "faketime '2026-12-22 09:05:03' ";
+}
+
 TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int rows) : dir_(dir) {
   socket_ = socketDir_ / "server";
   const std::string binary = BinaryDir() + "/src/shell/TERMELLO";
   // The program's end is recorded by the wrapper: exit code and the terminal modes it left.
-  // faketime preloads itself; a sanitizer build must not insist on coming first.
+  // The fake clock is preloaded; a sanitizer build must not insist on coming first.
   const std::string script = "cd " + ShellQuote(dir) +
                              " && export ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-                             " && faketime '2026-12-22 09:05:03' " +
+                             " && " + AtFixedDate() +
                              ShellQuote(binary) + " " + args +
                              "; echo $? > .e2e-exit; stty -a > .e2e-stty 2>&1;"
                              " echo PROGRAM-ENDED; exec sleep 600";

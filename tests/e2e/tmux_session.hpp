@@ -22,6 +22,11 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 std::string ShellQuote(const std::string& s);
 // The whole contents of a file ("" when it cannot be read).
 std::string FileContents(const std::string& path);
+// The shell words that run a program at the tests' fixed date (22.12.2026, 09:05:03, the clock
+// running on from there). The library is preloaded directly where it can be found: the faketime
+// wrapper keeps a semaphore per process id in /dev/shm, a wrapper killed with its tmux server
+// leaves it behind, and a later wrapper with the same process id then fails to start.
+std::string AtFixedDate();
 // Why the end-to-end tests cannot run here: outside CTest, or without tmux or faketime ("" when
 // they can).
 std::string WhyNotRunnable();
