@@ -141,13 +141,13 @@ bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view conse
   return !refused;
 }
 
-StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntrySpec& spec, bool edit) {
+StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenSetup& screen, bool edit) {
   StoreResult result;
   Loaded old;
   if (edit) old.Take(fb);
   bool fromCaller = edit;
   for (;;) {
-    if (RunRecordEntry(fromCaller, t, spec.title, spec.readOnly, false, spec.defaultDate) != 1) return result;
+    if (RunRecordEntry(fromCaller, t, screen.title, screen.readOnly, false, screen.defaultDate) != 1) return result;
     fromCaller = true;  // from now on the record typed stays on the screen
     const bool replace = old.Present() && !EnvAskYesNo(kCopyQuestion, false, kCopyTopic);
     // Replacing a record never raises the highest number.

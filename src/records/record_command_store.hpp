@@ -32,7 +32,9 @@ namespace termello::records::detail {
 TerminSatz& BrowserWork();
 TerminSatz& CalendarWork();
 
-struct EntrySpec {
+// What the entry screen shows: its title, whether the record may be changed, the date it starts
+// from for a new record.
+struct EntryScreenSetup {
   std::string_view title;
   bool readOnly = false;
   std::string_view defaultDate;
@@ -46,7 +48,7 @@ struct StoreResult {
 // The entry screen over `t` and the store of each acceptance, until something is stored or the
 // user gives up. `edit`: `t` was loaded from the record in the engine's buffer, which is the
 // fileblock's current record; each acceptance asks "^ Datensatz KOPIEREN ? " (Nein: replace).
-[[nodiscard]] StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntrySpec& spec, bool edit);
+[[nodiscard]] StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenSetup& screen, bool edit);
 
 // The search (record_command_search.cpp).
 void Search(BrowserSession& session);
