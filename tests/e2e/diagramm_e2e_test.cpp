@@ -17,31 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An exam of subject line `fach` on a date with a grade and the same planned grade.
-void ExamWithGrade(TmuxSession& s, int fach, const std::string& date, const std::string& grade) {
-  s.Keys({"F2"});
-  Answer(s, "Klausur anlegen ?", {"j"});
-  std::vector<std::string> k = Times(fach, "Space");
-  Add(k, {"Tab", "Tab"});  // Jahr-Nr. stays 1
-  Add(k, Typed(date));
-  Add(k, {"Tab"});
-  Add(k, Typed(grade));
-  Add(k, {"Tab"});
-  Add(k, Typed("Stoff"));
-  Add(k, {"Tab", "Tab", "Space", "Tab", "Space", "Tab", "1", "Tab"});  // Test, einfach, 1 week
-  Add(k, Typed(grade));
-  Fill(s, "> NEU <", k);
-  Answer(s, "Noten-Ziel erreicht !", {"Escape"});
-  InBrowser(s);
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream b;
-  b << in.rdbuf();
-  return b.str();
-}
-
 TEST(DiagrammE2eTest, ANewUserSeesAndPrintsTheGradeDiagramOnThirtyLines) {
   if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
   WorkDir dir;
@@ -75,7 +50,7 @@ TEST(DiagrammE2eTest, ANewUserSeesAndPrintsTheGradeDiagramOnThirtyLines) {
   s.Keys({"Enter"});
   Answer(s, "Diagramm-Seite ausdrucken ?", {"n"});
   InBrowser(s);
-  const std::string job = Slurp(printout);
+  const std::string job = FileContents(printout.string());
   EXPECT_NE(job.find("Diagramm f\x81r Jahr-Nr. 1   Seite 1"), std::string::npos) << job;
   EXPECT_EQ(job.find("Seite 2"), std::string::npos) << job;
   LeaveBrowser(s);

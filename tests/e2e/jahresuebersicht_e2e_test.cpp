@@ -19,24 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An exam of the subject `fach` steps down the list (3: Mathe) on a date, weighted once, one week of preparation.
-void Exam(TmuxSession& s, int fach, const std::string& date) {
-  s.Keys({"F2"});
-  Answer(s, "Klausur anlegen ?", {"j"});
-  std::vector<std::string> k = Times(fach, "Space");
-  Add(k, {"Tab", "Tab"});
-  Add(k, Typed(date));
-  Add(k, {"Tab"});
-  Add(k, Typed("2.00"));
-  Add(k, {"Tab"});
-  Add(k, Typed("Algebra"));
-  Add(k, {"Tab", "Tab", "Space", "Tab", "Space", "Tab", "1", "Tab"});  // Test, einfach, 1 week
-  Add(k, Typed("2.00"));
-  Fill(s, "> NEU <", k);
-  Answer(s, "Noten-Ziel erreicht !", {"Escape"});
-  InBrowser(s);
-}
-
 struct Cell {
   std::string text;   // one character, UTF-8
   std::string style;  // the escape sequences that set its colours since the last reset
@@ -70,13 +52,6 @@ std::vector<std::string> Rows(const std::string& capture) {
   return rows;
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream b;
-  b << in.rdbuf();
-  return b.str();
-}
-
 class JahresuebersichtE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,7 +71,7 @@ TEST_F(JahresuebersichtE2eTest, AnExamDayAndItsWeekOfPreparationAreMarkedAndPrin
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   NewDatabase(s, "jahr");
-  Exam(s, 3, "10032027");
+  ExamWithGrade(s, 3, "10032027", "2.00", "Algebra");
 
   s.Keys({"M-F10"});
   Answer(s, " > Jahr < ", Typed("2027"));
@@ -130,7 +105,7 @@ TEST_F(JahresuebersichtE2eTest, AnExamDayAndItsWeekOfPreparationAreMarkedAndPrin
   Answer(s, "Querdruck", {"n"});
   Answer(s, "Komprimierter Druck", {"n"});
   InBrowser(s);
-  const std::string job = Slurp(printout_);
+  const std::string job = FileContents(printout_.string());
   EXPECT_NE(job.find("Test-Termine des Jahres 2027"), std::string::npos) << job;
   EXPECT_NE(job.find("10*3"), std::string::npos) << job;
   EXPECT_NE(job.find("* = Test"), std::string::npos) << job;
@@ -146,7 +121,7 @@ TEST_F(JahresuebersichtE2eTest, ATerminalTooSmallForTheOverviewGetsTheNotice) {
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   NewDatabase(s, "klein");
-  Exam(s, 3, "10032027");
+  ExamWithGrade(s, 3, "10032027", "2.00", "Algebra");
   s.Keys({"M-F10"});
   Answer(s, " > Jahr < ", {"Enter"});
   Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"n"});

@@ -57,6 +57,27 @@ inline void InBrowser(TmuxSession& s) {
   ASSERT_TRUE(s.WaitFor("Sortiert nach")) << s.Screen();
 }
 
+// An exam of subject line `fach` (Space steps through the list) on a date with a grade and the
+// same planned grade, weighted once with one week of preparation; the grade-goal message that
+// its storing shows is closed, and the browser is up again.
+inline void ExamWithGrade(TmuxSession& s, int fach, const std::string& date, const std::string& grade,
+                          const std::string& themen = "Stoff") {
+  s.Keys({"F2"});
+  Answer(s, "Klausur anlegen ?", {"j"});
+  std::vector<std::string> k = Times(fach, "Space");
+  Add(k, {"Tab", "Tab"});  // Jahr-Nr. stays 1
+  Add(k, Typed(date));
+  Add(k, {"Tab"});
+  Add(k, Typed(grade));
+  Add(k, {"Tab"});
+  Add(k, Typed(themen));
+  Add(k, {"Tab", "Tab", "Space", "Tab", "Space", "Tab", "1", "Tab"});  // Test, einfach, 1 week
+  Add(k, Typed(grade));                                               // the grade wished for
+  Fill(s, "> NEU <", k);
+  Answer(s, "Noten-Ziel erreicht !", {"Escape"});
+  InBrowser(s);
+}
+
 // A new database NAME with both kinds, exams first, without SaveModus: the record browser is up.
 inline void NewDatabase(TmuxSession& s, const std::string& name) {
   s.Keys({"D", "Enter"});

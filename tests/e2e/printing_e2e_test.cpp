@@ -17,33 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An exam of subject line `fach` (Space steps through the list) on a date with a grade, weighted
-// once; the browser is up again afterwards.
-void ExamWithGrade(TmuxSession& s, int fach, const std::string& date, const std::string& grade,
-                   const std::string& themen) {
-  s.Keys({"F2"});
-  Answer(s, "Klausur anlegen ?", {"j"});
-  std::vector<std::string> k = Times(fach, "Space");
-  Add(k, {"Tab", "Tab"});  // Jahr-Nr. stays 1
-  Add(k, Typed(date));
-  Add(k, {"Tab"});
-  Add(k, Typed(grade));
-  Add(k, {"Tab"});
-  Add(k, Typed(themen));
-  Add(k, {"Tab", "Tab", "Space", "Tab", "Space", "Tab", "1", "Tab"});  // Test, einfach, 1 week
-  Add(k, Typed(grade));                                               // the grade wished for
-  Fill(s, "> NEU <", k);
-  Answer(s, "Noten-Ziel erreicht !", {"Escape"});  // shown when the record is stored
-  InBrowser(s);
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream b;
-  b << in.rdbuf();
-  return b.str();
-}
-
 // The printer as a file, and as a command (a spooler) that writes the job to that file.
 class PrintingE2eTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -81,7 +54,7 @@ TEST_P(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
   Answer(s, "initialisieren ?", {"n"});
   InBrowser(s);
   {
-    const std::string job = Slurp(printout_);
+    const std::string job = FileContents(printout_.string());
     EXPECT_EQ(job.substr(0, 2), "\n\b") << "the ready test";
     EXPECT_NE(job.find("Durchschnitte im Jahr-Nr. 1"), std::string::npos) << job;
     EXPECT_NE(job.find("Gesamtschnitt:"), std::string::npos) << job;
@@ -90,7 +63,7 @@ TEST_P(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
   }
 
   // The list sorted by date from January to January 2027: the two January exams only.
-  const std::size_t before = Slurp(printout_).size();
+  const std::size_t before = FileContents(printout_.string()).size();
   s.Keys({"F6"});
   Answer(s, "initialisieren ?", {"n"});
   Answer(s, "Ausgabe auf dem Drucker ?", {"j"});
@@ -101,7 +74,7 @@ TEST_P(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
   Answer(s, "Querdruck", {"n"});
   Answer(s, "Komprimierter Druck", {"n"});
   InBrowser(s);
-  const std::string list = Slurp(printout_).substr(before);
+  const std::string list = FileContents(printout_.string()).substr(before);
   EXPECT_NE(list.find("15.01.2027"), std::string::npos) << list;
   EXPECT_NE(list.find("25.01.2027"), std::string::npos) << list;
   EXPECT_EQ(list.find("20.02.2027"), std::string::npos) << list;
