@@ -17,22 +17,13 @@
 #include "isam/net_record.hpp"
 #include "isam/object_errors.hpp"
 #include "isam/rebuild.hpp"
+#include "crash_child.hpp"
 #include "multi_station_fixture.hpp"
 
 namespace termello::isam::testing {
 namespace {
 
-std::string StationProgram() {
-  if (const char* bin = std::getenv("TERMELLO_BINARY_DIR"); bin != nullptr) {
-    const std::string p = std::string(bin) + "/tests/isam/station";
-    if (::access(p.c_str(), X_OK) == 0) return p;
-  }
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  self[n] = '\0';
-  return std::filesystem::path(self).parent_path() / "station";
-}
+using crash::StationProgram;  // the station program beside the test program
 
 // A child station with a pipe to its standard input and one from its standard output.
 class Child {
