@@ -10,6 +10,7 @@
 
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
+#include "isam/page_buffer.hpp"
 #include "platform/file_system.hpp"
 
 namespace termello::isam {
@@ -125,6 +126,12 @@ int EngineExit() {
 }
 
 bool EngineStarted() { return TheEngine().started; }
+std::uint8_t EngineNetMode() { return TheEngine().started ? FileLayerNetMode() : 0; }
+std::uint32_t EnginePageBuffers() {
+  // The frames are all taken at the start and kept to the end, so their count is the figure.
+  if (!TheEngine().started) return 0;
+  return static_cast<std::uint32_t>(std::min(ThePagebuffer().FrameCount(), 0xFFFF));
+}
 void SetEngineRetryQuestion(RetryQuestion question) { TheEngine().question = std::move(question); }
 int ErrorValue() { return TheErrorList().Value(); }
 

@@ -55,6 +55,12 @@ inline constexpr std::string_view kEngineVersion = "05.40";
 // Engine end (0x60): refused while a Fileblock exists (28724).
 [[nodiscard]] int EngineExit();
 bool EngineStarted();
+// What the engine start left, for the status window; both 0 while the engine is not started.
+// The network mode it runs in (0 NoNet, 1 Novell, 2 MsNet).
+std::uint8_t EngineNetMode();
+// The page-buffer figure of the start: frames in the heap in the low word, frames in expanded
+// memory in the high word (always 0: the buffer lives on the heap).
+std::uint32_t EnginePageBuffers();
 // The engine-wide question the program registers once; new fileblocks take it as default.
 void SetEngineRetryQuestion(RetryQuestion question);
 // The error value of the last operation.
@@ -160,6 +166,11 @@ class Fileblock {
   const std::string& DisplayName() const { return setup_.displayName; }
   const std::string& DataName() const { return setup_.dataName; }
   bool ReadOnly() const { return setup_.readOnly; }
+  // The set-up the object was built with, as the status window shows it.
+  bool SaveModus() const { return setup_.saveModus; }
+  bool Net() const { return setup_.net; }
+  bool VarRec() const { return setup_.varRec; }
+  std::uint16_t RecordLength() const { return setup_.recordLength; }
   bool FilesOpen() const { return flb_ != nullptr; }
   FileLayerBlock* FileLayer() { return flb_; }
   const KeyDefinition& Key(int key) const { return keys_[static_cast<std::size_t>(key - 1)]; }

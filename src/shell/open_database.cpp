@@ -31,6 +31,7 @@
 #include "shell/rebuild_window.hpp"
 #include "shell/retry_question.hpp"
 #include "shell/shell_globals.hpp"
+#include "shell/status_window.hpp"
 #include "toolkit/screen.hpp"
 
 namespace termello::shell {
@@ -139,6 +140,7 @@ void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
   b.artText = std::string(Options().ArtText.view());
   b.hooks.retryQuestion = RetryQuestion;
   b.hooks.rebuildProgress = ProgressToWindow;
+  b.hooks.statusWindow = [](int helpBase) { return StatusWindow(helpBase); };
   InstallPrintingHooks(b.hooks);
   InstallAnalysisHooks(b.hooks);
   records::RecordBrowser(fb, displayName);
