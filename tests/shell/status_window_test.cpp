@@ -301,6 +301,15 @@ TEST_F(StatusWindowTest, RecordTakesItsFiguresFromEngineAndHeap) {
   EXPECT_FALSE(r.entries[1].shown);
 }
 
+TEST(StatusWindowRect, CentredOnEveryLineMode) {
+  const struct {
+    int rows, top, bottom;
+  } cases[] = {{25, 5, 20}, {28, 7, 21}, {30, 8, 22}, {50, 18, 32}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(StatusWindowRect(c.rows), (toolkit::Rect{2, c.top, 79, c.bottom})) << c.rows;
+  }
+}
+
 TEST(NetworkName, OfEachEngineMode) {
   EXPECT_STREQ(NetworkName(0), "NoNet");
   EXPECT_STREQ(NetworkName(1), "Novell");
