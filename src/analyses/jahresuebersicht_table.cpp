@@ -44,8 +44,8 @@ void MarkRecord(DayTable& table, const records::TerminSatz& t, const records::Na
 std::uint8_t MonoDayAttribute(std::uint8_t colourAttr, bool testDay) {
   constexpr std::uint8_t kInverse = 0x70;
   const std::uint8_t mono = toolkit::MonoOf(colourAttr);
-  if (testDay && (mono & 0x7F) == toolkit::MonoOf(kPlainDay)) return static_cast<std::uint8_t>(kInverse | (mono & 0x80));
-  return mono;
+  if (!testDay || (mono & 0x7F) != toolkit::MonoOf(kPlainDay)) return mono;
+  return static_cast<std::uint8_t>(kInverse | (mono & 0x80));  // the blink of today stays
 }
 
 void MapDayTableToMono(DayTable& table) {

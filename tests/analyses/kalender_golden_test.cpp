@@ -37,7 +37,8 @@ struct Exam {
 records::NamesTables Lines(const std::vector<std::pair<int, int>>& visible) {
   records::NamesTables names = records::BuiltInNames();
   names.farben.fill(0);
-  for (const auto& [line, colour] : visible) names.farben[static_cast<std::size_t>(line)] = static_cast<std::uint8_t>(colour);
+  for (const auto& [line, colour] : visible)
+    names.farben[static_cast<std::size_t>(line)] = static_cast<std::uint8_t>(colour);
   return names;
 }
 

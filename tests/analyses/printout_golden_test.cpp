@@ -62,7 +62,8 @@ TEST_F(PrintoutGolden, TheAnnualOverviewOfALeapYearWithItsLegend) {
   // Lines 1..14 visible; the thirteenth and fourteenth print the digits D and E without a legend
   // entry. Periods are shaded on the screen only.
   records::NamesTables names = records::BuiltInNames();
-  for (std::size_t f = 1; f < records::kNameCount; ++f) names.farben[f] = f <= 14 ? static_cast<std::uint8_t>(1 + f % 7) : 0;
+  for (std::size_t f = 1; f < records::kNameCount; ++f)
+    names.farben[f] = f <= 14 ? static_cast<std::uint8_t>(1 + f % 7) : 0;
   records::Names() = names;
   Add({
       {"01.01.1996", 1, 1, 2},    // Test, the first day

@@ -6,12 +6,13 @@
 // characters, so that a cell's colour can be read off by eye (a "1" over an "F" is white on blue;
 // a high digit of 8 or more is blinking):
 //
-//   27 tx|    1 Deutsch    2 Englisch ...|
-//   27 hi|3333333333333333333333333333...|
-//   27 lo|FCCCCCCCCCCFF0000000000FF...|
+//   27 tx|.   1 Deutsch  2 Mathe    3 Chemie ...|
+//   27 hi|0333333333333333333333333333333333 ...|
+//   27 lo|7FFFCCCCCCCCCFFEEEEEEEFFFFDDDDDDDD ...|
 //
-// TERMELLO_UPDATE_GOLDEN=1 writes the files instead of comparing, for a change that was checked
-// by eye; on a mismatch the differing lines are shown with the column of the first difference.
+// Printouts are kept as their bytes. TERMELLO_UPDATE_GOLDEN=1 writes the files instead of
+// comparing, for a change that was checked by eye; on a mismatch the differing lines are shown
+// (a printout's as text) with the column of the first difference.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -118,7 +119,9 @@ inline std::string GoldenDiff(const std::string& want, const std::string& got, i
   return out;
 }
 
-inline std::string GoldenPath(const std::string& name) { return std::string(TERMELLO_ANALYSES_GOLDEN_DIR) + "/" + name; }
+inline std::string GoldenPath(const std::string& name) {
+  return std::string(TERMELLO_ANALYSES_GOLDEN_DIR) + "/" + name;
+}
 
 inline bool UpdatingGoldenFiles() {
   const char* u = std::getenv("TERMELLO_UPDATE_GOLDEN");
