@@ -45,8 +45,9 @@ void ShowTestTypes(toolkit::Screen& s) {
 
 void ShowLegend(const records::NamesTables& names) {
   toolkit::Screen& s = toolkit::TheScreen();
-  const std::uint8_t background = toolkit::MapColour(kLegendBackground);
-  s.Fill(toolkit::Rect{2, kLegendRow, 79, kLegendRow + 1}, ' ', background);
+  // The strip is one of the overview's own colours and is written as it stands, like the grid's
+  // headers and blanks; only the subjects' colours go through the monochrome mapping.
+  s.Fill(toolkit::Rect{2, kLegendRow, 79, kLegendRow + 1}, ' ', kLegendBackground);
   int k = 1;
   for (const int f : LegendLines(names)) {
     const int p = (k - 1) % kPerLegendLine;

@@ -41,10 +41,17 @@ void MarkRecord(DayTable& table, const records::TerminSatz& t, const records::Na
   MarkTestDay(table, *day, attr, static_cast<std::uint8_t>(VisibleNumber(names, line)), t.Zeitraum(), periods);
 }
 
+std::uint8_t MonoDayAttribute(std::uint8_t colourAttr, bool testDay) {
+  constexpr std::uint8_t kInverse = 0x70;
+  const std::uint8_t mono = toolkit::MonoOf(colourAttr);
+  if (!testDay || (mono & 0x7F) != toolkit::MonoOf(kPlainDay)) return mono;
+  return static_cast<std::uint8_t>(kInverse | (mono & 0x80));  // the blink of today stays
+}
+
 void MapDayTableToMono(DayTable& table) {
   for (int j = 0; j < table.count; ++j) {
     DayEntry& e = table.entries[static_cast<std::size_t>(j)];
-    e.attribute = toolkit::MonoOf(e.attribute);
+    e.attribute = MonoDayAttribute(e.attribute, e.farbAttribut != 0);
   }
 }
 

@@ -12,6 +12,7 @@
 //   TestTyp, its Zeitraum. A Datum that is no valid date marks nothing.
 // - FillDayTable builds the year's table from every record of the file (exams and appointments
 //   alike) and, for a monochrome display, maps the shown attributes, keeping farbAttribut.
+// - On a monochrome display a test day never shows in the plain day's attribute.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ struct OverviewMarking {
 int VisibleNumber(const records::NamesTables& names, int line);
 void MarkTestDay(DayTable& table, std::int32_t day, std::uint8_t attr, std::uint8_t mark, int weeks, bool periods);
 void MarkRecord(DayTable& table, const records::TerminSatz& t, const records::NamesTables& names, bool periods);
+// The monochrome counterpart of a day's colour attribute. A test day whose counterpart would be
+// that of a plain day (a bright subject colour maps to the same bright white as white on blue) is
+// shown inverse (0x70) instead: otherwise it would not stand out, and the day picker, which takes a
+// day in the plain day's attribute for a free one, would offer a new record instead of its own.
+std::uint8_t MonoDayAttribute(std::uint8_t colourAttr, bool testDay);
+// Replaces every entry's attribute by MonoDayAttribute; farbAttribut keeps the colour form.
 void MapDayTableToMono(DayTable& table);
 // False when the walk over the records ended on a read failure (the table holds what was read).
 [[nodiscard]] bool FillDayTable(DayTable& table, isam::Fileblock& fb, const records::NamesTables& names,

@@ -78,7 +78,7 @@ TEST_F(JahresuebersichtLegend, TestTypesOnlyOnAColourDisplay) {
   ShowLegend(Visible({1}));
   EXPECT_EQ(Text(kTestTypeColumn, 3, 8), "........");
   EXPECT_EQ(Text(kTestTypeColumn, 27, 8), std::string(8, ' '));
-  EXPECT_EQ(Attr(2, 27), toolkit::MonoOf(0x3F));
+  EXPECT_EQ(Attr(2, 27), 0x3F);
   EXPECT_EQ(Attr(5, 27), toolkit::MonoOf(0x30));
 }
 

@@ -120,7 +120,7 @@ TEST(JahresuebersichtTable, PrintedTypeSurvivesTheMonochromeMapping) {
   DayTable t = MakeDayTable(1997);
   MarkRecord(t, Satz({"10.03.1997", 1, 4, 1}), SomeLinesVisible(), false);
   MapDayTableToMono(t);
-  EXPECT_EQ(At(t, "10.03.1997").attribute, toolkit::MonoOf(0x4C));
+  EXPECT_EQ(At(t, "10.03.1997").attribute, 0x70);  // bright red on red would look like a plain day
   EXPECT_EQ(At(t, "10.03.1997").farbAttribut, 0x4C);
   EXPECT_EQ(At(t, "11.03.1997").attribute, toolkit::MonoOf(kPlainDay));
   EXPECT_EQ(At(t, "11.03.1997").farbAttribut, 0);
