@@ -1,7 +1,11 @@
 // The calendar's entry points into the record operations: a new record for a chosen day, and the
 // edit of the record of a day. Both work on the calendar's own working record and on the running
-// browser's fileblock, and leave the browser's rows on its current key.
+// browser's fileblock, and leave the browser's rows on its current key. The engine's record
+// buffer then holds the record stored (or, when nothing was stored, the one loaded): the calendar
+// colours the day of that record.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "isam/error_numbers.hpp"
 #include "isam/object_errors.hpp"
@@ -64,7 +68,10 @@ int EditForDate(std::string_view date) {
     const detail::StoreResult r = detail::EnterAndStore(fb, t, {TitleEdit(), BrowserEnv().readOnly, date}, true);
     replaced = r.oldGone ? 1 : 0;
   }
+  // Showing the rows of the current key again reads their records into the buffer.
+  const std::vector<std::uint8_t> kept(fb.RecordBytes().begin(), fb.RecordBytes().end());
   session->ReturnToCurrentKey(mark);
+  std::copy(kept.begin(), kept.end(), fb.RecordBytes().begin());
   return replaced;
 }
 
