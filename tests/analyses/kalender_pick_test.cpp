@@ -100,6 +100,13 @@ class KalenderPick : public records::testing::PlannerDbTest {
     return Attr(x, y);
   }
 
+  // The calendar's rows under the title line, as text.
+  static std::string GridText() {
+    std::string text;
+    for (int y = 3; y <= 29; ++y) text += Line(y) + "\n";
+    return text;
+  }
+
   static std::uint8_t Colour(std::uint8_t line, std::uint8_t testTyp) {
     return toolkit::MapColour(records::FarbAttribut(records::Names().farben[line], testTyp, false));
   }
@@ -315,6 +322,7 @@ TEST_F(KalenderPick, ADayWithATestIsEditedAndColouredWhereItsRecordNowIs) {
     ASSERT_EQ(Add(Exam("20.06.2027", 2)), 3);
     ASSERT_EQ(Add(Exam("01.09.2027", 4)), 4);
     Show(2027, true, false, 3);
+    const std::string grid = GridText();
     entries.push_back([&c](TerminSatz& t) {
       t.SetDatum(c.datum);
       t.SetTestTyp(4);
@@ -335,6 +343,8 @@ TEST_F(KalenderPick, ADayWithATestIsEditedAndColouredWhereItsRecordNowIs) {
     // The other test days keep their colours, and the browser is back on its current key.
     EXPECT_EQ(DayCellAttr(20, 6, 2027), Colour(2, 1));
     EXPECT_EQ(DayCellAttr(1, 9, 2027), Colour(4, 1));
+    // Nothing of the browser was drawn over the calendar.
+    EXPECT_EQ(GridText(), grid);
     EXPECT_EQ(session_->Browser().Key(), 3);
     EXPECT_EQ(session_->CurrentKey(), 3);
     ExpectConsistent();
