@@ -5,11 +5,13 @@
 
 #include "analyses/jahresuebersicht_legend.hpp"
 #include "analyses/jahresuebersicht_table.hpp"
+#include "analyses/kalender_pick.hpp"
 #include "analyses/kalender_print.hpp"
 #include "analyses/kalender_screen.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "printing/printer_control.hpp"
+#include "records/record_entry_env.hpp"
 #include "records/names_tables.hpp"
 #include "toolkit/colours.hpp"
 
@@ -57,7 +59,8 @@ void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& scr
   (void)FillDayTable(table, fb, records::Names(), {ZeitraumMarkieren(), !colour});
   ShowCalendar(table, today);
   ShowLegend(records::Names());
-  if (screen.run) screen.run();
+  // The picker waits for its keys as every entry screen does, with the date and time line kept.
+  PickDays(year, fb, records::Names(), records::EntryEnv().dialogs.idleHooks);
   if (screen.close) screen.close();
   if (!env.AskYesNo(platform::Cp437("^ Jahresübersicht auf dem Drucker ausgeben ?^"), true, 55)) return;
   if (printing::PreparePrinter(env)) return;

@@ -22,7 +22,8 @@
 // - No add ever gets a record number of 10000 or more (key 2 has room for four digits): such an
 //   add is not made; the hint DatabaseFullHint() is shown and the record stays on the screen.
 // - NewForDate / EditForDate act on the running browser's fileblock (0 without one). EditForDate
-//   on a date that no record has does nothing; both leave the browser on its current key.
+//   on a date that no record has does nothing; both leave the browser on its current key (rows
+//   not yet re-read) and the buffer holding the record stored (nothing stored: the one loaded).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The calendar's entry points into the record operations: a new record for a chosen day, and the
 // edit of the record of a day. Both work on the calendar's own working record and on the running
-// browser's fileblock, and leave the browser's rows on its current key.
+// browser's fileblock and leave the browser on its current key; its rows are read again by the
+// browser's command once the calendar has closed. The engine's record buffer then holds the
+// record stored (or, when nothing was stored, the one loaded): the calendar colours its day.
 #include <string>
 
 #include "isam/error_numbers.hpp"
@@ -53,7 +55,6 @@ int EditForDate(std::string_view date) {
   BrowserSession* session = ActiveBrowser();
   if (session == nullptr) return 0;
   isam::Fileblock& fb = session->Fileblock();
-  const BrowserSession::RowMark mark = session->MarkCurrentRow();
   session->Browser().SelectKey(kSatzNrKey);
   int replaced = 0;
   // A day without a record has nothing to edit: whatever an earlier read left in the buffer is
@@ -64,7 +65,10 @@ int EditForDate(std::string_view date) {
     const detail::StoreResult r = detail::EnterAndStore(fb, t, {TitleEdit(), BrowserEnv().readOnly, date}, true);
     replaced = r.oldGone ? 1 : 0;
   }
-  session->ReturnToCurrentKey(mark);
+  // Back on the current key, but its rows are not read now: that would paint them over the
+  // calendar and fill the buffer with their records, while the calendar colours the day of the
+  // record the buffer holds. The browser reads them when the calendar has closed.
+  session->Browser().SelectKey(session->CurrentKey());
   return replaced;
 }
 
