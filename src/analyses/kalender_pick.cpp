@@ -12,6 +12,7 @@
 #include "analyses/kalender_pick_grid.hpp"
 #include "analyses/kalender_screen.hpp"
 #include "analyses/kalender_tables.hpp"
+#include "analyses/jahresuebersicht_table.hpp"
 #include "platform/bios_keys.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
@@ -251,7 +252,9 @@ void DayPicker::ColourRecordDay() {
   if (line < 1 || line >= records::kNameCount) return;
   const std::uint8_t attr = records::FarbAttribut(names_.farben[line], t.TestTyp(), false);
   if (attr == 0) return;  // "Unsichtbar": the overview does not mark such a day either
-  if (const std::optional<GridCell> cell = FindDayCell(*month, *day)) SetDayAttr(*month, *cell, toolkit::MapColour(attr));
+  // On a monochrome display the day must still stand out from a free one (MonoDayAttribute).
+  const std::uint8_t shown = toolkit::IsColourDisplay() ? attr : MonoDayAttribute(attr, true);
+  if (const std::optional<GridCell> cell = FindDayCell(*month, *day)) SetDayAttr(*month, *cell, shown);
 }
 
 }  // namespace

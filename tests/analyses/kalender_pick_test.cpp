@@ -107,8 +107,11 @@ class KalenderPick : public records::testing::PlannerDbTest {
     return text;
   }
 
+  // A test day as the overview shows it: on a monochrome display a bright subject colour would
+  // map to the plain day's white, so such a day is shown inverse instead.
   static std::uint8_t Colour(std::uint8_t line, std::uint8_t testTyp) {
-    return toolkit::MapColour(records::FarbAttribut(records::Names().farben[line], testTyp, false));
+    const std::uint8_t attr = records::FarbAttribut(records::Names().farben[line], testTyp, false);
+    return toolkit::IsColourDisplay() ? attr : MonoDayAttribute(attr, true);
   }
 
   // Keys that open month picking and choose month m (Tab from January).
