@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "analyses/record_walk.hpp"
+#include "isam/dialog_file.hpp"
+#include "isam/file_names.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
@@ -20,6 +23,8 @@ constexpr std::int32_t kKeepForProgram = 500000;
 constexpr std::uint16_t kDosHandles = 13;
 constexpr std::uint16_t kRetryLimit = 32;  // as the planner gives every fileblock
 constexpr std::string_view kNamesFile = "Termello.loc";
+constexpr int kJournalAttempts = 6;
+constexpr std::uint32_t kJournalWaitMs = 500;
 
 isam::ErrorNumber LastRawNumber() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
@@ -49,6 +54,34 @@ class QuietEngine {
   bool started_ = false;
 };
 
+// A read-only station cannot lay out, reset or undo a dialog file; it can only read beside one
+// as the stations left it. So the way of reading follows the file's state, not the command line:
+// laid out for the network's stations (a planner with /N has it open or had it), read as one
+// more station under the read lock; laid out for one user, or none there, read as a single user
+// (no station works on it in network mode, or it would be laid out for them); a journal is a
+// change under way (a station in SaveModus, for a moment) or one a crash left for the next writer
+// to undo.
+enum class DialogShape { kNone, kSingleUser, kStations, kEmpty, kJournal };
+
+DialogShape ShapeOf(std::string_view engineName) {
+  platform::FileSystem& fs = platform::Files();
+  const std::string name = isam::NamesOf(engineName).dialog;
+  if (!fs.Exists(name)) return DialogShape::kNone;
+  auto opened = fs.Open(name, platform::OpenMode::kRead);
+  if (!opened.ok()) return DialogShape::kJournal;  // the engine says why when it opens it
+  const auto size = opened.value->Size();
+  std::uint8_t mark[2] = {0, 0};
+  const auto got = opened.value->ReadAt(isam::kMarkOffset, mark, sizeof mark);
+  (void)opened.value->Close();  // read only: nothing to lose in closing
+  if (!size.ok() || !got.ok()) return DialogShape::kJournal;
+  if (size.value <= 1) return DialogShape::kEmpty;
+  if (got.value != sizeof mark || (mark[0] | mark[1] << 8) != isam::kChangeMark) return DialogShape::kJournal;
+  const std::uint16_t slot = isam::SlotSizeFor(static_cast<int>(records::kTerminKeys.size()));
+  if (size.value == isam::kSlotAreaOffset + slot * (isam::kNovellStations + 1u)) return DialogShape::kStations;
+  if (size.value == isam::kSlotAreaOffset + slot) return DialogShape::kSingleUser;
+  return DialogShape::kJournal;
+}
+
 isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
   isam::FileblockSetup setup = records::TerminFileSetup("ICS", std::string(engineName));
   setup.createIfMissing = false;
@@ -56,6 +89,12 @@ isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
   setup.net = network;
   setup.retryLimit = kRetryLimit;
   return setup;
+}
+
+bool IsLockNumber(isam::ErrorNumber n) {
+  namespace err = isam::err;
+  return n == err::kWriteLockNotObtained || n == err::kReadLockNotObtained || n == err::kRecordLockNotObtained ||
+         n == err::kDialogFileInUse || n == err::kNoFreeStation || n == err::kImplicitReadLock;
 }
 
 IcsRead Failed(IcsReadFailure failure) {
@@ -96,9 +135,9 @@ bool ReadNames(const std::string& file, records::NamesTables& names) {
   return records::DecodeNamesFile(bytes, display, names);
 }
 
-}  // namespace
 
-IcsRead ReadDatabaseForIcs(std::string_view engineName, bool network) {
+// One reading in the given way; kJournal when the engine found a journal after all.
+IcsRead ReadOnce(std::string_view engineName, bool network) {
   const QuietEngine engine(network);
   if (!engine.started()) return Failed(IcsReadFailure::kEngine);
   auto fb = std::make_unique<isam::Fileblock>(ReadOnlySetup(engineName, network));
@@ -108,12 +147,30 @@ IcsRead ReadDatabaseForIcs(std::string_view engineName, bool network) {
   if (fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, kRetryLimit) != 0)
     return Failed(IcsReadFailure::kOpen);
   if (fb->FileLen() < 1 || isam::ErrorValue() != 0) {
-    const isam::ErrorNumber n = LastRawNumber();
-    const bool locked = isam::ErrorClass(n) == 2 && n != isam::err::kPathNotFound && n != isam::err::kDriveNotReady;
-    return Failed(locked ? IcsReadFailure::kLocked : IcsReadFailure::kOpen);
+    if (LastRawNumber() == isam::err::kDialogOnReadOnly) return Failed(IcsReadFailure::kJournal);
+    return Failed(IsLockNumber(LastRawNumber()) ? IcsReadFailure::kLocked : IcsReadFailure::kOpen);
   }
   IcsRead r = ReadAll(*fb);
   fb.reset();
+  return r;
+}
+
+}  // namespace
+
+IcsRead ReadDatabaseForIcs(std::string_view engineName) {
+  // A station's change in SaveModus shows as a journal while it lasts: waited for a while.
+  IcsRead r;
+  for (int attempt = 0; attempt < kJournalAttempts; ++attempt) {
+    if (attempt > 0) platform::TheClock().SleepMs(kJournalWaitMs);
+    switch (ShapeOf(engineName)) {
+      case DialogShape::kStations: r = ReadOnce(engineName, true); break;
+      case DialogShape::kNone:
+      case DialogShape::kSingleUser: r = ReadOnce(engineName, false); break;
+      case DialogShape::kEmpty: r = Failed(IcsReadFailure::kSaveModus); return r;
+      case DialogShape::kJournal: r = Failed(IcsReadFailure::kJournal); break;
+    }
+    if (r.failure != IcsReadFailure::kJournal) return r;
+  }
   return r;
 }
 

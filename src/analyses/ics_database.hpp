@@ -3,10 +3,16 @@
 // created, rebuilt or replayed; every question of the engine is answered Nein), every record
 // copied in record-number order, and the engine ended again.
 //
-// Network mode (as the planner's /N): the engine runs in its Novell mode, the export is a
-// station of its own, and it holds the read lock over the whole walk, so that it sees the
-// records as one station's change left them, never half of a change. Without it the database is
-// read as by a single user; a planner working on it at the same time may then be refused.
+// A read-only station cannot lay out, reset or undo the dialog file, so the way of reading
+// follows the state the stations left it in:
+// - laid out for the network's stations (a planner with /N has the database open, or had it):
+//   the engine runs in its Novell mode, the export is a station of its own and holds the read
+//   lock over the whole walk, so that it sees the records as a change left them, never half of
+//   one; a writer is waited for as long as the engine waits for a lock (kLocked after that);
+// - laid out for one user, or no dialog file: read as a single user;
+// - a journal: a station's change in SaveModus while it lasts (waited for, up to 3 seconds), or
+//   one a crash left for the next writer to undo (kJournal);
+// - emptied by a single user's SaveModus (kSaveModus): only the planner can lay it out again.
 //
 // While the reading runs the engine's stop ends nothing and its dump goes nowhere: a failure
 // comes back as the engine's number. The stop handler and dump sink are the defaults afterwards.
@@ -29,8 +35,10 @@ enum class IcsReadFailure {
   kNone,
   kEngine,  // the engine did not start
   kOpen,    // the files did not open (missing, damaged, not closed cleanly, a journal to undo)
-  kLocked,  // another station held the database longer than the engine waits
-  kRead,    // a record could not be read
+  kLocked,     // another station held the database longer than the engine waits
+  kRead,       // a record could not be read
+  kJournal,    // a change to undo first
+  kSaveModus,  // the dialog file as a single user's SaveModus leaves it
 };
 
 struct IcsRead {
@@ -41,7 +49,7 @@ struct IcsRead {
 
 // `engineName` names the database as the engine takes it (the data file, with or without its
 // extension).
-IcsRead ReadDatabaseForIcs(std::string_view engineName, bool network);
+IcsRead ReadDatabaseForIcs(std::string_view engineName);
 
 struct IcsNamesSource {
   records::NamesTables names;

@@ -3,8 +3,11 @@
 //
 //   termello-ics [/N | --netz] [/O] DATABASE [OUT.ics]
 //
-// The database is only read (analyses/ics_database.hpp); with /N the export works beside running
-// planners as a station of its own under the engine's read lock. The file itself is computed by
+// The database is only read (analyses/ics_database.hpp); beside running planners in network mode
+// the export is a station of its own under the engine's read lock. How it reads follows the
+// database's dialog file, which a read-only station cannot lay out anew: /N (--netz) and /O are
+// the planner's spellings and accepted, but a database its stations share is always read as a
+// station, and one laid out for a single user never is. The file itself is computed by
 // analyses/ics_export.hpp. A failure writes its German message to standard error and gives exit
 // code 2: wrong arguments, a database that is missing or cannot be read, a file that cannot be
 // written. "--help" writes the usage to standard output (exit code 0). Names typed with umlauts
@@ -18,6 +21,7 @@
 
 #include "analyses/ics_database.hpp"
 #include "analyses/ics_export.hpp"
+#include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
@@ -35,7 +39,6 @@ constexpr int kExitFailure = 2;
 
 struct Arguments {
   bool help = false;
-  bool network = false;
   std::string database;  // program spelling (CP437)
   std::string out;       // empty or "-": standard output
 };
@@ -56,11 +59,14 @@ std::string UsageText() {
              "Vorbereitung. Ein neuer Export derselben Datenbank ersetzt beim Import\n"
              "die Einträge des vorigen.\n"
              "\n"
-             "  /N, --netz   Netz-Betrieb: liest neben laufenden Termello-Stationen,\n"
+             "  /N, --netz   Netz-Betrieb: liest neben laufenden Termello-Stationen\n"
              "               als eigene Station mit Lesesperre\n"
-             "  /O           ohne Netz (Vorgabe); die Datenbank darf dann nicht\n"
-             "               gerade bearbeitet werden\n"
+             "  /O           ohne Netz\n"
              "  --help       diese Hilfe\n"
+             "\n"
+             "Ob als Station gelesen wird, richtet sich nach der Dialogdatei der\n"
+             "Datenbank: eine im Netz-Betrieb (/N) benutzte Datenbank wird immer als\n"
+             "Station gelesen, eine ohne Netz benutzte immer ohne.\n"
              "\n"
              "Die Datenbank wird nur gelesen. Die Namen der Fächer und Lehrer kommen aus\n"
              "Termello.loc neben der Datenbank oder im aktuellen Verzeichnis, sonst gelten\n"
@@ -85,8 +91,7 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args) {
   std::vector<std::string> names;
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h" || arg == "/?") a.help = true;
-    else if (Is(arg, "/N") || arg == "--netz") a.network = true;
-    else if (Is(arg, "/O")) a.network = false;
+    else if (Is(arg, "/N") || arg == "--netz" || Is(arg, "/O")) continue;  // see the file comment
     else if (arg.size() > 1 && arg[0] == '-') {
       Say(std::string(Cp437("unbekannte Option: ")) + arg);
       return std::nullopt;
@@ -138,6 +143,14 @@ std::string FailureText(const analyses::IcsRead& r, const Arguments& a) {
     case analyses::IcsReadFailure::kLocked:
       return std::string(Cp437("die Datenbank ist von einer anderen Station gesperrt: ")) + a.database + n +
              std::string(Cp437(", bitte später noch einmal versuchen"));
+    case analyses::IcsReadFailure::kJournal:
+      return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database + n +
+             std::string(Cp437("; eine unterbrochene Änderung ist offen, bitte die Datenbank einmal mit "
+                               "Termello öffnen"));
+    case analyses::IcsReadFailure::kSaveModus:
+      return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database +
+             std::string(Cp437("; sie wurde zuletzt ohne Netz im SaveModus bearbeitet, bitte einmal mit "
+                               "Termello ohne SaveModus öffnen"));
     case analyses::IcsReadFailure::kRead:
       return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database + n;
     case analyses::IcsReadFailure::kOpen:
@@ -145,7 +158,8 @@ std::string FailureText(const analyses::IcsRead& r, const Arguments& a) {
       break;
   }
   std::string text = std::string(Cp437("die Datenbank kann nicht geöffnet werden: ")) + a.database + n;
-  if (!a.network) text += std::string(Cp437("; wird sie gerade bearbeitet, dann mit /N exportieren"));
+  if (r.number == isam::DisplayedNumber(isam::oerr::kIndexDefectiveReadOnly))
+    text += std::string(Cp437("; ihr Index muss neu aufgebaut werden, bitte die Datenbank einmal mit Termello öffnen"));
   return text;
 }
 
@@ -188,7 +202,7 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   const analyses::IcsNamesSource names = analyses::IcsNames(a.database);
-  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(a.database, a.network);
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(a.database);
   if (read.failure != analyses::IcsReadFailure::kNone) {
     Say(FailureText(read, a));
     return kExitFailure;

@@ -56,7 +56,7 @@ class IcsExportTest : public ::testing::Test {
   // The test database's file as the export writes it.
   std::string Exported() {
     testing::MakeIcsDatabase("plan", testing::IcsTestRecords());
-    const IcsRead read = ReadDatabaseForIcs("plan", false);
+    const IcsRead read = ReadDatabaseForIcs("plan");
     EXPECT_EQ(read.failure, IcsReadFailure::kNone) << read.number;
     EXPECT_EQ(read.records.size(), 5u);
     return IcsCalendar(read.records, Info(), testing::IcsTestNames());
