@@ -135,7 +135,6 @@ bool ReadNames(const std::string& file, records::NamesTables& names) {
   return records::DecodeNamesFile(bytes, display, names);
 }
 
-
 // One reading in the given way; kJournal when the engine found a journal after all.
 IcsRead ReadOnce(std::string_view engineName, bool network) {
   const QuietEngine engine(network);

@@ -136,7 +136,7 @@ std::string BaseName(std::string_view dataFile) {
 }
 
 std::string FailureText(const analyses::IcsRead& r, const Arguments& a) {
-  const std::string n = " (Fehler " + std::to_string(r.number) + ")";
+  const std::string n = r.number == 0 ? std::string() : " (Fehler " + std::to_string(r.number) + ")";
   switch (r.failure) {
     case analyses::IcsReadFailure::kEngine:
       return std::string(Cp437("die Datenbank-Maschine startet nicht")) + n;

@@ -154,7 +154,7 @@ TEST_F(TermelloIcsTest, ADatabaseThatCannotBeReadIsRefusedAndLeftAsItWas) {
       const Outcome r = Ics(std::string(mode) + "plan out.ics");
       EXPECT_EQ(r.code, 2) << mode << r.err;
       EXPECT_NE(r.err.find("termello-ics: die Datenbank kann nicht"), std::string::npos) << r.err;
-      EXPECT_NE(r.err.find("plan (Fehler "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(" werden: plan"), std::string::npos) << r.err;
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(Files(), before) << mode;
     }
