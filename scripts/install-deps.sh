@@ -7,7 +7,7 @@ set -euo pipefail
 run=(cmake ninja-build g++ pkg-config libncurses-dev)
 # faketime fixes the date of the end-to-end tests and tmux is their terminal; the benchmarks
 # compare with SQLite; the fuzz targets need clang with its libFuzzer runtime.
-test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime clang libclang-rt-dev)
+test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime clang libclang-rt-dev python3-icalendar)
 packages=()
 for set in "${@:-run}"; do
   case "$set" in

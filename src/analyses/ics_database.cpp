@@ -1,0 +1,194 @@
+// The export's reading of a database and its names (see ics_database.hpp).
+#include "analyses/ics_database.hpp"
+
+#include <memory>
+
+#include "analyses/record_walk.hpp"
+#include "isam/dialog_file.hpp"
+#include "isam/file_names.hpp"
+#include "isam/fileblock.hpp"
+#include "isam/object_errors.hpp"
+#include "platform/clock.hpp"
+#include "platform/file_system.hpp"
+#include "platform/heap_budget.hpp"
+#include "records/termin_file.hpp"
+
+namespace termello::analyses {
+
+namespace {
+
+constexpr std::uint8_t kNovell = 1;
+constexpr std::uint8_t kNoNet = 0;
+constexpr std::int32_t kKeepForProgram = 500000;
+constexpr std::uint16_t kDosHandles = 13;
+constexpr std::uint16_t kRetryLimit = 32;  // as the planner gives every fileblock
+constexpr std::string_view kNamesFile = "Termello.loc";
+constexpr int kJournalAttempts = 6;
+constexpr std::uint32_t kJournalWaitMs = 500;
+
+isam::ErrorNumber LastRawNumber() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  return e != nullptr ? e->number : 0;
+}
+isam::ErrorNumber LastNumber() { return isam::DisplayedNumber(LastRawNumber()); }
+
+// The engine's stop and dump kept quiet while the reading runs; the engine ended at the end.
+class QuietEngine {
+ public:
+  explicit QuietEngine(bool network) {
+    isam::SetStopHandler([] {});
+    isam::SetDumpSink([](std::string_view) {});
+    const auto keep = static_cast<std::int32_t>(static_cast<std::int64_t>(platform::Heap().Free()) - kKeepForProgram);
+    started_ = isam::EngineInit(network ? kNovell : kNoNet, keep, kDosHandles) == 0;
+  }
+  ~QuietEngine() {
+    if (started_) (void)isam::EngineExit();  // nothing is left open that an error could concern
+    isam::SetStopHandler({});
+    isam::SetDumpSink({});
+  }
+  QuietEngine(const QuietEngine&) = delete;
+  QuietEngine& operator=(const QuietEngine&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+// A read-only station cannot lay out, reset or undo a dialog file; it can only read beside one
+// as the stations left it. So the way of reading follows the file's state, not the command line:
+// laid out for the network's stations (a planner with /N has it open or had it), read as one
+// more station under the read lock; laid out for one user, or none there, read as a single user
+// (no station works on it in network mode, or it would be laid out for them); a journal is a
+// change under way (a station in SaveModus, for a moment) or one a crash left for the next writer
+// to undo.
+enum class DialogShape { kNone, kSingleUser, kStations, kEmpty, kJournal };
+
+DialogShape ShapeOf(std::string_view engineName) {
+  platform::FileSystem& fs = platform::Files();
+  const std::string name = isam::NamesOf(engineName).dialog;
+  if (!fs.Exists(name)) return DialogShape::kNone;
+  auto opened = fs.Open(name, platform::OpenMode::kRead);
+  if (!opened.ok()) return DialogShape::kJournal;  // the engine says why when it opens it
+  const auto size = opened.value->Size();
+  std::uint8_t mark[2] = {0, 0};
+  const auto got = opened.value->ReadAt(isam::kMarkOffset, mark, sizeof mark);
+  (void)opened.value->Close();  // read only: nothing to lose in closing
+  if (!size.ok() || !got.ok()) return DialogShape::kJournal;
+  if (size.value <= 1) return DialogShape::kEmpty;
+  if (got.value != sizeof mark || (mark[0] | mark[1] << 8) != isam::kChangeMark) return DialogShape::kJournal;
+  const std::uint16_t slot = isam::SlotSizeFor(static_cast<int>(records::kTerminKeys.size()));
+  if (size.value == isam::kSlotAreaOffset + slot * (isam::kNovellStations + 1u)) return DialogShape::kStations;
+  if (size.value == isam::kSlotAreaOffset + slot) return DialogShape::kSingleUser;
+  return DialogShape::kJournal;
+}
+
+isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
+  isam::FileblockSetup setup = records::TerminFileSetup("ICS", std::string(engineName));
+  setup.createIfMissing = false;
+  setup.readOnly = true;
+  setup.net = network;
+  setup.retryLimit = kRetryLimit;
+  return setup;
+}
+
+bool IsLockNumber(isam::ErrorNumber n) {
+  namespace err = isam::err;
+  return n == err::kWriteLockNotObtained || n == err::kReadLockNotObtained || n == err::kRecordLockNotObtained ||
+         n == err::kDialogFileInUse || n == err::kNoFreeStation || n == err::kImplicitReadLock;
+}
+
+IcsRead Failed(IcsReadFailure failure) {
+  IcsRead r;
+  r.failure = failure;
+  r.number = LastNumber();
+  return r;
+}
+
+// The walk under the read lock of a shared database (the object layer would take it for each of
+// its reads alone otherwise).
+IcsRead ReadAll(isam::Fileblock& fb) {
+  const bool shared = fb.Shared();
+  if (shared && fb.ReadLockFileBlock() != 0) return Failed(IcsReadFailure::kLocked);
+  IcsRead r;
+  const WalkEnd end = RecordWalk(fb, [&r](isam::Fileblock& f) {
+    StoredRecord s{};
+    std::copy_n(f.Record(), s.size(), s.begin());
+    r.records.push_back(s);
+    return true;
+  });
+  if (end == WalkEnd::kReadFailed) r = Failed(IcsReadFailure::kRead);
+  if (shared && fb.UnlockFileBlock() != 0 && r.failure == IcsReadFailure::kNone) r = Failed(IcsReadFailure::kLocked);
+  return r;
+}
+
+bool ReadNames(const std::string& file, records::NamesTables& names) {
+  platform::FileSystem& fs = platform::Files();
+  if (!fs.Exists(file)) return false;
+  auto opened = fs.Open(file, platform::OpenMode::kRead);
+  if (!opened.ok()) return false;
+  std::string bytes(records::kNamesFileSize, '\0');
+  const auto got = opened.value->ReadAt(0, bytes.data(), bytes.size());
+  (void)opened.value->Close();  // read only: nothing to lose in closing
+  if (!got.ok()) return false;
+  bytes.resize(got.value);
+  records::DisplayBytes display;
+  return records::DecodeNamesFile(bytes, display, names);
+}
+
+// One reading in the given way; kJournal when the engine found a journal after all.
+IcsRead ReadOnce(std::string_view engineName, bool network) {
+  const QuietEngine engine(network);
+  if (!engine.started()) return Failed(IcsReadFailure::kEngine);
+  auto fb = std::make_unique<isam::Fileblock>(ReadOnlySetup(engineName, network));
+  if (isam::ErrorValue() != 0 || records::DefineTerminKeys(*fb) != 0) return Failed(IcsReadFailure::kOpen);
+  // Read-only: no question has an answer that could help (a rebuild, a file to create, a journal
+  // to undo all write); a lock held elsewhere has been waited for already when it is asked.
+  if (fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, kRetryLimit) != 0)
+    return Failed(IcsReadFailure::kOpen);
+  if (fb->FileLen() < 1 || isam::ErrorValue() != 0) {
+    if (LastRawNumber() == isam::err::kDialogOnReadOnly) return Failed(IcsReadFailure::kJournal);
+    return Failed(IsLockNumber(LastRawNumber()) ? IcsReadFailure::kLocked : IcsReadFailure::kOpen);
+  }
+  IcsRead r = ReadAll(*fb);
+  fb.reset();
+  return r;
+}
+
+}  // namespace
+
+IcsRead ReadDatabaseForIcs(std::string_view engineName) {
+  // A station's change in SaveModus shows as a journal while it lasts: waited for a while.
+  IcsRead r;
+  for (int attempt = 0; attempt < kJournalAttempts; ++attempt) {
+    if (attempt > 0) platform::TheClock().SleepMs(kJournalWaitMs);
+    switch (ShapeOf(engineName)) {
+      case DialogShape::kStations: r = ReadOnce(engineName, true); break;
+      case DialogShape::kNone:
+      case DialogShape::kSingleUser: r = ReadOnce(engineName, false); break;
+      case DialogShape::kEmpty: r = Failed(IcsReadFailure::kSaveModus); return r;
+      case DialogShape::kJournal: r = Failed(IcsReadFailure::kJournal); break;
+    }
+    if (r.failure != IcsReadFailure::kJournal) return r;
+  }
+  return r;
+}
+
+IcsNamesSource IcsNames(std::string_view databaseFile) {
+  IcsNamesSource source;
+  std::vector<std::string> candidates;
+  const std::size_t slash = databaseFile.find_last_of("/\\");
+  if (slash != std::string_view::npos) candidates.push_back(std::string(databaseFile.substr(0, slash + 1)) + std::string(kNamesFile));
+  candidates.push_back(std::string(kNamesFile));
+  for (const std::string& file : candidates) {
+    records::NamesTables names = records::BuiltInNames();
+    if (ReadNames(file, names)) {
+      source.names = names;
+      source.file = file;
+      return source;
+    }
+  }
+  source.names = records::BuiltInNames();
+  return source;
+}
+
+}  // namespace termello::analyses

@@ -1,0 +1,62 @@
+// Reading a database for the iCalendar export, beside a running planner and other stations:
+// the engine is started for this one reading, the database opened read-only (nothing is
+// created, rebuilt or replayed; every question of the engine is answered Nein), every record
+// copied in record-number order, and the engine ended again.
+//
+// A read-only station cannot lay out, reset or undo the dialog file, so the way of reading
+// follows the state the stations left it in:
+// - laid out for the network's stations (a planner with /N has the database open, or had it):
+//   the engine runs in its Novell mode, the export is a station of its own and holds the read
+//   lock over the whole walk, so that it sees the records as a change left them, never half of
+//   one; a writer is waited for as long as the engine waits for a lock (kLocked after that);
+// - laid out for one user, or no dialog file: read as a single user;
+// - a journal: a station's change in SaveModus while it lasts (waited for, up to 3 seconds), or
+//   one a crash left for the next writer to undo (kJournal);
+// - emptied by a single user's SaveModus (kSaveModus): only the planner can lay it out again.
+//
+// While the reading runs the engine's stop ends nothing and its dump goes nowhere: a failure
+// comes back as the engine's number. The stop handler and dump sink are the defaults afterwards.
+//
+// The names: Termello.loc beside the database, else in the current directory, else the built-in
+// tables. A names file that is there but cannot be taken over counts as missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyses/ics_export.hpp"
+#include "isam/error_numbers.hpp"
+#include "records/names_tables.hpp"
+
+namespace termello::analyses {
+
+enum class IcsReadFailure {
+  kNone,
+  kEngine,  // the engine did not start
+  kOpen,    // the files did not open (missing, damaged, not closed cleanly, a journal to undo)
+  kLocked,     // another station held the database longer than the engine waits
+  kRead,       // a record could not be read
+  kJournal,    // a change to undo first
+  kSaveModus,  // the dialog file as a single user's SaveModus leaves it
+};
+
+struct IcsRead {
+  std::vector<StoredRecord> records;
+  IcsReadFailure failure = IcsReadFailure::kNone;
+  isam::ErrorNumber number = 0;  // the engine's number (as displayed) of the failure
+};
+
+// `engineName` names the database as the engine takes it (the data file, with or without its
+// extension).
+IcsRead ReadDatabaseForIcs(std::string_view engineName);
+
+struct IcsNamesSource {
+  records::NamesTables names;
+  std::string file;  // the names file used; empty for the built-in tables
+};
+
+// `databaseFile` as the user named it; its folder is where the names file is looked for first.
+IcsNamesSource IcsNames(std::string_view databaseFile);
+
+}  // namespace termello::analyses

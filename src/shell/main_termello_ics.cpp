@@ -1,0 +1,227 @@
+// termello-ics: writes the exams and appointments of a database as an iCalendar file (RFC 5545)
+// for a phone or desktop calendar, to OUT.ics or to standard output.
+//
+//   termello-ics [/N | --netz] [/O] DATABASE [OUT.ics]
+//
+// The database is only read (analyses/ics_database.hpp); beside running planners in network mode
+// the export is a station of its own under the engine's read lock. How it reads follows the
+// database's dialog file, which a read-only station cannot lay out anew: /N (--netz) and /O are
+// the planner's spellings and accepted, but a database its stations share is always read as a
+// station, and one laid out for a single user never is. The file itself is computed by
+// analyses/ics_export.hpp. A failure writes its German message to standard error and gives exit
+// code 2: wrong arguments, a database that is missing or cannot be read, a file that cannot be
+// written. "--help" writes the usage to standard output (exit code 0). Names typed with umlauts
+// arrive in UTF-8 and are taken in the program's spelling, as the planner does.
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyses/ics_database.hpp"
+#include "analyses/ics_export.hpp"
+#include "isam/error_numbers.hpp"
+#include "isam/file_names.hpp"
+#include "platform/clock.hpp"
+#include "platform/cp437.hpp"
+#include "platform/dos_name.hpp"
+#include "platform/file_system.hpp"
+#include "shell/shell_globals.hpp"
+#include "shell/usage.hpp"
+
+using namespace termello;
+using platform::Cp437;
+
+namespace {
+
+constexpr int kExitFailure = 2;
+
+struct Arguments {
+  bool help = false;
+  std::string database;  // program spelling (CP437)
+  std::string out;       // empty or "-": standard output
+};
+
+void Say(std::string_view cp437) { shell::WriteConsole(std::cerr, std::string(Cp437("termello-ics: ")) + std::string(cp437) + "\n"); }
+
+std::string UsageText() {
+  return std::string(Cp437("Termello ")) + std::string(shell::Globals().VersionText.view()) +
+         std::string(Cp437(
+             " - Klausuren und Termine als iCalendar-Datei\n"
+             "\n"
+             "Aufruf: termello-ics [/N | --netz] DATENBANK [AUSGABE.ics]\n"
+             "\n"
+             "Schreibt die Klausuren und Termine der Datenbank als iCalendar-Datei\n"
+             "(RFC 5545) für den Kalender eines Telefons oder Rechners; ohne AUSGABE.ics\n"
+             "(oder mit -) auf die Standardausgabe. Jeder Satz wird ein ganztägiger\n"
+             "Eintrag, eine Klausur mit Lernzeitraum erinnert an den Beginn der\n"
+             "Vorbereitung. Ein neuer Export derselben Datenbank ersetzt beim Import\n"
+             "die Einträge des vorigen.\n"
+             "\n"
+             "  /N, --netz   Netz-Betrieb: liest neben laufenden Termello-Stationen\n"
+             "               als eigene Station mit Lesesperre\n"
+             "  /O           ohne Netz\n"
+             "  --help       diese Hilfe\n"
+             "\n"
+             "Ob als Station gelesen wird, richtet sich nach der Dialogdatei der\n"
+             "Datenbank: eine im Netz-Betrieb (/N) benutzte Datenbank wird immer als\n"
+             "Station gelesen, eine ohne Netz benutzte immer ohne.\n"
+             "\n"
+             "Die Datenbank wird nur gelesen. Die Namen der Fächer und Lehrer kommen aus\n"
+             "Termello.loc neben der Datenbank oder im aktuellen Verzeichnis, sonst gelten\n"
+             "die eingebauten Namen.\n"
+             "\n"
+             "Exit-Code: 0 geschrieben; 2 falsche Argumente, Datenbank fehlt oder ist\n"
+             "nicht lesbar, Ausgabe nicht schreibbar.\n"));
+}
+
+bool Is(std::string_view arg, std::string_view option) {
+  if (arg.size() != option.size()) return false;
+  for (std::size_t i = 0; i < arg.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(arg[i])) != std::toupper(static_cast<unsigned char>(option[i])))
+      return false;
+  return true;
+}
+
+// The arguments; nothing after a message when they are wrong. /N and /O are the planner's
+// spellings (a longer word beginning with "/" is a path); "-" alone means standard output.
+std::optional<Arguments> Parse(const std::vector<std::string>& args) {
+  Arguments a;
+  std::vector<std::string> names;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h" || arg == "/?") a.help = true;
+    else if (Is(arg, "/N") || arg == "--netz" || Is(arg, "/O")) continue;  // see the file comment
+    else if (arg.size() > 1 && arg[0] == '-') {
+      Say(std::string(Cp437("unbekannte Option: ")) + arg);
+      return std::nullopt;
+    } else names.push_back(arg);
+  }
+  if (a.help) return a;
+  if (names.empty() || names.size() > 2 || names[0].empty()) {
+    Say(names.empty() ? std::string_view(Cp437("keine Datenbank angegeben")) : std::string_view(Cp437("zu viele Argumente")));
+    return std::nullopt;
+  }
+  a.database = names[0];
+  if (names.size() == 2) a.out = names[1];
+  return a;
+}
+
+// The clock's local time as UTC (DTSTAMP is written in UTC).
+platform::DateTime UtcOf(const platform::DateTime& local) {
+  std::tm tm{};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  std::tm utc{};
+  if (t == static_cast<std::time_t>(-1) || gmtime_r(&t, &utc) == nullptr) return local;
+  platform::DateTime d;
+  d.year = utc.tm_year + 1900, d.month = utc.tm_mon + 1, d.day = utc.tm_mday;
+  d.hour = utc.tm_hour, d.minute = utc.tm_min, d.second = utc.tm_sec;
+  return d;
+}
+
+// The data file's base name as the disk spells it: the calendar's name and the UIDs' prefix.
+std::string BaseName(std::string_view dataFile) {
+  const std::string host = platform::ProgramSpelling(platform::Files().Resolve(dataFile));
+  const std::size_t slash = host.rfind('/');
+  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+  return base;
+}
+
+std::string FailureText(const analyses::IcsRead& r, const Arguments& a) {
+  const std::string n = r.number == 0 ? std::string() : " (Fehler " + std::to_string(r.number) + ")";
+  switch (r.failure) {
+    case analyses::IcsReadFailure::kEngine:
+      return std::string(Cp437("die Datenbank-Maschine startet nicht")) + n;
+    case analyses::IcsReadFailure::kLocked:
+      return std::string(Cp437("die Datenbank ist von einer anderen Station gesperrt: ")) + a.database + n +
+             std::string(Cp437(", bitte später noch einmal versuchen"));
+    case analyses::IcsReadFailure::kJournal:
+      return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database + n +
+             std::string(Cp437("; eine unterbrochene Änderung ist offen, bitte die Datenbank einmal mit "
+                               "Termello öffnen"));
+    case analyses::IcsReadFailure::kSaveModus:
+      return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database +
+             std::string(Cp437("; sie wurde zuletzt ohne Netz im SaveModus bearbeitet, bitte einmal mit "
+                               "Termello ohne SaveModus öffnen"));
+    case analyses::IcsReadFailure::kRead:
+      return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database + n;
+    case analyses::IcsReadFailure::kOpen:
+    case analyses::IcsReadFailure::kNone:
+      break;
+  }
+  std::string text = std::string(Cp437("die Datenbank kann nicht geöffnet werden: ")) + a.database + n;
+  if (r.number == isam::DisplayedNumber(isam::oerr::kIndexDefectiveReadOnly))
+    text += std::string(Cp437("; ihr Index muss neu aufgebaut werden, bitte die Datenbank einmal mit Termello öffnen"));
+  return text;
+}
+
+bool WriteOut(const std::string& out, const std::string& bytes) {
+  if (out.empty() || out == "-") {
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    return static_cast<bool>(std::cout);
+  }
+  platform::FileSystem& fs = platform::Files();
+  auto made = fs.Create(out);
+  if (!made.ok()) return false;
+  const auto wrote = made.value->WriteAt(0, bytes.data(), bytes.size());
+  const bool whole = wrote.ok() && wrote.value == bytes.size();
+  const bool closed = made.value->Close() == platform::dos::kOk;
+  if (whole && closed) return true;
+  (void)fs.Remove(out);  // half a calendar would import as the whole one
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(platform::ProgramSpelling(argv[i]));
+  const std::optional<Arguments> parsed = Parse(args);
+  if (!parsed) {
+    shell::WriteConsole(std::cerr, Cp437("Aufruf: termello-ics [/N | --netz] DATENBANK [AUSGABE.ics]  (--help)\n"));
+    return kExitFailure;
+  }
+  const Arguments& a = *parsed;
+  if (a.help) {
+    shell::WriteConsole(std::cout, UsageText());
+    return 0;
+  }
+
+  const std::string dataFile = isam::NamesOf(a.database).data;
+  if (!platform::Files().Exists(dataFile)) {
+    Say(std::string(Cp437("Datenbank nicht gefunden: ")) + a.database);
+    return kExitFailure;
+  }
+  const analyses::IcsNamesSource names = analyses::IcsNames(a.database);
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(a.database);
+  if (read.failure != analyses::IcsReadFailure::kNone) {
+    Say(FailureText(read, a));
+    return kExitFailure;
+  }
+
+  analyses::IcsCalendarInfo info;
+  info.databaseName = BaseName(dataFile);
+  info.version = std::string(shell::Globals().VersionText.view());
+  info.stampUtc = UtcOf(platform::TheClock().Now());
+  const std::string bytes = analyses::IcsCalendar(read.records, info, names.names);
+  if (!WriteOut(a.out, bytes)) {
+    Say(std::string(Cp437("die Ausgabe kann nicht geschrieben werden: ")) + a.out);
+    return kExitFailure;
+  }
+  std::size_t undated = 0;
+  for (const analyses::StoredRecord& r : read.records)
+    if (analyses::SkipReason(r.data()) == analyses::IcsSkip::kNoDate) ++undated;
+  if (undated > 0)
+    Say(std::to_string(undated) + (undated == 1 ? std::string(Cp437(" Satz ohne gültiges Datum übergangen"))
+                                                : std::string(Cp437(" Sätze ohne gültiges Datum übergangen"))));
+  return 0;
+}
