@@ -165,7 +165,12 @@ IcsRead ReadDatabaseForIcs(std::string_view engineName) {
       case DialogShape::kStations: r = ReadOnce(engineName, true); break;
       case DialogShape::kNone:
       case DialogShape::kSingleUser: r = ReadOnce(engineName, false); break;
-      case DialogShape::kEmpty: r = Failed(IcsReadFailure::kSaveModus); return r;
+      case DialogShape::kEmpty:
+        // The filler byte alone: a station in SaveModus holds the write lock (its unlock lays the
+        // area out again), waited for like a journal; or, when it stays so, a change that ended
+        // before its first journal record, with nothing to undo: read as a single user.
+        r = attempt + 1 < kJournalAttempts ? Failed(IcsReadFailure::kJournal) : ReadOnce(engineName, false);
+        break;
       case DialogShape::kJournal: r = Failed(IcsReadFailure::kJournal); break;
     }
     if (r.failure != IcsReadFailure::kJournal) return r;

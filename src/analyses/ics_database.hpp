@@ -12,7 +12,8 @@
 // - laid out for one user, or no dialog file: read as a single user;
 // - a journal: a station's change in SaveModus while it lasts (waited for, up to 3 seconds), or
 //   one a crash left for the next writer to undo (kJournal);
-// - emptied by a single user's SaveModus (kSaveModus): only the planner can lay it out again.
+// - the filler byte alone: a station's SaveModus change under way, waited for like a journal;
+//   when it stays so, a change that ended before its first journal record: read as a single user.
 //
 // While the reading runs the engine's stop ends nothing and its dump goes nowhere: a failure
 // comes back as the engine's number. The stop handler and dump sink are the defaults afterwards.
@@ -38,7 +39,6 @@ enum class IcsReadFailure {
   kLocked,     // another station held the database longer than the engine waits
   kRead,       // a record could not be read
   kJournal,    // a change to undo first
-  kSaveModus,  // the dialog file as a single user's SaveModus leaves it
 };
 
 struct IcsRead {

@@ -166,7 +166,11 @@ ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
   // Step 5.
   DialogState state = DialogState::kFresh;
   if (!o.created && ReadDialogState(fb, state) != 0) return es.errorNumber;
-  if (state != DialogState::kClean && fb.readOnly) return es.Fail(err::kDialogOnReadOnly);
+  // A fresh file without Net holds no journal: a single user's SaveModus leaves it so after every
+  // change. A read-only fileblock has nothing to set up there (it writes no journal and takes no
+  // station), so it reads beside it; only a journal or a station area to lay out needs a writer.
+  const bool nothingToDo = state == DialogState::kFresh && !o.net;
+  if (state != DialogState::kClean && fb.readOnly && !nothingToDo) return es.Fail(err::kDialogOnReadOnly);
   // Step 6.
   if (o.net) {
     auto nr = std::make_shared<NetRecord>();

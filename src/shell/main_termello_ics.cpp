@@ -147,10 +147,6 @@ std::string FailureText(const analyses::IcsRead& r, const Arguments& a) {
       return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database + n +
              std::string(Cp437("; eine unterbrochene Änderung ist offen, bitte die Datenbank einmal mit "
                                "Termello öffnen"));
-    case analyses::IcsReadFailure::kSaveModus:
-      return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database +
-             std::string(Cp437("; sie wurde zuletzt ohne Netz im SaveModus bearbeitet, bitte einmal mit "
-                               "Termello ohne SaveModus öffnen"));
     case analyses::IcsReadFailure::kRead:
       return std::string(Cp437("die Datenbank kann nicht gelesen werden: ")) + a.database + n;
     case analyses::IcsReadFailure::kOpen:

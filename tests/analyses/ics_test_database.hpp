@@ -81,14 +81,17 @@ inline std::vector<records::TerminSatz> IcsTestRecords() {
 }
 
 // Makes the database `name` with the placeholder record and then `records`, in the engine's
-// single-user mode with a dialog file as the planner leaves it; the engine is ended again.
-inline void MakeIcsDatabase(const std::string& name, const std::vector<records::TerminSatz>& records) {
+// single-user mode with a dialog file as the planner leaves it (in SaveModus when `saveModus`);
+// the engine is ended again.
+inline void MakeIcsDatabase(const std::string& name, const std::vector<records::TerminSatz>& records,
+                            bool saveModus = false) {
   isam::SetStopHandler([] {});
   isam::SetDumpSink([](std::string_view) {});
   ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
     isam::FileblockSetup setup = records::TerminFileSetup("PLAN", name);
     setup.net = true;  // as the planner opens every database
+    setup.saveModus = saveModus;
     isam::Fileblock fb(std::move(setup));
     ASSERT_EQ(records::DefineTerminKeys(fb), 0);
     ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);

@@ -159,6 +159,35 @@ TEST_F(DialogFileNoNetTest, NetInNoNetIsStationZeroAndStillNeedsTheWriteLock) {
   EXPECT_EQ(Describe(fb).problem, "");
 }
 
+TEST_F(DialogFileNoNetTest, ReadOnlyReadsBesideASingleUsersSaveModusFileButNotBesideAJournal) {
+  OpenFlags save;
+  save.saveModus = true;
+  FileLayerBlock* w = Open(save);
+  ASSERT_NE(w, nullptr);
+  std::int32_t slot = 0;
+  ASSERT_EQ(AddWithKeys(w, MakeRecord(1, "A", "B"), slot), 0);
+  ASSERT_EQ(CloseFileBlock(w), 0);
+  ASSERT_EQ(Bytes("KLASSE.DIA").size(), 1u);  // every change cut the journal back to the filler byte
+  OpenFlags ro;
+  ro.readOnly = true;
+  FileLayerBlock* r = Open(ro);
+  ASSERT_NE(r, nullptr);
+  std::int32_t used = 0;
+  EXPECT_EQ(UsedRecs(r, used), 0);
+  EXPECT_EQ(used, 1);
+  ASSERT_EQ(CloseFileBlock(r), 0);
+  EXPECT_EQ(Bytes("KLASSE.DIA").size(), 1u);  // left as it was
+  // A journal left by a crash still needs a writer to undo it.
+  {
+    auto f = platform::Files().Open("KLASSE.DIA", platform::OpenMode::kReadWrite);
+    ASSERT_TRUE(f.ok());
+    const std::string journal("\0\x01\x00\x00\x00\x00\x00\x00", 8);  // a record under way
+    ASSERT_TRUE(f.value->WriteAt(0, journal.data(), journal.size()).ok());
+  }
+  EXPECT_EQ(OpenFileBlock(kDb, ro), nullptr);
+  EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+}
+
 TEST(NetModeTest, MsNetIsRefusedWith10310) {
   EXPECT_EQ(StartFileLayer(netmode::kMsNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000),
             err::kNetModeNotAvailable);

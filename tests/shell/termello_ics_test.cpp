@@ -196,6 +196,23 @@ TEST_F(TermelloIcsTest, ExportsWithTheNamesBesideTheDatabaseToAFileOrStandardOut
   EXPECT_NE(Ics("db/plan").out.find("Lehrer: Lehrer1\\n"), std::string::npos);
 }
 
+// A database kept in SaveModus; and its dialog file cut to the filler byte, as a change that
+// ended before its first journal record leaves it: nothing to undo, read after the wait for a
+// station that might be working, and left so.
+TEST_F(TermelloIcsTest, ExportsADatabaseKeptInSaveModus) {
+  MakeIcsDatabase("plan", IcsTestRecords(), true);
+  WriteNames(dir_.path() / "Termello.loc", IcsTestNames());
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "filler byte only" : "as the planner left it");
+    if (cut) fs::resize_file(dir_.path() / "plan.DIA", 1);
+    const auto before = Files();
+    const Outcome r = Ics("plan");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, GoldenWithStampOf(r.out));
+    EXPECT_EQ(Files(), before);
+  }
+}
+
 TEST_F(TermelloIcsTest, AnOutputThatCannotBeWrittenIsAFailure) {
   MakeIcsDatabase("plan", IcsTestRecords());
   const Outcome r = Ics("plan kein/ordner/aus.ics");
