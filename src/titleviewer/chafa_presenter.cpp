@@ -60,7 +60,13 @@ TerminalAbilities DetectAbilities(ChafaTermInfo* info) {
 
 ChafaPresenter::ChafaPresenter() : info_(DetectTermInfo()), choice_(ChooseOutput(DetectAbilities(info_))) {}
 
-ChafaPresenter::ChafaPresenter(const OutputChoice& choice) : info_(DetectTermInfo()), choice_(choice) {}
+// A choice made elsewhere may need sequences the detected terminal lacks: the fallback's plain
+// ANSI sequences fill them in.
+ChafaPresenter::ChafaPresenter(const OutputChoice& choice) : info_(DetectTermInfo()), choice_(choice) {
+  ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  chafa_term_info_supplement(info_, fallback);
+  chafa_term_info_unref(fallback);
+}
 
 ChafaPresenter::~ChafaPresenter() {
   if (info_ != nullptr) chafa_term_info_unref(info_);

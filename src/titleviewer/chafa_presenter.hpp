@@ -17,7 +17,8 @@ class ChafaPresenter {
  public:
   // Detects the terminal from the process environment.
   ChafaPresenter();
-  // A presenter for a given choice (benchmark, tests), with the terminal detected as above.
+  // A presenter for a given choice (benchmark, tests), with the terminal detected as above and
+  // the sequences it lacks for that choice added.
   explicit ChafaPresenter(const OutputChoice& choice);
   ~ChafaPresenter();
   ChafaPresenter(const ChafaPresenter&) = delete;
