@@ -4,7 +4,7 @@
 #   test  run, and the tests, the benchmarks and the fuzz targets (test.sh)
 # usage: install-deps.sh [run|test]...   (default: run)
 set -euo pipefail
-run=(cmake ninja-build g++ pkg-config libncurses-dev)
+run=(cmake ninja-build g++ pkg-config libncurses-dev libchafa-dev libglib2.0-dev)
 # faketime fixes the date of the end-to-end tests and tmux is their terminal; the benchmarks
 # compare with SQLite; the fuzz targets need clang with its libFuzzer runtime.
 test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime clang libclang-rt-dev python3-icalendar)

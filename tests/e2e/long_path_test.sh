@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's start from a folder whose path is longer than 120 characters and holds blanks: a
 # copy of the source tree there, scripts/start.sh builds it (the programs and the shipped files
-# only) and prepares run/, then start.sh again under tmux starts the planner, whose main menu
-# must appear and which ENDE, Ja ends with exit code 0. The copy goes at the end.
+# only) and prepares run/, then start.sh again under tmux starts the planner, whose title picture
+# and then, after a key, main menu must appear and which ENDE, Ja ends with exit code 0. The copy goes at the end.
 # usage: long_path_test.sh SOURCE_DIR [FOLDER]   (exit code 77: skipped, tmux is missing)
 # FOLDER, relative, replaces the long folder: to check this script itself on a short path.
 set -uo pipefail
@@ -41,6 +41,9 @@ if ! (cd "$tree" && TERMELLO_START_NO_RUN=1 ./scripts/start.sh) >"$base/start.lo
   fail "start.sh could not build and prepare run/"
 fi
 [ -f "$tree/run/Start.dat" ] || fail "run/ was prepared without Start.dat: $(ls "$tree/run")"
+for f in TMLTitel TMLTitel.PCX; do
+  [ -f "$tree/run/$f" ] || fail "run/ was prepared without $f: $(ls "$tree/run")"
+done
 
 # Polls the screen for a text; false after the deadline or once the program has ended.
 wait_for() {
@@ -59,6 +62,15 @@ quoted="$(printf '%q' "$tree")"
 tmux_ new-session -d -s main -x 80 -y 25 "cd $quoted && ./scripts/start.sh; echo PROGRAM-ENDED rc=\$?; exec sleep 600" ||
   fail "tmux did not start"
 tmux_ set-option -t main window-size manual >/dev/null
+# The title picture comes first (block mosaics, not the shades of the planner's desktop); a key
+# goes on to the menu.
+title=no
+for ((i = 0; i < 600; i++)); do
+  if tmux_ capture-pane -p -t main 2>/dev/null | LC_ALL=C grep -q $'\xe2\x96[\x80-\x90\x94-\x9f]'; then title=yes; break; fi
+  sleep 0.1
+done
+[ "$title" = yes ] || fail "no title picture: $(tmux_ capture-pane -p -t main)"
+tmux_ send-keys -t main x
 wait_for " >> Termello Version 1.4 P << " 60 || fail "no main menu"
 tmux_ send-keys -t main E
 wait_for "Wollen Sie Termello beenden ?" 20 || fail "no end question after E"

@@ -95,11 +95,13 @@ int RunCommand(const std::string& command, std::string* output) {
   return WEXITSTATUS(status);
 }
 
-WorkDir::WorkDir() {
+WorkDir::WorkDir(bool withTitle) {
   if (path().empty()) return;
   const std::string cmd = ShellQuote(SourceDir() + "/scripts/prepare-workdir.sh") + " " +
                           ShellQuote(BinaryDir()) + " " + ShellQuote(path()) + " 2>&1";
   ok_ = RunCommand(cmd) == 0;
+  std::error_code gone;
+  if (ok_ && !withTitle) std::filesystem::remove(path() + "/TMLTitel", gone);
 }
 
 std::string AtFixedDate() {

@@ -31,10 +31,11 @@ std::string AtFixedDate();
 // they can).
 std::string WhyNotRunnable();
 
-// A fresh working directory with the shipped files, removed at the end.
+// A fresh working directory with the shipped files, removed at the end. The title viewer is left
+// out unless asked for, so that the planner's first screen is its own.
 class WorkDir {
  public:
-  WorkDir();
+  explicit WorkDir(bool withTitle = false);
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
   const std::string& path() const { return dir_.Path(); }

@@ -1,0 +1,36 @@
+// TMLTitel: shows the title picture until a key is pressed, then gives the terminal back.
+// Without a terminal there is no video state: the viewer ends at once. It always ends with
+// exit code 0.
+#include <unistd.h>
+
+#include "titleviewer/chafa_presenter.hpp"
+#include "titleviewer/title_screen.hpp"
+#include "titleviewer/vga.hpp"
+#include "titleviewer/video_state.hpp"
+#include "titleviewer/viewer_terminal.hpp"
+
+using namespace termello::titleviewer;
+
+int main() {
+  if (!::isatty(STDOUT_FILENO)) return 0;
+  Vga vga;
+  std::optional<VideoState> video = VideoState::Query(&vga);
+  if (!video) return 0;
+  std::unique_ptr<ViewerTerminal> terminal = ViewerTerminal::Open();
+  if (!terminal) return 0;
+  const ChafaPresenter presenter;
+
+  vga.SetMode13h();
+  (void)video->Refresh();  // always 0
+  PcxStatus status = pcx::kDone;
+  // Whether the picture or the message is on the screen, it stays until a key is pressed.
+  (void)PaintTitleScreen(vga, *video, kTitlePicture, status);
+
+  const auto show = [&] {
+    const TerminalSize size = terminal->Size();
+    terminal->Write(presenter.Frame(vga, PlaceFourByThree(size.columns, size.rows, size.cellWidth, size.cellHeight)));
+  };
+  show();
+  terminal->WaitForKey(show);
+  return 0;
+}
