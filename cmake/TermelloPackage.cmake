@@ -22,22 +22,22 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The default printer is the spooler's lp.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 
-# Debian's long description: paragraphs in English and in German, " ." between them.
+# The synopsis, then the long description: a paragraph in English and one in German (CPack
+# indents the lines and marks the empty one as Debian wants).
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planner for a pupil's exams and appointments")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "planner for a pupil's exams and appointments
- Termello keeps a pupil's exams and appointments in databases of its own
- and shows them sorted by date, subject or grade, with weighted averages,
- a grade diagram, an annual overview of the test days and printed lists.
- The tests whose preparation time has begun can be shown from a login
- script. Several stations can share one database on a network drive.
- The program runs in a Linux terminal; its screens are German.
- .
- Termello ist ein Terminplaner für Schüler: Klausuren und Termine werden
- nach Datum, Fach oder Note sortiert angezeigt, mit gewichteten
- Durchschnitten, einem Notendiagramm, einer Jahresübersicht der Testtage
- und gedruckten Listen. Die Tests, deren Vorbereitungszeit begonnen hat,
- zeigt es auch aus einem Anmeldeskript heraus an. Mehrere Arbeitsplätze
- können eine Datenbank auf einem Netzlaufwerk gemeinsam benutzen.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Termello keeps a pupil's exams and appointments in databases of its own
+and shows them sorted by date, subject or grade, with weighted averages,
+a grade diagram, an annual overview of the test days and printed lists.
+The tests whose preparation time has begun can be shown from a login
+script. Several stations can share one database on a network drive.
+The program runs in a Linux terminal; its screens are German.
+
+Termello ist ein Terminplaner für Schüler: Klausuren und Termine werden
+nach Datum, Fach oder Note sortiert angezeigt, mit gewichteten
+Durchschnitten, einem Notendiagramm, einer Jahresübersicht der Testtage
+und gedruckten Listen. Die Tests, deren Vorbereitungszeit begonnen hat,
+zeigt es auch aus einem Anmeldeskript heraus an. Mehrere Arbeitsplätze
+können eine Datenbank auf einem Netzlaufwerk gemeinsam benutzen.")
 
 # The run-time dependencies come from the linked libraries when dpkg-shlibdeps is there
 # (libncursesw6, libtinfo6 and the C++ run time; libchafa0 for the title viewer); otherwise the
