@@ -42,7 +42,8 @@ if [ -z "$build" ]; then
   # Every option each time: a folder configured before keeps the values it has cached.
   step cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERMELLO_TESTS=OFF \
     -DTERMELLO_BENCH=OFF -DTERMELLO_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr
-  step cmake --build "$build" -j "$(nproc)"
+  # (CMAKE_BUILD_PARALLEL_LEVEL sets the number of jobs; the default is the build tool's own.)
+  step cmake --build "$build"
 fi
 [ -f "$build/CPackConfig.cmake" ] || { echo "package.sh: no configured build in $build" >&2; exit 1; }
 

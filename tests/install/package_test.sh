@@ -5,12 +5,14 @@
 # programs, the shipped files and the manual pages; unpacked with dpkg -x into a scratch root,
 # its launcher started in tmux with a fresh HOME reaches the planner's main menu, which ENDE, Ja
 # ends with exit code 0, leaving the working directory with the shipped files.
-# usage: package_test.sh SOURCE_DIR BUILD_DIR
-#   (exit code 77: skipped, dpkg-deb, cpack or tmux is missing)
+# usage: package_test.sh SOURCE_DIR BUILD_DIR PROGRAM...   (the programs the build installs)
+#   (exit code 77: skipped, dpkg-deb, cpack, readelf or tmux is missing)
 set -uo pipefail
 source="$1"
 build="$2"
-for tool in dpkg-deb dpkg cpack tmux; do
+shift 2
+programs=("$@")
+for tool in dpkg-deb dpkg cpack tmux readelf; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
 done
 work="$(mktemp -d)"
@@ -52,34 +54,37 @@ has_dependency() {
   return 1
 }
 
-# --- contents.
+# --- contents: the shipped files, each program with its manual page, and nothing in bin/ that
+# the build does not install.
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|')"
-for f in /usr/bin/TERMELLO /usr/bin/termello /usr/share/termello/Termello.hlp /usr/share/termello/Start.dat \
-         /usr/share/termello/Termello.doc /usr/share/termello/ReadMe.Txt /usr/share/termello/Termello.loc \
-         /usr/share/man/man1/termello.1.gz /usr/share/man/man1/TERMELLO.1.gz; do
+for f in /usr/share/termello/Termello.hlp /usr/share/termello/Start.dat /usr/share/termello/Termello.doc \
+         /usr/share/termello/ReadMe.Txt /usr/share/termello/Termello.loc; do
   grep -qx -- "$f" <<<"$contents" || fail "not in the package: $f"
 done
-for program in TMLTitel termello-ics; do
-  if [ -x "$build/src/titleviewer/$program" ] || [ -x "$build/src/shell/$program" ]; then
-    grep -qx -- "/usr/bin/$program" <<<"$contents" || fail "the built $program is not in the package"
-    grep -qx -- "/usr/share/man/man1/$program.1.gz" <<<"$contents" || fail "no manual page of $program"
-  fi
+for program in "${programs[@]}"; do
+  grep -qx -- "/usr/bin/$program" <<<"$contents" || fail "the built $program is not in the package"
+  grep -qx -- "/usr/share/man/man1/$program.1.gz" <<<"$contents" || fail "no manual page of $program"
 done
+extra="$(grep '^/usr/bin/.' <<<"$contents" | sed 's|^/usr/bin/||' | grep -vxF -f <(printf '%s\n' "${programs[@]}"))"
+[ -z "$extra" ] || fail "in bin/ but not built here: $extra"
 
 root="$work/Wurzel mit Blank"
 dpkg -x "$deb" "$root" || stop "dpkg -x failed"
 
-# Every library a program needs comes from a package the dependencies name.
+# Every library a program is linked with (its NEEDED entries; what those need in turn is their
+# packages' business) comes from a package the dependencies name.
 for program in "$root"/usr/bin/*; do
   head -c 4 "$program" | grep -q $'\x7fELF' || continue
-  while read -r lib path; do
+  resolved="$(ldd "$program")"
+  for lib in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path="$(awk -v lib="$lib" '$1 == lib && $2 == "=>" && $3 ~ /^\// {print $3}' <<<"$resolved")"
     [ -n "$path" ] || { fail "${program##*/}: $lib is not found"; continue; }
     owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null ||
              dpkg -S "/usr$path" 2>/dev/null)"
     owner="${owner%%:*}"
     [ -n "$owner" ] || { fail "${program##*/}: no package owns $path"; continue; }
     has_dependency "$owner" || fail "${program##*/} needs $lib from $owner, which Depends lacks: $depends"
-  done < <(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3} $2 == "=>" && $3 == "not" {print $1}')
+  done
 done
 has_dependency libncursesw6 || fail "Depends lacks libncursesw6: $depends"
 
