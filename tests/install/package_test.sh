@@ -3,8 +3,9 @@
 # scratch folder; its control data names the section, a German and an English description, and
 # a dependency for every library the programs are linked with (found with dpkg -S); it holds the
 # programs, the shipped files and the manual pages; unpacked with dpkg -x into a scratch root,
-# its launcher started in tmux with a fresh HOME reaches the planner's main menu, which ENDE, Ja
-# ends with exit code 0, leaving the working directory with the shipped files.
+# its launcher started in tmux with a fresh HOME shows the title picture first when the package
+# has the viewer, then the planner's main menu, which ENDE, Ja ends with exit code 0, leaving the
+# working directory with the shipped files.
 # usage: package_test.sh SOURCE_DIR BUILD_DIR PROGRAM...   (the programs the build installs)
 #   (exit code 77: skipped, dpkg-deb, cpack, readelf or tmux is missing)
 set -uo pipefail
@@ -110,8 +111,10 @@ tmux_ new-session -d -s main -x 80 -y 25 \
 tmux_ set-option -t main window-size manual >/dev/null
 menu=" >> Termello Version 1.4 P << "
 if [ -x "$root/usr/bin/TMLTitel" ]; then
-  # The title picture waits for a key before the menu comes.
-  wait_for "$menu" 5 >/dev/null || tmux_ send-keys -t main Space
+  # The title picture comes first (the viewer reached through its link in the working directory)
+  # and waits for a key: no menu before one is pressed.
+  if wait_for "$menu" 3 >/dev/null; then fail "no title picture: the menu came without a key"; fi
+  tmux_ send-keys -t main Space
 fi
 wait_for "$menu" 30 || stop "no main menu from the unpacked package"
 tmux_ send-keys -t main E
