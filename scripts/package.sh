@@ -20,6 +20,10 @@ while [ $# -gt 0 ]; do
     *) [ -z "$out" ] || usage; out="$1"; shift ;;
   esac
 done
+if [ -n "$build" ] && [ ! -f "$build/CPackConfig.cmake" ]; then
+  echo "package.sh: no configured build in $build" >&2
+  exit 1
+fi
 out="${out:-$root/dist}"
 mkdir -p -- "$out"
 out="$(cd -- "$out" && pwd)"
@@ -45,7 +49,6 @@ if [ -z "$build" ]; then
   # (CMAKE_BUILD_PARALLEL_LEVEL sets the number of jobs; the default is the build tool's own.)
   step cmake --build "$build"
 fi
-[ -f "$build/CPackConfig.cmake" ] || { echo "package.sh: no configured build in $build" >&2; exit 1; }
 
 step cpack -G DEB --config "$build/CPackConfig.cmake" -B "$stage/cpack"
 shopt -s nullglob

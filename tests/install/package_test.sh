@@ -34,6 +34,18 @@ arch="$(dpkg --print-architecture)"
 version="$(dpkg-deb -f "$deb" Version)"
 [ "${deb##*/}" = "termello_${version}_${arch}.deb" ] || fail "the name does not carry version $version"
 
+# package.sh refuses what it cannot use: exit code 2 for a bad argument, 1 for a folder that is
+# no configured build; the output folder is not even made.
+mkdir -p "$work/leer"
+for c in "2|--bogus" "2|--build-dir" "2|--build-dir|$build|zweiter" "1|--build-dir|$work/leer"; do
+  IFS='|' read -r -a fields <<<"$c"
+  rc=0
+  TMPDIR="$work/tmp" "$source/scripts/package.sh" "$work/Fehler" "${fields[@]:1}" >/dev/null 2>&1 || rc=$?
+  [ "$rc" -eq "${fields[0]}" ] || fail "package.sh ${fields[*]:1}: exit code $rc instead of ${fields[0]}"
+  [ ! -e "$work/Fehler" ] || fail "package.sh ${fields[*]:1} made the output folder"
+done
+[ -z "$(ls -A "$work/tmp")" ] || fail "package.sh left behind after a refusal: $(ls -A "$work/tmp")"
+
 # --- control data.
 info="$(dpkg-deb -I "$deb")"
 echo "$info"
