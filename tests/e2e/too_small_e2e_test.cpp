@@ -70,10 +70,13 @@ TEST_F(TooSmallE2eTest, TheOverviewWaitsInTheNoticeUntilTheWindowIsEnlargedOrEsc
   BrowserOnTwentyFiveLines(s);
   EXPECT_NE(s.Screen().find("10.03.2026"), std::string::npos) << s.Screen();
 
-  // Enlarged while the notice stands: the overview whole, on 30 lines.
+  // Enlarged while the notice stands, first not enough (the notice again), then to 30 lines:
+  // the overview whole.
   s.Keys({"M-F10"});
   Answer(s, " > Jahr < ", {"Enter"});
   Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"n"});
+  NoticeStays(s, "80 x 30");
+  s.Resize(28);
   NoticeStays(s, "80 x 30");
   s.Resize(30);
   ASSERT_TRUE(s.WaitFor("Kalender des Jahres 2026")) << s.Screen();
