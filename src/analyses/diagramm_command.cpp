@@ -8,11 +8,11 @@
 #include "analyses/diagramm_table.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
-#include "platform/terminal_notice.hpp"
 #include "printing/printer_control.hpp"
 #include "records/names_tables.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
+#include "toolkit/wait_for_rows.hpp"
 
 namespace termello::analyses {
 
@@ -38,18 +38,6 @@ std::string Today() {
   char today[16];
   std::snprintf(today, sizeof today, "%02d.%02d.%04d", now.day, now.month, now.year);
   return today;
-}
-
-// The terminal's too-small notice as a hint box: one sentence a line, so that no line is wider
-// than the screen.
-std::string TooSmallHint(int zeilen) {
-  std::string hint = "^ ";
-  for (const char ch : platform::TooSmallNotice(zeilen)) {
-    hint += ch;
-    if (ch == ':' || ch == '.') hint += '^';
-  }
-  if (hint.back() == '^') hint.pop_back();
-  return hint;
 }
 
 // The window interior of the page, cell by cell with its attribute.
@@ -102,7 +90,7 @@ void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isa
   }
   if (screen.restoreLines) screen.restoreLines();
   if (saved && screen.closeWaitWindow) screen.closeWaitWindow(kFullScreenKind);
-  if (!tall) env.ShowHint(TooSmallHint(zeilen));
+  if (!tall) env.ShowHint(toolkit::NotShownHint(platform::Cp437("Das Noten-Diagramm"), zeilen));
 }
 
 }  // namespace termello::analyses

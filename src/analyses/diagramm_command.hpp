@@ -6,8 +6,8 @@
 // - Nothing happens on an appointments-only database, an empty data file, or a year answer that is
 //   cancelled, not a number or 0 in its low byte.
 // - The line mode is switched through the screen hooks and switched back at the end, also when the
-//   terminal could not be made tall enough; then no page is drawn (a page is never shown cut off)
-//   and the user is told how large the window must be.
+//   terminal did not become tall enough (the user gave up waiting for it); then no page is drawn
+//   (a page is never shown cut off) and a hint says how large the window must be.
 // - The screen under the diagram is saved and restored by the full-screen wait window.
 #pragma once
 
@@ -29,8 +29,8 @@ struct DiagrammScreen {
   // OpenWaitWindow (kind, inside, title): 0 when the window is shown.
   std::function<int(int kind, int x1, int y1, int x2, int y2, std::string_view title)> openWaitWindow;
   std::function<void(int kind)> closeWaitWindow;
-  // Switches to 30 or 50 lines (asking the terminal to grow first); false when the screen did
-  // not get them.
+  // Switches to 30 or 50 lines (asking the terminal to grow first, and waiting in the too-small
+  // notice while it stays smaller); false when the screen did not get them.
   std::function<bool(int lines)> setLines;
   // Returns to the line mode that was on before setLines.
   std::function<void()> restoreLines;

@@ -228,9 +228,9 @@ void NcursesTerminal::DrawCell(int row, int column, const Cell& cell) {
   mvadd_wch(row, column, &cc);
 }
 
-void NcursesTerminal::ShowNotice(int rowsNeeded) {
+void NcursesTerminal::ShowNotice(int rowsNeeded, bool escLeaves) {
   erase();
-  const std::string text = TooSmallNotice(rowsNeeded);
+  const std::string text = TooSmallNotice(rowsNeeded, escLeaves);
   for (const NoticeLine& line : LayOutNotice(text, rows_, columns_)) {
     for (std::size_t k = 0; k < line.text.size(); ++k)
       DrawCell(line.row, line.column + static_cast<int>(k),
@@ -242,6 +242,15 @@ void NcursesTerminal::ShowNotice(int rowsNeeded) {
   }
   refresh();
   noticeRows_ = rowsNeeded;
+  noticeEsc_ = escLeaves;
+}
+
+void NcursesTerminal::ShowTooSmall(int rowsNeeded, bool escLeaves) {
+  if (suspended_ || rowsNeeded <= 0) return;
+  TakeResize();  // laid out for the size the terminal has now
+  ShowNotice(rowsNeeded, escLeaves);
+  redrawAll_ = false;
+  shownRows_ = 0;  // the frame must come back whole
 }
 
 void NcursesTerminal::PlaceCursor(const CursorState& cursor, int rows) {
@@ -261,7 +270,7 @@ void NcursesTerminal::Present(const std::vector<Cell>& cells, int rows, const Cu
   TakeResize();
   if (columns_ < kFrameColumns || rows_ < rows) {
     // Nothing of the frame is drawn half: only the notice until the terminal is big enough.
-    if (noticeRows_ != rows || redrawAll_) ShowNotice(rows);
+    if (noticeRows_ != rows || noticeEsc_ || redrawAll_) ShowNotice(rows, false);
     redrawAll_ = false;
     shownRows_ = 0;  // the frame must come back whole
     return;

@@ -12,7 +12,8 @@
 //   then lets the signal take its default action).
 // - Present sends only the cells that changed since the last frame; after a resize, Resume or a
 //   change of the frame's size it redraws everything. While the terminal is narrower than 80
-//   columns or lower than the frame, it shows only a centred German notice.
+//   columns or lower than the frame, it shows only a centred German notice. ShowTooSmall shows
+//   that notice on request (with Esc named) for a command that waits for a taller terminal.
 // - Poll delivers kResize after SIGWINCH, else decoded input; a lone Esc within ~20 ms.
 // - RequestSize sends the window-size request only to a terminal smaller than asked and then
 //   waits up to 400 ms for it to grow (SIGWINCH); a terminal that ignores the request costs that
@@ -48,6 +49,7 @@ class NcursesTerminal : public Terminal {
   void Suspend() override;
   void Resume() override;
   bool RequestSize(int rows, int columns) override;
+  void ShowTooSmall(int rowsNeeded, bool escLeaves) override;
 
  private:
   struct ScreenDeleter {
@@ -60,7 +62,7 @@ class NcursesTerminal : public Terminal {
   bool TakeResize();
   void ReadSize();
   void DrawCell(int row, int column, const Cell& cell);
-  void ShowNotice(int rowsNeeded);
+  void ShowNotice(int rowsNeeded, bool escLeaves);
   void PlaceCursor(const CursorState& cursor, int rows);
   // Reads what standard input has, waiting at most waitMs; false on end of input.
   bool ReadInput(int waitMs);
@@ -73,6 +75,7 @@ class NcursesTerminal : public Terminal {
   int shownRows_ = 0;
   bool redrawAll_ = true;
   int noticeRows_ = 0;  // the rows the shown notice asks for; 0 while the frame is shown
+  bool noticeEsc_ = false;  // the shown notice names Esc (ShowTooSmall)
   int cursorMode_ = -1;
   bool inputEnded_ = false;
   bool suspended_ = false;

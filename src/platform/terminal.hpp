@@ -61,6 +61,10 @@ class Terminal {
   // and takes the size it has then; true when it is big enough. A terminal that cannot be asked
   // only answers.
   [[nodiscard]] virtual bool RequestSize(int rows, int columns) { return Rows() >= rows && Columns() >= columns; }
+  // Shows, in place of the frame, the notice that the terminal is too small for 80 columns and
+  // rowsNeeded lines (terminal_notice.hpp); escLeaves adds that Esc gives up. It stays until the
+  // next Present, which then draws the frame whole. A terminal without a notice shows nothing.
+  virtual void ShowTooSmall(int /*rowsNeeded*/, bool /*escLeaves*/) {}
 };
 
 }  // namespace termello::platform

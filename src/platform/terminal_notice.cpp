@@ -5,10 +5,11 @@
 
 namespace termello::platform {
 
-std::string TooSmallNotice(int rowsNeeded) {
+std::string TooSmallNotice(int rowsNeeded, bool escLeaves) {
   std::string s = Cp437("Das Terminal ist zu klein: Termello braucht mindestens 80 x ");
   s += std::to_string(rowsNeeded);
-  s += Cp437(" Zeichen. Bitte das Fenster vergrößern.").str();
+  s += escLeaves ? Cp437(" Zeichen. Bitte das Fenster vergrößern oder mit Esc abbrechen.").str()
+                 : Cp437(" Zeichen. Bitte das Fenster vergrößern.").str();
   return s;
 }
 

@@ -9,8 +9,9 @@
 
 namespace termello::platform {
 
-// "Das Terminal ist zu klein: ..." naming 80 columns and the given number of lines (CP437).
-std::string TooSmallNotice(int rowsNeeded);
+// "Das Terminal ist zu klein: ..." naming 80 columns and the given number of lines (CP437). With
+// escLeaves the notice also says that Esc gives up (a command waiting for a taller terminal).
+std::string TooSmallNotice(int rowsNeeded, bool escLeaves = false);
 
 struct NoticeLine {
   int row = 0, column = 0;  // 0-based terminal position of the line's first character

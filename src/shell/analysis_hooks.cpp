@@ -25,14 +25,8 @@ namespace {
 // The line mode (SetLineMode's n) of a recorded mode number.
 int LineModeOf(std::uint8_t modeNumber) { return modeNumber == 4 ? 3 : modeNumber; }
 
-// The taller lines the diagram wants: the terminal is asked to grow first, since most open
-// smaller than 80 x 30.
-bool SetDiagramLines(int lines) {
-  toolkit::Screen& s = toolkit::TheScreen();
-  if (platform::Terminal* t = s.Terminal()) (void)t->RequestSize(lines, toolkit::Screen::kColumns);  // the rows decide
-  SetLineMode(lines > 30 ? 3 : 2);
-  return s.Rows() >= lines;
-}
+// The taller lines the diagram wants, waited for while the terminal is too small.
+bool SetDiagramLines(int lines) { return WaitForLineMode(lines > 30 ? 3 : 2); }
 
 analyses::DiagrammScreen DiagramScreen() {
   analyses::DiagrammScreen screen;

@@ -2,7 +2,6 @@
 #include "shell/overview_screen.hpp"
 
 #include "platform/cp437.hpp"
-#include "platform/terminal_notice.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/mouse_hidden.hpp"
@@ -12,6 +11,7 @@
 #include "toolkit/picture.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/status.hpp"
+#include "toolkit/wait_for_rows.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/open_database.hpp"
@@ -52,31 +52,20 @@ std::string AskYear(int preset) {
 // SetLineMode's number of a recorded mode number (0, 1, 2, 4).
 int LineModeOf(std::uint8_t mode) { return mode == 4 ? 3 : mode; }
 
-// The terminal's own too-small notice, in lines the hint box can take.
-std::string TooSmallHint() {
-  std::string text = "^" + platform::TooSmallNotice(kOverviewRows + 1);
-  for (const std::string_view after : {std::string_view(":"), std::string_view("Zeichen.")}) {
-    const std::size_t at = text.find(after);
-    if (at != std::string::npos && at + after.size() < text.size()) text[at + after.size()] = '^';
-  }
-  return text;
-}
-
 void CloseOverview() {
   CloseWaitWindow(2);
   SetLineMode(LineModeOf(Display().PreviousScreenMode));
   CloseWaitWindow(3);
 }
 
-// The overview needs 29 rows: a terminal that is smaller is asked to grow first.
+// The overview needs 29 rows, the 30-line mode: on a smaller terminal the too-small notice
+// stands until the window is enlarged; Esc there leaves the command with a hint.
 bool OpenOverview() {
   toolkit::Screen& s = toolkit::TheScreen();
-  if (platform::Terminal* term = s.Terminal()) (void)term->RequestSize(kOverviewRows + 1, s.Columns());
   if (OpenWaitWindow(3, 1, 1, s.Columns(), s.Rows(), "") != 0) return false;
-  SetLineMode(kThirtyLines);
-  if (s.Rows() < kOverviewRows) {
+  if (!WaitForLineMode(kThirtyLines) || s.Rows() < kOverviewRows) {
     CloseOverview();
-    ShowHint(0, TooSmallHint());
+    ShowHint(0, toolkit::NotShownHint(platform::Cp437("Die Jahresübersicht"), kOverviewRows + 1));
     return false;
   }
   if (OpenWaitWindow(2, 2, 2, 79, 28, platform::Cp437(" > Test-Termin-Jahresübersicht < ")) != 0) {

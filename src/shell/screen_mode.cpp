@@ -5,12 +5,16 @@
 #include "shell/main_menu.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/screen.hpp"
+#include "toolkit/wait_for_rows.hpp"
 
 namespace termello::shell {
 
+namespace {
+constexpr int kLines[4] = {25, 28, 30, 50};
+constexpr int kModeNumbers[4] = {0, 1, 2, 4};
+}  // namespace
+
 void SetLineMode(int n) {
-  static constexpr int kLines[4] = {25, 28, 30, 50};
-  static constexpr int kModeNumbers[4] = {0, 1, 2, 4};
   if (n < 0 || n > 3) return;
   DisplaySettings& d = Display();
   d.PreviousScreenMode = d.ScreenMode;
@@ -19,6 +23,14 @@ void SetLineMode(int n) {
   // SetRows keeps the lines when the terminal is too small; the output window becomes the whole
   // screen either way.
   if (!screen.SetRows(kLines[n])) screen.ResetOutputWindow();
+}
+
+bool WaitForLineMode(int n) {
+  if (n < 0 || n > 3) return false;
+  toolkit::Screen& screen = toolkit::TheScreen();
+  const toolkit::RowsWait wait = toolkit::WaitForRows(screen, kLines[n]);
+  SetLineMode(n);
+  return wait == toolkit::RowsWait::kReady && screen.Rows() == kLines[n];
 }
 
 void SetScreenMode(int n) {

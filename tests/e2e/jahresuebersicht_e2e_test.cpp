@@ -115,7 +115,7 @@ TEST_F(JahresuebersichtE2eTest, AnExamDayAndItsWeekOfPreparationAreMarkedAndPrin
 }
 
 // tmux does not grow on request: on 25 rows the overview is not drawn cut off, the user reads
-// how large the terminal must be and is back in the browser.
+// how large the terminal must be, gives up with Esc and is back in the browser after the hint.
 TEST_F(JahresuebersichtE2eTest, ATerminalTooSmallForTheOverviewGetsTheNotice) {
   TmuxSession s(dir_.path(), "/O", 25);
   ASSERT_TRUE(s.started());
@@ -128,6 +128,7 @@ TEST_F(JahresuebersichtE2eTest, ATerminalTooSmallForTheOverviewGetsTheNotice) {
   Answer(s, "mindestens 80 x 30 Zeichen.", {"Escape"});
   ASSERT_TRUE(s.WaitForGone("mindestens 80 x 30 Zeichen.")) << s.Screen();
   EXPECT_EQ(s.Screen().find("Kalender des"), std::string::npos) << s.Screen();
+  Answer(s, "mindestens 80 x 30 Zeichen nötig.", {"Escape"});
   InBrowser(s);
   EXPECT_FALSE(fs::exists(printout_));
   LeaveBrowser(s);

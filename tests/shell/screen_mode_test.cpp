@@ -2,6 +2,7 @@
 // them), the previous mode, and the screen's lines afterwards.
 #include <gtest/gtest.h>
 
+#include "platform/bios_keys.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/screen_mode.hpp"
 #include "shell_fixture.hpp"
@@ -45,6 +46,27 @@ TEST_F(ScreenModeTest, EachSwitchRecordsThePreviousModeAndBackTo25Works) {
   SetLineMode(0);
   EXPECT_EQ(Display().PreviousScreenMode, 1);
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
+}
+
+// A command's taller mode: switched when the terminal has the lines; on a smaller one the user
+// gives up with Esc in the notice, the screen keeps its 25 lines, and the mode number is recorded
+// all the same, so that going back to the previous mode lands on the browser's.
+TEST_F(ScreenModeTest, ACommandsLineModeIsWaitedForAndRecordedAlsoWhenGivenUp) {
+  struct C { int n; int terminalRows; bool esc; bool shown; int lines; std::uint8_t mode; } cases[] = {
+      {2, 30, false, true, 30, 2}, {3, 50, false, true, 50, 4},
+      {2, 25, true, false, 25, 2}, {3, 30, true, false, 25, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " on " + std::to_string(c.terminalRows));
+    Install(c.terminalRows, true);
+    Display() = DisplaySettings{};
+    if (c.esc) Term().Key(platform::key::kEsc);
+    EXPECT_EQ(WaitForLineMode(c.n), c.shown);
+    EXPECT_TRUE(Term().ScriptDone());
+    EXPECT_EQ(toolkit::TheScreen().Rows(), c.lines);
+    EXPECT_EQ(Display().ScreenMode, c.mode);
+    EXPECT_EQ(Display().PreviousScreenMode, 0);
+  }
 }
 
 }  // namespace
