@@ -34,8 +34,6 @@ struct OverviewScreen {
   // The full-screen window, the 30-line mode and the overview window whose interior (columns
   // 2..79, rows 2..28) is the output window; false when it cannot be shown.
   std::function<bool()> open;
-  // While the calendar is shown: until the user leaves it.
-  std::function<void()> run;
   // Closes the windows and returns to the previous line mode.
   std::function<void()> close;
 };

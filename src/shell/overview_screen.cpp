@@ -75,26 +75,14 @@ bool OpenOverview() {
   return true;
 }
 
-// Until Esc, the date and time line kept current meanwhile.
-void RunOverview() {
-  toolkit::TheScreen().Present();
-  const toolkit::IdleHooks hooks = ProgramHooks();
-  for (;;) {
-    const toolkit::InputEvent ev = toolkit::Input().ReadEvent(hooks);
-    if (ev.kind == platform::EventKind::kKey && (ev.key & 0xFF) == 0x1B) return;
-  }
-}
-
 }  // namespace
 
 analyses::OverviewScreen OverviewScreen() {
   analyses::OverviewScreen screen;
   screen.askYear = AskYear;
   screen.open = OpenOverview;
-  screen.run = RunOverview;
   screen.close = CloseOverview;
   return screen;
 }
-
 
 }  // namespace termello::shell
