@@ -1,9 +1,12 @@
 // The export's reading of a database and its names (see ics_database.hpp).
 #include "analyses/ics_database.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
 #include "analyses/record_walk.hpp"
+#include "isam/data_file_scan.hpp"
 #include "isam/dialog_file.hpp"
 #include "isam/file_names.hpp"
 #include "isam/fileblock.hpp"
@@ -135,6 +138,23 @@ bool ReadNames(const std::string& file, records::NamesTables& names) {
   return records::DecodeNamesFile(bytes, display, names);
 }
 
+// The records read from the data file alone, in slot order: for a database whose index the
+// engine will not use read-only (a single user's planner has it open and keeps its DirtyFlag set,
+// or it ended without closing it, or the index is damaged). The export needs no index.
+IcsRead ScanAll(std::string_view engineName) {
+  IcsRead r;
+  r.fromDataFile = true;
+  const isam::ErrorNumber n = isam::ScanDataFile(isam::NamesOf(engineName).data, records::kStoredLength,
+                                                 [&r](std::span<const std::uint8_t> slot) {
+                                                   StoredRecord s{};
+                                                   std::copy_n(slot.begin(), s.size(), s.begin());
+                                                   r.records.push_back(s);
+                                                   return true;
+                                                 });
+  if (n != 0) r = Failed(IcsReadFailure::kOpen);
+  return r;
+}
+
 // One reading in the given way; kJournal when the engine found a journal after all.
 IcsRead ReadOnce(std::string_view engineName, bool network) {
   const QuietEngine engine(network);
@@ -147,6 +167,10 @@ IcsRead ReadOnce(std::string_view engineName, bool network) {
     return Failed(IcsReadFailure::kOpen);
   if (fb->FileLen() < 1 || isam::ErrorValue() != 0) {
     if (LastRawNumber() == isam::err::kDialogOnReadOnly) return Failed(IcsReadFailure::kJournal);
+    if (!network && LastRawNumber() == isam::oerr::kIndexDefectiveReadOnly) {
+      fb.reset();
+      return ScanAll(engineName);
+    }
     return Failed(IsLockNumber(LastRawNumber()) ? IcsReadFailure::kLocked : IcsReadFailure::kOpen);
   }
   IcsRead r = ReadAll(*fb);

@@ -12,6 +12,9 @@
 // - laid out for one user, or no dialog file: read as a single user;
 // - a journal: a station's change in SaveModus while it lasts (waited for, up to 3 seconds), or
 //   one a crash left for the next writer to undo (kJournal);
+// - without a network: an index the engine will not use read-only (the DirtyFlag a single user's
+//   planner keeps set while the database is open, or left by a program that ended without closing
+//   it, or a damaged index): the records are read from the data file alone (fromDataFile);
 // - the filler byte alone: a station's SaveModus change under way, waited for like a journal;
 //   when it stays so, a change that ended before its first journal record: read as a single user.
 //
@@ -45,6 +48,7 @@ struct IcsRead {
   std::vector<StoredRecord> records;
   IcsReadFailure failure = IcsReadFailure::kNone;
   isam::ErrorNumber number = 0;  // the engine's number (as displayed) of the failure
+  bool fromDataFile = false;     // read from the data file alone: the index was not usable
 };
 
 // `engineName` names the database as the engine takes it (the data file, with or without its

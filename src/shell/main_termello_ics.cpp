@@ -213,6 +213,9 @@ int main(int argc, char** argv) {
     Say(std::string(Cp437("die Ausgabe kann nicht geschrieben werden: ")) + a.out);
     return kExitFailure;
   }
+  if (read.fromDataFile)
+    Say(std::string(Cp437("der Index ist nicht auf dem Stand (die Datenbank ist in Termello geöffnet oder wurde "
+                          "nicht richtig geschlossen); die Sätze wurden aus der Datendatei gelesen")));
   std::size_t undated = 0;
   for (const analyses::StoredRecord& r : read.records)
     if (analyses::SkipReason(r.data()) == analyses::IcsSkip::kNoDate) ++undated;

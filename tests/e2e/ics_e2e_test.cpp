@@ -1,6 +1,7 @@
-// termello-ics beside the real planner: TERMELLO runs in tmux with /N (date fixed at
-// 22.12.2026) and sits in the record browser of its new database while the export reads it as a
-// station of its own; a record the planner stores next is in the following export, and the
+// termello-ics beside the real planner: TERMELLO runs in tmux (date fixed at 22.12.2026) and sits
+// in the record browser of its new database while the export reads it: with /N as a station of
+// its own, with /O (where the planner keeps the DirtyFlag set while it has the database open)
+// from the data file alone. A record the planner stores next is in the following export, and the
 // planner goes on and ends normally after both.
 #include <gtest/gtest.h>
 
@@ -24,11 +25,13 @@ int Export(const std::string& dir, const std::string& db, std::string* ics, std:
   return code;
 }
 
-TEST(IcsE2eTest, ExportsBesideAPlannerThatHasTheDatabaseOpenInNetworkMode) {
+class IcsE2eTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(IcsE2eTest, ExportsBesideAPlannerThatHasTheDatabaseOpen) {
   if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
   WorkDir work;
   ASSERT_TRUE(work.ok());
-  TmuxSession s(work.path(), "/N", 25);
+  TmuxSession s(work.path(), GetParam(), 25);
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   NewDatabase(s, "klasse");
@@ -42,6 +45,8 @@ TEST(IcsE2eTest, ExportsBesideAPlannerThatHasTheDatabaseOpenInNetworkMode) {
   EXPECT_NE(ics.find("TRIGGER:-P1W\r\n"), std::string::npos) << ics;
   EXPECT_EQ(ics.find("19800101"), std::string::npos) << "the placeholder record is no event\n" << ics;
   EXPECT_NE(ics.find("DTSTAMP:20261222T"), std::string::npos) << ics;
+  const bool fromDataFile = err.find("aus der Datendatei gelesen") != std::string::npos;
+  EXPECT_EQ(fromDataFile, std::string(GetParam()) == "/O") << err;
 
   // The planner stores another exam after the export: the next one has both.
   ExamWithGrade(s, 4, "20.01.2027", "3", "Optik");
@@ -52,6 +57,9 @@ TEST(IcsE2eTest, ExportsBesideAPlannerThatHasTheDatabaseOpenInNetworkMode) {
   LeaveBrowser(s);
   EndFromMenu(s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, IcsE2eTest, ::testing::Values("/N", "/O"),
+                         [](const auto& info) { return std::string(info.param[1] == 'N' ? "Network" : "SingleUser"); });
 
 }  // namespace
 }  // namespace termello::e2e

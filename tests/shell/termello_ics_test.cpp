@@ -140,8 +140,6 @@ TEST_F(TermelloIcsTest, ADatabaseThatCannotBeReadIsRefusedAndLeftAsItWas) {
   const DamageCase cases[] = {
       {"an empty data file", [](const fs::path& d) { fs::resize_file(d / "plan.DAT", 0); }},
       {"a data file of nothing but garbage", [](const fs::path& d) { WriteFile(d / "plan.DAT", std::string(700, 'x')); }},
-      {"no index", [](const fs::path& d) { fs::remove(d / "plan.IX"); }},
-      {"an index cut short", [](const fs::path& d) { fs::resize_file(d / "plan.IX", 100); }},
       {"a journal left by a crash", [](const fs::path& d) { WriteFile(d / "plan.DIA", std::string("\0\xE8\x03", 3) + std::string(40, '\0')); }},
   };
   for (const DamageCase& c : cases) {
@@ -158,6 +156,34 @@ TEST_F(TermelloIcsTest, ADatabaseThatCannotBeReadIsRefusedAndLeftAsItWas) {
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(Files(), before) << mode;
     }
+  }
+}
+
+// An index the engine will not use read-only: the export needs none, so it reads the records
+// from the data file alone, says so, and changes nothing. The DirtyFlag is what a single user's
+// planner keeps set while it has the database open.
+TEST_F(TermelloIcsTest, AnIndexThatCannotBeUsedIsPassedOverForTheDataFile) {
+  const DamageCase cases[] = {
+      {"the DirtyFlag of a planner at work", [](const fs::path& d) {
+         std::fstream f(d / "plan.DAT", std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(20);
+         f.put('\1');
+       }},
+      {"no index", [](const fs::path& d) { fs::remove(d / "plan.IX"); }},
+      {"an index cut short", [](const fs::path& d) { fs::resize_file(d / "plan.IX", 100); }},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    MakeIcsDatabase("plan", IcsTestRecords());
+    WriteNames(dir_.path() / "Termello.loc", IcsTestNames());
+    c.damage(dir_.path());
+    const auto before = Files();
+    const Outcome r = Ics("plan");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, GoldenWithStampOf(r.out));
+    EXPECT_NE(r.err.find("aus der Datendatei gelesen"), std::string::npos) << r.err;
+    EXPECT_EQ(Files(), before);
   }
 }
 
