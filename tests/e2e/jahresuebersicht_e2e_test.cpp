@@ -52,19 +52,7 @@ std::vector<std::string> Rows(const std::string& capture) {
   return rows;
 }
 
-class JahresuebersichtE2eTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(dir_.ok());
-    printout_ = fs::path(dir_.path()) / "Jahr.prn";
-    ASSERT_EQ(::setenv("TERMELLO_PRINTER", printout_.string().c_str(), 1), 0);
-  }
-  void TearDown() override { ::unsetenv("TERMELLO_PRINTER"); }
-
-  WorkDir dir_;
-  fs::path printout_;
-};
+class JahresuebersichtE2eTest : public PrintingToFileTest {};
 
 TEST_F(JahresuebersichtE2eTest, AnExamDayAndItsWeekOfPreparationAreMarkedAndPrinted) {
   TmuxSession s(dir_.path(), "/O", 30);
@@ -73,10 +61,7 @@ TEST_F(JahresuebersichtE2eTest, AnExamDayAndItsWeekOfPreparationAreMarkedAndPrin
   NewDatabase(s, "jahr");
   ExamWithGrade(s, 3, "10032027", "2.00", "Algebra");
 
-  s.Keys({"M-F10"});
-  Answer(s, " > Jahr < ", Typed("2027"));
-  s.Keys({"Enter"});
-  Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"j"});
+  AskOverview(s, "2027", true);
   ASSERT_TRUE(s.WaitFor("Kalender des Jahres 2027")) << s.Screen();
   ASSERT_TRUE(s.WaitFor("Prüfung")) << s.Screen();  // the legend is drawn after the grid
   // March 2027 begins on a Monday: its Wednesday row is screen row 6, week 2 at column 43.
@@ -122,9 +107,7 @@ TEST_F(JahresuebersichtE2eTest, ATerminalTooSmallForTheOverviewGetsTheNotice) {
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   NewDatabase(s, "klein");
   ExamWithGrade(s, 3, "10032027", "2.00", "Algebra");
-  s.Keys({"M-F10"});
-  Answer(s, " > Jahr < ", {"Enter"});
-  Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"n"});
+  AskOverview(s, "", false);
   Answer(s, "mindestens 80 x 30 Zeichen.", {"Escape"});
   ASSERT_TRUE(s.WaitForGone("mindestens 80 x 30 Zeichen.")) << s.Screen();
   EXPECT_EQ(s.Screen().find("Kalender des"), std::string::npos) << s.Screen();

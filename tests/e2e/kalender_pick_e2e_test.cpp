@@ -77,19 +77,7 @@ ScreenRow RowOf(TmuxSession& s, int y) {
   return r;
 }
 
-class KalenderPickE2eTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(dir_.ok());
-    printout_ = fs::path(dir_.path()) / "Jahr.prn";
-    ASSERT_EQ(::setenv("TERMELLO_PRINTER", printout_.string().c_str(), 1), 0);
-  }
-  void TearDown() override { ::unsetenv("TERMELLO_PRINTER"); }
-
-  WorkDir dir_;
-  fs::path printout_;
-};
+class KalenderPickE2eTest : public PrintingToFileTest {};
 
 TEST_F(KalenderPickE2eTest, AFreeDayGetsATestAndAnExamMovesToAnotherDay) {
   TmuxSession s(dir_.path(), "/O", 30);
@@ -99,10 +87,7 @@ TEST_F(KalenderPickE2eTest, AFreeDayGetsATestAndAnExamMovesToAnotherDay) {
   ExamWithGrade(s, 3, "10032027", "2.00", "Algebra");
   ExamWithGrade(s, 1, "20052027", "3.00", "Goethe");
 
-  s.Keys({"M-F10"});
-  Answer(s, " > Jahr < ", Typed("2027"));
-  s.Keys({"Enter"});
-  Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"j"});
+  AskOverview(s, "2027", true);
   ASSERT_TRUE(s.WaitFor("Kalender des Jahres 2027")) << s.Screen();
   // After a moment the title line becomes the picker's prompt.
   Answer(s, "> Edit mit ENTER / Weiter mit ESC !    <", {"Enter"});

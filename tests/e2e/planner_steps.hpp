@@ -2,7 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,5 +100,30 @@ inline void EndFromMenu(TmuxSession& s) {
   ASSERT_TRUE(code.has_value()) << s.Screen();
   EXPECT_EQ(*code, 0);
 }
+
+// Alt+F10 in the record browser: the year box takes `year` (empty: the year it offers), the
+// period question is answered; what comes next (the calendar, or the too-small notice) is the
+// caller's.
+inline void AskOverview(TmuxSession& s, const std::string& year, bool periods) {
+  s.Keys({"M-F10"});
+  Answer(s, " > Jahr < ", Typed(year));
+  s.Keys({"Enter"});
+  Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {periods ? "j" : "n"});
+}
+
+// A test in a working directory of its own whose printouts go to the file printout_ there.
+class PrintingToFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(dir_.ok());
+    printout_ = std::filesystem::path(dir_.path()) / "Jahr.prn";
+    ASSERT_EQ(::setenv("TERMELLO_PRINTER", printout_.string().c_str(), 1), 0);
+  }
+  void TearDown() override { ::unsetenv("TERMELLO_PRINTER"); }
+
+  WorkDir dir_;
+  std::filesystem::path printout_;
+};
 
 }  // namespace termello::e2e

@@ -57,9 +57,7 @@ TEST_F(TooSmallE2eTest, TheOverviewWaitsInTheNoticeUntilTheWindowIsEnlargedOrEsc
   ExamWithGrade(s, 3, "10032026", "2.00", "Algebra");
 
   // Esc in the notice: the hint, then the browser as it was.
-  s.Keys({"M-F10"});
-  Answer(s, " > Jahr < ", {"Enter"});
-  Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"n"});
+  AskOverview(s, "", false);
   NoticeStays(s, "80 x 30");
   s.Keys({"Escape"});
   Answer(s, "Die Jahresübersicht wird nicht angezeigt:", {});
@@ -72,9 +70,7 @@ TEST_F(TooSmallE2eTest, TheOverviewWaitsInTheNoticeUntilTheWindowIsEnlargedOrEsc
 
   // Enlarged while the notice stands, first not enough (the notice again), then to 30 lines:
   // the overview whole.
-  s.Keys({"M-F10"});
-  Answer(s, " > Jahr < ", {"Enter"});
-  Answer(s, "Lern-/Warn-Zeitraum kennzeichnen ?", {"n"});
+  AskOverview(s, "", false);
   NoticeStays(s, "80 x 30");
   s.Resize(28);
   NoticeStays(s, "80 x 30");
