@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/temp_dir.hpp"
 
@@ -18,9 +19,19 @@ std::string BinaryDir() {
   return dir ? dir : "";
 }
 
-int RunTool(const std::string& command, std::string* errors) {
-  const std::string withErrors = command + " 2>&1 >/dev/null";
-  FILE* p = popen(withErrors.c_str(), "r");
+// One word for the shell, whatever the path holds (blanks, quotes).
+std::string Quoted(const std::string& word) {
+  std::string q = "'";
+  for (const char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs the program with its arguments; its exit code, what it wrote to standard error in *errors.
+int RunTool(const std::vector<std::string>& argv, std::string* errors) {
+  std::string command;
+  for (const std::string& a : argv) command += Quoted(a) + " ";
+  command += "2>&1 >/dev/null";
+  FILE* p = popen(command.c_str(), "r");
   if (!p) return -1;
   char buf[512];
   std::size_t n;
@@ -48,7 +59,7 @@ class PcxToPpmTest : public ::testing::Test {
 
 TEST_F(PcxToPpmTest, TheShippedPictureFillsTheScreenInItsOwnColours) {
   std::string errors;
-  ASSERT_EQ(RunTool(Tool() + " " + BinaryDir() + "/data/TMLTitel.PCX " + (dir_ / "title.ppm"), &errors), 0) << errors;
+  ASSERT_EQ(RunTool({Tool(), BinaryDir() + "/data/TMLTitel.PCX", dir_ / "title.ppm"}, &errors), 0) << errors;
   const std::string ppm = Contents(dir_ / "title.ppm");
   const std::string header = "P6\n320 200\n255\n";
   ASSERT_EQ(ppm.size(), header.size() + 320u * 200u * 3u);
@@ -68,11 +79,11 @@ TEST_F(PcxToPpmTest, TheShippedPictureFillsTheScreenInItsOwnColours) {
 TEST_F(PcxToPpmTest, ARefusedPictureGivesExitCode2AndItsStatus) {
   std::ofstream(dir_ / "bad.pcx", std::ios::binary) << std::string("\x0A\x05\x01\x18", 4) << std::string(124, '\0');
   std::string errors;
-  EXPECT_EQ(RunTool(Tool() + " " + (dir_ / "bad.pcx") + " " + (dir_ / "bad.ppm"), &errors), 2);
+  EXPECT_EQ(RunTool({Tool(), dir_ / "bad.pcx", dir_ / "bad.ppm"}, &errors), 2);
   EXPECT_NE(errors.find("status 3"), std::string::npos) << errors;
   EXPECT_TRUE(Contents(dir_ / "bad.ppm").empty());
-  EXPECT_EQ(RunTool(Tool() + " " + (dir_ / "missing.pcx") + " " + (dir_ / "bad.ppm"), &errors), 2);
-  EXPECT_EQ(RunTool(Tool() + " only-one-argument", &errors), 2);
+  EXPECT_EQ(RunTool({Tool(), dir_ / "missing.pcx", dir_ / "bad.ppm"}, &errors), 2);
+  EXPECT_EQ(RunTool({Tool(), "only-one-argument"}, &errors), 2);
   EXPECT_NE(errors.find("usage"), std::string::npos) << errors;
 }
 
