@@ -120,7 +120,7 @@ TEST_F(LineStoreTest, WithoutMemoryOrDiskNothingIsDrawn) {
 
 struct HugeCase {
   const char* name;
-  PcxSpec spec;
+  PcxFields fields;
   int dataBytes;
   std::int64_t estimate;
   bool swapped;
@@ -131,7 +131,7 @@ struct HugeCase {
 
 class HugeHeaderTest : public LineStoreTest, public ::testing::WithParamInterface<HugeCase> {};
 
-PcxSpec Huge(PcxSpec s, std::uint16_t bytesPerLine) {
+PcxFields Huge(PcxFields s, std::uint16_t bytesPerLine) {
   s.xmin = s.ymin = -32768;
   s.xmax = s.ymax = 32767;
   s.bytesPerLine = bytesPerLine;
@@ -143,7 +143,7 @@ TEST_P(HugeHeaderTest, DecodeOnlyWhatTheFileHolds) {
   files_.SetFreeSpace({128, 4000000000u, 512, 4000000000u});  // 262 TB: the estimate alone never refuses
   const std::size_t heapBefore = platform::Heap().Free();
   PcxStatus status = pcx::kDone;
-  auto picture = Open(PcxFile(c.spec, Bytes(static_cast<std::size_t>(c.dataBytes), 5)), status);
+  auto picture = Open(PcxFile(c.fields, Bytes(static_cast<std::size_t>(c.dataBytes), 5)), status);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->SizeEstimate(), c.estimate);
   picture->Decode(false);
@@ -178,11 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureTest, APictureWithoutLinesDrawsNothing) {
-  PcxSpec spec = Colours256(4, 1);
-  spec.ymin = 5;
-  spec.ymax = 2;  // H = -2
+  PcxFields fields = Colours256(4, 1);
+  fields.ymin = 5;
+  fields.ymax = 2;  // H = -2
   PcxStatus status = pcx::kDone;
-  auto picture = Open(PcxFile(spec, {1, 2, 3, 4}), status);
+  auto picture = Open(PcxFile(fields, {1, 2, 3, 4}), status);
   ASSERT_NE(picture, nullptr);
   picture->Decode(false);
   EXPECT_EQ(status, pcx::kDone);

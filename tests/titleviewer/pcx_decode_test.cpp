@@ -19,15 +19,15 @@ std::array<std::uint8_t, 48> HeaderColours() {
   return p;
 }
 
-PcxSpec WithHeaderColours(PcxSpec s) {
+PcxFields WithHeaderColours(PcxFields s) {
   s.headerPalette = HeaderColours();
   return s;
 }
-PcxSpec Version3(PcxSpec s) {
+PcxFields Version3(PcxFields s) {
   s.version = 3;
   return s;
 }
-PcxSpec At(PcxSpec s, int x, int y) {
+PcxFields At(PcxFields s, int x, int y) {
   s.xmin = static_cast<std::int16_t>(x);
   s.xmax = static_cast<std::int16_t>(s.xmax + x);
   s.ymin = static_cast<std::int16_t>(y);
@@ -43,7 +43,7 @@ constexpr std::array<int, 3> kDefault{-1, -1, -1};
 
 struct DecodeCase {
   const char* name;
-  PcxSpec spec;
+  PcxFields fields;
   Bytes data;
   Bytes trailer;
   int width, height;                   // what may be lit at the top left
@@ -55,7 +55,7 @@ class PcxDecodeTest : public PictureTest, public ::testing::WithParamInterface<D
 
 TEST_P(PcxDecodeTest, DrawsThePixelsAtTheTopLeftInTheirColours) {
   const DecodeCase& c = GetParam();
-  ASSERT_EQ(Show(PcxFile(c.spec, c.data, c.trailer)), pcx::kDone);
+  ASSERT_EQ(Show(PcxFile(c.fields, c.data, c.trailer)), pcx::kDone);
   for (std::size_t y = 0; y < c.rows.size(); ++y)
     EXPECT_EQ(Row(static_cast<int>(y), 0, static_cast<int>(c.rows[y].size())), c.rows[y]) << "row " << y;
   EXPECT_EQ(LitOutside(c.width, c.height), 0);

@@ -25,7 +25,7 @@ namespace termello::titleviewer::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct PcxSpec {
+struct PcxFields {
   std::uint8_t manufacturer = 10;
   std::uint8_t version = 5;
   std::uint8_t encoding = 1;
@@ -37,16 +37,16 @@ struct PcxSpec {
 };
 
 // A 256-colour picture of w x h pixels with B = w (or the B given).
-inline PcxSpec Colours256(int w, int h, int b = 0) {
-  PcxSpec s;
+inline PcxFields Colours256(int w, int h, int b = 0) {
+  PcxFields s;
   s.xmax = static_cast<std::int16_t>(w - 1);
   s.ymax = static_cast<std::int16_t>(h - 1);
   s.bytesPerLine = static_cast<std::uint16_t>(b ? b : w);
   return s;
 }
 // A 16-colour picture (1 bit, `planes` planes) of w x h pixels with B bytes per plane.
-inline PcxSpec Colours16(int planes, int w, int h, int b) {
-  PcxSpec s = Colours256(w, h, b);
+inline PcxFields Colours16(int planes, int w, int h, int b) {
+  PcxFields s = Colours256(w, h, b);
   s.bitsPerPixel = 1;
   s.planes = static_cast<std::uint8_t>(planes);
   return s;
@@ -64,7 +64,7 @@ inline Bytes TrailingPalette() {
   return p;
 }
 
-inline Bytes PcxFile(const PcxSpec& s, const Bytes& data, const Bytes& trailer = {}) {
+inline Bytes PcxFile(const PcxFields& s, const Bytes& data, const Bytes& trailer = {}) {
   Bytes f(128, 0);
   f[0] = s.manufacturer;
   f[1] = s.version;

@@ -12,7 +12,7 @@ namespace {
 
 struct RefusedCase {
   const char* name;
-  std::function<void(PcxSpec&)> spoil;
+  std::function<void(PcxFields&)> spoil;
   PcxStatus status;
 };
 
@@ -28,9 +28,9 @@ class PcxRefusedTest : public PictureTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(PcxRefusedTest, GivesItsStatusAndTheMessageInstead) {
-  PcxSpec spec = Colours256(4, 1);
-  GetParam().spoil(spec);
-  const Bytes file = PcxFile(spec, {1, 2, 3, 4}, TrailingPalette());
+  PcxFields fields = Colours256(4, 1);
+  GetParam().spoil(fields);
+  const Bytes file = PcxFile(fields, {1, 2, 3, 4}, TrailingPalette());
   PcxStatus status = pcx::kDone;
   EXPECT_EQ(Open(file, status), nullptr);
   EXPECT_EQ(status, GetParam().status);
@@ -51,17 +51,17 @@ TEST_P(PcxRefusedTest, GivesItsStatusAndTheMessageInstead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, PcxRefusedTest,
-    ::testing::Values(RefusedCase{"FirstByteNot10", [](PcxSpec& s) { s.manufacturer = 11; }, pcx::kNotPcx},
-                      RefusedCase{"FirstByte0", [](PcxSpec& s) { s.manufacturer = 0; }, pcx::kNotPcx},
+    ::testing::Values(RefusedCase{"FirstByteNot10", [](PcxFields& s) { s.manufacturer = 11; }, pcx::kNotPcx},
+                      RefusedCase{"FirstByte0", [](PcxFields& s) { s.manufacturer = 0; }, pcx::kNotPcx},
                       // The first byte is checked before the encoding.
-                      RefusedCase{"FirstByteBeforeEncoding", [](PcxSpec& s) { s.manufacturer = 5; s.encoding = 0; }, pcx::kNotPcx},
-                      RefusedCase{"NotRunLengthEncoded", [](PcxSpec& s) { s.encoding = 0; }, pcx::kUnsupported},
-                      RefusedCase{"Encoding2", [](PcxSpec& s) { s.encoding = 2; }, pcx::kUnsupported},
-                      RefusedCase{"TwentyFourBit", [](PcxSpec& s) { s.bitsPerPixel = 8; s.planes = 3; }, pcx::kUnsupported},
-                      RefusedCase{"TwoBitOnePlane", [](PcxSpec& s) { s.bitsPerPixel = 2; s.planes = 1; }, pcx::kUnsupported},
-                      RefusedCase{"OneBitTwoPlanes", [](PcxSpec& s) { s.bitsPerPixel = 1; s.planes = 2; }, pcx::kUnsupported},
-                      RefusedCase{"OneBitOnePlane", [](PcxSpec& s) { s.bitsPerPixel = 1; s.planes = 1; }, pcx::kUnsupported},
-                      RefusedCase{"FourBitOnePlane", [](PcxSpec& s) { s.bitsPerPixel = 4; s.planes = 1; }, pcx::kUnsupported}),
+                      RefusedCase{"FirstByteBeforeEncoding", [](PcxFields& s) { s.manufacturer = 5; s.encoding = 0; }, pcx::kNotPcx},
+                      RefusedCase{"NotRunLengthEncoded", [](PcxFields& s) { s.encoding = 0; }, pcx::kUnsupported},
+                      RefusedCase{"Encoding2", [](PcxFields& s) { s.encoding = 2; }, pcx::kUnsupported},
+                      RefusedCase{"TwentyFourBit", [](PcxFields& s) { s.bitsPerPixel = 8; s.planes = 3; }, pcx::kUnsupported},
+                      RefusedCase{"TwoBitOnePlane", [](PcxFields& s) { s.bitsPerPixel = 2; s.planes = 1; }, pcx::kUnsupported},
+                      RefusedCase{"OneBitTwoPlanes", [](PcxFields& s) { s.bitsPerPixel = 1; s.planes = 2; }, pcx::kUnsupported},
+                      RefusedCase{"OneBitOnePlane", [](PcxFields& s) { s.bitsPerPixel = 1; s.planes = 1; }, pcx::kUnsupported},
+                      RefusedCase{"FourBitOnePlane", [](PcxFields& s) { s.bitsPerPixel = 4; s.planes = 1; }, pcx::kUnsupported}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureTest, ShortOrMissingFilesAreRefused) {
