@@ -55,7 +55,11 @@ bool CopyTemplate(std::string_view target) {
     pos += r.value;
   }
   if (ok && out.value->Sync() != platform::dos::kOk) ok = false;
+  if (ok && out.value->Close() != platform::dos::kOk) ok = false;
   out.value.reset();
+  // The new name is committed with its folder, or a power cut could take the database away
+  // with the records stored in it afterwards.
+  if (ok && fs.SyncDirectory(target) != platform::dos::kOk) ok = false;
   if (!ok) {
     // Half a data file would stop the engine at the opening; no file lets it offer a new one.
     // Where even the remove fails, the opening reports what it finds.

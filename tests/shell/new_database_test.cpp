@@ -65,6 +65,26 @@ TEST_F(DatabaseFixture, ACopyThatFailsOnTheWayLeavesNoDataFile) {
   EXPECT_FALSE(Has("klasse.Dat"));
 }
 
+// After the copy the new data file survives a power cut whole, name and contents; a copy whose
+// folder cannot be committed counts as failed and leaves no file.
+TEST_F(DatabaseFixture, TheNewDataFileSurvivesAPowerCut) {
+  platform::FaultyFileSystem faulty(files_);
+  faulty.UndoUnsyncedNames(true);
+  platform::SetFiles(&faulty);
+  EXPECT_TRUE(CopyTemplate("klasse.Dat"));
+  faulty.CrashNow();
+  faulty.Restart();
+  platform::SetFiles(&files_);
+  EXPECT_EQ(File("klasse.Dat"), TemplateBytes());
+
+  platform::FaultyFileSystem refusing(files_);
+  platform::SetFiles(&refusing);
+  refusing.FailDirectorySync(1, platform::dos::kWriteFault);
+  EXPECT_FALSE(CopyTemplate("klasse2.Dat"));
+  platform::SetFiles(&files_);
+  EXPECT_FALSE(Has("klasse2.Dat"));
+}
+
 TEST_F(DatabaseFixture, WithoutTemplateTheNameIsStillAcceptedAndNoFileMade) {
   files_.Remove("Start.dat");
   Selection().NewDbName = "klasse.Dat";
