@@ -21,20 +21,6 @@ std::size_t BreakAt(std::string_view line, std::size_t from, std::size_t room) {
   return end == from ? from + room : end;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    // The CP437 table holds nothing beyond the Basic Multilingual Plane.
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 void TrimBlanksAtEnd(std::string& s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
 }
@@ -76,10 +62,7 @@ std::string FoldLine(std::string_view line) {
 std::string IcsTextOf(std::string_view cp437) {
   // Every byte as its character on the planner's screen: a control byte in a stored text was
   // typed as the PC glyph it shows, and TEXT may not hold controls anyway.
-  std::string out;
-  out.reserve(cp437.size() + cp437.size() / 4);
-  for (const char c : cp437) AppendUtf8(out, platform::kCp437ToUnicode[static_cast<unsigned char>(c)]);
-  return out;
+  return platform::ScreenTextToUtf8(cp437);
 }
 
 std::string IcsMemoOf(std::span<const std::uint8_t> memo) {

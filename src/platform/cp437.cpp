@@ -34,6 +34,13 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::string ScreenTextToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char c : cp437) AppendUtf8(out, kCp437ToUnicode[c]);
+  return out;
+}
+
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;

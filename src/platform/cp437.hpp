@@ -95,5 +95,8 @@ consteval Cp437Text<N> Cp437(const char (&utf8)[N]) {
 std::string Cp437ToUtf8(std::string_view cp437);
 // Characters without a CP437 byte become '?'.
 std::string Utf8ToCp437(std::string_view utf8);
+// Screen cells' characters as UTF-8 the way the PC screen shows them: the control bytes 0x01-0x1F
+// and 0x7F as their glyphs (arrows, triangles), 0x00 as a blank.
+std::string ScreenTextToUtf8(std::string_view cp437);
 
 }  // namespace termello::platform

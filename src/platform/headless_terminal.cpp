@@ -17,24 +17,6 @@ KeyCode KeyForChar(std::uint8_t ch) {
   return static_cast<KeyCode>((key::LetterScan(static_cast<char>(ch)) << 8) | ch);
 }
 
-std::string ScreenTextToUtf8(std::string_view cp437) {
-  std::string out;
-  for (const char c : cp437) {
-    const char32_t cp = kCp437ToUnicode[static_cast<std::uint8_t>(c)];
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
 HeadlessTerminal& HeadlessTerminal::Key(KeyCode k) {
   Step s;
   s.event.kind = EventKind::kKey;

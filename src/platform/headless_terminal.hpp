@@ -85,8 +85,5 @@ class HeadlessTerminal : public Terminal {
 // The BIOS key a PC keyboard gives for a CP437 character (used by Type).
 KeyCode KeyForChar(std::uint8_t ch);
 
-// Screen cells' characters as UTF-8 the way the PC screen shows them: the control bytes 0x01-0x1F
-// and 0x7F as their glyphs (arrows, triangles), 0x00 as a blank.
-std::string ScreenTextToUtf8(std::string_view cp437);
 
 }  // namespace termello::platform
