@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_golden.hpp"
 #include "analyses/ics_database.hpp"
 #include "ics_line_rules.hpp"
 #include "ics_test_database.hpp"
@@ -36,21 +37,6 @@ IcsCalendarInfo Info(const std::string& db = "plan") {
   return info;
 }
 
-// Compares with golden/NAME; TERMELLO_UPDATE_GOLDEN=1 writes the file instead, for an export
-// whose change was checked by eye (and by the parser test below).
-void ExpectGolden(const std::string& actual, const std::string& name) {
-  const std::string path = std::string(TERMELLO_ANALYSES_GOLDEN_DIR) + "/" + name;
-  if (const char* u = std::getenv("TERMELLO_UPDATE_GOLDEN"); u != nullptr && std::string(u) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "missing golden file " << name;
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(actual, s.str()) << name;
-}
-
 class IcsExportTest : public ::testing::Test {
  protected:
   // The test database's file as the export writes it.
@@ -66,7 +52,7 @@ class IcsExportTest : public ::testing::Test {
 };
 
 TEST_F(IcsExportTest, TheFileOfASmallDatabaseIsByteForByteTheGoldenOne) {
-  ExpectGolden(Exported(), "ics_plan.ics");
+  termello::testing::ExpectGoldenText(Exported(), "ics_plan.ics");
 }
 
 TEST_F(IcsExportTest, TheFileKeepsTheLineRules) {

@@ -166,7 +166,7 @@ TEST_F(KalenderGolden, TheOverviewScreenOfAYearCellByCell) {
     OpenScreen(y.colour);
     Add(y.exams);
     ShowOverview(y.year, y.names, y.periods, y.today);
-    termello::testing::ExpectGoldenScreen(ScreenGolden(y.what), y.file);
+    termello::testing::ExpectGoldenText(ScreenGolden(y.what), y.file);
   }
 }
 

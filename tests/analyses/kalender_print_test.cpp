@@ -4,12 +4,10 @@
 // test days against its golden file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "screen_golden.hpp"
 #include "analyses/kalender_print.hpp"
 #include "platform/printer_double.hpp"
 
@@ -17,21 +15,6 @@ namespace termello::analyses {
 namespace {
 
 const std::string kRule(125, '\xCD');
-
-// Compares with golden/NAME; TERMELLO_UPDATE_GOLDEN=1 writes the file instead, for a printout
-// whose change was checked by eye.
-void ExpectGolden(const std::string& actual, const std::string& name) {
-  const std::string path = std::string(TERMELLO_ANALYSES_GOLDEN_DIR) + "/" + name;
-  if (const char* u = std::getenv("TERMELLO_UPDATE_GOLDEN"); u != nullptr && std::string(u) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "missing golden file " << name;
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(actual, s.str()) << name;
-}
 
 // The 30 characters of a month's block on a weekday line (after the 2-letter weekday name).
 std::string MonthBlock(const std::vector<std::string>& lines, int month, int weekday) {
@@ -144,7 +127,7 @@ TEST(KalenderPrint, PrintoutLeavesTheSundayLineOfDecemberOpen) {
   ASSERT_EQ(last.size(), 122u);
   EXPECT_EQ(last.substr(0, 2), "So");
   EXPECT_EQ(last.substr(92), " 1    8   15   22   29        ");  // December 1996 begins on Sonntag
-  ExpectGolden(bytes, "kalender_1996.prn");
+  termello::testing::ExpectGoldenBytes(bytes, "kalender_1996.prn");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(PrintoutGolden, AGradeDiagramPageAsShownAndAsPrinted) {
   ASSERT_EQ(DiagrammZeilen(t), 30);
   const DiagrammSeite page = BaueSeite(t, 1, 30, true, names, {});
   ASSERT_TRUE(page.gezeichnet);
-  termello::testing::ExpectGoldenScreen(
+  termello::testing::ExpectGoldenText(
       termello::testing::GoldenScreenText("grade diagram, year 2, page 1 of 30 lines, short tests left out", 30,
                                           kDiagrammSpalten,
                                           [&](int x, int y) {

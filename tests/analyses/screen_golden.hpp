@@ -136,28 +136,27 @@ inline std::string ReadGoldenFile(const std::string& name) {
   return s.str();
 }
 
-// Compares a golden screen text with golden/NAME (or writes it when updating).
-inline void ExpectGoldenScreen(const std::string& actual, const std::string& name) {
+// Compares `actual` with golden/NAME (or writes it when updating); a mismatch is shown as the
+// lines of both, each made readable by `shown`.
+inline void ExpectGoldenFile(const std::string& actual, const std::string& name,
+                             const std::function<std::string(const std::string&)>& shown) {
   if (UpdatingGoldenFiles()) {
     std::ofstream(GoldenPath(name), std::ios::binary) << actual;
     return;
   }
   const std::string want = ReadGoldenFile(name);
   ASSERT_FALSE(want.empty()) << "missing golden file " << name << " (TERMELLO_UPDATE_GOLDEN=1 writes it)";
-  EXPECT_TRUE(want == actual) << name << " differs from what is drawn now:\n" << GoldenDiff(want, actual);
+  EXPECT_TRUE(want == actual) << name << " differs from what is made now:\n" << GoldenDiff(shown(want), shown(actual));
 }
 
-// Compares printer bytes with golden/NAME (or writes them when updating); on a mismatch the
-// printout's lines are compared as CP437 text shown in UTF-8.
+// A golden text in UTF-8: a screen with its attributes, an exported calendar.
+inline void ExpectGoldenText(const std::string& actual, const std::string& name) {
+  ExpectGoldenFile(actual, name, [](const std::string& s) { return s; });
+}
+
+// Printer bytes; on a mismatch the printout's lines are compared as CP437 text shown in UTF-8.
 inline void ExpectGoldenBytes(const std::string& actual, const std::string& name) {
-  if (UpdatingGoldenFiles()) {
-    std::ofstream(GoldenPath(name), std::ios::binary) << actual;
-    return;
-  }
-  const std::string want = ReadGoldenFile(name);
-  ASSERT_FALSE(want.empty()) << "missing golden file " << name << " (TERMELLO_UPDATE_GOLDEN=1 writes it)";
-  EXPECT_TRUE(want == actual) << name << " differs from what is printed now:\n"
-                              << GoldenDiff(golden_detail::PrintedAsText(want), golden_detail::PrintedAsText(actual));
+  ExpectGoldenFile(actual, name, golden_detail::PrintedAsText);
 }
 
 }  // namespace termello::testing
