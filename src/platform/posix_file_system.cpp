@@ -17,6 +17,7 @@
 #include "platform/cp437.hpp"
 #include "platform/dos_file_time.hpp"
 #include "platform/dos_name.hpp"
+#include "platform/local_time.hpp"
 
 namespace termello::platform {
 
@@ -349,33 +350,18 @@ DosResult<DosFileTime> PosixFileSystem::GetFileTime(std::string_view name) const
   std::tm tm {};
   const std::time_t t = st.st_mtim.tv_sec;
   if (::localtime_r(&t, &tm) == nullptr) return DosResult<DosFileTime>::Fail(dos::kGeneralFailure);
-  DateTime dt;
-  dt.year = tm.tm_year + 1900;
-  dt.month = tm.tm_mon + 1;
-  dt.day = tm.tm_mday;
-  dt.hour = tm.tm_hour;
-  dt.minute = tm.tm_min;
-  dt.second = tm.tm_sec;
-  return DosResult<DosFileTime>::Of(PackDosFileTime(dt));
+  return DosResult<DosFileTime>::Of(PackDosFileTime(DateTimeOf(tm)));
 }
 
 DosError PosixFileSystem::SetFileTime(std::string_view name, DosFileTime t) {
   const std::string path = Resolve(name);
   const DateTime dt = UnpackDosFileTime(t);
-  std::tm tm {};
-  tm.tm_year = dt.year - 1900;
-  tm.tm_mon = dt.month - 1;
-  tm.tm_mday = dt.day;
-  tm.tm_hour = dt.hour;
-  tm.tm_min = dt.minute;
-  tm.tm_sec = dt.second;
-  tm.tm_isdst = -1;  // local time as the clock shows it, summer time or not
-  const std::time_t when = std::mktime(&tm);
-  if (when == static_cast<std::time_t>(-1)) return dos::kInvalidFunction;
+  const std::optional<std::time_t> when = TimeOfLocal(dt);  // local time as the clock shows it
+  if (!when) return dos::kInvalidFunction;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = when;
+  times[1].tv_sec = *when;
   times[1].tv_nsec = 0;
   if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return MissingError(path, errno);
   return dos::kOk;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/local_time.hpp"
+
 namespace termello::platform {
 
 DateTime SystemClock::Now() {
@@ -11,16 +13,10 @@ DateTime SystemClock::Now() {
   ::clock_gettime(CLOCK_REALTIME, &ts);
   const std::time_t secs = ts.tv_sec;
   std::tm tm {};
-  DateTime t;
-  if (::localtime_r(&secs, &tm) == nullptr) return t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second is shown as :59, as DOS cannot say :60
+  if (::localtime_r(&secs, &tm) == nullptr) return DateTime{};
+  DateTime t = DateTimeOf(tm);
+  if (t.second > 59) t.second = 59;  // a leap second is shown as :59, as DOS cannot say :60
   t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
-  t.weekday = tm.tm_wday;
   return t;
 }
 

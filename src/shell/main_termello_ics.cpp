@@ -12,7 +12,6 @@
 // code 2: wrong arguments, a database that is missing or cannot be read, a file that cannot be
 // written. "--help" writes the usage to standard output (exit code 0). Names typed with umlauts
 // arrive in UTF-8 and are taken in the program's spelling, as the planner does.
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "platform/cp437.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
+#include "platform/local_time.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
 
@@ -105,25 +105,6 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args) {
   a.database = names[0];
   if (names.size() == 2) a.out = names[1];
   return a;
-}
-
-// The clock's local time as UTC (DTSTAMP is written in UTC).
-platform::DateTime UtcOf(const platform::DateTime& local) {
-  std::tm tm{};
-  tm.tm_year = local.year - 1900;
-  tm.tm_mon = local.month - 1;
-  tm.tm_mday = local.day;
-  tm.tm_hour = local.hour;
-  tm.tm_min = local.minute;
-  tm.tm_sec = local.second;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  std::tm utc{};
-  if (t == static_cast<std::time_t>(-1) || gmtime_r(&t, &utc) == nullptr) return local;
-  platform::DateTime d;
-  d.year = utc.tm_year + 1900, d.month = utc.tm_mon + 1, d.day = utc.tm_mday;
-  d.hour = utc.tm_hour, d.minute = utc.tm_min, d.second = utc.tm_sec;
-  return d;
 }
 
 // The data file's base name as the disk spells it: the calendar's name and the UIDs' prefix.
@@ -207,7 +188,7 @@ int main(int argc, char** argv) {
   analyses::IcsCalendarInfo info;
   info.databaseName = BaseName(dataFile);
   info.version = std::string(shell::Globals().VersionText.view());
-  info.stampUtc = UtcOf(platform::TheClock().Now());
+  info.stampUtc = platform::LocalToUtc(platform::TheClock().Now());
   const std::string bytes = analyses::IcsCalendar(read.records, info, names.names);
   if (!WriteOut(a.out, bytes)) {
     Say(std::string(Cp437("die Ausgabe kann nicht geschrieben werden: ")) + a.out);
