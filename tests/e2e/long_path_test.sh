@@ -12,7 +12,8 @@ command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
 
 base="$(mktemp -d)"
 socket="$base/tmux"
-tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
+# shellcheck source=../tmux_pane.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$base"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -45,23 +46,8 @@ for f in TMLTitel TMLTitel.PCX; do
   [ -f "$tree/run/$f" ] || fail "run/ was prepared without $f: $(ls "$tree/run")"
 done
 
-# Polls the screen for a text; false after the deadline or once the program has ended.
-wait_for() {
-  local text="$1" seconds="$2" screen
-  for ((i = 0; i < seconds * 10; i++)); do
-    screen="$(tmux_ capture-pane -p -t main 2>/dev/null)"
-    [[ "$screen" == *"$text"* ]] && return 0
-    [[ "$text" != PROGRAM-ENDED* && "$screen" == *PROGRAM-ENDED* ]] && break
-    sleep 0.1
-  done
-  echo "$screen"
-  return 1
-}
-
 quoted="$(printf '%q' "$tree")"
-tmux_ new-session -d -s main -x 80 -y 25 "cd $quoted && ./scripts/start.sh; echo PROGRAM-ENDED rc=\$?; exec sleep 600" ||
-  fail "tmux did not start"
-tmux_ set-option -t main window-size manual >/dev/null
+pane_start "cd $quoted && ./scripts/start.sh" || fail "tmux did not start"
 # The title picture comes first (block mosaics, not the shades of the planner's desktop); a key
 # goes on to the menu.
 title=no
@@ -72,8 +58,5 @@ done
 [ "$title" = yes ] || fail "no title picture: $(tmux_ capture-pane -p -t main)"
 tmux_ send-keys -t main x
 wait_for " >> Termello Version 1.4 P << " 60 || fail "no main menu"
-tmux_ send-keys -t main E
-wait_for "Wollen Sie Termello beenden ?" 20 || fail "no end question after E"
-tmux_ send-keys -t main j
-wait_for "PROGRAM-ENDED rc=0" 20 || fail "the planner did not end with exit code 0"
+why="$(pane_end_from_menu)" || fail "$why"
 echo "the planner started, showed its menu and ended from a folder of ${#tree} characters"

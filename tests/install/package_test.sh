@@ -18,7 +18,8 @@ for tool in dpkg-deb dpkg cpack tmux readelf; do
 done
 work="$(mktemp -d)"
 socket="$work/tmux"
-tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
+# shellcheck source=../tmux_pane.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../tmux_pane.sh"
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -106,21 +107,7 @@ home="$work/Haus von Anna"
 mkdir -p "$home"
 quoted_home="$(printf '%q' "$home")"
 quoted_launcher="$(printf '%q' "$root/usr/bin/termello")"
-wait_for() {  # wait_for TEXT SECONDS: polls the screen; false after the deadline or the end
-  local text="$1" seconds="$2" screen i
-  for ((i = 0; i < seconds * 10; i++)); do
-    screen="$(tmux_ capture-pane -p -t main 2>/dev/null)"
-    [[ "$screen" == *"$text"* ]] && return 0
-    [[ "$text" != PROGRAM-ENDED* && "$screen" == *PROGRAM-ENDED* ]] && break
-    sleep 0.1
-  done
-  echo "$screen"
-  return 1
-}
-tmux_ new-session -d -s main -x 80 -y 25 \
-  "env -u XDG_DATA_HOME HOME=$quoted_home $quoted_launcher; echo PROGRAM-ENDED rc=\$?; exec sleep 600" ||
-  stop "tmux did not start"
-tmux_ set-option -t main window-size manual >/dev/null
+pane_start "env -u XDG_DATA_HOME HOME=$quoted_home $quoted_launcher" || stop "tmux did not start"
 menu=" >> Termello Version 1.4 P << "
 if [ -x "$root/usr/bin/TMLTitel" ]; then
   # The title picture comes first (the viewer reached through its link in the working directory)
@@ -129,10 +116,7 @@ if [ -x "$root/usr/bin/TMLTitel" ]; then
   tmux_ send-keys -t main Space
 fi
 wait_for "$menu" 30 || stop "no main menu from the unpacked package"
-tmux_ send-keys -t main E
-wait_for "Wollen Sie Termello beenden ?" 20 || stop "no end question after E"
-tmux_ send-keys -t main j
-wait_for "PROGRAM-ENDED rc=0" 20 || stop "the planner did not end with exit code 0"
+why="$(pane_end_from_menu)" || stop "$why"
 own="$home/.local/share/termello"
 for f in Termello.hlp Start.dat Termello.doc ReadMe.Txt Termello.loc; do
   [ -f "$own/$f" ] || fail "the working directory lacks $f: $(ls "$own")"
