@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "records/names_tables.hpp"
+#include "output_file.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -11,11 +12,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto bytes = termello::records::EncodeNamesFile({1, 0}, termello::records::BuiltInNames());
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (f == nullptr) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return (std::fclose(f) == 0 && ok) ? 0 : 1;
+  return termello::tools::WriteOutput(argv[1], bytes);
 }

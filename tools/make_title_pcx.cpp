@@ -11,6 +11,7 @@
 
 #include "platform/cp437.hpp"
 #include "titleviewer/bitmap_font.hpp"
+#include "output_file.hpp"
 
 namespace {
 
@@ -180,11 +181,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<std::uint8_t> bytes = Encode(Draw(), Palette());
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (f == nullptr) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return (std::fclose(f) == 0 && ok) ? 0 : 1;
+  return termello::tools::WriteOutput(argv[1], bytes);
 }

@@ -9,6 +9,7 @@
 #include "titleviewer/pcx_picture.hpp"
 #include "titleviewer/vga.hpp"
 #include "titleviewer/video_state.hpp"
+#include "output_file.hpp"
 
 namespace tv = termello::titleviewer;
 
@@ -40,14 +41,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pcx_to_ppm: %s refused, status %u\n", argv[1], static_cast<unsigned>(status));
     return 2;
   }
-  std::vector<std::uint8_t> rgb(tv::Vga::kFrameBytes * 3);
-  vga.ToRgb(rgb.data());
-  std::FILE* f = std::fopen(argv[2], "wb");
-  if (f == nullptr) {
-    std::perror(argv[2]);
-    return 1;
-  }
-  std::fprintf(f, "P6\n%d %d\n255\n", tv::Vga::kWidth, tv::Vga::kHeight);
-  const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
-  return (std::fclose(f) == 0 && ok) ? 0 : 1;
+  char header[32];
+  const int headerLength = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", tv::Vga::kWidth, tv::Vga::kHeight);
+  std::vector<std::uint8_t> ppm(header, header + headerLength);
+  ppm.resize(ppm.size() + tv::Vga::kFrameBytes * 3);
+  vga.ToRgb(ppm.data() + headerLength);
+  return termello::tools::WriteOutput(argv[2], ppm);
 }
