@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "titleviewer/terminfo_colours.hpp"
+#include "platform/terminfo_colours.hpp"
 
 extern char** environ;
 
@@ -54,7 +54,7 @@ TerminalAbilities DetectAbilities(ChafaTermInfo* info) {
   a.indexed256 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256);
   a.indexed16 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16);
   if (const char* c = std::getenv("COLORTERM")) a.colorterm = c;
-  a.colours = TerminfoColours();
+  a.colours = platform::TerminfoColours();
   return a;
 }
 

@@ -3,11 +3,11 @@
 // exit code 0.
 #include <unistd.h>
 
+#include "platform/raw_terminal.hpp"
 #include "titleviewer/chafa_presenter.hpp"
 #include "titleviewer/title_screen.hpp"
 #include "titleviewer/vga.hpp"
 #include "titleviewer/video_state.hpp"
-#include "titleviewer/viewer_terminal.hpp"
 
 using namespace termello::titleviewer;
 
@@ -16,7 +16,7 @@ int main() {
   Vga vga;
   std::optional<VideoState> video = VideoState::Query(&vga);
   if (!video) return 0;
-  std::unique_ptr<ViewerTerminal> terminal = ViewerTerminal::Open();
+  std::unique_ptr<termello::platform::RawTerminal> terminal = termello::platform::RawTerminal::Open();
   if (!terminal) return 0;
   const ChafaPresenter presenter;
 
@@ -27,7 +27,7 @@ int main() {
   (void)PaintTitleScreen(vga, *video, kTitlePicture, status);
 
   const auto show = [&] {
-    const TerminalSize size = terminal->Size();
+    const termello::platform::RawTerminalSize size = terminal->Size();
     terminal->Write(presenter.Frame(vga, PlaceFourByThree(size.columns, size.rows, size.cellWidth, size.cellHeight)));
   };
   show();

@@ -1,5 +1,5 @@
 // The viewer's hold on the terminal and its restoration on every way out.
-#include "titleviewer/viewer_terminal.hpp"
+#include "platform/raw_terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace termello::titleviewer {
+namespace termello::platform {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr char kTakeOver[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 constexpr char kGiveBack[] = "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
 
 // What the signal handlers need to give the terminal back. A signal handler can reach nothing
-// but process-wide storage; the one ViewerTerminal fills it while it holds the terminal.
+// but process-wide storage; the one RawTerminal fills it while it holds the terminal.
 struct Restore {
   volatile std::sig_atomic_t held = 0;
   int input = -1;
@@ -68,7 +68,7 @@ void Install(int sig, void (*handler)(int)) {
 
 }  // namespace
 
-std::unique_ptr<ViewerTerminal> ViewerTerminal::Open() {
+std::unique_ptr<RawTerminal> RawTerminal::Open() {
   if (!::isatty(STDOUT_FILENO)) return nullptr;
   int input = STDIN_FILENO;
   bool own = false;
@@ -97,17 +97,17 @@ std::unique_ptr<ViewerTerminal> ViewerTerminal::Open() {
   restore.held = 1;
   ::tcsetattr(input, TCSAFLUSH, &raw);
   WriteAll(STDOUT_FILENO, kTakeOver, sizeof kTakeOver - 1);
-  return std::unique_ptr<ViewerTerminal>(new ViewerTerminal(input));
+  return std::unique_ptr<RawTerminal>(new RawTerminal(input));
 }
 
-ViewerTerminal::~ViewerTerminal() {
+RawTerminal::~RawTerminal() {
   GiveBack();
   if (restore.closeInput) ::close(input_);
   restore.closeInput = false;
 }
 
-TerminalSize ViewerTerminal::Size() const {
-  TerminalSize size;
+RawTerminalSize RawTerminal::Size() const {
+  RawTerminalSize size;
   winsize ws{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     size.columns = ws.ws_col;
@@ -120,9 +120,9 @@ TerminalSize ViewerTerminal::Size() const {
   return size;
 }
 
-void ViewerTerminal::Write(std::string_view bytes) const { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+void RawTerminal::Write(std::string_view bytes) const { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
-void ViewerTerminal::WaitForKey(platform::FunctionRef<void()> redraw) const {
+void RawTerminal::WaitForKey(FunctionRef<void()> redraw) const {
   char buf[64];
   for (;;) {
     if (resized) {
@@ -147,4 +147,4 @@ void ViewerTerminal::WaitForKey(platform::FunctionRef<void()> redraw) const {
   ::tcflush(input_, TCIFLUSH);
 }
 
-}  // namespace termello::titleviewer
+}  // namespace termello::platform

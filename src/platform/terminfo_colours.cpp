@@ -1,12 +1,12 @@
 // terminfo's "colors" for $TERM. On its own in this file: the terminfo header defines macros
 // (columns, lines) that must not meet other code.
-#include "titleviewer/terminfo_colours.hpp"
+#include "platform/terminfo_colours.hpp"
 
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
 
-namespace termello::titleviewer {
+namespace termello::platform {
 
 int TerminfoColours() {
   int error = 0;
@@ -17,4 +17,4 @@ int TerminfoColours() {
   return colours > 0 ? colours : 0;
 }
 
-}  // namespace termello::titleviewer
+}  // namespace termello::platform

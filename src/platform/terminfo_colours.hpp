@@ -1,8 +1,8 @@
 // The number of colours terminfo gives for $TERM; 0 when it is unknown.
 #pragma once
 
-namespace termello::titleviewer {
+namespace termello::platform {
 
 int TerminfoColours();
 
-}  // namespace termello::titleviewer
+}  // namespace termello::platform
