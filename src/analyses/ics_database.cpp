@@ -64,25 +64,8 @@ class QuietEngine {
 // (no station works on it in network mode, or it would be laid out for them); a journal is a
 // change under way (a station in SaveModus, for a moment) or one a crash left for the next writer
 // to undo.
-enum class DialogShape { kNone, kSingleUser, kStations, kEmpty, kJournal };
-
-DialogShape ShapeOf(std::string_view engineName) {
-  platform::FileSystem& fs = platform::Files();
-  const std::string name = isam::NamesOf(engineName).dialog;
-  if (!fs.Exists(name)) return DialogShape::kNone;
-  auto opened = fs.Open(name, platform::OpenMode::kRead);
-  if (!opened.ok()) return DialogShape::kJournal;  // the engine says why when it opens it
-  const auto size = opened.value->Size();
-  std::uint8_t mark[2] = {0, 0};
-  const auto got = opened.value->ReadAt(isam::kMarkOffset, mark, sizeof mark);
-  (void)opened.value->Close();  // read only: nothing to lose in closing
-  if (!size.ok() || !got.ok()) return DialogShape::kJournal;
-  if (size.value <= 1) return DialogShape::kEmpty;
-  if (got.value != sizeof mark || (mark[0] | mark[1] << 8) != isam::kChangeMark) return DialogShape::kJournal;
-  const std::uint16_t slot = isam::SlotSizeFor(static_cast<int>(records::kTerminKeys.size()));
-  if (size.value == isam::kSlotAreaOffset + slot * (isam::kNovellStations + 1u)) return DialogShape::kStations;
-  if (size.value == isam::kSlotAreaOffset + slot) return DialogShape::kSingleUser;
-  return DialogShape::kJournal;
+isam::DialogOnDisk ShapeOf(std::string_view engineName) {
+  return isam::ProbeDialogFile(isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
 }
 
 isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
@@ -186,16 +169,16 @@ IcsRead ReadDatabaseForIcs(std::string_view engineName) {
   for (int attempt = 0; attempt < kJournalAttempts; ++attempt) {
     if (attempt > 0) platform::TheClock().SleepMs(kJournalWaitMs);
     switch (ShapeOf(engineName)) {
-      case DialogShape::kStations: r = ReadOnce(engineName, true); break;
-      case DialogShape::kNone:
-      case DialogShape::kSingleUser: r = ReadOnce(engineName, false); break;
-      case DialogShape::kEmpty:
+      case isam::DialogOnDisk::kStations: r = ReadOnce(engineName, true); break;
+      case isam::DialogOnDisk::kNone:
+      case isam::DialogOnDisk::kSingleUser: r = ReadOnce(engineName, false); break;
+      case isam::DialogOnDisk::kFillerOnly:
         // The filler byte alone: a station in SaveModus holds the write lock (its unlock lays the
         // area out again), waited for like a journal; or, when it stays so, a change that ended
         // before its first journal record, with nothing to undo: read as a single user.
         r = attempt + 1 < kJournalAttempts ? Failed(IcsReadFailure::kJournal) : ReadOnce(engineName, false);
         break;
-      case DialogShape::kJournal: r = Failed(IcsReadFailure::kJournal); break;
+      case isam::DialogOnDisk::kJournal: r = Failed(IcsReadFailure::kJournal); break;
     }
     if (r.failure != IcsReadFailure::kJournal) return r;
   }

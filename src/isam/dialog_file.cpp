@@ -243,4 +243,22 @@ ErrorNumber SetDialogFileAside(std::string_view name) {
   return 0;
 }
 
+DialogOnDisk ProbeDialogFile(std::string_view dialogName, int numberOfKeys) {
+  platform::FileSystem& fs = platform::Files();
+  if (!fs.Exists(dialogName)) return DialogOnDisk::kNone;
+  auto opened = fs.Open(dialogName, platform::OpenMode::kRead);
+  if (!opened.ok()) return DialogOnDisk::kJournal;  // the engine says why when it opens it
+  const auto size = opened.value->Size();
+  std::uint8_t mark[2] = {0, 0};
+  const auto got = opened.value->ReadAt(kMarkOffset, mark, sizeof mark);
+  (void)opened.value->Close();  // read only: nothing to lose in closing
+  if (!size.ok() || !got.ok()) return DialogOnDisk::kJournal;
+  if (size.value <= 1) return DialogOnDisk::kFillerOnly;
+  if (got.value != sizeof mark || GetLe16(mark) != kChangeMark) return DialogOnDisk::kJournal;
+  const std::uint64_t slot = SlotSizeFor(numberOfKeys);
+  if (size.value == kSlotAreaOffset + slot * (kNovellStations + 1u)) return DialogOnDisk::kStations;
+  if (size.value == kSlotAreaOffset + slot) return DialogOnDisk::kSingleUser;
+  return DialogOnDisk::kJournal;
+}
+
 }  // namespace termello::isam

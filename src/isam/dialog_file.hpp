@@ -120,4 +120,13 @@ struct DialogOpening {
 inline constexpr std::string_view kSetAsideSuffix = ".defekt";
 [[nodiscard]] ErrorNumber SetDialogFileAside(std::string_view name);
 
+// What a database's dialog file says on disk, read without opening the fileblock: for a reader
+// that writes nothing and must choose how to open it. kFillerOnly: the filler byte alone (a
+// station in SaveModus inside its write lock, or a change that ended before its first journal
+// record); kSingleUser / kStations: the clean area laid out for one user or for the network's
+// stations (for `numberOfKeys` keys); kJournal: anything else, a file that cannot be read
+// included (a change to undo, or one under way).
+enum class DialogOnDisk { kNone, kFillerOnly, kSingleUser, kStations, kJournal };
+DialogOnDisk ProbeDialogFile(std::string_view dialogName, int numberOfKeys);
+
 }  // namespace termello::isam

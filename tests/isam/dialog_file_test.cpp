@@ -2,6 +2,9 @@
 // open mutex, the read-only cases, and when the file is created, kept or deleted.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "isam/dialog_file.hpp"
 #include "isam/net_record.hpp"
 #include "isam/novell_lock.hpp"
@@ -186,6 +189,44 @@ TEST_F(DialogFileNoNetTest, ReadOnlyReadsBesideASingleUsersSaveModusFileButNotBe
   }
   EXPECT_EQ(OpenFileBlock(kDb, ro), nullptr);
   EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+}
+
+TEST_F(DialogFileNoNetTest, TheProbeReadsWhatTheDialogFileSaysWithoutOpeningTheFileblock) {
+  const std::uint64_t slot = SlotSizeFor(4);
+  const auto clean = [](std::uint64_t size) {
+    std::string b(size, '\0');
+    b[1] = static_cast<char>(kChangeMark & 0xFF);
+    b[2] = static_cast<char>(kChangeMark >> 8);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // nothing: no file
+    DialogOnDisk shape;
+  } cases[] = {
+      {"no file", std::nullopt, DialogOnDisk::kNone},
+      {"the filler byte", std::string(1, '\0'), DialogOnDisk::kFillerOnly},
+      {"laid out for one user", clean(kSlotAreaOffset + slot), DialogOnDisk::kSingleUser},
+      {"laid out for the stations", clean(kSlotAreaOffset + slot * (kNovellStations + 1u)), DialogOnDisk::kStations},
+      {"one user's size without the mark", std::string(kSlotAreaOffset + slot, '\0'), DialogOnDisk::kJournal},
+      {"a journal behind the filler byte", clean(kSlotAreaOffset + slot + 9), DialogOnDisk::kJournal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)platform::Files().Remove("KLASSE.DIA");
+    if (c.bytes) {
+      auto f = platform::Files().Create("KLASSE.DIA");
+      ASSERT_TRUE(f.ok());
+      ASSERT_TRUE(f.value->WriteAt(0, c.bytes->data(), c.bytes->size()).ok());
+    }
+    EXPECT_EQ(ProbeDialogFile("KLASSE.DIA", 4), c.shape);
+  }
+  // What the engine itself leaves: a single user's clean area.
+  (void)platform::Files().Remove("KLASSE.DIA");
+  FileLayerBlock* fb = Open(Net());
+  ASSERT_NE(fb, nullptr);
+  ASSERT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(ProbeDialogFile("KLASSE.DIA", 4), DialogOnDisk::kSingleUser);
 }
 
 TEST(NetModeTest, MsNetIsRefusedWith10310) {
