@@ -5,12 +5,17 @@
 
 namespace termello::platform {
 
-std::optional<DiskBytes> DiskBytesAt(const std::string& path) {
+std::optional<DiskFragments> DiskFragmentsAt(const std::string& path) {
   struct statvfs v {};
   if (::statvfs(path.c_str(), &v) != 0) return std::nullopt;
   // The block counts are in fragment units; some file systems leave f_frsize 0.
-  const std::uint64_t unit = v.f_frsize != 0 ? v.f_frsize : v.f_bsize;
-  return DiskBytes{std::uint64_t{v.f_blocks} * unit, std::uint64_t{v.f_bavail} * unit};
+  return DiskFragments{v.f_frsize != 0 ? v.f_frsize : v.f_bsize, v.f_blocks, v.f_bavail};
+}
+
+std::optional<DiskBytes> DiskBytesAt(const std::string& path) {
+  const std::optional<DiskFragments> f = DiskFragmentsAt(path);
+  if (!f) return std::nullopt;
+  return DiskBytes{f->total * f->fragmentSize, f->free * f->fragmentSize};
 }
 
 std::optional<DiskBytes> CurrentDiskBytes() { return DiskBytesAt("."); }

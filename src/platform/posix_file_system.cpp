@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <ctime>
 
 #include "platform/cp437.hpp"
+#include "platform/disk_space.hpp"
 #include "platform/dos_file_time.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/local_time.hpp"
@@ -434,10 +434,9 @@ DiskSpace DiskSpaceFromStatvfs(std::uint64_t fragmentSize, std::uint64_t totalFr
 }
 
 DosResult<DiskSpace> PosixFileSystem::FreeSpace() const {
-  struct statvfs v {};
-  if (::statvfs(".", &v) != 0) return DosResult<DiskSpace>::Fail(dos::kInvalidDrive);
-  const std::uint64_t frsize = v.f_frsize != 0 ? v.f_frsize : v.f_bsize;
-  return DosResult<DiskSpace>::Of(DiskSpaceFromStatvfs(frsize, v.f_blocks, v.f_bavail));
+  const std::optional<DiskFragments> f = DiskFragmentsAt(".");
+  if (!f) return DosResult<DiskSpace>::Fail(dos::kInvalidDrive);
+  return DosResult<DiskSpace>::Of(DiskSpaceFromStatvfs(f->fragmentSize, f->total, f->free));
 }
 
 }  // namespace termello::platform
