@@ -4,7 +4,6 @@
 #include "analyses/kalender_pick.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "records/record_command.hpp"
 #include "records/termin_satz.hpp"
 #include "toolkit/colours.hpp"
+#include "toolkit/picture_convert.hpp"
 #include "toolkit/screen.hpp"
 
 namespace termello::analyses {
@@ -51,25 +51,6 @@ struct Highlights {
 Highlights HighlightsForDisplay() {
   if (toolkit::IsColourDisplay()) return {0x4F, 0x4F};
   return {0x0F, 0x7F};
-}
-
-// "dd.mm.yyyy" of the chosen day.
-std::string DateText(int day, int month, int year) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year);
-  return text;
-}
-
-// The number in characters [from, from + n) of a date text; nullopt when they are not digits.
-std::optional<int> DatePart(const std::string& datum, std::size_t from, std::size_t n) {
-  if (datum.size() < from + n) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = from; i < from + n; ++i) {
-    const char c = datum[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = 10 * value + (c - '0');
-  }
-  return value;
 }
 
 class DayPicker {
@@ -224,7 +205,7 @@ void DayPicker::HideCursor() {
 
 void DayPicker::EnterChosenDay() {
   toolkit::Screen& s = toolkit::TheScreen();
-  const std::string date = DateText(day_, month_, year_);
+  const std::string date = toolkit::FormatDate(toolkit::Date{day_, month_, year_});
   // Today blinks on top of its colour; it is free when its colour is.
   const std::uint8_t shown = savedAttr_ & static_cast<std::uint8_t>(~kBlink);
   const bool free = shown == toolkit::MapColour(kPlainDay) ||
@@ -245,16 +226,15 @@ void DayPicker::EnterChosenDay() {
 // type. The date is the record's own, not the chosen one: the user may have moved it.
 void DayPicker::ColourRecordDay() {
   const records::TerminSatz t = records::FromStored(fb_.Record(), records::KindOptions{});
-  const std::string datum = t.Datum();
-  const std::optional<int> day = DatePart(datum, 0, 2), month = DatePart(datum, 3, 2), year = DatePart(datum, 6, 4);
-  if (!day || !month || !year || *year != year_ || *month < 1 || *month > kMonths || *day < 1) return;
+  toolkit::Date d;
+  if (toolkit::ParseDate(t.Datum(), toolkit::kDatePicture, d) != toolkit::DateParse::kOk || d.year != year_) return;
   const std::uint8_t line = t.Farbe();
   if (line < 1 || line >= records::kNameCount) return;
   const std::uint8_t attr = records::FarbAttribut(names_.farben[line], t.TestTyp(), false);
   if (attr == 0) return;  // "Unsichtbar": the overview does not mark such a day either
   // On a monochrome display the day must still stand out from a free one (MonoDayAttribute).
   const std::uint8_t shown = toolkit::IsColourDisplay() ? attr : MonoDayAttribute(attr, true);
-  if (const std::optional<GridCell> cell = FindDayCell(*month, *day)) SetDayAttr(*month, *cell, shown);
+  if (const std::optional<GridCell> cell = FindDayCell(d.month, d.day)) SetDayAttr(d.month, *cell, shown);
 }
 
 }  // namespace
