@@ -2,12 +2,11 @@
 #include "analyses/ics_export.hpp"
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "analyses/ics_lines.hpp"
 #include "platform/cp437.hpp"
-#include "records/real6.hpp"
+#include "records/termin_satz.hpp"
 #include "records/record_entry_names.hpp"
 #include "toolkit/picture_convert.hpp"
 
@@ -15,34 +14,9 @@ namespace termello::analyses {
 
 namespace {
 
-namespace wo = records::wo;
-
-constexpr std::size_t kStatusBytes = 4;  // the stored record begins with the engine's status
-
-// The working-form fields of a stored record.
-struct Fields {
-  const std::uint8_t* w;
-  std::string Str(std::size_t off, std::size_t max) const {
-    const std::size_t len = std::min<std::size_t>(w[off], max);
-    return std::string(reinterpret_cast<const char*>(w + off + 1), len);
-  }
-  std::int32_t SatzNr() const {
-    std::int32_t v;
-    std::memcpy(&v, w + wo::kSatzNr, sizeof v);  // little-endian host, as the file
-    return v;
-  }
-  long double Real(std::size_t off) const {
-    records::Real6 r;
-    std::memcpy(r.data(), w + off, r.size());
-    return records::FromReal6(r);
-  }
-  std::string Datum() const { return Str(wo::kDatum, records::kDatumMax); }
-  std::string Themen() const { return Str(wo::kThemen, records::kTextMax); }
-  std::string Hilfsmittel() const { return Str(wo::kHilfsmittel, records::kTextMax); }
-  std::uint8_t Byte(std::size_t off) const { return w[off]; }
-};
-
-Fields FieldsOf(const std::uint8_t* stored) { return Fields{stored + kStatusBytes}; }
+// The working form of a stored record; the kind is decided by the stored marker alone
+// (IsStoredTermin), as for the lists and the other analyses.
+records::TerminSatz FieldsOf(const std::uint8_t* stored) { return records::FromStored(stored, records::KindOptions{}); }
 
 std::string Name(const std::array<records::NameEntry, records::kNameCount>& table, std::uint8_t i) {
   return i < table.size() ? table[i].str() : std::string();
@@ -86,7 +60,7 @@ void Line(std::string& out, std::string_view name, std::string_view value) {
 
 // The record's day; nothing when its date cannot be read or is the last day the calendar has
 // (an all-day event ends the day after).
-std::optional<std::int32_t> DayOf(const Fields& f) {
+std::optional<std::int32_t> DayOf(const records::TerminSatz& f) {
   const std::optional<std::int32_t> day = toolkit::DateTextToDayNumber(f.Datum());
   if (day && toolkit::DateOfDayNumber(*day + 1).year > 9999) return std::nullopt;
   return day;
@@ -95,9 +69,9 @@ std::optional<std::int32_t> DayOf(const Fields& f) {
 }  // namespace
 
 IcsSkip SkipReason(const std::uint8_t* stored) {
-  const Fields f = FieldsOf(stored);
+  const records::TerminSatz f = FieldsOf(stored);
   if (!DayOf(f)) return IcsSkip::kNoDate;
-  if (f.Byte(wo::kFach) == 0 && f.Byte(wo::kZeitraum) == 0 && f.Themen().empty()) return IcsSkip::kPlaceholder;
+  if (f.Fach() == 0 && f.Zeitraum() == 0 && f.Themen().empty()) return IcsSkip::kPlaceholder;
   return IcsSkip::kNone;
 }
 
@@ -121,8 +95,8 @@ std::string IcsUid(std::string_view databaseName, std::int32_t satzNr) {
 }
 
 std::string IcsSummary(const std::uint8_t* stored, const records::NamesTables& names) {
-  const Fields f = FieldsOf(stored);
-  std::string text = IcsTextOf(Name(names.fach, f.Byte(wo::kFach)));
+  const records::TerminSatz f = FieldsOf(stored);
+  std::string text = IcsTextOf(Name(names.fach, f.Fach()));
   const std::string themen = f.Themen();
   if (!themen.empty()) {
     text += ": ";
@@ -132,18 +106,18 @@ std::string IcsSummary(const std::uint8_t* stored, const records::NamesTables& n
 }
 
 std::string IcsDescription(const std::uint8_t* stored, const records::NamesTables& names) {
-  const Fields f = FieldsOf(stored);
+  const records::TerminSatz f = FieldsOf(stored);
   std::string text;
   if (records::IsStoredTermin(stored)) {
-    AddLine(text, "Firma(Ort)", Name(names.lehrer, f.Byte(wo::kLehrer)));
+    AddLine(text, "Firma(Ort)", Name(names.lehrer, f.Lehrer()));
   } else {
-    AddLine(text, "Test-Typ", std::string(records::TestTypName(f.Byte(wo::kTestTyp))));
-    const long double note = f.Real(wo::kNote);
+    AddLine(text, "Test-Typ", std::string(records::TestTypName(f.TestTyp())));
+    const long double note = f.Note();
     if (note > 0) AddLine(text, "Note", GradeText(note));
-    AddLine(text, "Lehrer", Name(names.lehrer, f.Byte(wo::kLehrer)));
+    AddLine(text, "Lehrer", Name(names.lehrer, f.Lehrer()));
     AddLine(text, "Hilfsmittel", f.Hilfsmittel());
   }
-  const std::string memo = IcsMemoOf({f.w + wo::kKommentare, records::kKommentarLength});
+  const std::string memo = IcsMemoOf({f.Kommentare(), records::kKommentarLength});
   if (!memo.empty()) {
     if (!text.empty()) text += '\n';
     text += memo;
@@ -153,7 +127,7 @@ std::string IcsDescription(const std::uint8_t* stored, const records::NamesTable
 
 std::string IcsEvent(const std::uint8_t* stored, const IcsCalendarInfo& info, const records::NamesTables& names) {
   if (SkipReason(stored) != IcsSkip::kNone) return {};
-  const Fields f = FieldsOf(stored);
+  const records::TerminSatz f = FieldsOf(stored);
   const std::int32_t day = *DayOf(f);
   const bool termin = records::IsStoredTermin(stored);
   std::string out;
@@ -166,7 +140,7 @@ std::string IcsEvent(const std::uint8_t* stored, const IcsCalendarInfo& info, co
   if (const std::string d = IcsDescription(stored, names); !d.empty()) Line(out, "DESCRIPTION", EscapeText(d));
   Line(out, "CATEGORIES", EscapeText(IcsTextOf(records::KindName(termin))));
   Line(out, "TRANSP", "TRANSPARENT");
-  if (const std::uint8_t weeks = f.Byte(wo::kZeitraum); !termin && weeks > 0) {
+  if (const std::uint8_t weeks = f.Zeitraum(); !termin && weeks > 0) {
     Line(out, "BEGIN", "VALARM");
     Line(out, "ACTION", "DISPLAY");
     Line(out, "DESCRIPTION", EscapeText("Vorbereitung beginnt"));
