@@ -42,28 +42,8 @@ namespace ana = termello::analyses;
 constexpr int kYear = 1997;
 constexpr std::uint8_t kJahrNr = 1;
 
-struct Figures {
-  double meanCpuMs = 0;
-  double maxCpuMs = 0;
-};
-
-// The operation termello::bench::kRuns times, each after its (untimed) preparation.
-Figures Measure(const char* op, int n, const std::function<void()>& prepare, const std::function<void()>& run) {
-  Figures f;
-  for (int i = 0; i < termello::bench::kRuns; ++i) {
-    if (prepare) prepare();
-    const double c = termello::bench::CpuMs();
-    run();
-    const double t = termello::bench::CpuMs() - c;
-    f.meanCpuMs += t;
-    f.maxCpuMs = std::max(f.maxCpuMs, t);
-  }
-  f.meanCpuMs /= termello::bench::kRuns;
-  std::printf("%s n=%d runs=%d mean_cpu_ms=%.3f max_cpu_ms=%.3f\n", op, n, termello::bench::kRuns, f.meanCpuMs,
-              f.maxCpuMs);
-  std::fflush(stdout);
-  return f;
-}
+using termello::bench::CpuFigures;
+using termello::bench::Measure;
 
 // Exams of all twenty subjects, of every test type, with periods of 0 to 3 weeks, dated from 1996
 // to 1998 and spread over the school years 1 to 3, so that the overview's year and the diagram's
@@ -128,7 +108,7 @@ int main(int argc, char** argv) {
     const termello::toolkit::Date today{18, 6, kYear};
 
     long walked = 0;
-    const Figures walk = Measure(
+    const CpuFigures walk = Measure(
         "record_walk", n, [&] { walked = 0; },
         [&] {
           const auto end = ana::RecordWalk(fb, [&](isam::Fileblock&) {
@@ -140,7 +120,7 @@ int main(int argc, char** argv) {
     if (walked != n) status = 1;
 
     int testDays = 0;
-    const Figures overview = Measure("overview_open", n, PrepareOverviewScreen, [&] {
+    const CpuFigures overview = Measure("overview_open", n, PrepareOverviewScreen, [&] {
       ana::DayTable table = ana::MakeDayTable(kYear);
       if (!ana::FillDayTable(table, fb, names, {true, false})) status = 1;
       ana::ShowCalendar(table, today);
@@ -151,7 +131,7 @@ int main(int argc, char** argv) {
 
     int slots = 0;
     bool drawn = false;
-    const Figures diagram = Measure("diagram_page1", n, nullptr, [&] {
+    const CpuFigures diagram = Measure("diagram_page1", n, nullptr, [&] {
       const ana::DiagrammTabelle t = ana::SammleDiagramm(fb, kJahrNr, false, names);
       if (t.walkFailed) status = 1;
       const ana::DiagrammSeite page = ana::BaueSeite(t, 1, ana::DiagrammZeilen(t), false, names, {});

@@ -1,4 +1,4 @@
-// CPU timing of the browser benchmarks: an operation run kRuns times, each after its preparation
+// CPU timing of the benchmarks: an operation run kRuns times, each after its preparation
 // (which is not timed), reported as mean and worst CPU milliseconds of this process.
 #pragma once
 
@@ -18,19 +18,27 @@ inline double CpuMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-inline void Measure(const char* op, int n, const std::function<void()>& prepare,
-                    const std::function<void()>& run) {
-  double total = 0, worst = 0;
+// Mean and worst CPU milliseconds of one measured operation.
+struct CpuFigures {
+  double meanCpuMs = 0;
+  double maxCpuMs = 0;
+};
+
+inline CpuFigures Measure(const char* op, int n, const std::function<void()>& prepare,
+                          const std::function<void()>& run) {
+  CpuFigures f;
   for (int i = 0; i < kRuns; ++i) {
     if (prepare) prepare();
     const double a = CpuMs();
     run();
     const double t = CpuMs() - a;
-    total += t;
-    worst = std::max(worst, t);
+    f.meanCpuMs += t;
+    f.maxCpuMs = std::max(f.maxCpuMs, t);
   }
-  std::printf("%s n=%d runs=%d mean_cpu_ms=%.3f max_cpu_ms=%.3f\n", op, n, kRuns, total / kRuns, worst);
+  f.meanCpuMs /= kRuns;
+  std::printf("%s n=%d runs=%d mean_cpu_ms=%.3f max_cpu_ms=%.3f\n", op, n, kRuns, f.meanCpuMs, f.maxCpuMs);
   std::fflush(stdout);
+  return f;
 }
 
 }  // namespace termello::bench
