@@ -8,9 +8,7 @@
 // process's CPU time), then "<op>_over_walk mean=<x>" and a line of sanity counts.
 //
 // Usage: analyses_bench [records]   (1 to 9999, default 9999); runs in a temporary folder of its own.
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
