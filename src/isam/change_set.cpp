@@ -21,7 +21,8 @@ int OwnStation(const FileLayerBlock& fb) { return fb.netRecord ? fb.netRecord->s
 
 ChangeSet BuildChangeSet(const FileLayerBlock& fb) {
   const DialogLayout l = LayoutOf(fb);
-  if (fb.saveModus) return ChangeSet::All(l.slotSize);
+  // In SaveModus a change's journal took the slot area: every station reloads everything.
+  if (fb.saveModus) return fb.netRecord && fb.netRecord->broadcastAll ? ChangeSet::All(l.slotSize) : ChangeSet(l.slotSize);
   ChangeSet set(l.slotSize);
   bool any = fb.changed;
   for (int i = 0; i <= fb.numberOfKeys; ++i) {

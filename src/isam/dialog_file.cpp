@@ -193,7 +193,7 @@ ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
     ErrorNumber n = 0;
     if (state == DialogState::kJournal) n = ReplayJournal(fb);
     if (n == 0 && o.net) n = WriteCleanArea(fb, true);
-    if (n == 0 && fb.saveModus && SingleUser(fb)) n = DialogSync(fb);
+    if (n == 0 && fb.saveModus) n = DialogSync(fb);
     if (o.dialogLocks) {
       const platform::DosError e = UnlockRegion(*fb.dialog.file, others, othersLength);
       if (n == 0 && e != platform::dos::kOk) n = es.Fail(err::kReleaseOpenMutex);

@@ -52,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/data_file_format.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/file_layer_block.hpp"
 #include "isam/fileblock_ops.hpp"
@@ -80,6 +81,12 @@ std::uint16_t StationsOfMode(std::uint8_t mode);
 DialogLayout LayoutOf(const FileLayerBlock& fb);
 
 enum class DialogState { kFresh, kClean, kJournal };
+// The bytes of a dialog file hold a journal: they are neither fresh (1 byte) nor laid out with
+// the ChangeMark at offset 1. For readers of a copy of the file (tests, tools).
+inline bool HoldsJournal(std::string_view bytes) {
+  if (bytes.size() <= 1) return false;
+  return bytes.size() < 3 || GetLe16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kMarkOffset) != kChangeMark;
+}
 [[nodiscard]] ErrorNumber ReadDialogState(FileLayerBlock& fb, DialogState& state);
 
 // Reads / writes bytes of the dialog file; a read past the end gives fewer bytes (`got`).

@@ -29,6 +29,9 @@ ErrorNumber MarkFileBlockChanged(FileLayerBlock& fb) {
   const auto r = fb.data.file->WriteAt(kDirtyFlagOffset, &one, 1);
   if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kWrite);
   if (r.value != 1) return ErrorState().Fail(err::kShortWrite);
+  // D11: the mark is on the disk before any write of the change, in whatever order they land.
+  if (const platform::DosError e = fb.data.file->Sync(); e != platform::dos::kOk)
+    return ErrorState().FailDos(e, dosfn::kCommit);
   fb.changed = true;
   return 0;
 }

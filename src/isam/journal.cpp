@@ -7,6 +7,7 @@
 #include <cassert>
 #include <set>
 
+#include "isam/change_set.hpp"
 #include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/dialog_file.hpp"
@@ -15,6 +16,7 @@
 #include "isam/index_file.hpp"
 #include "isam/index_page.hpp"
 #include "isam/journal_hook.hpp"
+#include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
 
 namespace termello::isam {
@@ -43,6 +45,8 @@ ErrorNumber Append(FileLayerBlock& fb, std::vector<std::uint8_t>& record) {
   record.push_back(0);
   PutLe16(record.data() + n, kEndTag);
   if (DialogWrite(fb, j.end, record.data(), record.size()) != 0) return ErrorState().errorNumber;
+  // The journal starts over the mark and the slots: the write unlock lays them out again.
+  if (fb.netRecord) fb.netRecord->broadcastAll = true;
   j.end += n;
   ++j.records;
   ++j.uncommitted;
@@ -165,6 +169,30 @@ bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, s
   return WriteTo(*fb.index.file, PageOffset(fb, key, page), disk.data(), disk.size()) == 0;
 }
 
+// D10: the slots and pages an undone change appended lie past what the restored headers count;
+// a rebuild reads the data file to its end and would bring them back. The headers are read
+// from the disk, which the replay made the truth: on a shared fileblock another station may
+// have changed a part that this journal did not hold.
+ErrorNumber CutBackTo(DosFile& f, std::uint64_t end) {
+  const auto size = f.file->Size();
+  if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+  if (size.value <= end) return 0;
+  if (const platform::DosError e = f.file->Truncate(end); e != platform::dos::kOk)
+    return ErrorState().FailDos(e, dosfn::kWrite);
+  return 0;
+}
+
+ErrorNumber CutToHeaders(FileLayerBlock& fb) {
+  if (ReloadAll(fb) != 0) return ErrorState().errorNumber;
+  const FileDescriptor& d = fb.descriptors[0];
+  if (CutBackTo(fb.data, SlotOffset(d.numberAllocated + 1, d.recordLength)) != 0) return ErrorState().errorNumber;
+  if (!fb.index.IsOpen()) return 0;
+  std::int32_t rows = 0;
+  for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);
+  fb.rowsAllocated = rows;
+  return CutBackTo(fb.index, (static_cast<std::uint64_t>(rows) + 1) * static_cast<std::uint64_t>(fb.rowSize));
+}
+
 }  // namespace
 
 bool JournalActive(const FileLayerBlock& fb) { return fb.saveModus && !fb.readOnly && fb.dialog.IsOpen(); }
@@ -228,15 +256,11 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
     }
   }
   if (failed) return es.Replace(err::kReplayFailed);
-  std::int32_t rows = 0;
-  for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);
-  fb.rowsAllocated = std::max(fb.rowsAllocated, rows);
-  if (SingleUser(fb)) {
-    if (WriteDataHeader(fb, 0) != 0) return es.Replace(err::kReplayFailed);
-    if (SyncFile(fb.data) != 0 || SyncFile(fb.index) != 0) return es.Replace(err::kReplayFailed);
-  }
-  if (DialogTruncate(fb, 1) != 0) return es.Replace(err::kReplayFailed);
-  if (SingleUser(fb) && DialogSync(fb) != 0) return es.Replace(err::kReplayFailed);
+  if (SingleUser(fb) && WriteDataHeader(fb, 0) != 0) return es.Replace(err::kReplayFailed);
+  if (CutToHeaders(fb) != 0) return es.Replace(err::kReplayFailed);
+  // D3, D10: what the replay restored and cut is on the disk before the journal goes.
+  if (SyncFile(fb.data) != 0 || SyncFile(fb.index) != 0) return es.Replace(err::kReplayFailed);
+  if (DialogTruncate(fb, 1) != 0 || DialogSync(fb) != 0) return es.Replace(err::kReplayFailed);
   if (fb.journal) *fb.journal = UndoJournal{};
   return 0;
 }
@@ -326,9 +350,7 @@ std::uint16_t BeforePageWrite(FileLayerBlock& fb) {
   j.state = UndoJournal::State::kWriting;
   // Held writes reach no file before the group's end commits the journal (D7).
   if (j.held) return 0;
-  if (j.uncommitted > 0 && SingleUser(fb)) {
-    if (DialogSync(fb) != 0) return ErrorState().errorNumber;  // D2
-  }
+  if (j.uncommitted > 0 && DialogSync(fb) != 0) return ErrorState().errorNumber;  // D2
   j.uncommitted = 0;
   return 0;
 }
@@ -339,14 +361,14 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
   assert(CheckJournal(fb));
   if (j.groupDepth > 0) return ok ? 0 : UndoGroup(fb, undoneNumber);
   if (ok && j.records > 0) {
-    if (j.state == UndoJournal::State::kWriting && SingleUser(fb)) {
+    if (j.state == UndoJournal::State::kWriting) {
       // D3.
       if ((j.dataTouched && SyncFile(fb.data) != 0) || (j.indexTouched && SyncFile(fb.index) != 0)) ok = false;
     }
     // D4. Once the journal is cut the change stands: a commit of the cut that fails is made
     // good by the dialog file's next commit, before the next change writes anything (D2).
     if (ok && DialogTruncate(fb, 1) != 0) ok = false;
-    if (ok && SingleUser(fb) && j.state == UndoJournal::State::kWriting) {
+    if (ok && j.state == UndoJournal::State::kWriting) {
       SavedErrorState keep;
       (void)DialogSync(fb);
     }

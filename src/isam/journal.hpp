@@ -22,16 +22,18 @@
 //    │                  ▼                                             │ cut to 1 byte
 //    └──────────────────┴────────── EndChange(failed): REPLAY, cut ◄──┘
 //
-// Durability rules (the code refers to them by number):
+// Durability rules (the code refers to them by number). They hold in every mode: on a single
+// station and on a shared folder (/N) alike, where a commit is what makes a write reach the
+// server before the next step relies on it.
 //   D1. A page's or header's before-image is appended before the page or header is changed in
 //       memory, once per operation; pages the operation allocated are not journalled.
-//   D2. In single-user operation the dialog file is committed before the first write of the
-//       operation to the data or index file (write-ahead): no write can reach the disk unless
-//       its undo information already has.
+//   D2. The dialog file is committed before the first write of the operation to the data or
+//       index file (write-ahead): no write can reach the disk unless its undo information
+//       already has.
 //   D3. When the operation succeeded, the data and index files it wrote are committed before
 //       the journal is cut.
-//   D4. The journal is cut to 1 byte (and in single-user operation committed) only after D3, so
-//       a finished change is never undone by an old journal.
+//   D4. The journal is cut to 1 byte and committed only after D3, so a finished change is never
+//       undone by an old journal.
 //   D5. A journal found at open or at a fileblock lock is replayed before the files are used;
 //       then every station reloads everything.
 //   D6. A slot or page whose first 4 bytes the operation overwrites in a way the header image
@@ -53,8 +55,21 @@
 //   D9. The replay restores every page and slot from its first image in the journal. A group
 //       may journal a page again after it changed (a page freed, then taken again by another
 //       change of the group); only the first image shows it as it was before the group.
-// In shared operation the stations rely on the server keeping what was written (no commits);
-// the region locks keep every other station out while a journal exists.
+//   D10 (replay cut). After restoring, the replay cuts the data file back to the slots and the
+//       index file back to the rows its restored headers count, and commits both before the
+//       journal is cut: a slot the undone change appended must not stay behind the last one,
+//       where a rebuild (which reads the data file to its end) would bring it back.
+//   D11 (DirtyFlag). Without SaveModus the DirtyFlag 1 is committed before any other write of
+//       a change, so that the data and index writes may reach the disk in any order. At a
+//       clean point (the close; the end of a write lock that changed the files) the data and
+//       index file are committed before the header with DirtyFlag 0 is written, and that is
+//       committed too: a cut anywhere leaves the flag 1 (the rebuild question) or the whole
+//       change.
+//   D12 (reads). A read lock, a write lock that changes nothing, and every reading operation
+//       write and commit nothing: the journal starts over the dialog file's mark only with the
+//       first record of a change, and only a lock whose change took the slot area (or changed
+//       the files) writes anything at its end.
+// The region locks keep every other station out while a journal exists.
 #pragma once
 
 #include <array>

@@ -63,16 +63,15 @@ ErrorNumber LetGo(FileLayerBlock& fb, bool write, bool& wrote) {
 // D2, the held writes, D3, D4: the group's change stands on disk.
 ErrorNumber CommitGroup(FileLayerBlock& fb) {
   UndoJournal& j = JournalOf(fb);
-  const bool single = SingleUser(fb);
   const bool journalled = j.records > 0;
-  if (journalled && single && j.uncommitted > 0 && DialogSync(fb) != 0) return ErrorState().errorNumber;
+  if (journalled && j.uncommitted > 0 && DialogSync(fb) != 0) return ErrorState().errorNumber;
   j.uncommitted = 0;
   bool wrote = false;
   if (LetGo(fb, true, wrote) != 0) return ErrorState().errorNumber;
-  if (wrote && single && (Commit(fb.data.file.get()) != 0 || Commit(fb.index.file.get()) != 0))
+  if (wrote && (Commit(fb.data.file.get()) != 0 || Commit(fb.index.file.get()) != 0))
     return ErrorState().errorNumber;
   if (journalled && DialogTruncate(fb, 1) != 0) return ErrorState().errorNumber;
-  if (journalled && single) {
+  if (journalled) {
     // Once the journal is cut the change stands: a commit of the cut that fails is made good by
     // the dialog file's next commit, before the next change writes anything (D2).
     SavedErrorState keep;

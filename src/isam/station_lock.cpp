@@ -8,6 +8,7 @@
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/file_io.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/journal.hpp"
 #include "isam/net_record.hpp"
@@ -148,15 +149,25 @@ ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
       n = Recover(fb, true);
     }
   }
-  if (n == 0 && fb.saveModus) {
-    n = DialogTruncate(fb, 1);
-    if (n == 0 && SingleUser(fb)) n = DialogSync(fb);
-  }
+  // The journal of a change under this lock starts at offset 1 over the mark (journal.hpp): a
+  // lock that changes nothing leaves the dialog file as it is, and costs no write (D12).
   if (n != 0) {
     (void)UnlockRegion(*fb.dialog.file, kSlotAreaOffset, l.AreaLength());
     return n;
   }
   for (FileDescriptor& d : fb.descriptors) d.headerWrittenInLock = false;
+  return 0;
+}
+
+// The end of a write lock that changed the files without SaveModus is a clean point (D11): the
+// pages and records are committed before the header with DirtyFlag 0, which is committed too,
+// so that a DirtyFlag of 0 never stands over writes that did not reach the disk, and other
+// stations (which read a flag of 0 as complete files) find them on the server.
+ErrorNumber WriteCleanPoint(FileLayerBlock& fb) {
+  if (fb.numberOfKeys > 0 && !ThePagebuffer().WriteBack(fb, false)) return ErrorState().errorNumber;
+  if (Commit(fb.index.file.get()) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
+  if (WriteDataHeader(fb, 0) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
+  fb.changed = false;
   return 0;
 }
 
@@ -168,15 +179,7 @@ ErrorNumber ReleaseWriteLock(FileLayerBlock& fb) {
     ChangeSet set = BuildChangeSet(fb);
     if (nr.broadcastAll) set = ChangeSet::All(l.slotSize);
     const bool changed = !set.Empty();
-    if (changed && !fb.saveModus) {
-      if (fb.numberOfKeys > 0 && !ThePagebuffer().WriteBack(fb, false)) return ErrorState().errorNumber;
-      // Other stations read a DirtyFlag of 0 as complete files, which the server keeps. A single
-      // station commits nothing here: its flag stays 1 until the close has committed the files,
-      // so that a flag of 0 on its disk never stands over pages that did not get there.
-      const bool single = SingleUser(fb);
-      if (WriteDataHeader(fb, single ? 1 : 0) != 0) return ErrorState().errorNumber;
-      if (!single) fb.changed = false;
-    }
+    if (changed && !fb.saveModus && WriteCleanPoint(fb) != 0) return ErrorState().errorNumber;
     if (changed && Broadcast(fb, set) != 0) return ErrorState().errorNumber;
     nr.broadcastAll = false;
   }

@@ -36,11 +36,7 @@ struct Expected {
 
 // A journal is left in a dialog file that is neither fresh (1 byte) nor laid out with the
 // change mark at offset 1.
-inline bool JournalLeft(const std::string& dialog) {
-  if (dialog.size() <= 1) return false;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(dialog.data());
-  return dialog.size() < 3 || GetLe16(bytes + kMarkOffset) != kChangeMark;
-}
+inline bool JournalLeft(const std::string& dialog) { return HoldsJournal(dialog); }
 
 inline std::string Questions(const std::vector<std::uint8_t>& asked) {
   std::string s;

@@ -1,7 +1,8 @@
 // The DirtyFlag of a single station that works with Net (the planner's usual set-up): the end of
-// a write lock writes the changes but commits nothing, so its flag stays 1 until the close has
-// committed the files; a flag of 0 on disk over pages that never got there would hide the damage
-// from the next open.
+// a write lock that changed the files is a clean point. The pages and records are committed
+// before the flag 0 is written and committed, so that a power cut right after the unlock finds
+// the whole change under a flag of 0, and a cut during the change finds the flag 1 (committed
+// before the change's first write) and leads to the rebuild question.
 #include <gtest/gtest.h>
 
 #include "isam/data_file_format.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 using DirtyFlagTest = EngineTest;
 
-TEST_F(DirtyFlagTest, ASingleStationKeepsItsFlagUntilTheCloseCommitted) {
+TEST_F(DirtyFlagTest, TheEndOfAWriteLockCommitsTheChangeUnderAFlagOfZero) {
   ASSERT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
   OpenFlags f;
   f.net = true;  // in NoNet: station 0, the locks always succeed
@@ -23,8 +24,9 @@ TEST_F(DirtyFlagTest, ASingleStationKeepsItsFlagUntilTheCloseCommitted) {
     ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
     std::int32_t slot = 0;
     ASSERT_EQ(AddWithKeys(fb, MakeRecord(i, "N", "T"), slot), 0);
+    EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 1) << "during change " << i;
     ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
-    EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 1) << "after change " << i;
+    EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 0) << "after change " << i;
   }
   ASSERT_EQ(CloseFileBlock(fb), 0);
   EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 0);

@@ -133,7 +133,7 @@ TEST_F(JournalFaultsTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
           }
           SCOPED_TRACE("fault at " + std::string(kind == 0 ? "write " : "commit ") + std::to_string(n));
           if (e == c.undone) ++undone;
-          EXPECT_EQ(Read("F.DIA").size(), 1u);
+          EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
           EXPECT_TRUE(Describe(fb) == before_) << "error " << e << ", " << Describe(fb).problem;
           ASSERT_EQ(CloseFileBlock(fb), 0);
           fb = OpenFileBlock(kName, m.flags);
@@ -217,7 +217,7 @@ TEST_F(JournalFaultsTest, RecordsHaveTheirFormatAndTheJournalIsCutAfterwards) {
   // The next open replays it and cuts the journal back to its filler byte.
   FileLayerBlock* fb = OpenFileBlock(kName, f);
   ASSERT_NE(fb, nullptr);
-  EXPECT_EQ(Read("F.DIA").size(), 1u);
+  EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
   EXPECT_TRUE(Describe(fb) == before_);
 }
 
@@ -237,7 +237,7 @@ TEST_F(JournalFaultsTest, ZerosOfATornAppendEndTheJournal) {
     FileLayerBlock* fb = OpenFileBlock(kName, f);
     ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
     EXPECT_TRUE(Describe(fb) == before_);
-    EXPECT_EQ(Read("F.DIA").size(), 1u);
+    EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
     ASSERT_EQ(CloseFileBlock(fb), 0);
   }
 }

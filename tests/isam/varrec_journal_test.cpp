@@ -9,6 +9,7 @@
 #include <map>
 
 #include "isam/data_file_format.hpp"
+#include "isam/dialog_file.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/net_lock.hpp"
@@ -227,7 +228,7 @@ TEST_F(VarRecJournalTest, EveryDataWriteOfAChangeFollowsTheCommittedJournal) {
       watch_.armed = false;
       EXPECT_EQ(watch_.violations, 0);
       EXPECT_FALSE(Describe(fb) == start);  // the change was made
-      EXPECT_EQ(Read("V.DIA").size(), 1u);
+      EXPECT_FALSE(HoldsJournal(Read("V.DIA")));
       ASSERT_EQ(CloseFileBlock(fb), 0);
     }
   }
@@ -256,7 +257,7 @@ TEST_F(VarRecJournalTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
           SCOPED_TRACE("fault at " + std::string(kind == 0 ? "write " : "commit ") + std::to_string(n));
           EXPECT_EQ(e, c.undone);
           if (e == c.undone) ++undone;
-          EXPECT_EQ(Read("V.DIA").size(), 1u);
+          EXPECT_FALSE(HoldsJournal(Read("V.DIA")));
           const VarState after = Describe(fb);
           EXPECT_TRUE(after == before_) << "error " << e << ", " << after.problem;
           ASSERT_EQ(CloseFileBlock(fb), 0);
