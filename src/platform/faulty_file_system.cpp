@@ -3,6 +3,8 @@
 
 #include <map>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "platform/unsynced_names.hpp"
 
@@ -56,6 +58,16 @@ struct FaultyFileSystem::State {
   std::uint64_t epoch = 0;  // raised by Restart: files of an earlier epoch died in the crash
   // Contents at the last Sync of every file written since (by resolved name).
   std::map<std::string, std::string> synced;
+  // With landAtRandom: the writes and truncations since then, in order, for the crash to draw
+  // from. A truncation is an entry without bytes.
+  struct Pending {
+    std::uint64_t offset = 0;
+    std::string bytes;
+    bool truncation = false;
+  };
+  std::map<std::string, std::vector<Pending>> pending;
+  bool landAtRandom = false;
+  std::mt19937_64 draw;
   bool trackNames = false;
   UnsyncedNames names;  // with trackNames: what a crash takes back
 
@@ -71,15 +83,38 @@ struct FaultyFileSystem::State {
     if (bytes) synced.emplace(f.Name(), std::move(*bytes));
   }
 
+  void Record(const std::string& name, Pending p) {
+    if (landAtRandom) pending[name].push_back(std::move(p));
+  }
+
+  // The synced image with the pending changes that the draw lets land.
+  std::string Landed(const std::string& name, std::string image) {
+    const auto it = pending.find(name);
+    if (it == pending.end()) return image;
+    for (const Pending& p : it->second) {
+      if ((draw() & 1) == 0) continue;
+      if (p.truncation) {
+        image.resize(static_cast<std::size_t>(p.offset), '\0');
+        continue;
+      }
+      const auto end = static_cast<std::size_t>(p.offset) + p.bytes.size();
+      if (image.size() < end) image.resize(end, '\0');
+      image.replace(static_cast<std::size_t>(p.offset), p.bytes.size(), p.bytes);
+    }
+    return image;
+  }
+
   void Crash() {
     crashed = true;
     for (const auto& [name, bytes] : synced) {
       auto f = inner.Open(name, OpenMode::kReadWrite);
       if (!f.ok()) continue;  // a file made read-only since keeps what it has
-      (void)f.value->Truncate(bytes.size());
-      (void)f.value->WriteAt(0, bytes.data(), bytes.size());
+      const std::string image = Landed(name, bytes);
+      (void)f.value->Truncate(image.size());
+      (void)f.value->WriteAt(0, image.data(), image.size());
     }
     synced.clear();
+    pending.clear();
     names.Undo(inner);
   }
 
@@ -118,12 +153,13 @@ class FaultyFile final : public File {
     }
     if (s.failWrite.Fires(count)) return DosResult<std::size_t>::Fail(s.failWrite.error);
     s.BeforeChange(*inner_);
-    if (s.cut.Fires(count) && s.cut.keep < n) {
-      auto w = inner_->WriteAt(offset, buf, s.cut.keep);
-      if (!w.ok() || s.cut.keep > 0) return w;
-      return DosResult<std::size_t>::Of(0);
-    }
-    return inner_->WriteAt(offset, buf, n);
+    std::size_t take = n;
+    if (s.cut.Fires(count) && s.cut.keep < n) take = s.cut.keep;
+    auto w = inner_->WriteAt(offset, buf, take);
+    if (w.ok() && w.value > 0)
+      s.Record(inner_->Name(), {offset, std::string(static_cast<const char*>(buf), w.value), false});
+    if (w.ok() && take == 0) return DosResult<std::size_t>::Of(0);
+    return w;
   }
 
   DosResult<std::uint64_t> Size() override {
@@ -134,7 +170,9 @@ class FaultyFile final : public File {
   DosError Truncate(std::uint64_t size) override {
     if (Dead()) return FaultyFileSystem::kCrashError;
     state_->BeforeChange(*inner_);
-    return inner_->Truncate(size);
+    const DosError e = inner_->Truncate(size);
+    if (e == dos::kOk) state_->Record(inner_->Name(), {size, {}, true});
+    return e;
   }
 
   DosError Sync() override {
@@ -143,7 +181,10 @@ class FaultyFile final : public File {
     const std::uint64_t count = ++s.syncs;
     if (s.failSync.Fires(count)) return s.failSync.error;
     const DosError e = inner_->Sync();
-    if (e == dos::kOk) s.synced.erase(inner_->Name());
+    if (e == dos::kOk) {
+      s.synced.erase(inner_->Name());
+      s.pending.erase(inner_->Name());
+    }
     return e;
   }
 
@@ -214,6 +255,14 @@ void FaultyFileSystem::CrashNow() {
   if (!state_->crashed) state_->Crash();
 }
 void FaultyFileSystem::UndoUnsyncedNames(bool on) { state_->trackNames = on; }
+void FaultyFileSystem::LandAtRandom(std::uint64_t seed) {
+  state_->landAtRandom = true;
+  state_->draw.seed(seed);
+}
+void FaultyFileSystem::DropUnsynced() {
+  state_->landAtRandom = false;
+  state_->pending.clear();
+}
 
 void FaultyFileSystem::Disarm() {
   State& s = *state_;
@@ -260,6 +309,7 @@ DosResult<std::unique_ptr<File>> FaultyFileSystem::Create(std::string_view name)
   auto f = s.inner.Create(name);
   if (!f.ok()) return f;
   if (!s.synced.contains(f.value->Name())) s.synced.emplace(f.value->Name(), before.value_or(""));
+  s.Record(f.value->Name(), {0, {}, true});  // the creation's truncation
   if (s.trackNames && !existed) s.names.Created(f.value->Name());
   return R::Of(std::make_unique<FaultyFile>(state_, std::move(f.value)));
 }
@@ -281,6 +331,7 @@ DosError FaultyFileSystem::Remove(std::string_view name) {
   const DosError e = s.inner.Remove(name);
   if (e != dos::kOk) return e;
   s.synced.erase(resolved);
+  s.pending.erase(resolved);
   if (s.trackNames) s.names.Removed(resolved, std::move(durable));
   return e;
 }
@@ -296,6 +347,11 @@ DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
     std::string bytes = std::move(it->second);
     s.synced.erase(it);
     s.synced.insert_or_assign(target, std::move(bytes));
+  }
+  if (auto it = s.pending.find(source); it != s.pending.end()) {
+    auto writes = std::move(it->second);
+    s.pending.erase(it);
+    s.pending.insert_or_assign(target, std::move(writes));
   }
   if (s.trackNames && target != source) s.names.Renamed(source, target);
   return e;

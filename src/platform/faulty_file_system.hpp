@@ -20,6 +20,10 @@
 // on: then a crash also undoes, last first, every creation of a new file, removal and rename
 // whose folders were not committed by SyncDirectory since (a removed file comes back with its
 // durable contents, a renamed one under its old name, a created one is gone).
+// LandAtRandom(seed) makes the crash a power cut on a disk that writes back in any order: each
+// write and truncation made since its file's last Sync lands or not at random (the seed fixes
+// the draw; the ones that land apply in the order they were made, the others are lost), instead
+// of all of them being lost. A write lands whole or not at all. Names follow UndoUnsyncedNames.
 // Counts of all reads, writes, syncs, closes and directory syncs since construction help a test
 // find the write to crash at. The wrapped file system must outlive the wrapper and its files.
 #pragma once
@@ -48,6 +52,8 @@ class FaultyFileSystem final : public FileSystem {
   void CrashAtWrite(std::uint64_t nth);
   void CrashNow();
   void UndoUnsyncedNames(bool on);  // off at construction
+  void LandAtRandom(std::uint64_t seed);
+  void DropUnsynced();  // the crash loses every unsynced write again (as at construction)
   void Disarm();  // every armed fault; a crash that happened stays
   bool Crashed() const;
   void Restart();  // after a crash: operations work again over the reverted files

@@ -2,6 +2,7 @@
 // and a crash leaves every file as it was at its last Sync.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/faulty_file_system.hpp"
@@ -117,6 +118,35 @@ TEST_F(FaultyFileSystemTest, CrashRestoresTruncationAndCreateOverAnExistingFile)
   EXPECT_FALSE(over.value->WriteAt(0, "x", 1).ok());
   EXPECT_EQ(Disk("klasse.dat"), "records");
   EXPECT_EQ(Disk("start.dat"), "template");
+}
+
+// With random landing every unsynced write and truncation lands or not, in the order made, on
+// top of the synced contents: over many draws each of them is seen landed and lost, the synced
+// contents always stay under them, and a write lands whole.
+TEST_F(FaultyFileSystemTest, APowerCutWithRandomLandingKeepsAnySubsetOfTheUnsyncedWrites) {
+  std::set<std::string> seen;
+  for (std::uint64_t seed = 1; seed <= 64; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ASSERT_EQ(memory_.WriteFile("/klasse.dat", "abcdef"), dos::kOk);
+    FaultyFileSystem faulty(memory_);
+    faulty.LandAtRandom(seed);
+    auto f = faulty.Open("klasse.dat", OpenMode::kReadWrite);
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(f.value->WriteAt(0, "AB", 2).ok());
+    ASSERT_EQ(f.value->Sync(), dos::kOk);             // durable from here
+    ASSERT_TRUE(f.value->WriteAt(2, "CD", 2).ok());
+    ASSERT_EQ(f.value->Truncate(5), dos::kOk);
+    ASSERT_TRUE(f.value->WriteAt(6, "GH", 2).ok());   // behind the end: a gap of zeros
+    faulty.CrashNow();
+    const std::string disk = Disk("klasse.dat");
+    seen.insert(disk);
+    EXPECT_EQ(disk.substr(0, 2), "AB");
+    const std::string mid = disk.substr(2, 2);
+    EXPECT_TRUE(mid == "CD" || mid == "cd") << disk;  // whole or not at all
+  }
+  // 2^3 draws over the three unsynced changes; the truncation lost leaves the synced tail.
+  const std::set<std::string> all = {"ABcdef", "ABCDef", "ABcde", "ABCDe", "ABcdefGH", "ABCDefGH", std::string("ABcde\0GH", 8), std::string("ABCDe\0GH", 8)};
+  EXPECT_EQ(seen, all);
 }
 
 TEST_F(FaultyFileSystemTest, CrashRevertsAFileOpenedForWritingOnly) {
