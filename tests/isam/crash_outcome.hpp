@@ -7,8 +7,10 @@
 //   half an edit                 without SaveModus: the edited record deleted, the new one not
 //                                yet added (no journal can join the two without SaveModus)
 //   inconsistent                 not opened, another question asked, an invariant broken
-//                                (crash_check.hpp), or records that are neither the old nor the
-//                                new set (a mix)
+//                                (crash_check.hpp), records that are neither the old nor the
+//                                new set (a mix), or a rebuild made right after the open that
+//                                gives other records than the open found (it would bring back
+//                                what a replay undid, or lose what the open showed)
 // A sweep tallies the outcomes of its points and keeps the reasons of the inconsistent ones.
 #pragma once
 
@@ -50,7 +52,19 @@ struct Inspection {
   int errorValue = 0;
   std::vector<std::uint8_t> asked;
   DatabaseCheck check;
+  std::string afterRebuild;  // what a rebuild right after the open changed; empty: nothing
 };
+
+// A rebuild of the opened database must keep the records the open found, and nothing else.
+inline std::string RebuildKeeps(Fileblock& fb, const RecordSet& found) {
+  if (const int v = fb.Rebuild(); v != 0) return "rebuild failed (error value " + std::to_string(v) + ")";
+  if (fb.UsedRecs() < 0 || fb.FileLayer() == nullptr) return "the files do not open after a rebuild";
+  const DatabaseCheck c = CheckDatabase(*fb.FileLayer());
+  if (!c.problem.empty()) return "after a rebuild: " + c.problem;
+  if (c.records != found)
+    return "a rebuild gives " + std::to_string(c.records.size()) + " records, the open " + std::to_string(found.size());
+  return {};
+}
 
 // Starts the engine, opens the database as the planner does, checks it and ends the engine.
 inline Inspection Inspect(const Mode& m, const std::string& dataName) {
@@ -66,6 +80,7 @@ inline Inspection Inspect(const Mode& m, const std::string& dataName) {
   in.opened = fb != nullptr && fb->UsedRecs() >= 0;
   if (in.opened) in.check = CheckDatabase(*fb->FileLayer());
   in.errorValue = ErrorValue();
+  if (in.opened && in.check.problem.empty()) in.afterRebuild = RebuildKeeps(*fb, in.check.records);
   fb.reset();
   (void)EngineExit();  // what was found stands; an engine end that fails changes nothing in it
   return in;
@@ -78,6 +93,10 @@ inline Outcome Judge(const Inspection& in, bool journal, const Expected& x, std:
   if (!in.opened || otherQuestion || !in.check.problem.empty()) {
     why = (!in.opened ? "not opened (error value " + std::to_string(in.errorValue) + ")" : in.check.problem) + asked;
     if (why.starts_with(", ")) why = "asked another question" + why;
+    return Outcome::kInconsistent;
+  }
+  if (!in.afterRebuild.empty()) {
+    why = in.afterRebuild + asked;
     return Outcome::kInconsistent;
   }
   const RecordSet& now = in.check.records;
