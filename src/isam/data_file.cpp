@@ -51,7 +51,7 @@ ErrorNumber CreateDataFile(std::string_view name, std::int32_t recordLength, int
   return WriteAll(*created.value, 0, slot0.data(), slot0.size());
 }
 
-ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty) {
+ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty, bool checkSize) {
   std::uint8_t raw[kDataHeaderSize];
   if (ReadAll(*fb.data.file, 0, raw, sizeof raw) != 0) return ErrorState().errorNumber;
   const DataFileHeader h = DataFileHeader::Decode(raw);
@@ -66,7 +66,7 @@ ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty) {
   auto size = fb.data.file->Size();
   if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
   // Every allocated slot exists once its record was written; a shorter file lost records.
-  if (size.value < SlotOffset(d.numberAllocated + 1, d.recordLength))
+  if (checkSize && size.value < SlotOffset(d.numberAllocated + 1, d.recordLength))
     return ErrorState().Fail(err::kIndexUnusable);
   if (checkDirty && h.dirtyFlag != 0) return ErrorState().Fail(err::kIndexUnusable);
   fb.numberOfKeys = static_cast<std::int8_t>(h.numberOfKeys);

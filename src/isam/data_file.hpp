@@ -32,7 +32,9 @@ namespace termello::isam {
 // the file size, 10010 DirtyFlag set when `checkDirty`. Without `checkDirty` (SaveModus, where
 // no change sets the flag) a DirtyFlag found set marks fb damaged: a session without SaveModus
 // ended inside a change, or the engine found damage; the object layer offers the rebuild.
-[[nodiscard]] ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty);
+// Without `checkSize` (a journal waits to be replayed, which may restore a header that a power
+// cut let land without the slots it counts) the file size is left to the replay (D10).
+[[nodiscard]] ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty, bool checkSize = true);
 // Writes descriptor 0 as the header with the given DirtyFlag (1 whatever is given while fb is
 // damaged).
 [[nodiscard]] ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag);

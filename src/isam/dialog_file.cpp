@@ -141,6 +141,12 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
   if (!opened.ok()) return ErrorState().FailDos(opened.error, dosfn::kOpen, true);
   fb.dialog.file = std::move(opened.value);
   fb.dialog.name = o.name;
+  if (!o.created) {
+    std::uint8_t head[3] = {0, 0, 0};
+    std::size_t got = 0;
+    if (DialogRead(fb, 0, head, sizeof head, got) != 0) return ErrorState().errorNumber;
+    o.journalWaiting = got > 1 && (got < 3 || GetLe16(head + kMarkOffset) != kChangeMark);
+  }
   // Step 3.
   if (o.dialogLocks) {
     const platform::DosError e = LockRegion(*fb.dialog.file, kOpenMutexOffset, 1, locktime::kOpenMutexMs);

@@ -109,6 +109,9 @@ struct DialogOpening {
   bool dialogLocks = false;
   bool mutexHeld = false;
   bool net = false;
+  // The file holds a journal (its mark is overwritten): the headers of the data and index file
+  // may be newer than their slots and rows until the replay (D10).
+  bool journalWaiting = false;
   std::string name;
 };
 

@@ -169,7 +169,7 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   }
   fb->data.file = std::move(data.value);
   fb->data.name = names.data;
-  if (LoadDataHeader(*fb, !flags.saveModus) != 0) return nullptr;
+  if (LoadDataHeader(*fb, !flags.saveModus, !dialog.journalWaiting) != 0) return nullptr;
   if (fb->numberOfKeys > 0) {
     auto index = platform::Files().Open(names.index, mode);
     if (!index.ok()) {
@@ -180,7 +180,7 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
     }
     fb->index.file = std::move(index.value);
     fb->index.name = names.index;
-    if (ReadIndexHeaders(*fb) != 0) return nullptr;
+    if (ReadIndexHeaders(*fb, !dialog.journalWaiting) != 0) return nullptr;
   }
   // Steps 5 to 8: state, NetRecord and station number, recovery, the open mutex released.
   if (FinishDialogPart(*fb, dialog) != 0) return nullptr;

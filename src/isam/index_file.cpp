@@ -111,7 +111,7 @@ ErrorNumber WriteEmptyIndex(platform::File& file, std::span<const KeyInfo> keys)
   return WriteAll(file, 0, row.data(), row.size());
 }
 
-ErrorNumber ReadIndexHeaders(FileLayerBlock& fb) {
+ErrorNumber ReadIndexHeaders(FileLayerBlock& fb, bool checkSize) {
   EngineErrorState& es = ErrorState();
   if (!fb.index.IsOpen() || fb.numberOfKeys < 0 ||
       fb.descriptors.size() != static_cast<std::size_t>(fb.numberOfKeys) + 1) {
@@ -139,7 +139,7 @@ ErrorNumber ReadIndexHeaders(FileLayerBlock& fb) {
     rows = std::max(rows, h.numberAllocated);
   }
   // The whole of row 0 and every allocated row must be in the file.
-  if (offset > 0 && static_cast<std::uint64_t>(offset) * (static_cast<std::uint64_t>(rows) + 1) >
+  if (checkSize && offset > 0 && static_cast<std::uint64_t>(offset) * (static_cast<std::uint64_t>(rows) + 1) >
                         size.value) {
     return es.Fail(err::kIndexUnusable);
   }

@@ -72,8 +72,9 @@ std::int32_t HeaderOffsetOf(std::span<const KeyInfo> keys, int key);  // key 1..
 // After the caller opened fb.index and sized fb.descriptors (numberOfKeys + 1): reads every key
 // header into descriptors 1..K, derives the key lengths, header offsets and the row size,
 // validates them against the file size and sets rowsAllocated to the largest page count. Key
-// positions become "none, valid".
-[[nodiscard]] ErrorNumber ReadIndexHeaders(FileLayerBlock& fb);
+// positions become "none, valid". Without `checkSize` the file size is left to a journal's
+// replay, as LoadDataHeader does.
+[[nodiscard]] ErrorNumber ReadIndexHeaders(FileLayerBlock& fb, bool checkSize = true);
 
 // Re-reads one key header (change notification by another station, journal replay).
 [[nodiscard]] ErrorNumber ReadKeyHeader(FileLayerBlock& fb, int key);

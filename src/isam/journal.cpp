@@ -173,9 +173,12 @@ bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, s
 // a rebuild reads the data file to its end and would bring them back. The headers are read
 // from the disk, which the replay made the truth: on a shared fileblock another station may
 // have changed a part that this journal did not hold.
-ErrorNumber CutBackTo(DosFile& f, std::uint64_t end) {
+ErrorNumber CutBackTo(FileLayerBlock& fb, DosFile& f, std::uint64_t end) {
   const auto size = f.file->Size();
   if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+  // Shorter than the restored headers count: what they count was lost, which the rebuild
+  // question must bring up (the open skipped its size checks for the replay).
+  if (size.value < end) NoteDamage(fb);
   if (size.value <= end) return 0;
   if (const platform::DosError e = f.file->Truncate(end); e != platform::dos::kOk)
     return ErrorState().FailDos(e, dosfn::kWrite);
@@ -185,12 +188,12 @@ ErrorNumber CutBackTo(DosFile& f, std::uint64_t end) {
 ErrorNumber CutToHeaders(FileLayerBlock& fb) {
   if (ReloadAll(fb) != 0) return ErrorState().errorNumber;
   const FileDescriptor& d = fb.descriptors[0];
-  if (CutBackTo(fb.data, SlotOffset(d.numberAllocated + 1, d.recordLength)) != 0) return ErrorState().errorNumber;
+  if (CutBackTo(fb, fb.data, SlotOffset(d.numberAllocated + 1, d.recordLength)) != 0) return ErrorState().errorNumber;
   if (!fb.index.IsOpen()) return 0;
   std::int32_t rows = 0;
   for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);
   fb.rowsAllocated = rows;
-  return CutBackTo(fb.index, (static_cast<std::uint64_t>(rows) + 1) * static_cast<std::uint64_t>(fb.rowSize));
+  return CutBackTo(fb, fb.index, (static_cast<std::uint64_t>(rows) + 1) * static_cast<std::uint64_t>(fb.rowSize));
 }
 
 }  // namespace
