@@ -247,7 +247,8 @@ class PowerCutSweep : public SweepBase {
  protected:
   // The change on a machine: the database opened, `arm` called, the change made and the
   // fileblock closed and the engine ended, whatever happened. The writes it took.
-  std::uint64_t RunOn(Machine& m, const std::function<void()>& arm) {
+  // `finished`: the change returned success before the power failed.
+  std::uint64_t RunOn(Machine& m, const std::function<void()>& arm, bool* finished = nullptr) {
     EXPECT_EQ(StartEngine(M()), 0);
     auto fb = OpenDatabase(M(), DataName(), [](std::string_view, std::uint8_t) { return false; });
     EXPECT_NE(fb, nullptr);
@@ -260,6 +261,7 @@ class PowerCutSweep : public SweepBase {
     if (!m.faulty.Crashed() && !crashedBefore) {
       EXPECT_EQ(v, 0);
     }
+    if (finished != nullptr) *finished = v == 0 && !m.faulty.Crashed();
     fb.reset();
     (void)EngineExit();  // after a crash the engine's end fails like everything else
     return m.faulty.Writes() - start;
@@ -280,18 +282,14 @@ TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
     writes = RunOn(whole, [] {});
     ASSERT_FALSE(whole.faulty.Crashed());
     Finish(b);
-    // The power cut right after the change was closed. In single-station SaveModus a finished
-    // change is on the disk (the journal's rules); without SaveModus nothing promises that (the
-    // write unlock of a fileblock with Net writes the change without a commit), and stations on
-    // a network rely on the server keeping what was written.
+    // The power cut right after the change was closed: a finished change is on the disk in
+    // every mode (the journal's rules in SaveModus, the clean point of the write unlock without).
     whole.faulty.CrashNow();
     whole.faulty.Restart();
     const Inspection later = Inspect(M(), DataName());
     std::string why;
     t.Add("power cut after the close", Judge(later, false, b.expected, why), why);
-    if (M().saveModus && !M().novell) {
-      EXPECT_TRUE(later.check.records == b.expected.after) << "a finished change was lost in a power cut";
-    }
+    EXPECT_TRUE(later.check.records == b.expected.after) << "a finished change was lost in a power cut";
   }
   for (std::uint64_t n = 1; n <= writes; ++n) {
     Machine m(b.files);
@@ -310,6 +308,72 @@ TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PowerCutSweep, ::testing::ValuesIn(AllCases()), CaseName);
+
+// ---- the power cut on a disk that writes back in any order ---------------------------------
+// At every write point of the change each write and truncation since its file's last commit
+// lands or not at random (FaultyFileSystem::LandAtRandom), in TERMELLO_CRASH_DRAWS draws
+// (default 3) with the seeds point * 1000 + draw. Every state must open consistent or lead to
+// the rebuild question, and a change that had returned success must be there.
+
+int Draws() {
+  const char* v = std::getenv("TERMELLO_CRASH_DRAWS");
+  const int n = v != nullptr ? std::atoi(v) : 3;
+  return std::max(n, 1);
+}
+
+std::vector<SweepCase> LandingCases() {
+  std::vector<SweepCase> out;
+  for (bool save : {false, true})
+    for (bool novell : {false, true})
+      for (Change c : {Change::kAdd, Change::kDelete, Change::kEdit}) out.push_back({{save, novell}, c});
+  return out;
+}
+
+using RandomLandingSweep = PowerCutSweep;
+
+TEST_P(RandomLandingSweep, EveryCutPointWithAnyUnsyncedWritesLandedLeavesTheOldOrTheNewRecords) {
+  Baseline b;
+  {
+    Machine first({});
+    MakeDatabase(b);
+    b.files = first.Capture();
+  }
+  std::uint64_t writes = 0;
+  {
+    Machine whole(b.files);
+    writes = RunOn(whole, [] {});
+    ASSERT_FALSE(whole.faulty.Crashed());
+    Finish(b);
+  }
+  Tally t;
+  const int draws = Draws();
+  // One past the last write: the power fails after the engine's end.
+  for (std::uint64_t n = 1; n <= writes + 1; ++n) {
+    for (int d = 1; d <= draws; ++d) {
+      const std::uint64_t seed = n * 1000 + static_cast<std::uint64_t>(d);
+      Machine m(b.files);
+      m.faulty.LandAtRandom(seed);
+      bool finished = false;
+      (void)RunOn(m, [&] { if (n <= writes) m.faulty.CrashAtWrite(n); }, &finished);
+      const std::string point = "cut at write " + std::to_string(n) + ", seed " + std::to_string(seed);
+      if (!m.faulty.Crashed()) m.faulty.CrashNow();
+      m.faulty.Restart();
+      const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
+      const Inspection in = Inspect(M(), DataName());
+      std::string why;
+      Outcome o = Judge(in, journal, b.expected, why);
+      if (finished && o != Outcome::kInconsistent && in.check.records != b.expected.after) {
+        o = Outcome::kInconsistent;
+        why = "the change had returned success and is gone";
+      }
+      t.Add(point, o, why);
+    }
+  }
+  const std::string kind = "random landing, " + std::to_string(draws) + " draws per point";
+  Report(t, kind.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RandomLandingSweep, ::testing::ValuesIn(LandingCases()), CaseName);
 
 }  // namespace
 }  // namespace termello::isam::crash
