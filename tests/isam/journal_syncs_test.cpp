@@ -1,0 +1,114 @@
+// What the engine writes and commits, counted by the fault-injecting file system, for the
+// planner's database in every mode: reading changes nothing and commits nothing (browsing in
+// SaveModus used to cut and commit the dialog file at every record read); a lock that changes
+// nothing writes nothing; a change is committed on a shared folder too (it used to commit
+// nothing there), in SaveModus in at most four commits (journal.hpp D7).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "crash_check.hpp"
+#include "isam_data_fixture.hpp"
+#include "platform/faulty_file_system.hpp"
+#include "platform/memory_file_system.hpp"
+
+namespace termello::isam::crash {
+namespace {
+
+constexpr int kRows = 40;
+
+struct Cost {
+  std::uint64_t writes = 0;
+  std::uint64_t syncs = 0;
+};
+
+class JournalSyncsTest : public ::testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override {
+    platform::SetFiles(&faulty_);
+    platform::SetClock(&clock_);
+    platform::SetRandom(&random_);
+    SetStopHandler([] {});
+    SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(StartEngine(GetParam()), 0);
+    fb_ = OpenDatabase(GetParam(), kName, [](std::string_view, std::uint8_t) { return true; });
+    ASSERT_NE(fb_, nullptr);
+    ASSERT_EQ(Populate(*fb_, kRows), 0);
+  }
+  void TearDown() override {
+    fb_.reset();
+    if (EngineStarted()) (void)EngineExit();
+    platform::SetFiles(nullptr);
+    platform::SetClock(nullptr);
+    platform::SetRandom(nullptr);
+    SetStopHandler({});
+    SetDumpSink({});
+  }
+  Cost CostOf(const std::function<void()>& step) {
+    const std::uint64_t w = faulty_.Writes(), s = faulty_.Syncs();
+    step();
+    return {faulty_.Writes() - w, faulty_.Syncs() - s};
+  }
+
+  platform::MemoryFileSystem memory_;
+  platform::FaultyFileSystem faulty_{memory_};
+  isam::testing::StillClock clock_;
+  isam::testing::TopRandom random_;
+  std::unique_ptr<Fileblock> fb_;
+};
+
+TEST_P(JournalSyncsTest, ReadingAndLocksThatChangeNothingWriteAndCommitNothing) {
+  const Cost browse = CostOf([&] {
+    for (int slot = 2; slot <= kRows + 1; ++slot) ASSERT_EQ(fb_->ReadRecord(slot), 0) << slot;
+  });
+  std::cout << "[syncs] " << GetParam().Name() << ": " << kRows << " reads: " << browse.syncs << " commits, "
+            << browse.writes << " writes" << std::endl;
+  EXPECT_EQ(browse.writes, 0u);
+  EXPECT_EQ(browse.syncs, 0u);
+  const Cost locks = CostOf([&] {
+    ASSERT_EQ(fb_->ReadLockFileBlock(), 0);
+    ASSERT_EQ(fb_->UnlockFileBlock(), 0);
+    ASSERT_EQ(fb_->LockFileBlock(), 0);
+    ASSERT_EQ(fb_->ReadRecord(2), 0);
+    ASSERT_EQ(fb_->UnlockFileBlock(), 0);
+  });
+  EXPECT_EQ(locks.writes, 0u);
+  EXPECT_EQ(locks.syncs, 0u);
+}
+
+TEST_P(JournalSyncsTest, AChangeIsCommittedInEveryMode) {
+  for (Change c : {Change::kAdd, Change::kDelete, Change::kEdit}) {
+    SCOPED_TRACE(NameOf(c));
+    const Cost change = CostOf([&] { ASSERT_EQ(MakeChange(*fb_, c), 0); });
+    std::cout << "[syncs] " << GetParam().Name() << ": " << NameOf(c) << ": " << change.syncs << " commits, "
+              << change.writes << " writes" << std::endl;
+    EXPECT_GE(change.syncs, 1u);
+    if (GetParam().saveModus) {
+      EXPECT_LE(change.syncs, 4u);
+    }
+    // The power fails right after: the change is there, and nothing asks for a rebuild.
+    const RecordSet now = CheckDatabase(*fb_->FileLayer()).records;
+    fb_.reset();
+    ASSERT_EQ(EngineExit(), 0);
+    faulty_.CrashNow();
+    faulty_.Restart();
+    ASSERT_EQ(StartEngine(GetParam()), 0);
+    bool asked = false;
+    fb_ = OpenDatabase(GetParam(), kName, [&](std::string_view, std::uint8_t) { return asked = true, false; });
+    ASSERT_NE(fb_, nullptr);
+    ASSERT_GE(fb_->UsedRecs(), 0);
+    EXPECT_FALSE(asked);
+    const DatabaseCheck after = CheckDatabase(*fb_->FileLayer());
+    EXPECT_EQ(after.problem, "");
+    EXPECT_TRUE(after.records == now);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, JournalSyncsTest,
+                         ::testing::Values(Mode{true, false}, Mode{true, true}, Mode{false, false}, Mode{false, true}),
+                         [](const ::testing::TestParamInfo<Mode>& i) {
+                           return std::string(i.param.saveModus ? "SaveModus" : "Plain") + (i.param.novell ? "_N" : "_O");
+                         });
+
+}  // namespace
+}  // namespace termello::isam::crash
