@@ -2,9 +2,10 @@
 # The long run of the crash sweeps (tests/isam/crash_sweep_test.cpp): builds the release flavour,
 # then cuts off every write point of every change (add, delete, edit, rebuild, rebuild with the
 # save file on another drive; SaveModus on and off; single station and /N; the station killed and
-# the power cut) for databases of each size given, and kills stations beside working ones a few
-# rounds (crash_multi_station_test.cpp). Prints every sweep's points and outcomes and, for a
-# sweep with inconsistent points, the first of them. Exit code 1 when any point was inconsistent.
+# the power cut, and the power cut with the unsynced writes landing at random in
+# TERMELLO_CRASH_DRAWS draws per point, default 20) for databases of each size given, and kills
+# stations beside working ones a few rounds (crash_multi_station_test.cpp). Prints every sweep's
+# points and outcomes and, for a sweep with inconsistent points, the first of them. Exit code 1 when any point was inconsistent.
 # usage: crash-sweep.sh [RECORDS...]     default: 5 70 300 1000 (from 70 on, index pages split)
 # The sweeps run in TERMELLO_TEST_JOBS processes at once (default: one per core, at most 8).
 set -euo pipefail
@@ -18,6 +19,7 @@ bin="$root/build/tests/isam/test_isam"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/termello-crash.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 export TERMELLO_BINARY_DIR="$root/build"
+export TERMELLO_CRASH_DRAWS="${TERMELLO_CRASH_DRAWS:-20}"
 status=0
 
 # Runs the tests of a filter in $jobs shards at once; their output goes to $scratch/NAME-*.log.
@@ -35,8 +37,8 @@ run_sharded() {
 for n in "${sizes[@]}"; do
   echo "== crash sweeps, $n records"
   start=$SECONDS
-  TERMELLO_CRASH_RECORDS="$n" run_sharded "sweep-$n" '*/KillSweep.*:*/PowerCutSweep.*' || status=1
-  grep -hE '^\[crash sweep\]|^  (kill|power|\.\.\.)' "$scratch"/sweep-"$n"-*.log || true
+  TERMELLO_CRASH_RECORDS="$n" run_sharded "sweep-$n" '*/KillSweep.*:*/PowerCutSweep.*:*/RandomLandingSweep.*' || status=1
+  grep -hE '^\[crash sweep\]|^  (kill|power|cut|\.\.\.)' "$scratch"/sweep-"$n"-*.log || true
   echo "   ($((SECONDS - start)) s)"
 done
 
