@@ -2,9 +2,9 @@
 // set over the file parts: bit 0 the data file, bit k key k, bit K + 1 "something changed"),
 // its broadcast into the other stations' slots, and processing the own slot at the next lock.
 //
-// - The change set of a write unlock: all bits in SaveModus (the slot area was replaced by the
-//   journal); otherwise empty when nothing changed during the lock, else {K + 1} and every part
-//   whose header changed or was written during the lock.
+// - The change set of a write unlock: in SaveModus all bits when a change's journal replaced the
+//   slot area during the lock, else empty; otherwise empty when nothing changed during the
+//   lock, else {K + 1} and every part whose header changed or was written during the lock.
 // - Broadcast: the slot area is read in chunks of 513 div S slots, the set is OR-ed into every
 //   slot of stations 1..N but the own, the own slot is zeroed, the chunks are written back, the
 //   first one from offset 1 together with the ChangeMark. A set of all bits is written without

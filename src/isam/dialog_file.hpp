@@ -18,7 +18,7 @@
 //        create (filler byte)                 lay out (mark + slots)
 //   ──► FRESH (1 byte) ─────────────────────────────────────────────► CLEAN (3 + S(N+1), mark 2000)
 //          ▲                                                             │   ▲
-//          │ cut to 1 byte (write lock in SaveModus, journal done)       │   │ broadcast at
+//          │ cut to 1 byte (the change's journal done)                   │   │ broadcast at
 //          └──────────────────────── JOURNAL (records from 1) ◄──────────┘   │ write unlock
 //                                         │  first record appended           │
 //                                         └──────────────────────────────────┘
@@ -132,8 +132,8 @@ inline constexpr std::string_view kSetAsideSuffix = ".defekt";
 
 // What a database's dialog file says on disk, read without opening the fileblock: for a reader
 // that writes nothing and must choose how to open it. kFillerOnly: the filler byte alone (a
-// station in SaveModus inside its write lock, or a change that ended before its first journal
-// record); kSingleUser / kStations: the clean area laid out for one user or for the network's
+// station in SaveModus inside its write lock after a change, or a single user's SaveModus
+// without Net); kSingleUser / kStations: the clean area laid out for one user or for the network's
 // stations (for `numberOfKeys` keys); kJournal: anything else, a file that cannot be read
 // included (a change to undo, or one under way).
 enum class DialogOnDisk { kNone, kFillerOnly, kSingleUser, kStations, kJournal };

@@ -14,11 +14,12 @@
 // is active), replay it, reload every part, set every other slot to all bits; otherwise process
 // the own slot (change_set.hpp). A failing processing reloads everything at the next lock.
 // Write lock: lock the whole slot area (3072 ms; 10330), read it, handle a journal as above (in
-// SaveModus the broadcast waits for the unlock), process the own slot; in SaveModus cut the
-// dialog file to 1 byte so that this lock's journal starts empty; clear every part's
-// header-written mark.
-// Write unlock: build the change set, write back every changed page and header and the data
-// header with DirtyFlag 0, broadcast, release the slot area (10340).
+// SaveModus the broadcast waits for the unlock), process the own slot; clear every part's
+// header-written mark. It writes nothing: in SaveModus a change's journal starts at offset 1
+// over the mark with its first record (journal.hpp D12).
+// Write unlock: build the change set; when it is not empty, without SaveModus write back every
+// changed page and header, commit, write the data header with DirtyFlag 0 and commit (D11);
+// broadcast; release the slot area (10340). A lock that changed nothing writes nothing.
 //
 // The DOS errors of these steps are recorded in the EngineErrorState (10140 becomes 10397 on a
 // shared fileblock); the implicit read lock reports every failure as 10399.

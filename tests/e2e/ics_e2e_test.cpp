@@ -1,8 +1,9 @@
 // termello-ics beside the real planner: TERMELLO runs in tmux (date fixed at 22.12.2026) and sits
 // in the record browser of its new database while the export reads it: with /N as a station of
-// its own, with /O (where the planner keeps the DirtyFlag set while it has the database open)
-// from the data file alone. A record the planner stores next is in the following export, and the
-// planner goes on and ends normally after both.
+// its own, with /O as a single user (every change the planner stored ended with its files
+// committed under a DirtyFlag of 0, so the export needs no reading of the data file alone). A
+// record the planner stores next is in the following export, and the planner goes on and ends
+// normally after both.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +47,7 @@ TEST_P(IcsE2eTest, ExportsBesideAPlannerThatHasTheDatabaseOpen) {
   EXPECT_EQ(ics.find("19800101"), std::string::npos) << "the placeholder record is no event\n" << ics;
   EXPECT_NE(ics.find("DTSTAMP:20261222T"), std::string::npos) << ics;
   const bool fromDataFile = err.find("aus der Datendatei gelesen") != std::string::npos;
-  EXPECT_EQ(fromDataFile, std::string(GetParam()) == "/O") << err;
+  EXPECT_FALSE(fromDataFile) << err;
 
   // The planner stores another exam after the export: the next one has both.
   ExamWithGrade(s, 4, "20.01.2027", "3", "Optik");

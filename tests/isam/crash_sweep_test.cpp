@@ -4,7 +4,9 @@
 // - KillSweep: the station program is killed with SIGKILL right before its nth change to the
 //   files; everything it wrote stays (the page cache survives the process);
 // - PowerCutSweep: in this process, the fault-injecting file double crashes at the nth write and
-//   drops everything not committed, names too (FaultyFileSystem with UndoUnsyncedNames).
+//   drops everything not committed, names too (FaultyFileSystem with UndoUnsyncedNames);
+// - RandomLandingSweep: the same power cut, but each write not committed lands or not at random
+//   (add, delete and edit; several draws per point, their seeds in the reasons).
 // After each point the database is opened as the planner opens it and judged (crash_outcome.hpp):
 // it must pass the invariant check and hold the records as they were before the change or as
 // they are after it, never a mix. Each sweep prints its points and outcomes.
