@@ -259,10 +259,6 @@ void FaultyFileSystem::LandAtRandom(std::uint64_t seed) {
   state_->landAtRandom = true;
   state_->draw.seed(seed);
 }
-void FaultyFileSystem::DropUnsynced() {
-  state_->landAtRandom = false;
-  state_->pending.clear();
-}
 
 void FaultyFileSystem::Disarm() {
   State& s = *state_;

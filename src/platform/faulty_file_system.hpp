@@ -52,8 +52,7 @@ class FaultyFileSystem final : public FileSystem {
   void CrashAtWrite(std::uint64_t nth);
   void CrashNow();
   void UndoUnsyncedNames(bool on);  // off at construction
-  void LandAtRandom(std::uint64_t seed);
-  void DropUnsynced();  // the crash loses every unsynced write again (as at construction)
+  void LandAtRandom(std::uint64_t seed);  // off at construction: a crash loses them all
   void Disarm();  // every armed fault; a crash that happened stays
   bool Crashed() const;
   void Restart();  // after a crash: operations work again over the reverted files
