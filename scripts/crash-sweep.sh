@@ -5,7 +5,8 @@
 # the power cut, and the power cut with the unsynced writes landing at random in
 # TERMELLO_CRASH_DRAWS draws per point, default 20) for databases of each size given, and kills
 # stations beside working ones a few rounds (crash_multi_station_test.cpp). Prints every sweep's
-# points and outcomes and, for a sweep with inconsistent points, the first of them. Exit code 1 when any point was inconsistent.
+# points and outcomes and, for a sweep with inconsistent points, the first of them. Exit code 1
+# when any point was inconsistent.
 # usage: crash-sweep.sh [RECORDS...]     default: 5 70 300 1000 (from 70 on, index pages split)
 # The sweeps run in TERMELLO_TEST_JOBS processes at once (default: one per core, at most 8).
 set -euo pipefail

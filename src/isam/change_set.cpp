@@ -22,7 +22,10 @@ int OwnStation(const FileLayerBlock& fb) { return fb.netRecord ? fb.netRecord->s
 ChangeSet BuildChangeSet(const FileLayerBlock& fb) {
   const DialogLayout l = LayoutOf(fb);
   // In SaveModus a change's journal took the slot area: every station reloads everything.
-  if (fb.saveModus) return fb.netRecord && fb.netRecord->broadcastAll ? ChangeSet::All(l.slotSize) : ChangeSet(l.slotSize);
+  if (fb.saveModus) {
+    const bool journalled = fb.netRecord && fb.netRecord->broadcastAll;
+    return journalled ? ChangeSet::All(l.slotSize) : ChangeSet(l.slotSize);
+  }
   ChangeSet set(l.slotSize);
   bool any = fb.changed;
   for (int i = 0; i <= fb.numberOfKeys; ++i) {

@@ -1,5 +1,5 @@
 // The undo journal: appending before-images, the write-ahead commit, the cut, and the replay
-// (format, states and durability rules D1..D6 in journal.hpp).
+// (format, states and durability rules in journal.hpp).
 #include "isam/file_io.hpp"
 #include "isam/journal.hpp"
 
@@ -169,10 +169,6 @@ bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, s
   return WriteTo(*fb.index.file, PageOffset(fb, key, page), disk.data(), disk.size()) == 0;
 }
 
-// D10: the slots and pages an undone change appended lie past what the restored headers count;
-// a rebuild reads the data file to its end and would bring them back. The headers are read
-// from the disk, which the replay made the truth: on a shared fileblock another station may
-// have changed a part that this journal did not hold.
 ErrorNumber CutBackTo(FileLayerBlock& fb, DosFile& f, std::uint64_t end) {
   const auto size = f.file->Size();
   if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
@@ -185,10 +181,15 @@ ErrorNumber CutBackTo(FileLayerBlock& fb, DosFile& f, std::uint64_t end) {
   return 0;
 }
 
+// D10: the slots and pages an undone change appended lie past what the restored headers count;
+// a rebuild reads the data file to its end and would bring them back. The headers are read
+// from the disk, which the replay made the truth: on a shared fileblock another station may
+// have changed a part that this journal did not hold.
 ErrorNumber CutToHeaders(FileLayerBlock& fb) {
   if (ReloadAll(fb) != 0) return ErrorState().errorNumber;
   const FileDescriptor& d = fb.descriptors[0];
-  if (CutBackTo(fb, fb.data, SlotOffset(d.numberAllocated + 1, d.recordLength)) != 0) return ErrorState().errorNumber;
+  const std::uint64_t slotsEnd = SlotOffset(d.numberAllocated + 1, d.recordLength);
+  if (CutBackTo(fb, fb.data, slotsEnd) != 0) return ErrorState().errorNumber;
   if (!fb.index.IsOpen()) return 0;
   std::int32_t rows = 0;
   for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);

@@ -107,7 +107,8 @@ TEST_P(JournalSyncsTest, AChangeIsCommittedInEveryMode) {
 INSTANTIATE_TEST_SUITE_P(Modes, JournalSyncsTest,
                          ::testing::Values(Mode{true, false}, Mode{true, true}, Mode{false, false}, Mode{false, true}),
                          [](const ::testing::TestParamInfo<Mode>& i) {
-                           return std::string(i.param.saveModus ? "SaveModus" : "Plain") + (i.param.novell ? "_N" : "_O");
+                           const std::string save = i.param.saveModus ? "SaveModus" : "Plain";
+                           return save + (i.param.novell ? "_N" : "_O");
                          });
 
 }  // namespace

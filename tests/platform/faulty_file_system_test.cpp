@@ -145,7 +145,8 @@ TEST_F(FaultyFileSystemTest, APowerCutWithRandomLandingKeepsAnySubsetOfTheUnsync
     EXPECT_TRUE(mid == "CD" || mid == "cd") << disk;  // whole or not at all
   }
   // 2^3 draws over the three unsynced changes; the truncation lost leaves the synced tail.
-  const std::set<std::string> all = {"ABcdef", "ABCDef", "ABcde", "ABCDe", "ABcdefGH", "ABCDefGH", std::string("ABcde\0GH", 8), std::string("ABCDe\0GH", 8)};
+  const std::set<std::string> all = {"ABcdef",   "ABCDef",   "ABcde", "ABCDe", std::string("ABcde\0GH", 8),
+                                     "ABcdefGH", "ABCDefGH", std::string("ABCDe\0GH", 8)};
   EXPECT_EQ(seen, all);
 }
 
