@@ -53,6 +53,9 @@
 //   D9. The replay restores every page and slot from its first image in the journal. A group
 //       may journal a page again after it changed (a page freed, then taken again by another
 //       change of the group); only the first image shows it as it was before the group.
+//   D10. (journal check) A journal is checked whole before its replay writes its first byte
+//       (journal_check.hpp): one with a record the files cannot hold is not replayed at all, so
+//       that the files stay as they were for the rebuild that mends them.
 // In shared operation the stations rely on the server keeping what was written (no commits);
 // the region locks keep every other station out while a journal exists.
 #pragma once
