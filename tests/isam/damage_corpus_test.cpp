@@ -254,9 +254,11 @@ class DamageCorpusTest : public ::testing::TestWithParam<Mode> {
       why = "engine start " + std::to_string(v);
       return Verdict::kOtherFailure;
     }
+    // As the planner answers: no question mends a folder in a file's place, so none is taken up.
+    const bool folder = kind == Kind::kFolder;
     auto fb = OpenDatabase(GetParam(), kName, [&](std::string_view, std::uint8_t type) {
       in.asked.push_back(type);
-      return type == question::kIndexDefective || type == question::kDialogDefective;
+      return !folder && (type == question::kIndexDefective || type == question::kDialogDefective);
     });
     in.opened = fb != nullptr && fb->UsedRecs() >= 0;
     if (in.opened) in.check = CheckDatabase(*fb->FileLayer());
@@ -277,6 +279,17 @@ class DamageCorpusTest : public ::testing::TestWithParam<Mode> {
     // What the program names in its hints: a data file without a slot, a folder in a file's place.
     if (number == err::kShortRead || kind == Kind::kFolder) return Verdict::kRefusedWithHint;
     return Verdict::kOtherFailure;
+  }
+
+  // The folder taken away and the file put back: the database opens as it was made, nothing of
+  // it set aside or made anew by the refused opening.
+  std::string WholeAgain(const std::string& folder) {
+    fs::remove_all(folder);
+    if (const auto it = original_.find(folder); it != original_.end()) Write(folder, it->second);
+    if (fs::exists(names_.save)) return "the data file was set aside";
+    std::string why;
+    const Verdict v = Judge(Kind::kDataBitFlip, why);
+    return v == Verdict::kClean ? std::string() : std::string(NameOf(v)) + " " + why;
   }
 
   isam::testing::StillClock clock_;
@@ -302,6 +315,10 @@ TEST_P(DamageCorpusTest, EveryCopyOpensConsistentOrIsAskedOrRefusedWithAHint) {
       ++counts[kind][v];
       if (v == Verdict::kSilentMismatch || v == Verdict::kBrokenAfterQuestion || v == Verdict::kOtherFailure)
         faults.push_back(std::string(NameOf(kind)) + " (" + what + "): " + NameOf(v) + ": " + why);
+      if (kind == Kind::kFolder) {
+        if (const std::string broken = WholeAgain(what); !broken.empty())
+          faults.push_back(std::string(NameOf(kind)) + " (" + what + ") taken away: " + broken);
+      }
     }
   }
   Restore();
