@@ -57,9 +57,9 @@ struct OpenCheck {
 // DirtyFlag set; read again under the lock on a shared fileblock), one entry per record in use
 // in every index (every record operation adds or removes all keys; not for VarRec, whose
 // sections take slots too), the free chains, the outer paths of every index and then every
-// entry against the data file. On a shared fileblock under a read lock, so
-// that no other station is halfway through a change; when none can be had now nothing is
-// checked (the damage is found when it is met). 0, or the number of the damage found.
+// entry against the data file (CheckEntriesAgainstData). On a shared fileblock under a read
+// lock, so that no other station is halfway through a change; when none can be had now nothing
+// is checked (the damage is found when it is met). 0, or the number of the damage found.
 [[nodiscard]] ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check);
 
 }  // namespace termello::isam::detail
