@@ -4,7 +4,7 @@
 // buffer (see fileblock.hpp).
 //
 // Damage (files that contradict themselves) never makes a database unreachable:
-// - found at the open, by the file layer or by the cheap checks of fileblock_damage.hpp, it is
+// - found at the open, by the file layer or by the checks of fileblock_damage.hpp, it is
 //   the question "index defective" and, on yes, the rebuild;
 // - found later, it marks the data file (NoteDamage: DirtyFlag 1), so that the next open asks
 //   even when the program has to stop now;
