@@ -3,10 +3,12 @@
 # then cuts off every write point of every change (add, delete, edit, rebuild, rebuild with the
 # save file on another drive; SaveModus on and off; single station and /N; the station killed and
 # the power cut, and the power cut with the unsynced writes landing at random in
-# TERMELLO_CRASH_DRAWS draws per point, default 20) for databases of each size given, and kills
-# stations beside working ones a few rounds (crash_multi_station_test.cpp). Prints every sweep's
-# points and outcomes and, for a sweep with inconsistent points, the first of them. Exit code 1
-# when any point was inconsistent.
+# TERMELLO_CRASH_DRAWS draws per point, default 20) for databases of each size given, kills
+# stations beside working ones a few rounds (crash_multi_station_test.cpp), and opens the
+# damaged-file corpus (damage_corpus_test.cpp) with TERMELLO_CORPUS_COPIES random copies per kind
+# of damage (default 50) in every mode. Prints every sweep's points and outcomes and, for a sweep
+# with inconsistent points, the first of them; the corpus's counts per kind and outcome. Exit
+# code 1 when any point was inconsistent or any copy opened broken without a warning.
 # usage: crash-sweep.sh [RECORDS...]     default: 5 70 300 1000 (from 70 on, index pages split)
 # The sweeps run in TERMELLO_TEST_JOBS processes at once (default: one per core, at most 8).
 set -euo pipefail
@@ -48,4 +50,14 @@ if ! TMPDIR="$scratch" "$bin" --gtest_filter='StationKilledTest.*' --gtest_repea
   status=1
 fi
 grep -E '^\[  (PASSED|FAILED) |Which is: "' "$scratch/stations.log" | sort | uniq -c || true
+
+copies="${TERMELLO_CORPUS_COPIES:-50}"
+echo "== damaged-file corpus, $copies copies per kind, every mode"
+start=$SECONDS
+if ! TMPDIR="$scratch" TERMELLO_CORPUS_COPIES="$copies" TERMELLO_CORPUS_MODES=all \
+  "$bin" --gtest_filter='*DamageCorpusTest.*' >"$scratch/corpus.log" 2>&1; then
+  status=1
+fi
+grep -E '^\[damage corpus\]|^  [a-z0-9]|^[0-9]+ copies:' "$scratch/corpus.log" || true
+echo "   ($((SECONDS - start)) s)"
 exit "$status"

@@ -14,7 +14,7 @@ for target in "$dir"/isam-fuzz/*_fuzz "$dir"/titleviewer-fuzz/*_fuzz; do
   corpus="$dir/corpus/$(basename "$target")"
   mkdir -p "$corpus"
   # Valid files to start from: a target that can make its own seeds writes them into the corpus.
-  if [ "$(basename "$target")" = isam_files_fuzz ]; then
+  if [ "$(basename "$target")" = isam_files_fuzz ] || [ "$(basename "$target")" = journal_fuzz ]; then
     ISAM_FUZZ_SEEDS="$corpus" "$target"
   fi
   # The title picture, behind the byte that chooses memory (0) or the swap file (1).

@@ -88,6 +88,10 @@ struct FileblockSetup {
   std::uint8_t* recordBuffer = nullptr;  // null: the engine allocates one
   std::uint16_t recordBufferLength = 0;
   BuildKeyFn buildKey;
+  // Keys whose text comes from the program's settings as well as the record (bit k-1 for key k),
+  // such as a name looked up by a number: a changed setting leaves their entries as they were
+  // until a rebuild, so the open compares their references with the data file, not their texts.
+  std::uint32_t keysFromSettings = 0;
   std::uint16_t retryLimit = 32;
   bool readOnly = false;
   bool noLockRead = false;  // implies read only
@@ -165,6 +169,9 @@ class Fileblock {
   std::int32_t LastRead() const { return lastRead_; }
   const std::string& DisplayName() const { return setup_.displayName; }
   const std::string& DataName() const { return setup_.dataName; }
+  // The slots the last opening found counted by the data file's header but cut off its end:
+  // their records are gone, rebuilt or not (0: none).
+  std::int32_t MissingSlots() const { return missingSlots_; }
   bool ReadOnly() const { return setup_.readOnly; }
   // The set-up the object was built with, as the status window shows it.
   bool SaveModus() const { return setup_.saveModus; }
@@ -221,6 +228,7 @@ class Fileblock {
   std::int32_t lastRead_ = -1;
   int currentKey_ = 0;  // key last used for positioning, 0 = slot order
   int changeGroups_ = 0;        // BeginChanges not yet ended
+  std::int32_t missingSlots_ = 0;  // MissingSlots
   bool changeGroupLock_ = false;  // BeginChanges took the write lock
   RetryQuestion question_;
   ProgressCallback progress_;

@@ -1,11 +1,16 @@
 // The object layer's checks for damage (see fileblock_damage.hpp).
 #include "isam/fileblock_damage.hpp"
 
+#include <string>
+#include <vector>
+
 #include "isam/btree.hpp"
 #include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
+#include "isam/index_check.hpp"
 #include "isam/net_lock.hpp"
 #include "platform/file_system.hpp"
 
@@ -54,15 +59,68 @@ bool CountsAgree(const FileLayerBlock& fb, bool varRec) {
   return true;
 }
 
+// The slots 1..numberAllocated as the file holds them, read in one piece: the check walks every
+// index against them in key order, which is no order of the slots.
+bool ReadAllSlots(const FileLayerBlock& fb, std::vector<std::uint8_t>& slots) {
+  const FileDescriptor& d = fb.descriptors[0];
+  slots.resize(static_cast<std::size_t>(d.numberAllocated) * static_cast<std::size_t>(d.recordLength));
+  return slots.empty() || ReadAll(*fb.data.file, SlotOffset(1, d.recordLength), slots.data(), slots.size()) == 0;
+}
+
 }  // namespace
 
-ErrorNumber CheckAtOpen(FileLayerBlock& fb, bool varRec, bool shared) {
-  if (shared && TheNetLock().ReadLock(fb) != 0) return 0;
-  ErrorNumber n = shared ? RereadDamageMark(fb) : 0;
-  if (n == 0 && (fb.damaged || !CountsAgree(fb, varRec))) n = err::kIndexUnusable;
+std::int32_t MissingSlots(std::string_view name, std::uint16_t recordLength) {
+  auto f = platform::Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
+  if (!f.ok()) return 0;
+  std::uint8_t b[kDataHeaderSize];
+  const auto size = f.value->Size();
+  const auto got = f.value->ReadAt(0, b, sizeof b);
+  if (!size.ok() || !got.ok() || got.value != sizeof b) return 0;
+  const DataFileHeader h = DataFileHeader::Decode(b);
+  if (h.recordLength != recordLength || recordLength == 0 || h.numberAllocated <= 0) return 0;
+  const std::uint64_t whole = size.value / recordLength;
+  const std::uint64_t held = whole > 0 ? whole - 1 : 0;  // slot 0 is the header
+  const auto counted = static_cast<std::uint64_t>(h.numberAllocated);
+  return held >= counted ? 0 : static_cast<std::int32_t>(counted - held);
+}
+
+ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildKey,
+                                    std::uint32_t textsNotCompared) {
+  const SavedErrorState keep;
+  const FileDescriptor& d = fb.descriptors[0];
+  std::vector<std::uint8_t> slots;
+  if (!ReadAllSlots(fb, slots)) return err::kIndexUnusable;
+  const auto length = static_cast<std::size_t>(d.recordLength);
+  std::vector<bool> seen;
+  std::string text;
+  for (int k = 1; k <= fb.numberOfKeys; ++k) {
+    seen.assign(static_cast<std::size_t>(d.numberAllocated) + 1, false);
+    const bool compareTexts = k > 32 || (textsNotCompared >> (k - 1) & 1u) == 0;
+    const auto agrees = [&](std::string_view entry, std::int32_t ref) -> std::string {
+      if (ref < 1 || ref > d.numberAllocated) return "entry points outside the data file";
+      if (seen[static_cast<std::size_t>(ref)]) return "two entries point at one record";
+      seen[static_cast<std::size_t>(ref)] = true;
+      const std::span<const std::uint8_t> record(slots.data() + static_cast<std::size_t>(ref - 1) * length, length);
+      if (GetLe32(record.data()) != 0) return "entry points at a free slot";
+      if (!compareTexts) return {};
+      text = buildKey(k, record);
+      if (text != entry) return "entry text is not its record's key";
+      return {};
+    };
+    if (!CheckIndex(fb, k, agrees).ok) return err::kIndexUnusable;
+  }
+  return 0;
+}
+
+ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check) {
+  if (check.shared && TheNetLock().ReadLock(fb) != 0) return 0;
+  ErrorNumber n = check.shared ? RereadDamageMark(fb) : 0;
+  if (n == 0 && (fb.damaged || !CountsAgree(fb, check.varRec))) n = err::kIndexUnusable;
   if (n == 0) n = CheckFreeChain(&fb);
   for (int k = 1; n == 0 && k <= fb.numberOfKeys; ++k) n = CheckKeyAtOpen(fb, k);
-  if (shared) {
+  const bool compare = !check.varRec && check.buildKey != nullptr && *check.buildKey;
+  if (n == 0 && compare) n = CheckEntriesAgainstData(fb, *check.buildKey, check.textsNotCompared);
+  if (check.shared) {
     const SavedErrorState keep;
     (void)TheNetLock().Unlock(fb);  // a read lock that cannot be released ends with the close
   }

@@ -4,7 +4,7 @@
 // buffer (see fileblock.hpp).
 //
 // Damage (files that contradict themselves) never makes a database unreachable:
-// - found at the open, by the file layer or by the cheap checks of fileblock_damage.hpp, it is
+// - found at the open, by the file layer or by the checks of fileblock_damage.hpp, it is
 //   the question "index defective" and, on yes, the rebuild;
 // - found later, it marks the data file (NoteDamage: DirtyFlag 1), so that the next open asks
 //   even when the program has to stop now;
@@ -127,6 +127,7 @@ int Fileblock::OpenWithQuestions(Op& op) {
   flags.noLockRead = setup_.noLockRead;
   flags.saveModus = setup_.saveModus;
   flags.net = setup_.net;
+  missingSlots_ = 0;
   for (int round = 0;; ++round) {
     FileLayerBlock* opened = nullptr;
     // A rebuild cut off by a crash left the database in its save file: it is run again.
@@ -144,7 +145,8 @@ int Fileblock::OpenWithQuestions(Op& op) {
       if (check > 0) return check;
       n = oerr::kKeyDefinitionsDiffer;
       if (check == 0) {
-        n = detail::CheckAtOpen(*flb_, setup_.varRec, Shared());
+        n = detail::CheckAtOpen(*flb_, detail::OpenCheck{setup_.varRec, Shared(), &setup_.buildKey,
+                                                         setup_.keysFromSettings});
         if (n == 0) return 0;
         (void)CloseFiles();  // they are rebuilt, or the damage is what the caller reports
       }
@@ -155,6 +157,8 @@ int Fileblock::OpenWithQuestions(Op& op) {
     if (IndexDefective(n) && !cutOff && detail::HoldsNoSlot(setup_.dataName, setup_.recordLength))
       return op.Fail(err::kShortRead);
     if (IndexDefective(n)) {
+      // The rebuild cannot bring back what a cut data file lost: counted for the program's hint.
+      if (!cutOff) missingSlots_ = std::max(missingSlots_, detail::MissingSlots(setup_.dataName, setup_.recordLength));
       if (setup_.readOnly) return op.Fail(oerr::kIndexDefectiveReadOnly);
       if (!question_ || !question_(setup_.displayName, question::kIndexDefective)) return op.Fail(n);
       if (const int v = RebuildNow(op); v != 0) return v;

@@ -18,7 +18,8 @@ namespace {
 
 class Checker {
  public:
-  Checker(FileLayerBlock& fb, int key) : fb_(fb), key_(key), d_(fb.Key(key)) {}
+  Checker(FileLayerBlock& fb, int key, const EntryRule* rule)
+      : fb_(fb), key_(key), d_(fb.Key(key)), rule_(rule) {}
 
   IndexCheckResult Run() {
     const SavedErrorState keep;
@@ -122,6 +123,12 @@ class Checker {
         Fail(At(pn) + "entries out of order");
         return;
       }
+      if (rule_ != nullptr) {
+        if (const std::string broken = (*rule_)(text, p.Ref(i + 1)); !broken.empty()) {
+          Fail(At(pn) + broken);
+          return;
+        }
+      }
       hasLast_ = true;
       lastText_.assign(text);
       lastRef_ = p.Ref(i + 1);
@@ -166,6 +173,7 @@ class Checker {
   FileLayerBlock& fb_;
   int key_;
   const FileDescriptor& d_;
+  const EntryRule* rule_;
   IndexCheckResult result_;
   std::vector<bool> seen_;
   int leafLevel_ = 0;
@@ -176,14 +184,22 @@ class Checker {
 
 }  // namespace
 
-IndexCheckResult CheckIndex(FileLayerBlock& fb, int key) {
+namespace {
+
+IndexCheckResult CheckWith(FileLayerBlock& fb, int key, const EntryRule* rule) {
   if (CheckKeyNumber(&fb, key) != 0) {
     IndexCheckResult r;
     r.ok = false;
     r.problem = "not an open fileblock or key number out of range";
     return r;
   }
-  return Checker(fb, key).Run();
+  return Checker(fb, key, rule).Run();
 }
+
+}  // namespace
+
+IndexCheckResult CheckIndex(FileLayerBlock& fb, int key) { return CheckWith(fb, key, nullptr); }
+
+IndexCheckResult CheckIndex(FileLayerBlock& fb, int key, EntryRule rule) { return CheckWith(fb, key, &rule); }
 
 }  // namespace termello::isam

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "isam/file_layer_block.hpp"
+#include "platform/function_ref.hpp"
 
 namespace termello::isam {
 
@@ -28,5 +30,13 @@ struct IndexCheckResult {
 };
 
 IndexCheckResult CheckIndex(FileLayerBlock& fb, int key);
+
+// What an entry must agree with beyond the tree's own rules (the data file, for the open's
+// check): an empty text for an entry that agrees, else the broken rule in plain words.
+using EntryRule = platform::FunctionRef<std::string(std::string_view text, std::int32_t ref)>;
+
+// CheckIndex with every entry, in key order, also offered to `rule`; the first entry it refuses
+// ends the walk.
+IndexCheckResult CheckIndex(FileLayerBlock& fb, int key, EntryRule rule);
 
 }  // namespace termello::isam

@@ -15,6 +15,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/index_file.hpp"
 #include "isam/index_page.hpp"
+#include "isam/journal_check.hpp"
 #include "isam/journal_hook.hpp"
 #include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
@@ -227,6 +228,7 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
     got = r.value;
   }
   all.resize(got);
+  if (CheckJournalBeforeReplay(fb, all) != 0) return es.errorNumber;  // D13
   const std::uint8_t filler = 0;
   if (DialogWrite(fb, 0, &filler, 1) != 0) return es.Replace(err::kReplayFailed);
   std::size_t at = 1;

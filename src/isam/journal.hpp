@@ -69,6 +69,9 @@
 //       write and commit nothing: the journal starts over the dialog file's mark only with the
 //       first record of a change, and only a lock whose change took the slot area (or changed
 //       the files) writes anything at its end.
+//   D13 (journal check). A journal is checked whole before its replay writes its first byte
+//       (journal_check.hpp): one with a record the files cannot hold is not replayed at all, so
+//       that the files stay as they were for the rebuild that mends them.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 

@@ -29,6 +29,8 @@ isam::FileblockSetup TerminFileSetup(std::string displayName, std::string dataNa
   setup.recordLength = static_cast<std::uint16_t>(kStoredLength);
   setup.numberOfKeys = static_cast<std::uint16_t>(kTerminKeys.size());
   setup.buildKey = TerminKeyText;
+  // The subject key holds the subject's name from the names file of the installation.
+  setup.keysFromSettings = 1u << (kFachKey - 1);
   return setup;
 }
 

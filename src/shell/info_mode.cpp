@@ -45,16 +45,24 @@ void WriteLine(std::ostream& out, std::string_view cp437) {
   out.flush();
 }
 
-// Only the rebuild of an index loses nothing when nobody is asked; everything else is a Nein.
-bool AnswerForScript(std::string_view /*name*/, std::uint8_t kind) { return kind == isam::question::kIndexDefective; }
+// Only the rebuild of an index loses nothing when nobody is asked; everything else is a Nein, and
+// so is the rebuild when a folder stands in a file's place (it could not make the file).
+isam::RetryQuestion AnswerForScript(const std::string& dataName) {
+  return [dataName](std::string_view /*name*/, std::uint8_t kind) {
+    return kind == isam::question::kIndexDefective && FolderInPlaceOfAFile(dataName).empty();
+  };
+}
 
 // While the script's run lasts: the engine's stop writes "Fehler: " and its dump to the error
-// stream (standard output holds nothing but the list), then ends the program with exit code 1.
+// stream (standard output holds nothing but the list), then ends the program with exit code 1;
+// a stop that only ends the opening (StopExcusedWhileOpening) is left to the list to report.
 class ScriptStop {
  public:
   explicit ScriptStop(std::ostream& err) {
     isam::SetDumpSink([&err](std::string_view line) { WriteLine(err, line); });
     isam::SetStopHandler([&err] {
+      // The end of an opening the list reports itself (a folder in a file's place, ...).
+      if (StopExcusedWhileOpening()) return;
       WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
       isam::SetStopHandler({});
       isam::EndOfOperation();  // the engine's own stop: the dump, exit code 1
@@ -70,8 +78,20 @@ class ScriptStop {
 
 // The list of the open database for the script; the exit code.
 int ListForScript(isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
-  if (fb.SetRetryQuestion(AnswerForScript, kRetryLimit) != 0 || OpenDatabaseFiles(fb) != FilesOpening::kOpen ||
-      !AddPlaceholderIfEmpty(fb)) {
+  const bool opened = fb.SetRetryQuestion(AnswerForScript(fb.DataName()), kRetryLimit) == 0 &&
+                      OpenDatabaseFiles(fb) == FilesOpening::kOpen;
+  if (fb.MissingSlots() > 0) {
+    // The rebuild kept what was left; a list without the lost records would read as the whole one.
+    WriteLine(err, std::string(platform::Cp437("Fehler: die Daten-Datei ist kürzer, als ihr Kopf angibt: ")) +
+                       std::to_string(fb.MissingSlots()) + std::string(platform::Cp437(" Datensätze fehlen")));
+    return 1;
+  }
+  if (!opened || !AddPlaceholderIfEmpty(fb)) {
+    if (const std::string folder = FolderInPlaceOfAFile(fb.DataName()); !folder.empty()) {
+      WriteLine(err, std::string(platform::Cp437("Fehler: an Stelle der Datei ")) + folder +
+                         std::string(platform::Cp437(" steht ein Ordner")));
+      return 1;
+    }
     WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
     return 1;
   }

@@ -56,6 +56,8 @@ struct OpenState {
   bool rebuildDeclined = false;  // ... and the user answered Nein to the rebuild (this opening)
   std::uint8_t declinedKind = 0;  // the question so answered
   std::string emptyDataFile;     // the data file without a slot that ended this opening
+  std::string dataName;          // the engine name of the database being opened
+  std::string folder;            // a folder in the place of one of its files, that ended it
 };
 
 OpenState& State() {
@@ -87,8 +89,11 @@ void ProgressToWindow(std::string_view name, std::uint8_t phase, std::uint16_t k
 // The engine's questions; a Nein to the rebuild while the files are being opened is noted, since
 // the engine gives the opening up with a severe error that is then no reason to stop.
 bool AskAndNote(std::string_view name, std::uint8_t kind) {
-  const bool ja = RetryQuestion(name, kind);
   OpenState& s = State();
+  // No retry, rebuild or new file mends a folder in a file's place: the opening ends, and its
+  // hint names the folder.
+  if (s.openingFiles && !FolderInPlaceOfAFile(s.dataName).empty()) return false;
+  const bool ja = RetryQuestion(name, kind);
   const bool rebuilds = kind == isam::question::kIndexDefective || kind == isam::question::kDialogDefective;
   if (!ja && rebuilds && s.openingFiles) {
     s.rebuildDeclined = true;
@@ -102,6 +107,19 @@ bool EndedByEmptyDataFile() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
   return e != nullptr && e->number == isam::err::kShortRead && e->operation == kFileLenOp;
 }
+
+}  // namespace
+
+std::string FolderInPlaceOfAFile(std::string_view dataName) {
+  if (dataName.empty()) return {};
+  const isam::FileNames names = isam::NamesOf(dataName);
+  platform::FileSystem& fs = platform::Files();
+  for (const std::string& f : {names.data, names.index, names.dialog})
+    if (fs.DirectoryExists(f)) return platform::ProgramSpelling(fs.Resolve(f));
+  return {};
+}
+
+namespace {
 
 // The data file of `fb` as the disk spells it.
 std::string DataFileShown(const isam::Fileblock& fb) {
@@ -152,7 +170,7 @@ void SetDatabaseScreen(DatabaseScreenFn screen) { ScreenHook() = std::move(scree
 
 void OpenFilesOnly(isam::Fileblock& fb, std::string_view) {
   if (OpenDatabaseFiles(fb) != FilesOpening::kFailed) return;
-  if (State().emptyDataFile.empty()) HintOnEngineError();
+  if (State().emptyDataFile.empty() && State().folder.empty()) HintOnEngineError();
   else ShowHint(0, FailedOpeningHint());
 }
 
@@ -162,21 +180,41 @@ FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
   s.rebuildDeclined = false;
   s.declinedKind = 0;
   s.emptyDataFile.clear();
+  s.folder.clear();
+  s.dataName = fb.DataName();
   s.openingFiles = true;
   const std::int32_t length = fb.FileLen();
   s.openingFiles = false;
+  // Whether rebuilt or not, what a cut data file lost is gone: said before anything else.
+  if (fb.MissingSlots() > 0) ShowHint(0, MissingRecordsHint(DataFileShown(fb), fb.MissingSlots()));
   if (s.rebuildDeclined) return FilesOpening::kRebuildDeclined;
   if (length < 1 && EndedByEmptyDataFile()) s.emptyDataFile = DataFileShown(fb);
+  if (length < 1) s.folder = FolderInPlaceOfAFile(s.dataName);
   return length >= 1 && isam::ErrorValue() == 0 ? FilesOpening::kOpen : FilesOpening::kFailed;
 }
 
 bool StopExcusedWhileOpening() {
   const OpenState& s = State();
-  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile());
+  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile() || !FolderInPlaceOfAFile(s.dataName).empty());
+}
+
+std::string MissingRecordsHint(std::string_view dataFile, std::int32_t missing) {
+  const std::string count = missing == 1 ? std::string(Cp437(" Datensatz fehlt !"))
+                                          : std::string(Cp437(" Datensätze fehlen !"));
+  return std::string(Cp437("^ Die Daten-Datei^ ")) + NameInBox(dataFile) +
+         std::string(Cp437("^ ist kürzer, als ihr Kopf angibt:^ ")) + std::to_string(missing) + count +
+         std::string(Cp437("^^ Bitte die Datei aus einer Sicherung zurückholen."));
+}
+
+std::string FolderInPlaceHint(std::string_view folder) {
+  return std::string(Cp437("^ An Stelle der Datei^ ")) + NameInBox(folder) +
+         std::string(Cp437("^ steht ein Ordner: die Datenbank kann NICHT^ benutzt werden !^^ Bitte den "
+                           "Ordner umbenennen oder entfernen."));
 }
 
 std::string FailedOpeningHint() {
   const OpenState& s = State();
+  if (!s.folder.empty()) return FolderInPlaceHint(s.folder);
   if (!s.emptyDataFile.empty()) {
     return std::string(Cp437("^ Die Daten-Datei^ ")) + NameInBox(s.emptyDataFile) +
            std::string(Cp437("^ ist leer oder kürzer als ein Datensatz:^ die Datenbank kann NICHT "

@@ -79,9 +79,21 @@ void WorkWithDatabase(std::string_view engineName, std::string_view displayName)
 enum class FilesOpening { kOpen, kRebuildDeclined, kFailed };
 FilesOpening OpenDatabaseFiles(isam::Fileblock& fileblock);
 // Inside OpenDatabaseFiles the user has just declined the rebuild (or the reset of the dialog
-// file), or the data file turned out to hold no slot: the engine's stop that follows is the end
-// of the opening, not of the program.
+// file), or the data file turned out to hold no slot, or a folder stands where one of the
+// database's files should be: the engine's stop that follows is the end of the opening, not of
+// the program.
 bool StopExcusedWhileOpening();
+// After an opening that found the data file cut short (the engine's MissingSlots), shown by
+// OpenDatabaseFiles whether the index was rebuilt or not: "^ Die Daten-Datei^ <name>^ ist
+// kürzer, als ihr Kopf angibt:^ <n> Datensätze fehlen !^^ Bitte die Datei aus einer Sicherung
+// zurückholen."
+std::string MissingRecordsHint(std::string_view dataFile, std::int32_t missing);
+// The first of the files of database `dataName` (an engine name) that is a folder, as the disk
+// spells it; empty when none is.
+std::string FolderInPlaceOfAFile(std::string_view dataName);
+// "^ An Stelle der Datei^ <name>^ steht ein Ordner: die Datenbank kann NICHT^ benutzt werden !^^
+// Bitte den Ordner umbenennen oder entfernen."
+std::string FolderInPlaceHint(std::string_view folder);
 // "^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"; after a declined reset
 // of the dialog file "^ Ohne Zurücksetzen der Dialogdatei kann die^Datenbank NICHT benutzt
 // werden !".
@@ -89,7 +101,7 @@ std::string UnusableWithoutRebuildHint();
 // "^ Fehler: " + the displayed number of the engine's last error, for files that did not open;
 // for a data file without a slot "^ Die Daten-Datei^ <name>^ ist leer oder kürzer als ein
 // Datensatz:^ die Datenbank kann NICHT benutzt werden !^^ Bitte die Datei aus einer Sicherung
-// zurückholen."
+// zurückholen."; for a folder in the place of a file FolderInPlaceHint.
 std::string FailedOpeningHint();
 
 // The database's screen between opening and closing: the record browser. Tests of the selection

@@ -1,8 +1,7 @@
 // A database whose date index has a damaged page, in a real terminal. On the path of the record
-// browser's first search, the open finds it and asks for the rebuild at once; in the middle of
-// the index, the scrolling meets it, the program stops once with the engine's dump, and the next
-// start asks for the rebuild instead of stopping again. After Ja the list is shown, and the files
-// hold every record with indexes that pass the engine's check.
+// browser's first search or in the middle of the index, where only scrolling would meet it, the
+// open finds it and asks for the rebuild at once, with no stop and no dump. After Ja the list is
+// shown, and the files hold every record with indexes that pass the engine's check.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -143,7 +142,7 @@ TEST_F(DamageE2eTest, APageOnTheFirstSearchsPathIsFoundAtTheOpenAndRebuiltAfterJ
   ExpectWhole();
 }
 
-TEST_F(DamageE2eTest, APageMetWhileScrollingStopsOnceAndTheNextStartAsksForTheRebuild) {
+TEST_F(DamageE2eTest, APageInTheMiddleOfTheIndexIsFoundAtTheOpenToo) {
   const auto leaves = DateLeaves();
   ASSERT_GE(leaves.size(), 4u);
   SpoilDatePage(leaves[2]);
@@ -151,26 +150,9 @@ TEST_F(DamageE2eTest, APageMetWhileScrollingStopsOnceAndTheNextStartAsksForTheRe
     TmuxSession s(dir_.path(), "/O", 25);
     ASSERT_TRUE(s.started());
     OpenGross(s);
-    ASSERT_TRUE(s.WaitFor("Sortiert nach Datum")) << s.Screen();
-    EXPECT_EQ(s.Screen().find("Neuaufbau"), std::string::npos) << s.Screen();
-    // Page down until the list reaches the damaged page: the engine's stop, with its dump.
-    std::optional<int> code;
-    for (int i = 0; i < 60 && !code; ++i) {
-      s.Keys({"NPage"});
-      code = s.WaitForExit(300);
-    }
-    ASSERT_TRUE(code.has_value()) << s.Screen();
-    EXPECT_EQ(*code, 1);
-    EXPECT_NE(s.Screen().find("Err: 10010"), std::string::npos) << s.Screen();
-  }
-  EXPECT_EQ(Read(Dir() / "gross.DAT").at(isam::kDirtyFlagOffset), 1);
-  fs::remove(Dir() / ".e2e-exit");
-  {
-    TmuxSession s(dir_.path(), "/O", 25);
-    ASSERT_TRUE(s.started());
-    OpenGross(s);
     RebuildAndEnd(s);
   }
+  EXPECT_FALSE(fs::exists(Dir() / "IFDErr.Dmp"));
   ExpectWhole();
 }
 

@@ -134,6 +134,31 @@ class DamageTest : public EngineTest {
     PutLe32(b, v);
     Poke(file, at, b);
   }
+  // The bytes of one page of `key` on disk (its column of the row).
+  static std::size_t PageBytes(int key) {
+    const auto k = static_cast<std::size_t>(key - 1);
+    return static_cast<std::size_t>(6 + 62 * kEntrySize[k]);
+  }
+  std::uint64_t EntryAt(int key, std::int32_t page, int entry) const {
+    return PageAt(key, page) + 6 + static_cast<std::uint64_t>(entry - 1) * kEntrySize[static_cast<std::size_t>(key - 1)];
+  }
+  // Pages a and b of `key` exchanged whole, as a misdirected write would leave them.
+  void SwapPages(int key, std::int32_t a, std::int32_t b) {
+    const auto ix = Bytes("plan.IX");
+    const std::size_t n = PageBytes(key);
+    const auto pa = ix.begin() + static_cast<std::ptrdiff_t>(PageAt(key, a));
+    const auto pb = ix.begin() + static_cast<std::ptrdiff_t>(PageAt(key, b));
+    Poke("plan.IX", PageAt(key, a), std::vector<std::uint8_t>(pb, pb + static_cast<std::ptrdiff_t>(n)));
+    Poke("plan.IX", PageAt(key, b), std::vector<std::uint8_t>(pa, pa + static_cast<std::ptrdiff_t>(n)));
+  }
+  // The file's first `size` bytes alone.
+  void Cut(const std::string& file, std::uint64_t size) {
+    auto whole = Bytes(file);
+    whole.resize(static_cast<std::size_t>(size));
+    auto f = platform::Files().Create(file);
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(f.value->WriteAt(0, whole.data(), whole.size()).ok());
+  }
   // A page count above 62: no page of any key.
   void SpoilPage(int key, std::int32_t page) {
     const std::uint8_t count[2] = {0xFF, 0x7F};

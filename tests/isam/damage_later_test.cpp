@@ -1,12 +1,15 @@
-// Damage that only a later operation meets (a page inside an index, a record slot): the
+// Damage that only a later operation meets (a page inside an index, a record slot, damaged after
+// the open's checks passed, as a failing disk or a stray write of another program would): the
 // operation fails and the program stops, but first the data file is marked (DirtyFlag 1, kept
 // through the close), so that the next open asks for the rebuild instead of stopping over the
 // same damage again. Ja then gives back every record that was intact.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "damage_fixture.hpp"
+#include "isam/page_buffer.hpp"
 #include "isam/retry_rule.hpp"
 
 namespace termello::isam::testing {
@@ -14,11 +17,14 @@ namespace {
 
 class DamageLaterTest : public DamageTest {
  protected:
-  // Opens the damaged copy, which passes the open's checks.
-  std::unique_ptr<Fileblock> OpenUnasked(bool saveModus = false) {
+  // Opens the database, which passes the open's checks, and then damages it; the pages the
+  // open's checks left in the page buffer are forgotten, so that the damage is what is read.
+  std::unique_ptr<Fileblock> OpenThenDamage(const std::function<void()>& damage, bool saveModus = false) {
     std::unique_ptr<Fileblock> fb;
     EXPECT_EQ(OpenLength(fb, saveModus), kRecords + 1);
     EXPECT_TRUE(asked_.empty());
+    damage();
+    ThePagebuffer().Forget(*fb->FileLayer());
     return fb;
   }
   // Walks key `key` to its end; the error value of the step that ended it.
@@ -49,8 +55,7 @@ class DamagedMiddleLeafTest : public DamageLaterTest, public ::testing::WithPara
 TEST_P(DamagedMiddleLeafTest, AWalkThatMeetsItMarksTheDataFileForTheRebuild) {
   const bool saveModus = GetParam();
   MakeDatabase(0, saveModus);
-  SpoilPage(2, MiddleLeaf(2));
-  auto fb = OpenUnasked(saveModus);
+  auto fb = OpenThenDamage([&] { SpoilPage(2, MiddleLeaf(2)); }, saveModus);
   EXPECT_EQ(WalkToTheEnd(*fb, 2), ErrorClass(err::kIndexUnusable));
   ExpectMarkedAndMended(fb, err::kIndexUnusable, kRecords, saveModus);
 }
@@ -60,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(SaveModus, DamagedMiddleLeafTest, ::testing::Bool(),
 
 TEST_F(DamageLaterTest, AnIndexEntryPointingBeyondTheDataFileIsDamage) {
   MakeDatabase();
-  PokeLe32("plan.IX", PageAt(1, MiddleLeaf(1)) + 6, 5000);
-  auto fb = OpenUnasked();
+  auto fb = OpenThenDamage([&] { PokeLe32("plan.IX", PageAt(1, MiddleLeaf(1)) + 6, 5000); });
   EXPECT_EQ(WalkToTheEnd(*fb, 1), ErrorClass(err::kRecordNumberRange));
   ExpectMarkedAndMended(fb, err::kRecordNumberRange, kRecords);
 }
@@ -70,8 +74,7 @@ TEST_F(DamageLaterTest, AnIndexEntryPointingBeyondTheDataFileIsDamage) {
 // number 0, which no add ever gave. The rebuild leaves them out.
 TEST_F(DamageLaterTest, AZeroedDataPageIsNotReadAsRecordsWithNumberZero) {
   MakeDatabase();
-  Poke("plan.DAT", 8192, std::vector<std::uint8_t>(4096, 0));
-  auto fb = OpenUnasked();
+  auto fb = OpenThenDamage([&] { Poke("plan.DAT", 8192, std::vector<std::uint8_t>(4096, 0)); });
   EXPECT_EQ(fb->ReadRecord(34), 0);
   EXPECT_EQ(fb->ReadRecord(40), ErrorClass(err::kIndexUnusable));
   ExpectMarkedAndMended(fb, err::kIndexUnusable, kRecords - 17);
@@ -80,8 +83,7 @@ TEST_F(DamageLaterTest, AZeroedDataPageIsNotReadAsRecordsWithNumberZero) {
 // A slot holds 0 (in use) or a chain link; anything else is neither a record nor a free slot.
 TEST_F(DamageLaterTest, ASlotWhoseStatusIsNoChainLinkIsDamage) {
   MakeDatabase();
-  PokeLe32("plan.DAT", SlotOffset(7, kRecLen), 0x41414141);
-  auto fb = OpenUnasked();
+  auto fb = OpenThenDamage([&] { PokeLe32("plan.DAT", SlotOffset(7, kRecLen), 0x41414141); });
   EXPECT_EQ(fb->ReadRecord(7), ErrorClass(err::kFreeChainCorrupted));
   ExpectMarkedAndMended(fb, err::kFreeChainCorrupted, kRecords - 1);
 }
@@ -95,8 +97,7 @@ TEST_F(DamageLaterTest, AnAddThatMeetsADamagedPageIsUndoneAndStillMarks) {
   const auto ix = Bytes("plan.IX");
   const std::uint8_t* entry = ix.data() + PageAt(2, leaf) + 6;
   const std::string name(reinterpret_cast<const char*>(entry + 9), entry[8] - 5);
-  SpoilPage(2, leaf);
-  auto fb = OpenUnasked(true);
+  auto fb = OpenThenDamage([&] { SpoilPage(2, leaf); }, true);
   ASSERT_EQ(fb->ClearRecord(), 0);
   FillRecord(fb->Record(), name, "Neu", "KL");
   EXPECT_GT(fb->AddRecord(), 2);

@@ -93,6 +93,39 @@ void SpoilRootOfKey2(DamageTest& t) { t.SpoilPage(2, t.Root(2)); }
 void FirstLeafEntryPointsNowhere(DamageTest& t) {
   t.PokeLe32("plan.IX", t.PageAt(1, t.RootChildren(1).front()) + 6, 5000);
 }
+// Two leaves off the outer paths exchanged: every entry still points at its record, but a search
+// that passes them finds nothing.
+void SwappedLeaves(DamageTest& t) {
+  const auto children = t.RootChildren(2);
+  t.SwapPages(2, children[1], children[children.size() - 2]);
+}
+// Two neighbouring entries of a middle leaf with their references exchanged: the tree keeps its
+// order, but each entry leads to a record with another key text.
+void SwappedReferences(DamageTest& t) {
+  const std::int32_t leaf = t.MiddleLeaf(2);
+  const auto ix = t.Bytes("plan.IX");
+  const std::int32_t first = GetLe32(ix.data() + t.EntryAt(2, leaf, 3));
+  const std::int32_t second = GetLe32(ix.data() + t.EntryAt(2, leaf, 4));
+  t.PokeLe32("plan.IX", t.EntryAt(2, leaf, 3), second);
+  t.PokeLe32("plan.IX", t.EntryAt(2, leaf, 4), first);
+}
+// One entry of a middle leaf of key 3 pointing at another record: one record has no entry there,
+// one has two.
+void EntryAtAnotherRecord(DamageTest& t) {
+  const std::int32_t leaf = t.MiddleLeaf(3);
+  const auto ix = t.Bytes("plan.IX");
+  const std::int32_t ref = GetLe32(ix.data() + t.EntryAt(3, leaf, 5));
+  t.PokeLe32("plan.IX", t.EntryAt(3, leaf, 5), ref % DamageTest::kRecords + 1);
+}
+// A middle leaf of key 4 zeroed but for its count: entries without text or record.
+void ZeroedLeafEntries(DamageTest& t) {
+  const std::int32_t leaf = t.MiddleLeaf(4);
+  t.Poke("plan.IX", t.PageAt(4, leaf) + 2, std::vector<std::uint8_t>(DamageTest::PageBytes(4) - 2, 0));
+}
+// The data file cut after slot 149 of 200: the header counts 51 slots the file no longer holds.
+void DataFileCutShort(DamageTest& t) { t.Cut("plan.DAT", SlotOffset(150, kRecLen)); }
+// Cut inside slot 150: the part of it left is no record either.
+void DataFileCutInsideASlot(DamageTest& t) { t.Cut("plan.DAT", SlotOffset(150, kRecLen) + 100); }
 void DirtyFlagLeftSet(DamageTest& t) {
   const std::uint8_t one[1] = {1};
   t.Poke("plan.DAT", kDirtyFlagOffset, one);
@@ -122,11 +155,78 @@ INSTANTIATE_TEST_SUITE_P(
                  err::kIndexUnusable, DamageTest::kRecords},
         OpenCase{"IndexEntryBeyondTheDataFile", 0, false, false, FirstLeafEntryPointsNowhere,
                  question::kIndexDefective, err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"SwappedLeaves", 0, false, false, SwappedLeaves, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"SwappedReferences", 0, false, false, SwappedReferences, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"EntryAtAnotherRecord", 0, false, false, EntryAtAnotherRecord, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"ZeroedLeafEntries", 0, false, false, ZeroedLeafEntries, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"SwappedLeavesShared", 0, false, true, SwappedLeaves, question::kIndexDefective,
+                 err::kIndexUnusable, DamageTest::kRecords},
+        OpenCase{"DataFileCutShort", 0, false, false, DataFileCutShort, question::kIndexDefective,
+                 err::kIndexUnusable, 149},
+        OpenCase{"DataFileCutInsideASlot", 0, false, false, DataFileCutInsideASlot, question::kIndexDefective,
+                 err::kIndexUnusable, 149},
         OpenCase{"DirtyFlagAtASaveModusOpen", 0, true, false, DirtyFlagLeftSet, question::kIndexDefective,
                  err::kIndexUnusable, DamageTest::kRecords},
         OpenCase{"GarbageInTheDialogFile", 0, false, true, GarbageInTheDialogFile, question::kDialogDefective,
                  err::kReplayFailed, DamageTest::kRecords}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The records a cut data file lost are counted for the program's hint, after the rebuild as after
+// a Nein; an opening of whole files counts none.
+TEST_F(DamageTest, ACutDataFileCountsItsMissingSlots) {
+  MakeDatabase();
+  Cut("plan.DAT", SlotOffset(150, kRecLen));
+  std::unique_ptr<Fileblock> fb;
+  answer_ = false;
+  EXPECT_EQ(OpenLength(fb), -1);
+  EXPECT_EQ(fb->MissingSlots(), 51);
+  fb.reset();
+  answer_ = true;
+  EXPECT_EQ(OpenLength(fb), 150);
+  EXPECT_EQ(fb->MissingSlots(), 51);
+  fb.reset();
+  EXPECT_EQ(OpenLength(fb), 150);
+  EXPECT_EQ(fb->MissingSlots(), 0);
+}
+
+// A key whose texts come from the program's settings keeps its old texts after the settings
+// changed (a subject renamed): declared so, the open finds nothing wrong with them; any other key
+// with texts its records no longer give is damage.
+TEST_F(DamageTest, TextsFromTheSettingsAreNotDamage) {
+  MakeDatabase();
+  const auto renamed = [](int key, std::span<const std::uint8_t> r) {
+    return key == 3 ? "Neu " + PlannerKey(key, r) : PlannerKey(key, r);
+  };
+  for (const bool declared : {true, false}) {
+    SCOPED_TRACE(declared);
+    asked_.clear();
+    answer_ = false;
+    FileblockSetup s;
+    s.displayName = "PLAN";
+    s.dataName = "plan";
+    s.recordLength = kRecLen;
+    s.numberOfKeys = 4;
+    s.buildKey = renamed;
+    s.keysFromSettings = declared ? 1u << 2 : 0u;
+    auto fb = std::make_unique<Fileblock>(s);
+    for (int k = 1; k <= 4; ++k)
+      ASSERT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
+    ASSERT_EQ(fb->SetAutoNumber(1, 4), 0);
+    ASSERT_EQ(fb->SetRetryQuestion(
+                  [this](std::string_view, std::uint8_t type) {
+                    asked_.push_back(type);
+                    return answer_;
+                  },
+                  32),
+              0);
+    EXPECT_EQ(fb->FileLen(), declared ? kRecords + 1 : -1);
+    EXPECT_EQ(asked_, declared ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{question::kIndexDefective});
+  }
+}
 
 // The journal that could not be replayed is kept beside the database, an older copy replaced.
 TEST_F(DamageTest, ADialogFileSetAsideKeepsItsBytes) {

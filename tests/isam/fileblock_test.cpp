@@ -94,14 +94,15 @@ TEST_F(FileblockTest, FailedKeyAddTakesTheRecordAndEarlierKeysOut) {
     auto fb = Open();
     Add(*fb, "Mathe", "Bruchrechnung");
   }
-  // The same database through a BuildKey whose key 4 text is longer than its 4 characters.
+  // The same database through a BuildKey whose key 4 text of the new record is longer than its
+  // 4 characters (the stored record keeps its text, so the open finds the index whole).
   FileblockSetup s;
   s.displayName = "x";
   s.dataName = "Termin";
   s.recordLength = kRecLen;
   s.numberOfKeys = 4;
   s.buildKey = [](int key, std::span<const std::uint8_t> r) {
-    return key == 4 ? std::string("LONGER") : PlannerKey(key, r);
+    return key == 4 && Field(r, 8, 10) == "Physik" ? std::string("LONGER") : PlannerKey(key, r);
   };
   Fileblock bad(s);
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(bad.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);

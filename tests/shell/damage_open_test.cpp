@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "isam/fileblock.hpp"
@@ -144,6 +145,78 @@ TEST_F(DamagedDatabaseTest, InfoModeNamesADataFileWithoutASlotAndFails) {
   EXPECT_FALSE(RunInfoMode("KLASSE.DAT"));
   EXPECT_TRUE(Showed("ist leer oder kürzer als ein Datensatz:")) << Shot(0).Dump();
   ExpectGivenUp();
+}
+
+// A data file cut after 20 of its 30 slots: the rebuild keeps the 20, and the user is told that
+// 10 records are gone, after Ja as after Nein, never shown fewer records without a word.
+TEST_F(DamagedDatabaseTest, ACutDataFileSaysHowManyRecordsAreMissing) {
+  MakeKlasse();
+  const std::string whole = File("klasse.DAT");
+  ASSERT_EQ(files_.WriteFile("klasse.DAT", whole.substr(0, records::kStoredLength * 21)), 0);
+  // SaveModus Nein, the rebuild Nein, the missing records' hint, the unusable database's hint.
+  Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc).Key(key::kEsc);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Showed(kRebuild)) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("ist kürzer, als ihr Kopf angibt:")) << Shot(2).Dump();
+  EXPECT_TRUE(Showed("10 Datensätze fehlen !")) << Shot(2).Dump();
+  EXPECT_TRUE(Showed("Datenbank NICHT benutzt werden !")) << Shot(3).Dump();
+  ExpectGivenUp();
+
+  Term().Key(key::kEnter).Key(K('j')).Key(key::kEsc);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(RecordsNow(), kRecords - 10);
+}
+
+// Info mode for a script rebuilds without asking, but a list without the lost records would read
+// as the whole one: standard error says what is missing, nothing is listed, exit code 1.
+TEST_F(DamagedDatabaseTest, InfoModeForAScriptSaysThatRecordsAreMissingAndFails) {
+  MakeKlasse();
+  ASSERT_EQ(files_.WriteFile("klasse.DAT", File("klasse.DAT").substr(0, records::kStoredLength * 21)), 0);
+  Globals().InfoMode = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunInfoModeForScript("klasse.DAT", out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("10 Datensätze fehlen"), std::string::npos) << err.str();
+  EXPECT_EQ(RecordsNow(), kRecords - 10);
+}
+
+// A folder where the data, index or dialog file should be: a hint that names it, the menu again,
+// and no engine stop; the folder stays as it is.
+class FolderInPlaceTest : public DamagedDatabaseTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FolderInPlaceTest, IsNamedInAHint) {
+  const char* file = GetParam();
+  MakeKlasse();
+  SetDatabaseScreen({});
+  (void)files_.Remove(file);  // the dialog file is there only while a database is open
+  ASSERT_EQ(files_.MakeDirectory(file), 0);
+  Term().Key(key::kEnter).Key(key::kEsc);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Showed("An Stelle der Datei")) << Shot(1).Dump();
+  EXPECT_TRUE(Showed(file)) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("steht ein Ordner: die Datenbank kann NICHT")) << Shot(1).Dump();
+  EXPECT_FALSE(Showed("Fehler"));
+  ExpectGivenUp();
+  EXPECT_TRUE(files_.DirectoryExists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FolderInPlaceTest, ::testing::Values("klasse.DAT", "klasse.IX", "klasse.DIA"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name.substr(name.find('.') + 1);
+                         });
+
+TEST_F(DamagedDatabaseTest, InfoModeForAScriptNamesAFolderInThePlaceOfAFile) {
+  MakeKlasse();
+  ASSERT_EQ(files_.Remove("klasse.IX"), 0);
+  ASSERT_EQ(files_.MakeDirectory("klasse.IX"), 0);
+  Globals().InfoMode = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunInfoModeForScript("klasse.DAT", out, err), 1);
+  EXPECT_TRUE(err.str().starts_with("Fehler: an Stelle der Datei ")) << err.str();
+  EXPECT_NE(err.str().find("klasse.IX steht ein Ordner\n"), std::string::npos) << err.str();
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(DialogDefectiveQuestion, NamesTheCopyBesideTheDatabase) {
