@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "isam/btree.hpp"
@@ -95,6 +96,43 @@ TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
     EXPECT_TRUE(CheckIndex(*fb, k).ok);
   }
   EXPECT_EQ(CloseFileBlock(fb), 0);
+}
+
+// The planner's date key ends in the record number written in four places: a number of 10000 or
+// more (a damaged record) gives a text one character too long for the key. Such a record used to
+// stop every rebuild with 10125, and every opening then offered the rebuild again.
+TEST_F(RebuildTest, ARecordNumberedBeyondItsKeyGoesToTheMessageFileAndTheRebuildFinishes) {
+  MakeDatabase({"A", "B", "C"}, {});
+  std::uint8_t number[4];
+  PutLe32(number, 10125);
+  Poke("R.DAT", 2 * kRecLen + 4, number);
+  const std::vector<std::uint8_t> data = Bytes("R.DAT");
+  auto build = [](int key, std::span<const std::uint8_t> r) {
+    if (key != 2) return PlannerKey(key, r);
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d", static_cast<int>(GetLe32(r.data() + 4)));
+    return "2027.03.01/" + std::string(number);
+  };
+  ASSERT_EQ(RebuildFileBlock(Request(build)), 0);
+  EXPECT_FALSE(platform::Files().Exists("R.SAV"));
+  const auto msg = Bytes("R.MSG");
+  const std::string head = "Key 2027.03.01/10125\r\nwith Number 2 too long!\r\nDump follows\r\n";
+  const std::string expected =
+      head + std::string(reinterpret_cast<const char*>(data.data()) + 2 * kRecLen, kRecLen) + "\r\n";
+  EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
+  FileLayerBlock* fb = OpenFileBlock("R", {});
+  ASSERT_NE(fb, nullptr);
+  std::int32_t used = 0;
+  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(used, 2);
+  for (int k = 1; k <= 4; ++k) {
+    const IndexCheckResult c = CheckIndex(*fb, k);
+    EXPECT_TRUE(c.ok) << "key " << k << ": " << c.problem;
+    EXPECT_EQ(c.entries, 2) << "key " << k;  // key 1 of the rejected record is gone too
+  }
+  EXPECT_EQ(CloseFileBlock(fb), 0);
+  // Nothing is left that would stop the next rebuild.
+  EXPECT_EQ(RebuildFileBlock(Request(build)), 0);
 }
 
 TEST_F(RebuildTest, OldMessageFileStaysWithoutRejections) {
