@@ -191,6 +191,9 @@ class Fileblock {
   [[nodiscard]] int OpenWithQuestions(Op& op);
   [[nodiscard]] int CheckDefinitions(Op& op);
   [[nodiscard]] int RebuildNow(Op& op);
+  // After a fileblock lock was taken: when the files on disk are no longer the open ones
+  // (file_identity.hpp), releases the lock, closes the files and fails with kFilesReplaced.
+  [[nodiscard]] int RefuseReplacedFiles(Op& op);
   [[nodiscard]] int ReadInto(Op& op, std::int32_t n);
   // The checks of a record read into readBuffer_ as record n: in use (1 free: nothing copied),
   // numbered as added; then it is the current record in the record buffer.

@@ -53,6 +53,13 @@
 //   D9. The replay restores every page and slot from its first image in the journal. A group
 //       may journal a page again after it changed (a page freed, then taken again by another
 //       change of the group); only the first image shows it as it was before the group.
+//   D10 (rebuild). In a network mode a rebuild renames nothing until it holds the open mutex
+//       and the presence byte of every station (rebuild_claim.hpp), and lets them go only after
+//       the save file is gone: no station has the old files open while they are set aside, and
+//       none opens the new ones before they are whole.
+//   D11 (rebuild). A station changes its files only under a lock taken after it found that the
+//       files it has open are the ones their names stand for (file_identity.hpp): a change
+//       never goes into a file that was set aside or copied over.
 // In shared operation the stations rely on the server keeping what was written (no commits);
 // the region locks keep every other station out while a journal exists.
 #pragma once

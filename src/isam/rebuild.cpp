@@ -14,6 +14,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_sorter.hpp"
 #include "isam/key_text.hpp"
+#include "isam/rebuild_claim.hpp"
 #include "isam/rebuild_message.hpp"
 #include "isam/rebuild_save.hpp"
 #include "isam/varrec.hpp"
@@ -76,6 +77,8 @@ class Rebuilder {
     const std::int32_t longest = req_.varRec ? 65520 : 65535;
     if (req_.recordLength >= 65536 || req_.bufferLength > longest || req_.recordLength < 0)
       return Fail(err::kRebuildRecordTooLong);
+    // Nothing is renamed while another station has the files open (D10, rebuild_claim.hpp).
+    if (claim_.Take(req_.name) != 0) return ErrorState().errorNumber;
     auto& fs = platform::Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
@@ -87,10 +90,12 @@ class Rebuilder {
       if (SetAside(names_) != 0) return ErrorState().errorNumber;
     }
     if (MakeFileBlock(names_.data + ";" + names_.index, req_.recordLength, req_.numberOfKeys,
-                      req_.keys) != 0)
+                      req_.keys, claim_.Holds()) != 0)
       return ErrorState().errorNumber;
     made_ = true;
-    fb_ = OpenFileBlock(names_.data + ";" + names_.index, OpenFlags{});
+    OpenFlags own;
+    own.leaveDialogFile = claim_.Holds();
+    fb_ = OpenFileBlock(names_.data + ";" + names_.index, own);
     if (fb_ == nullptr) return ErrorState().errorNumber;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
     const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
@@ -396,6 +401,8 @@ class Rebuilder {
     }
   }
 
+  // First, so that it goes last: the files are closed and tidied before others may open them.
+  RebuildClaim claim_;
   const RebuildRequest& req_;
   FileNames names_;
   FileLayerBlock* fb_ = nullptr;
