@@ -388,9 +388,12 @@ class Rebuilder {
   void Cleanup() {
     message_.Close();
     if (fb_ != nullptr) {
-      // Keep the failure's number: the close is only tidying up.
+      // Keep the failure's number: the close is only tidying up. A failed rebuild leaves its
+      // data file marked dirty, so that the save file beside it is known to hold the database
+      // (rebuild_save.hpp) and the next rebuild starts from it again, rather than refusing
+      // with 10465 at every open from then on.
       const EngineErrorState kept = ErrorState();
-      (void)CloseFileBlock(fb_);
+      (void)(failed_ ? CloseFileBlockForRebuild(fb_) : CloseFileBlock(fb_));
       ErrorState() = kept;
       fb_ = nullptr;
     }

@@ -31,9 +31,11 @@
 // chain of sections in the save file (10415 for a corrupted chain) and stores it with AddVarRec,
 // so its continuation sections take the slots before its first section; the index phase skips
 // the continuation sections (their status is not 0) and builds the keys from the whole record.
-// Cleanup on failure after step 4: the save file stays, the new fileblock is closed and the new
-// index file deleted, so the next open reports 10010 and the rebuild is offered again; a second
-// rebuild then stops at step 2 with 10465 until one of the two files is removed.
+// Cleanup on failure after step 4: the save file stays, the new fileblock is closed with its
+// DirtyFlag left at 1 and the new index file deleted, so the next open finds a cut-off rebuild
+// and offers it again, and that rebuild starts from the save file once more (a data file marked
+// dirty beside it is a rebuild's own, step 2). A refusal with 10465 at every open from then on
+// would leave the user no way back to the records but to remove a file by hand.
 #pragma once
 
 #include <cstdint>

@@ -193,18 +193,32 @@ TEST_F(RebuildTest, RequestErrors) {
 }
 
 TEST_F(RebuildTest, StopByTheProgressCallbackKeepsTheSaveFileAndDropsTheIndex) {
-  MakeDatabase({"A", "B", "C"}, {});
-  RebuildRequest r = Request();
-  int calls = 0;
-  r.progress = [&](std::uint16_t, std::int32_t, std::int32_t, std::span<const std::uint8_t>) {
-    return ++calls < 2;
-  };
-  EXPECT_EQ(RebuildFileBlock(r), err::kRebuildStopped);
-  EXPECT_TRUE(platform::Files().Exists("R.SAV"));
-  EXPECT_FALSE(platform::Files().Exists("R.IX"));
-  EXPECT_EQ(OpenFileBlock("R", {}), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
-  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildSaveAndDataExist);
+  // Stopped while copying (the 2nd call) and while building key 1 (the 5th: 3 slots copied).
+  for (const int stopAt : {2, 5}) {
+    SCOPED_TRACE(stopAt);
+    for (const char* f : {"R.DAT", "R.IX", "R.SAV"}) (void)platform::Files().Remove(f);
+    MakeDatabase({"A", "B", "C"}, {});
+    RebuildRequest r = Request();
+    int calls = 0;
+    r.progress = [&](std::uint16_t, std::int32_t, std::int32_t, std::span<const std::uint8_t>) {
+      return ++calls < stopAt;
+    };
+    EXPECT_EQ(RebuildFileBlock(r), err::kRebuildStopped);
+    EXPECT_TRUE(platform::Files().Exists("R.SAV"));
+    EXPECT_FALSE(platform::Files().Exists("R.IX"));
+    EXPECT_EQ(OpenFileBlock("R", {}), nullptr);
+    EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+    // The records copied so far are no reason to refuse: the next rebuild starts again from
+    // the save file and brings back every record.
+    EXPECT_EQ(RebuildFileBlock(Request()), 0);
+    EXPECT_FALSE(platform::Files().Exists("R.SAV"));
+    FileLayerBlock* fb = OpenFileBlock("R", {});
+    ASSERT_NE(fb, nullptr);
+    std::int32_t used = 0;
+    EXPECT_EQ(UsedRecs(fb, used), 0);
+    EXPECT_EQ(used, 3);
+    EXPECT_EQ(CloseFileBlock(fb), 0);
+  }
 }
 
 TEST_F(RebuildTest, ObjectRebuildCallsProgressInEveryPhase) {
