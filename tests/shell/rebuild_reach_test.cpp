@@ -2,8 +2,8 @@
 // before it made the new one leaves the database in its save file. Every way to the database
 // must still reach it, and the opening takes the rebuild up again with its question: the
 // recent list, the directory list, Info mode on the screen and for a script (the command line's
-// way). And a rebuild that another station's open database forbids says so, rather than a bare
-// number, and leaves the user at the menu.
+// way). A record the rebuild cannot index does not stop it. And a rebuild that another station's
+// open database forbids says so, rather than a bare number, and leaves the user at the menu.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,6 +140,31 @@ TEST_F(RebuildReachTest, NeinLeavesTheSaveFileForTheNextOpening) {
   ChooseRecentDatabase();
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(RecordsNow(), kRecords);
+}
+
+// A record whose number has grown to five digits (a damaged file) gives a date key one character
+// too long. It used to stop every rebuild with 10125, and every opening then asked again: now the
+// rebuild puts it into the message file and finishes, and the next opening asks nothing.
+TEST_F(RebuildReachTest, ARecordNumberedBeyondTheDateKeyDoesNotStopTheRebuild) {
+  MakeKlasse();
+  std::string data = File("klasse.DAT");
+  const std::size_t at = 5 * records::kStoredLength + 4 + records::wo::kSatzNr;
+  const std::int32_t number = 10125;
+  data.replace(at, 4, reinterpret_cast<const char*>(&number), 4);  // little-endian, as the file
+  ASSERT_EQ(files_.WriteFile("klasse.DAT", data), 0);
+  ASSERT_EQ(files_.Remove("klasse.IX"), platform::dos::kOk);
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(stops_, 0);
+  EXPECT_FALSE(Has("klasse.SAV"));
+  EXPECT_NE(File("klasse.MSG").find("/10125\r\nwith Number 2 too long!\r\n"), std::string::npos) << File("klasse.MSG");
+  Term().snapshots.clear();
+  Term().Key(key::kEnter);
+  WorkWithDatabase("klasse", "klasse");
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_FALSE(Showed(kRebuild));
+  EXPECT_EQ(RecordsNow(), kRecords - 1);
 }
 
 // Another station (a second open file description here, holding the presence byte of its
