@@ -159,7 +159,7 @@ int Fileblock::OpenWithQuestions(Op& op) {
       return op.Fail(err::kShortRead);
     // A rebuild under another station's feet would lose its changes: refused before the question
     // (rebuild_claim.hpp), so that the user is not asked for what cannot be done now.
-    const bool rebuilds = IndexDefective(n) || (n == err::kReplayFailed && !setup_.readOnly);
+    const bool rebuilds = IndexDefective(n) || n == err::kReplayFailed;
     if (rebuilds && !setup_.readOnly && OtherStationHasOpen(setup_.dataName))
       return op.Fail(err::kRebuildStationsOpen);
     if (IndexDefective(n)) {
