@@ -54,6 +54,13 @@ ErrorNumber RebuildClaim::Take(std::string_view name) {
   std::unique_ptr<platform::File> dialog;
   if (OpenOrMake(NamesOf(name).dialog, dialog) != 0) return ErrorState().errorNumber;
   dialog_ = std::move(dialog);
+  // A station that has it open is the common reason, and told at once: the mutex shares its
+  // byte with the slot area, so it would first wait out that station's write lock.
+  const PresenceRegion p = AllPresences();
+  if (RegionLockedElsewhere(*dialog_, p.offset, p.length)) {
+    Release();
+    return ErrorState().Fail(err::kRebuildStationsOpen);
+  }
   // Step 2, as an open takes it.
   if (const platform::DosError e = LockRegion(*dialog_, kOpenMutexOffset, 1, locktime::kOpenMutexMs);
       e != platform::dos::kOk) {
@@ -61,8 +68,8 @@ ErrorNumber RebuildClaim::Take(std::string_view name) {
     return LockFailure(e, err::kDialogFileInUse);
   }
   mutexHeld_ = true;
-  // Step 3: every station at once, without waiting; a station that holds its byte has it open.
-  const PresenceRegion p = AllPresences();
+  // Step 3: every station at once, without waiting; a station that holds its byte has it open
+  // (one may have finished its open since the look above).
   if (const platform::DosError e = LockRegion(*dialog_, p.offset, p.length, locktime::kOnce);
       e != platform::dos::kOk) {
     Release();

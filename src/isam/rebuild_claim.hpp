@@ -4,8 +4,9 @@
 // anything is renamed, in a network mode:
 //   1. the dialog file is opened (made with its filler byte when missing: the lock needs a file
 //      that every station opens under this name);
-//   2. the open mutex is taken as an open takes it (3072 ms; a station inside its open holds it
-//      only for that long): 10355 when it stays held;
+//   2. a station that has the database open (its presence byte locked) is refused at once with
+//      10470; then the open mutex is taken as an open takes it (3072 ms; a station inside its
+//      open holds it only for that long): 10355 when it stays held;
 //   3. the presence bytes of every station are locked at once, with no waiting: a station that
 //      has the database open holds its byte from open to close, so a refusal means another
 //      station has it open: 10470, nothing changed;
