@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
 #include "isam/rebuild_save.hpp"
+#include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/forwarding_file_system.hpp"
 #include "shell/date_time_line.hpp"
