@@ -36,6 +36,7 @@ class DeferredFile final : public platform::File {
     return file_->IsLockedElsewhere(offset, length);
   }
   const std::string& Name() const override { return file_->Name(); }
+  platform::DosResult<platform::FileIdentity> Identity() override { return file_->Identity(); }
   // The file's own close: a group ends (and its writes go out) before its files close.
   platform::DosError Close() override { return file_->Close(); }
 

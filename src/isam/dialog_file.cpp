@@ -116,6 +116,7 @@ ErrorNumber WriteCleanArea(FileLayerBlock& fb, bool othersChanged) {
 
 ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, const OpenFlags& flags,
                            DialogOpening& o) {
+  if (flags.leaveDialogFile) return 0;  // as a fileblock that needs none
   // Step 1 (the caller has made no-lock read imply read only, and read only no SaveModus).
   const bool shared = FileLayerNetMode() != netmode::kNoNet && flags.net;
   o.net = flags.net;

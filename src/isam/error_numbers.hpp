@@ -2,7 +2,7 @@
 //
 // File-layer numbers lie below 3000h; object-layer numbers are 16-bit values from 3000h up. The
 // class decides about retries (see the object layer's retry rule):
-//   file layer: 0 none; 1 expected condition (9903, 10200..10299, 10410);
+//   file layer: 0 none; 1 expected condition (9903, 10200..10299, 10410, 10470);
 //               2 lock, drive or access conflict (9900, 10110, 10306, 10330, 10332, 10335, 10355,
 //                 10397, 10399); 3 change undone from the journal (10001..10009); 4 every other.
 //   object layer: number div 4096 - 2 (3xxxh 1, 4xxxh 2, 5xxxh 3, 6xxxh 4, 7xxxh 5), 8000h and
@@ -98,6 +98,8 @@ inline constexpr ErrorNumber kEngineStartedTwice = 10450;
 inline constexpr ErrorNumber kEngineNotStarted = 10455;
 inline constexpr ErrorNumber kRebuildStopped = 10460;
 inline constexpr ErrorNumber kRebuildSaveAndDataExist = 10465;
+// A rebuild of a shared database while another station has it open (rebuild_claim.hpp).
+inline constexpr ErrorNumber kRebuildStationsOpen = 10470;
 }  // namespace err
 
 // Object-layer numbers (3000h and above).
@@ -107,6 +109,9 @@ inline constexpr ErrorNumber kPrefixNotFound = 0x3004;
 inline constexpr ErrorNumber kRecordChanged = 0x3015;
 inline constexpr ErrorNumber kFileMissingNoCreate = 0x3023;
 inline constexpr ErrorNumber kCreateDeclined = 0x3028;
+// The files on disk are no longer the ones this station has open (a rebuild or a copy elsewhere):
+// the operation is refused and the files are closed, to be opened anew at the next operation.
+inline constexpr ErrorNumber kFilesReplaced = 0x3031;
 inline constexpr ErrorNumber kNoRecordPhysical = 0x3045;
 inline constexpr ErrorNumber kIndexDefectiveReadOnly = 0x405E;
 inline constexpr ErrorNumber kNoRecordLockMemory = 0x6002;
@@ -163,6 +168,7 @@ constexpr int ErrorClass(ErrorNumber n) {
       return 0;
     case err::kFileNotFound:
     case err::kRebuildDataMissing:
+    case err::kRebuildStationsOpen:
       return 1;
     case err::kPathNotFound:
     case err::kDriveNotReady:

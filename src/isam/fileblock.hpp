@@ -22,6 +22,13 @@
 // a refused record lock (10335) question 2. A record locked twice stays one entry of the lock
 // list; close releases every record lock. The lock queries begin no operation, so they leave
 // the error value of the last operation alone.
+// Every fileblock lock a shared station takes (explicit, a change group's, or an operation's
+// implicit one) first makes sure that the files it has open are still the ones on disk
+// (file_identity.hpp): if not, the lock is released, the files closed and the operation fails
+// with kFilesReplaced (class 1); the next operation opens the files now there.
+// Rebuild 0x1018 (and the rebuild after the question at an open) is refused with 10470 (class 1)
+// while another station has the database open (rebuild_claim.hpp); at an open the question is
+// then not asked.
 #pragma once
 
 #include <cstdint>
@@ -198,6 +205,9 @@ class Fileblock {
   [[nodiscard]] int OpenWithQuestions(Op& op);
   [[nodiscard]] int CheckDefinitions(Op& op);
   [[nodiscard]] int RebuildNow(Op& op);
+  // After a fileblock lock was taken: when the files on disk are no longer the open ones
+  // (file_identity.hpp), releases the lock, closes the files and fails with kFilesReplaced.
+  [[nodiscard]] int RefuseReplacedFiles(Op& op);
   [[nodiscard]] int ReadInto(Op& op, std::int32_t n);
   // The checks of a record read into readBuffer_ as record n: in use (1 free: nothing copied),
   // numbered as added; then it is the current record in the record buffer.

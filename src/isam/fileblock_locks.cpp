@@ -2,6 +2,7 @@
 // groups that hold the write lock, and the lock queries (see fileblock.hpp).
 #include "isam/fileblock.hpp"
 
+#include "isam/file_identity.hpp"
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/journal_hook.hpp"
@@ -9,6 +10,15 @@
 #include "isam/record_locks.hpp"
 
 namespace termello::isam {
+
+int Fileblock::RefuseReplacedFiles(Op& op) {
+  if (!FilesReplaced(*flb_)) return 0;
+  // Never a write into a file that is set aside or copied over (D15): the station opens the files
+  // that the names now stand for at its next operation, and this one reports why it failed.
+  (void)TheNetLock().Unlock(*flb_);  // the files are closed next, which ends every lock
+  (void)CloseFiles();                // shared: everything was written when the last lock ended
+  return op.Fail(oerr::kFilesReplaced);
+}
 
 int Fileblock::BeginChanges() {
   Op op(this, 0x4011, __builtin_return_address(0));
@@ -21,6 +31,7 @@ int Fileblock::BeginChanges() {
       op.Fail(n);
       return op.Finish();
     }
+    if (RefuseReplacedFiles(op) != 0) return op.Finish();
   }
   if (const ErrorNumber n = journal::BeginGroup(*flb_); n != 0) {
     op.Fail(n);
@@ -49,6 +60,7 @@ int Fileblock::LockFileBlock() {
   if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
     const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().WriteLock(*flb_); });
     if (n != 0) op.Fail(n);
+    else (void)RefuseReplacedFiles(op);  // recorded in `op`
   }
   return op.Finish();
 }
@@ -58,6 +70,7 @@ int Fileblock::ReadLockFileBlock() {
   if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
     const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().ReadLock(*flb_); });
     if (n != 0) op.Fail(n);
+    else (void)RefuseReplacedFiles(op);  // recorded in `op`
   }
   return op.Finish();
 }

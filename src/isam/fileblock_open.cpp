@@ -11,7 +11,9 @@
 // - a data file without even its header slot holds nothing to rebuild from: 10070, for the
 //   program's hint that names the file;
 // - a dialog file that cannot be replayed (10180) is set aside after the question, and the
-//   database rebuilt, since the change its journal should have undone may be half there.
+//   database rebuilt, since the change its journal should have undone may be half there;
+// - neither question is asked while another station has the database open (10470): a rebuild
+//   must have it to itself.
 #include "isam/fileblock.hpp"
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/rebuild.hpp"
+#include "isam/rebuild_claim.hpp"
 #include "isam/rebuild_save.hpp"
 #include "isam/retry_rule.hpp"
 
@@ -156,6 +159,11 @@ int Fileblock::OpenWithQuestions(Op& op) {
     // file holds the records to rebuild from.
     if (IndexDefective(n) && !cutOff && detail::HoldsNoSlot(setup_.dataName, setup_.recordLength))
       return op.Fail(err::kShortRead);
+    // A rebuild under another station's feet would lose its changes: refused before the question
+    // (rebuild_claim.hpp), so that the user is not asked for what cannot be done now.
+    const bool rebuilds = IndexDefective(n) || n == err::kReplayFailed;
+    if (rebuilds && !setup_.readOnly && OtherStationHasOpen(setup_.dataName))
+      return op.Fail(err::kRebuildStationsOpen);
     if (IndexDefective(n)) {
       // The rebuild cannot bring back what a cut data file lost: counted for the program's hint.
       if (!cutOff) missingSlots_ = std::max(missingSlots_, detail::MissingSlots(setup_.dataName, setup_.recordLength));

@@ -71,6 +71,7 @@ int Fileblock::Op::TakeLock() {
     return cls == 4 ? TheNetLock().WriteLock(*flb) : TheNetLock().ReadLock(*flb);
   });
   if (n != 0) return Fail(n);
+  if (const int replaced = fb_->RefuseReplacedFiles(*this); replaced != 0) return replaced;
   tookLock_ = true;
   return 0;
 }

@@ -121,7 +121,7 @@ bool FileLayerStarted() { return Layer().started; }
 std::uint8_t FileLayerNetMode() { return Layer().netMode; }
 
 ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int numberOfKeys,
-                          std::span<const KeyInfo> keys) {
+                          std::span<const KeyInfo> keys, bool leaveDialogFile) {
   ErrorState().Clear();
   if (!Layer().started) return ErrorState().Fail(err::kEngineNotStarted);
   if (recordLength < kMinFileRecordLength) return ErrorState().Fail(err::kRecordLengthTooSmall);
@@ -132,7 +132,7 @@ ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int 
     if (keys[k].length < 1 || keys[k].length > kMaxKeyLength)
       return ErrorState().Fail(err::kKeyLengthAtMake);
   const FileNames names = NamesOf(name);
-  if (RemoveIfExists(names.index) != 0 || RemoveIfExists(names.dialog) != 0 ||
+  if (RemoveIfExists(names.index) != 0 || (!leaveDialogFile && RemoveIfExists(names.dialog) != 0) ||
       RemoveIfExists(names.data) != 0)
     return OperationResult();
   if (CreateDataFile(names.data, recordLength, numberOfKeys) != 0) return OperationResult();

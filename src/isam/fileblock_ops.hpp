@@ -51,15 +51,18 @@ std::uint8_t FileLayerNetMode();
 
 // Deletes any .IX, .DIA and .DAT of the name, creates the data file and, with keys, the index
 // file, and closes them. 10020 record length below 21, 10050 more than 100 keys, 10055 a key
-// length outside 1..30. `keys` holds at least numberOfKeys entries.
+// length outside 1..30. `keys` holds at least numberOfKeys entries. With `leaveDialogFile` the .DIA
+// stays: a rebuild holds it for its claim (rebuild_claim.hpp).
 [[nodiscard]] ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int numberOfKeys,
-                          std::span<const KeyInfo> keys);
+                          std::span<const KeyInfo> keys, bool leaveDialogFile = false);
 
 struct OpenFlags {
   bool readOnly = false;
   bool noLockRead = false;  // implies read only
   bool saveModus = false;   // not with read only
   bool net = false;
+  // The dialog file is neither opened nor removed: a rebuild's claim holds it (rebuild_claim.hpp).
+  bool leaveDialogFile = false;
 };
 
 // Opens the data file and the index file; null on failure (error state set: 9903 data file

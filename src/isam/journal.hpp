@@ -72,6 +72,13 @@
 //   D13 (journal check). A journal is checked whole before its replay writes its first byte
 //       (journal_check.hpp): one with a record the files cannot hold is not replayed at all, so
 //       that the files stay as they were for the rebuild that mends them.
+//   D14 (rebuild). In a network mode a rebuild renames nothing until it holds the open mutex
+//       and the presence byte of every station (rebuild_claim.hpp), and lets them go only after
+//       the save file is gone: no station has the old files open while they are set aside, and
+//       none opens the new ones before they are whole.
+//   D15 (rebuild). A station changes its files only under a lock taken after it found that the
+//       files it has open are the ones their names stand for (file_identity.hpp): a change
+//       never goes into a file that was set aside or copied over.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_sorter.hpp"
 #include "isam/key_text.hpp"
+#include "isam/rebuild_claim.hpp"
 #include "isam/rebuild_message.hpp"
 #include "isam/rebuild_save.hpp"
 #include "isam/varrec.hpp"
@@ -68,12 +69,16 @@ FileNames AsOnDisk(FileNames names) {
 class Rebuilder {
  public:
   explicit Rebuilder(const RebuildRequest& r) : req_(r), names_(AsOnDisk(NamesOf(r.name))) {}
+  Rebuilder(const Rebuilder&) = delete;
+  Rebuilder& operator=(const Rebuilder&) = delete;
   ~Rebuilder() { Cleanup(); }
 
   ErrorNumber Run() {
     const std::int32_t longest = req_.varRec ? 65520 : 65535;
     if (req_.recordLength >= 65536 || req_.bufferLength > longest || req_.recordLength < 0)
       return Fail(err::kRebuildRecordTooLong);
+    // Nothing is renamed while another station has the files open (D14, rebuild_claim.hpp).
+    if (claim_.Take(req_.name) != 0) return ErrorState().errorNumber;
     auto& fs = platform::Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
@@ -85,10 +90,12 @@ class Rebuilder {
       if (SetAside(names_) != 0) return ErrorState().errorNumber;
     }
     if (MakeFileBlock(names_.data + ";" + names_.index, req_.recordLength, req_.numberOfKeys,
-                      req_.keys) != 0)
+                      req_.keys, claim_.Holds()) != 0)
       return ErrorState().errorNumber;
     made_ = true;
-    fb_ = OpenFileBlock(names_.data + ";" + names_.index, OpenFlags{});
+    OpenFlags own;
+    own.leaveDialogFile = claim_.Holds();
+    fb_ = OpenFileBlock(names_.data + ";" + names_.index, own);
     if (fb_ == nullptr) return ErrorState().errorNumber;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
     const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
@@ -272,8 +279,9 @@ class Rebuilder {
       const ErrorNumber a = AddKey(*fb_, j, text, i);
       if (a == 0) {
         ++added;
-      } else if (a == err::kKeyExists) {
-        if (Reject(j, i, text) != 0) return (stop = Failed(), false);
+      } else if (a == err::kKeyExists || a == err::kKeyTooLong) {
+        const RejectReason why = a == err::kKeyExists ? RejectReason::kDuplicate : RejectReason::kKeyTooLong;
+        if (Reject(j, i, text, why) != 0) return (stop = Failed(), false);
       } else {
         return (stop = Failed(), false);
       }
@@ -295,15 +303,15 @@ class Rebuilder {
     const FileDescriptor& d = fb_->Key(j);
     KeySorter sorter(d.keyLength, req_.sortMemory, WithExtension(names_.data, ext::kSort));
     if (!sorter.ok()) return Outcome::kFallBack;
-    // 1. The entries in record order. A text too long for the key stops the index phase at its
-    //    record, as adding it would.
-    std::int32_t stopAt = n + 1;
+    // 1. The entries in record order. A record whose text is too long for the key (a number
+    //    out of the range its key was made for) is rejected as adding it would be.
+    std::vector<Rejection> rejected;
     bool sorterFailed = false;
     if (ForEachRecordInUse(n, [&](std::int32_t i) {
           const std::string text = KeyTextOf(j);
           if (text.size() > d.keyLength) {
-            stopAt = i;
-            return false;
+            rejected.push_back({i, RejectReason::kKeyTooLong});
+            return true;
           }
           if (!sorter.Add(text, i)) return (sorterFailed = true, false);
           return true;
@@ -312,14 +320,13 @@ class Rebuilder {
     if (sorterFailed || !sorter.Finish()) return Outcome::kFallBack;
     // 2. The entries in key order into the index; later records with a text already there (a
     //    unique key) are rejected.
-    std::vector<std::int32_t> rejected;
     std::string previous;
     bool first = true;
     std::string_view text;
     std::int32_t ref = 0;
     while (sorter.Next(text, ref)) {
       if (!d.duplicatesAllowed && !first && text == previous) {
-        rejected.push_back(ref);
+        rejected.push_back({ref, RejectReason::kDuplicate});
         continue;
       }
       if (AddKey(*fb_, j, text, ref) != 0) return (Failed(), Outcome::kFailed);
@@ -336,15 +343,16 @@ class Rebuilder {
       return (Failed(), Outcome::kFailed);
     }
     // 3. Rejections and progress in record order.
-    std::sort(rejected.begin(), rejected.end());
+    std::sort(rejected.begin(), rejected.end(),
+              [](const Rejection& a, const Rejection& b) { return a.record < b.record; });
     std::size_t r = 0;
     std::int32_t added = 0;
     ErrorNumber stop = 0;
     if (req_.progress || !rejected.empty()) {
-      const ErrorNumber e = ForEachRecordInUse(stopAt - 1, [&](std::int32_t i) {
-        if (r < rejected.size() && rejected[r] == i) {
-          ++r;
-          if (Reject(j, i, KeyTextOf(j)) != 0) return (stop = Failed(), false);
+      const ErrorNumber e = ForEachRecordInUse(n, [&](std::int32_t i) {
+        if (r < rejected.size() && rejected[r].record == i) {
+          const RejectReason why = rejected[r++].reason;
+          if (Reject(j, i, KeyTextOf(j), why) != 0) return (stop = Failed(), false);
         } else {
           ++added;
         }
@@ -353,14 +361,20 @@ class Rebuilder {
       });
       if (e != 0 || stop != 0) return Outcome::kFailed;
     }
-    if (stopAt <= n) return (Fail(err::kKeyTooLong), Outcome::kFailed);
     return Outcome::kDone;
   }
 
-  // A duplicate of a unique key: the record goes to the message file and out of the database.
-  ErrorNumber Reject(int key, std::int32_t record, const std::string& text) {
+  struct Rejection {
+    std::int32_t record;
+    RejectReason reason;
+  };
+
+  // A duplicate of a unique key, or a text too long for its key: the record goes to the message
+  // file and out of the database. Kept there, it is not lost, and the rebuild can finish: a
+  // rebuild that stopped at it would stop at it again at every open.
+  ErrorNumber Reject(int key, std::int32_t record, const std::string& text, RejectReason why) {
     const std::span<const std::uint8_t> bytes(record_.data(), req_.varRec ? length_ : slot_.size());
-    const platform::DosError io = message_.Write(text, key, bytes);
+    const platform::DosError io = message_.Write(text, key, bytes, why);
     if (io != platform::dos::kOk) {
       ErrorState().Clear();
       return Fail(static_cast<ErrorNumber>(err::kMessageFileBase + io));
@@ -374,9 +388,12 @@ class Rebuilder {
   void Cleanup() {
     message_.Close();
     if (fb_ != nullptr) {
-      // Keep the failure's number: the close is only tidying up.
+      // Keep the failure's number: the close is only tidying up. A failed rebuild leaves its
+      // data file marked dirty, so that the save file beside it is known to hold the database
+      // (rebuild_save.hpp) and the next rebuild starts from it again, rather than refusing
+      // with 10465 at every open from then on.
       const EngineErrorState kept = ErrorState();
-      (void)CloseFileBlock(fb_);
+      (void)(failed_ ? CloseFileBlockForRebuild(fb_) : CloseFileBlock(fb_));
       ErrorState() = kept;
       fb_ = nullptr;
     }
@@ -387,6 +404,8 @@ class Rebuilder {
     }
   }
 
+  // First, so that it goes last: the files are closed and tidied before others may open them.
+  RebuildClaim claim_;
   const RebuildRequest& req_;
   FileNames names_;
   FileLayerBlock* fb_ = nullptr;

@@ -1,5 +1,7 @@
 // The file layer's rebuild: recreates a fileblock from its data file alone.
-//   1. record or buffer length of 65536 or more: 10412.
+//   1. record or buffer length of 65536 or more: 10412. In a network mode the database is then
+//      claimed (rebuild_claim.hpp): 10470 while another station has it open, 10355 while one
+//      stays inside its open; the claim keeps every station out until the rebuild has ended.
 //   2. save file and data file both present: 10465, nothing changed - unless the data file is
 //      what a cut-off rebuild left (missing, unreadable, marked dirty, without a record in use,
 //      or a byte-for-byte copy of the save file; rebuild_save.hpp): an earlier rebuild stopped
@@ -8,14 +10,16 @@
 //      10410 without a separate save name; with one the data file is copied to the save file,
 //      committed, and then it and the index file are deleted - 10420 without memory for the
 //      copy buffer). The folders are committed after every change of names.
-//   4. MakeFileBlock and OpenFileBlock (no Net, no SaveModus, read-write).
+//   4. MakeFileBlock and OpenFileBlock (no Net, no SaveModus, read-write); under a claim both
+//      leave the dialog file to it.
 //   5. read and record buffers (10411).
 //   6. copy phase: every slot of the save file after slot 0 whose in-use test says yes is
 //      appended with AddRec; progress (1, key 0, slot, copied). The end of the save file ends it.
 //   7. flush and close the save file.
 //   8. index phase: for key j, for record i = 1..UsedRecs: BuildKey and AddKey; a duplicate of a
-//      unique key (10230) writes the record to the message file (9500 + I/O error), removes its
-//      keys 1..j-1 and the record; progress (1, j, i, added for j) after each record in use.
+//      unique key (10230), or a key text longer than the key (10125: a record number beyond the
+//      range its key was made for), writes the record to the message file (9500 + I/O error),
+//      removes its keys 1..j-1 and the record; progress (1, j, i, added for j) after each record in use.
 //      The entries of a key are sorted first and added in key order, which keeps the pages that
 //      change in the page buffer; the result is that of the record order (see IndexSorted).
 //   9. close the message file; flush the fileblock (its DirtyFlag still 1), commit the folders,
@@ -27,9 +31,11 @@
 // chain of sections in the save file (10415 for a corrupted chain) and stores it with AddVarRec,
 // so its continuation sections take the slots before its first section; the index phase skips
 // the continuation sections (their status is not 0) and builds the keys from the whole record.
-// Cleanup on failure after step 4: the save file stays, the new fileblock is closed and the new
-// index file deleted, so the next open reports 10010 and the rebuild is offered again; a second
-// rebuild then stops at step 2 with 10465 until one of the two files is removed.
+// Cleanup on failure after step 4: the save file stays, the new fileblock is closed with its
+// DirtyFlag left at 1 and the new index file deleted, so the next open finds a cut-off rebuild
+// and offers it again, and that rebuild starts from the save file once more (a data file marked
+// dirty beside it is a rebuild's own, step 2). A refusal with 10465 at every open from then on
+// would leave the user no way back to the records but to remove a file by hand.
 #pragma once
 
 #include <cstdint>

@@ -6,14 +6,14 @@
 namespace termello::isam {
 
 std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
-                                std::span<const std::uint8_t> record) {
+                                std::span<const std::uint8_t> record, RejectReason why) {
   std::string s;
   s += platform::Cp437("Key ").view();
   s += keyText;
   s += "\r\n";
   s += platform::Cp437("with Number ").view();
   s += std::to_string(keyNumber);
-  s += platform::Cp437(" duplicate!").view();
+  s += why == RejectReason::kDuplicate ? platform::Cp437(" duplicate!").view() : platform::Cp437(" too long!").view();
   s += "\r\n";
   s += platform::Cp437("Dump follows").view();
   s += "\r\n";
@@ -23,14 +23,14 @@ std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
 }
 
 platform::DosError RebuildMessageFile::Write(std::string_view keyText, int keyNumber,
-                                             std::span<const std::uint8_t> record) {
+                                             std::span<const std::uint8_t> record, RejectReason why) {
   if (file_ == nullptr) {
     auto created = platform::Files().Create(name_);
     if (!created.ok()) return created.error;
     file_ = std::move(created.value);
     offset_ = 0;
   }
-  const std::string block = RejectedRecordBlock(keyText, keyNumber, record);
+  const std::string block = RejectedRecordBlock(keyText, keyNumber, record, why);
   auto written = file_->WriteAt(offset_, block.data(), block.size());
   // A text write reports a full disk as the I/O result 101, not as a DOS error code.
   if (!written.ok()) return written.error == platform::dos::kDiskFull ? kIoDiskWriteError : written.error;

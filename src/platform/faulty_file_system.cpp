@@ -212,6 +212,7 @@ class FaultyFile final : public File {
     return !Dead() && inner_->IsLockedElsewhere(offset, length);
   }
   const std::string& Name() const override { return inner_->Name(); }
+  DosResult<FileIdentity> Identity() override { return inner_->Identity(); }
 
  private:
   bool Dead() const { return state_->Dead(epoch_); }
@@ -398,6 +399,11 @@ DosError FaultyFileSystem::ChangeDirectory(std::string_view dir) {
 DosResult<DiskSpace> FaultyFileSystem::FreeSpace() const {
   if (state_->crashed) return DosResult<DiskSpace>::Fail(kCrashError);
   return state_->inner.FreeSpace();
+}
+
+DosResult<FileIdentity> FaultyFileSystem::IdentityOf(std::string_view name) const {
+  if (state_->crashed) return DosResult<FileIdentity>::Fail(kCrashError);
+  return state_->inner.IdentityOf(name);
 }
 
 }  // namespace termello::platform

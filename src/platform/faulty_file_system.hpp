@@ -79,6 +79,7 @@ class FaultyFileSystem final : public FileSystem {
   std::string CurrentDirectory() const override;
   DosError ChangeDirectory(std::string_view dir) override;
   DosResult<DiskSpace> FreeSpace() const override;
+  DosResult<FileIdentity> IdentityOf(std::string_view name) const override;
 
   struct State;  // shared with the open files
 

@@ -42,6 +42,14 @@ struct DirEntry {
 };
 
 // Figures of DOS function 36h for the drive of the current directory.
+// Which file a name or an open file is (device and inode): a file renamed keeps it, a file
+// made anew under the old name gets another one. Only compared, never shown.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 struct DiskSpace {
   std::uint32_t sectorsPerCluster = 0;
   std::uint32_t freeClusters = 0;
@@ -73,6 +81,8 @@ class File {
   virtual bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) = 0;
   // The resolved name the file was opened under.
   virtual const std::string& Name() const = 0;
+  // Which file this is; kInvalidFunction where the file system cannot tell.
+  [[nodiscard]] virtual DosResult<FileIdentity> Identity() { return DosResult<FileIdentity>::Fail(dos::kInvalidFunction); }
 };
 
 class FileSystem {
@@ -103,6 +113,11 @@ class FileSystem {
   virtual std::string CurrentDirectory() const = 0;
   [[nodiscard]] virtual DosError ChangeDirectory(std::string_view dir) = 0;
   [[nodiscard]] virtual DosResult<DiskSpace> FreeSpace() const = 0;
+  // Which file the name stands for now; kInvalidFunction where the file system cannot tell.
+  [[nodiscard]] virtual DosResult<FileIdentity> IdentityOf(std::string_view name) const {
+    (void)name;
+    return DosResult<FileIdentity>::Fail(dos::kInvalidFunction);
+  }
 };
 
 // The process-wide file system the program runs on (the real one unless a test replaced it).

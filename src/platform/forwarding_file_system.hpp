@@ -28,6 +28,7 @@ class ForwardingFile : public File {
   DosError Unlock(std::uint64_t o, std::uint64_t l) override { return inner_->Unlock(o, l); }
   bool IsLockedElsewhere(std::uint64_t o, std::uint64_t l) override { return inner_->IsLockedElsewhere(o, l); }
   const std::string& Name() const override { return inner_->Name(); }
+  DosResult<FileIdentity> Identity() override { return inner_->Identity(); }
 
  private:
   std::unique_ptr<File> inner_;
@@ -52,6 +53,7 @@ class ForwardingFileSystem : public FileSystem {
   std::string CurrentDirectory() const override { return inner_.CurrentDirectory(); }
   DosError ChangeDirectory(std::string_view d) override { return inner_.ChangeDirectory(d); }
   DosResult<DiskSpace> FreeSpace() const override { return inner_.FreeSpace(); }
+  DosResult<FileIdentity> IdentityOf(std::string_view n) const override { return inner_.IdentityOf(n); }
 
  protected:
   // Every file opened or created passes through here; the default keeps it as it is.

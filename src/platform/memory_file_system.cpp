@@ -27,6 +27,9 @@ struct Node {
   std::vector<LockRange> locks;
 };
 
+// A node lives as long as a name or an open file has it, so its address names it.
+FileIdentity IdentityOfNode(const Node& n) { return {1, reinterpret_cast<std::uintptr_t>(&n)}; }
+
 DosFileTime Now() { return PackDosFileTime(TheClock().Now()); }
 
 std::vector<std::string> Components(std::string_view path) {
@@ -202,6 +205,11 @@ class MemoryFile final : public File {
   }
 
   const std::string& Name() const override { return name_; }
+
+  DosResult<FileIdentity> Identity() override {
+    if (closed_) return DosResult<FileIdentity>::Fail(dos::kInvalidHandle);
+    return DosResult<FileIdentity>::Of(IdentityOfNode(*node_));
+  }
 
  private:
   static constexpr std::uint64_t kMax = MemoryFileSystem::kMaxFileSize;
@@ -408,6 +416,12 @@ DosError MemoryFileSystem::ChangeDirectory(std::string_view dir) {
   if (d == nullptr || !d->directory) return dos::kPathNotFound;
   cwd_ = path;
   return dos::kOk;
+}
+
+DosResult<FileIdentity> MemoryFileSystem::IdentityOf(std::string_view name) const {
+  const auto n = volume_->Find(Resolve(name));
+  if (n == nullptr || n->directory) return DosResult<FileIdentity>::Fail(dos::kFileNotFound);
+  return DosResult<FileIdentity>::Of(IdentityOfNode(*n));
 }
 
 DosResult<DiskSpace> MemoryFileSystem::FreeSpace() const {

@@ -50,6 +50,7 @@ class MemoryFileSystem final : public FileSystem {
   std::string CurrentDirectory() const override;
   DosError ChangeDirectory(std::string_view dir) override;
   DosResult<DiskSpace> FreeSpace() const override;
+  DosResult<FileIdentity> IdentityOf(std::string_view name) const override;
 
   // Test set-up: the disk is laid out exactly as named. These names are host paths ("/" only,
   // absolute or relative to the current directory) taken as they stand, not resolved, so that a

@@ -198,6 +198,12 @@ class PosixFile final : public File {
 
   const std::string& Name() const override { return name_; }
 
+  DosResult<FileIdentity> Identity() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return DosResult<FileIdentity>::Fail(DosErrorFromErrno(errno));
+    return DosResult<FileIdentity>::Of({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+  }
+
  private:
   int fd_;
   std::string name_;
@@ -264,6 +270,13 @@ DosResult<std::unique_ptr<File>> PosixFileSystem::Create(std::string_view name) 
 bool PosixFileSystem::Exists(std::string_view name) const {
   struct stat st {};
   return ::stat(Resolve(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+DosResult<FileIdentity> PosixFileSystem::IdentityOf(std::string_view name) const {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return DosResult<FileIdentity>::Fail(MissingError(path, errno));
+  return DosResult<FileIdentity>::Of({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
 }
 
 bool PosixFileSystem::DirectoryExists(std::string_view name) const {

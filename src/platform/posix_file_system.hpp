@@ -46,6 +46,7 @@ class PosixFileSystem final : public FileSystem {
   std::string CurrentDirectory() const override;
   DosError ChangeDirectory(std::string_view dir) override;
   DosResult<DiskSpace> FreeSpace() const override;
+  DosResult<FileIdentity> IdentityOf(std::string_view name) const override;
 };
 
 // DOS 36h figures from statvfs values (split out so that the clipping can be tested).

@@ -10,6 +10,7 @@
 #include "records/build_key.hpp"
 #include "records/record_browser_env.hpp"
 #include "records/record_command.hpp"
+#include "records/record_command_hints.hpp"
 #include "records/record_entry_env.hpp"
 #include "toolkit/status.hpp"
 
@@ -136,8 +137,7 @@ void BrowserSession::ReturnToCurrentKey(const RowMark& mark) {
 
 void BrowserSession::AskRebuild() {
   if (!EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26)) return;
-  if (fileblock_.Rebuild() != 0)
-    EnvShowHint(Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !"));
+  if (fileblock_.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
   // The references behind the rows may have changed; rows that cannot be re-read stay as shown.
   (void)browser_.Refresh();
 }

@@ -26,7 +26,6 @@ constexpr auto kFullHint = Cp437(
 constexpr auto kReadFailed = Cp437("Fehler Datensatz konnte nicht gelesen werden.");
 constexpr auto kDeleteQuestion = Cp437("^ Soll dieser Datensatz^^GELÖSCHT werden ?^");
 constexpr auto kRebuildQuestion = Cp437("^ Wiederaufbau durchführen ?");
-constexpr auto kRebuildFailed = Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !");
 constexpr int kDeleteTopic = 28;
 constexpr int kRebuildTopic = 26;
 
@@ -54,7 +53,7 @@ void Delete(isam::Fileblock& fb) {
     // A refused delete has its hint; the rebuild is offered all the same.
     (void)detail::DeleteLoaded(fb, fb.CurrentRecord(), detail::NotDeleted());
   }
-  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) && fb.Rebuild() != 0) EnvShowHint(kRebuildFailed);
+  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) && fb.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
 }
 
 // Commands that act on the record under the cursor.

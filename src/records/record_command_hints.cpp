@@ -15,6 +15,12 @@ constexpr auto kDeletedElsewhere = Cp437("^ Der Datensatz wurde inzwischen^an ei
 constexpr auto kChangedElsewhere = Cp437("^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^");
 constexpr auto kEditedElsewhere = Cp437("^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^");
 constexpr auto kLockedElsewhere = Cp437("^ Die Datenbank ist an einer^anderen Station gesperrt.^");
+constexpr auto kFilesReplaced = Cp437(
+    "^ Die Dateien der Datenbank wurden inzwischen^ersetzt (z. B. durch einen Neuaufbau an^einer anderen Station)."
+    " Bitte noch einmal versuchen.^");
+constexpr auto kRebuildMustWait = Cp437(
+    "^ Die Datenbank ist an einer anderen^Station geöffnet. Der Neuaufbau muss^warten, bis sie dort geschlossen ist !");
+constexpr auto kRebuildFailed = Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !");
 constexpr auto kChangeNotStored = Cp437("Die Änderung wurde NICHT gespeichert.^");
 constexpr auto kNotDeleted = Cp437("Der Datensatz wurde NICHT gelöscht.^");
 constexpr auto kNotStored = Cp437("Der Datensatz wurde NICHT gespeichert.^");
@@ -35,8 +41,18 @@ std::string EngineReason() {
     case isam::err::kWriteLockNotObtained:
     case isam::err::kReadLockNotObtained:
     case isam::err::kImplicitReadLock: return kLockedElsewhere;
+    case isam::oerr::kFilesReplaced: return kFilesReplaced;
+    case isam::err::kRebuildStationsOpen: return std::string(kRebuildMustWait) + "^";
     default: return "^ Fehler " + std::to_string(isam::DisplayedNumber(n)) + " !^";
   }
+}
+
+std::string_view RebuildMustWait() { return kRebuildMustWait; }
+
+std::string RebuildFailedHint() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  if (e != nullptr && e->number == isam::err::kRebuildStationsOpen) return std::string(kRebuildMustWait);
+  return std::string(kRebuildFailed);
 }
 
 std::string_view ChangeNotStored() { return kChangeNotStored; }

@@ -12,6 +12,12 @@ namespace termello::records::detail {
 // record, the database is locked by another station, or the error number as shown elsewhere.
 std::string EngineReason();
 
+// Why a rebuild cannot run now: another station has the database open (also after an opening
+// that needed the rebuild).
+std::string_view RebuildMustWait();
+// The hint after a rebuild that failed: that reason when the engine gave it, else the general one.
+std::string RebuildFailedHint();
+
 // What became of the record, the hint's last lines.
 std::string_view ChangeNotStored();  // a replace that was refused
 std::string_view NotDeleted();       // a delete that was refused

@@ -107,7 +107,7 @@ int ListForScript(isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-bool InfoDatabaseExists(std::string_view dbName) { return !dbName.empty() && platform::Files().Exists(dbName); }
+bool InfoDatabaseExists(std::string_view dbName) { return !dbName.empty() && DatabaseExists(dbName); }
 
 std::string MissingDatabaseMessage(std::string_view dbName) {
   return std::string(platform::Cp437("Datenbank nicht gefunden: ")) + std::string(dbName);

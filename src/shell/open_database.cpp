@@ -9,6 +9,7 @@
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/rebuild_save.hpp"
 #include "isam/retry_rule.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_name.hpp"
@@ -18,6 +19,7 @@
 #include "records/build_key.hpp"
 #include "records/record_browser.hpp"
 #include "records/record_browser_env.hpp"
+#include "records/record_command_hints.hpp"
 #include "records/record_entry_env.hpp"
 #include "shell/analysis_hooks.hpp"
 #include "shell/date_time_line.hpp"
@@ -72,6 +74,10 @@ OpenState& State() {
 void HintOnEngineError() {
   if (isam::ErrorValue() == 0) return;
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  if (e != nullptr && e->number == isam::err::kRebuildStationsOpen) {
+    ShowHint(0, records::detail::RebuildMustWait());
+    return;
+  }
   ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : 0)));
 }
 
@@ -221,6 +227,8 @@ std::string FailedOpeningHint() {
                              "benutzt werden !^^ Bitte die Datei aus einer Sicherung zurückholen."));
   }
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  if (e != nullptr && e->number == isam::err::kRebuildStationsOpen)
+    return std::string(records::detail::RebuildMustWait());
   const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
   return std::string(Cp437("^ Fehler: ")) + std::to_string(n);
 }
@@ -309,6 +317,10 @@ bool EngineCanName(std::string_view databaseFile) {
 void TooLongHint(std::string_view databaseFile) {
   ShowHint(0, std::string(Cp437("^ Der Name der Datenbank ist zu lang:^ ")) + NameInBox(databaseFile) +
                   std::string(Cp437("^^ Bitte einen kürzeren Ordner wählen !")));
+}
+
+bool DatabaseExists(std::string_view dataFile) {
+  return platform::Files().Exists(dataFile) || isam::RebuildCutOff(dataFile);
 }
 
 bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName) {

@@ -64,6 +64,11 @@ void CloseDatabase();
 // spelling. Blanks and long folders are fine; false, after the hint of TooLongHint, only for a
 // name the system cannot take for the database's files.
 bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName);
+
+// A database is there when its data file is, or when a rebuild cut off before it had made the
+// data file anew left it in its save file ("klasse.Dat" -> "klasse.SAV"): opening it takes the
+// rebuild up again with its question, so every way to a database must let it through.
+bool DatabaseExists(std::string_view dataFile);
 // True when every file of the database can be named (checked before a new database's files are
 // made, so that none is made and then refused).
 bool EngineCanName(std::string_view databaseFile);

@@ -17,6 +17,7 @@
 #include "isam/net_record.hpp"
 #include "isam/object_errors.hpp"
 #include "isam/rebuild.hpp"
+#include "isam/rebuild_claim.hpp"
 #include "crash_child.hpp"
 #include "multi_station_fixture.hpp"
 
@@ -233,6 +234,122 @@ TEST_F(MultiStationObjectTest, AReaderInAnotherProcessMakesTheFileblockLockAskQu
   EXPECT_EQ(reader.Wait(), 0);
   EXPECT_EQ(fb_->AddRecord(), 0);
   EXPECT_EQ(fb_->UsedRecs(), 4);
+}
+
+// A rebuild sets the data file aside and makes new files: a station that still had the old ones
+// open would go on writing into the set-aside file and lose every change.
+TEST_F(MultiStationObjectTest, ARebuildWhileAnotherStationAddsIsRefusedAndNothingIsLost) {
+  const std::vector<std::uint8_t> before = Bytes("klasse.DAT");
+  Child holder({"hold", Dir(), "0"});
+  ASSERT_EQ(holder.Line().substr(0, 1), "S");
+  EXPECT_EQ(fb_->Rebuild(), 1);
+  ASSERT_NE(TheErrorList().Highest(), nullptr);
+  EXPECT_EQ(TheErrorList().Highest()->number, err::kRebuildStationsOpen);
+  EXPECT_TRUE(asked_.empty());  // a refusal, not a lock to wait for
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "klasse.SAV"));
+  EXPECT_EQ(Bytes("klasse.DAT"), before);
+
+  // The same while the other station keeps adding and deleting: every change it made stays.
+  Child busy({"stress", Dir(), "1", "1200", "77"});
+  while (std::filesystem::file_size(dir_ / "klasse.DAT") == before.size()) ::usleep(2000);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(fb_->Rebuild(), 1);
+    ::usleep(50000);
+  }
+  ASSERT_EQ(busy.Wait(), 0);
+  ASSERT_EQ(holder.Wait(), 0);
+  std::set<std::int32_t> expected{1, 2, 3};
+  std::ifstream log(dir_ / "log-1");
+  char kind;
+  std::int32_t number;
+  while (log >> kind >> number) {
+    if (kind == 'A') expected.insert(number);
+    else expected.erase(number);
+  }
+  EXPECT_GT(expected.size(), 3u);
+  // Alone now, the rebuild runs, and keeps them all.
+  EXPECT_EQ(fb_->Rebuild(), 0);
+  fb_.reset();
+  ASSERT_EQ(EngineExit(), 0);
+  ASSERT_EQ(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  FileLayerBlock* fb = Open(Net());
+  ASSERT_NE(fb, nullptr);
+  const DatabaseState s = Describe(fb);
+  EXPECT_EQ(s.problem, "");
+  std::set<std::int32_t> present;
+  for (const auto& [slot, r] : s.records) present.insert(GetLe32(r.data() + 4));
+  EXPECT_EQ(present, expected);
+}
+
+// The rebuild question after a damaged index follows the same rule: not asked while another
+// station has the database open, since its Ja could only be refused.
+TEST_F(MultiStationObjectTest, NoRebuildQuestionAtTheOpenWhileAnotherStationHasTheDatabase) {
+  Child holder({"hold", Dir(), "0"});
+  ASSERT_EQ(holder.Line().substr(0, 1), "S");
+  std::filesystem::remove(dir_ / "klasse.IX");
+  EXPECT_EQ(fb_->UsedRecs(), -1);
+  ASSERT_NE(TheErrorList().Highest(), nullptr);
+  EXPECT_EQ(TheErrorList().Highest()->number, err::kRebuildStationsOpen);
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "klasse.SAV"));
+  ASSERT_EQ(holder.Wait(), 0);
+  (void)fb_->SetRetryQuestion([this](std::string_view, std::uint8_t type) {
+    asked_.push_back(type);
+    return true;
+  }, 32);
+  EXPECT_EQ(fb_->UsedRecs(), 3);
+  EXPECT_EQ(asked_, std::vector<std::uint8_t>{question::kIndexDefective});
+}
+
+// While a rebuild has the database, a station that opens it waits for the open mutex as for any
+// other opening station, and then gives up: it never opens the half-made files.
+TEST_F(MultiStationObjectTest, AStationCannotOpenWhileARebuildHasTheDatabase) {
+  platform::SetClock(nullptr);  // the other station waits in real time
+  RebuildClaim claim;
+  ASSERT_EQ(claim.Take(kDb), 0);
+  Child late({"hold", Dir(), "0"});
+  EXPECT_EQ(late.Line(), "E10355");
+  EXPECT_EQ(late.Wait(), 0);
+  claim.Release();
+  Child after({"hold", Dir(), "0"});
+  EXPECT_EQ(after.Line().substr(0, 1), "S");
+}
+
+// Files replaced under an open station (copied back by a user, or a rebuild done while the
+// station had closed its files): its next change is refused with kFilesReplaced instead of going
+// into a file nobody opens any more, and the change after that goes into the files now there.
+TEST_F(MultiStationObjectTest, AStationWhoseFilesWereReplacedNeverWritesIntoTheOldOnes) {
+  ASSERT_EQ(fb_->UsedRecs(), 3);
+  for (const char* f : {"klasse.DAT", "klasse.IX", "klasse.DIA"}) {
+    std::filesystem::rename(dir_ / f, dir_ / (std::string(f) + ".alt"));
+    std::filesystem::copy_file(dir_ / (std::string(f) + ".alt"), dir_ / f);
+  }
+  const std::vector<std::uint8_t> old = Bytes("klasse.DAT.alt");
+  ASSERT_EQ(fb_->ClearRecord(), 0);
+  FillRecord(fb_->Record(), "X", "Y", "KL");
+  PutLe32(fb_->Record() + 4, 4);
+  EXPECT_EQ(fb_->AddRecord(), 1);
+  ASSERT_NE(TheErrorList().Highest(), nullptr);
+  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFilesReplaced);
+  EXPECT_FALSE(fb_->FilesOpen());
+  EXPECT_EQ(Bytes("klasse.DAT.alt"), old);
+  // An explicit lock finds it out the same way.
+  EXPECT_EQ(fb_->LockFileBlock(), 0);
+  EXPECT_EQ(fb_->UnlockFileBlock(), 0);
+  EXPECT_EQ(fb_->AddRecord(), 0);
+  EXPECT_EQ(fb_->UsedRecs(), 4);
+  EXPECT_EQ(Bytes("klasse.DAT.alt"), old);
+  Child other({"hold", Dir(), "0"});  // a station opening now sees the record
+  ASSERT_EQ(other.Line().substr(0, 1), "S");
+  ASSERT_EQ(other.Wait(), 0);
+  fb_.reset();
+  ASSERT_EQ(EngineExit(), 0);
+  ASSERT_EQ(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  FileLayerBlock* fb = Open(Net());
+  ASSERT_NE(fb, nullptr);
+  const DatabaseState s = Describe(fb);
+  EXPECT_EQ(s.problem, "");
+  EXPECT_EQ(s.records.size(), 4u);
 }
 
 struct CrashMode {

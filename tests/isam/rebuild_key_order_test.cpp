@@ -1,8 +1,8 @@
 // The rebuild's index phase sorts each key's entries and adds them in key order. Whatever the
 // order, the outcome must be the one of adding them record by record: the same entries in every
 // key, the same records rejected for a duplicate of a unique key (the first record of a text
-// stays), the same message file, the same data file, the same progress calls and the same error
-// when the phase stops. Each case rebuilds the same database twice, once sorting (in memory or
+// stays; a record whose text is too long for its key), the same message file, the same data
+// file, the same progress calls and the same error when the phase stops. Each case rebuilds the same database twice, once sorting (in memory or
 // through the spill file) and once without memory to sort in, which adds record by record.
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST_F(RebuildKeyOrderTest, SortedKeysGiveTheOutcomeOfTheRecordOrder) {
        [](int key, std::span<const std::uint8_t> r) {
          return key == 2 && GetLe32(r.data() + 4) == 150 ? std::string(16, 'x') : CollidingKey(key, r);
        },
-       err::kKeyTooLong},
+       0},
       {"the progress callback stops", 300, 0, 256 * 1024, CollidingKey, err::kRebuildStopped, 2, 120},
   };
   for (const Case& c : cases) {

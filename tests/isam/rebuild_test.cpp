@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "isam/btree.hpp"
@@ -97,6 +98,43 @@ TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
   EXPECT_EQ(CloseFileBlock(fb), 0);
 }
 
+// The planner's date key ends in the record number written in four places: a number of 10000 or
+// more (a damaged record) gives a text one character too long for the key. Such a record used to
+// stop every rebuild with 10125, and every opening then offered the rebuild again.
+TEST_F(RebuildTest, ARecordNumberedBeyondItsKeyGoesToTheMessageFileAndTheRebuildFinishes) {
+  MakeDatabase({"A", "B", "C"}, {});
+  std::uint8_t number[4];
+  PutLe32(number, 10125);
+  Poke("R.DAT", 2 * kRecLen + 4, number);
+  const std::vector<std::uint8_t> data = Bytes("R.DAT");
+  auto build = [](int key, std::span<const std::uint8_t> r) {
+    if (key != 2) return PlannerKey(key, r);
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d", static_cast<int>(GetLe32(r.data() + 4)));
+    return "2027.03.01/" + std::string(number);
+  };
+  ASSERT_EQ(RebuildFileBlock(Request(build)), 0);
+  EXPECT_FALSE(platform::Files().Exists("R.SAV"));
+  const auto msg = Bytes("R.MSG");
+  const std::string head = "Key 2027.03.01/10125\r\nwith Number 2 too long!\r\nDump follows\r\n";
+  const std::string expected =
+      head + std::string(reinterpret_cast<const char*>(data.data()) + 2 * kRecLen, kRecLen) + "\r\n";
+  EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
+  FileLayerBlock* fb = OpenFileBlock("R", {});
+  ASSERT_NE(fb, nullptr);
+  std::int32_t used = 0;
+  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(used, 2);
+  for (int k = 1; k <= 4; ++k) {
+    const IndexCheckResult c = CheckIndex(*fb, k);
+    EXPECT_TRUE(c.ok) << "key " << k << ": " << c.problem;
+    EXPECT_EQ(c.entries, 2) << "key " << k;  // key 1 of the rejected record is gone too
+  }
+  EXPECT_EQ(CloseFileBlock(fb), 0);
+  // Nothing is left that would stop the next rebuild.
+  EXPECT_EQ(RebuildFileBlock(Request(build)), 0);
+}
+
 TEST_F(RebuildTest, OldMessageFileStaysWithoutRejections) {
   MakeDatabase({"A"}, {});
   { auto f = platform::Files().Create("R.MSG"); ASSERT_TRUE(f.ok()); ASSERT_TRUE(f.value->WriteAt(0, "old", 3).ok()); }
@@ -155,18 +193,32 @@ TEST_F(RebuildTest, RequestErrors) {
 }
 
 TEST_F(RebuildTest, StopByTheProgressCallbackKeepsTheSaveFileAndDropsTheIndex) {
-  MakeDatabase({"A", "B", "C"}, {});
-  RebuildRequest r = Request();
-  int calls = 0;
-  r.progress = [&](std::uint16_t, std::int32_t, std::int32_t, std::span<const std::uint8_t>) {
-    return ++calls < 2;
-  };
-  EXPECT_EQ(RebuildFileBlock(r), err::kRebuildStopped);
-  EXPECT_TRUE(platform::Files().Exists("R.SAV"));
-  EXPECT_FALSE(platform::Files().Exists("R.IX"));
-  EXPECT_EQ(OpenFileBlock("R", {}), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
-  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildSaveAndDataExist);
+  // Stopped while copying (the 2nd call) and while building key 1 (the 5th: 3 slots copied).
+  for (const int stopAt : {2, 5}) {
+    SCOPED_TRACE(stopAt);
+    for (const char* f : {"R.DAT", "R.IX", "R.SAV"}) (void)platform::Files().Remove(f);
+    MakeDatabase({"A", "B", "C"}, {});
+    RebuildRequest r = Request();
+    int calls = 0;
+    r.progress = [&](std::uint16_t, std::int32_t, std::int32_t, std::span<const std::uint8_t>) {
+      return ++calls < stopAt;
+    };
+    EXPECT_EQ(RebuildFileBlock(r), err::kRebuildStopped);
+    EXPECT_TRUE(platform::Files().Exists("R.SAV"));
+    EXPECT_FALSE(platform::Files().Exists("R.IX"));
+    EXPECT_EQ(OpenFileBlock("R", {}), nullptr);
+    EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+    // The records copied so far are no reason to refuse: the next rebuild starts again from
+    // the save file and brings back every record.
+    EXPECT_EQ(RebuildFileBlock(Request()), 0);
+    EXPECT_FALSE(platform::Files().Exists("R.SAV"));
+    FileLayerBlock* fb = OpenFileBlock("R", {});
+    ASSERT_NE(fb, nullptr);
+    std::int32_t used = 0;
+    EXPECT_EQ(UsedRecs(fb, used), 0);
+    EXPECT_EQ(used, 3);
+    EXPECT_EQ(CloseFileBlock(fb), 0);
+  }
 }
 
 TEST_F(RebuildTest, ObjectRebuildCallsProgressInEveryPhase) {

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "isam/fileblock_ops.hpp"
 #include "isam/retry_rule.hpp"
@@ -21,6 +24,11 @@ namespace {
 
 using testing::PlannerDbTest;
 namespace cmd = browser_cmd;
+
+std::string FileBytes(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // The data of a record without its number: what must survive a failed replace.
 std::array<std::uint8_t, kWorkingLength> DataOf(TerminSatz t) {
@@ -217,6 +225,32 @@ TEST_F(OtherStationTest, TheRecordLockOfAStoreIsReleasedAgain) {
   EXPECT_FALSE(fb_->AnyRecordLocked());
   EXPECT_EQ(other_->LockRec(2), 0);
   EXPECT_TRUE(asked.empty());
+}
+
+// The files replaced while the user edits (copied back from elsewhere, or a rebuild after this
+// station had closed its files): the station finds out at its next lock, opens the files now
+// there, and the edit goes into them; the files set aside keep what they had.
+TEST_F(OtherStationTest, AnEditWhileTheFilesAreReplacedGoesIntoTheFilesNowThere) {
+  other_.reset();
+  std::string setAside;
+  onQuestion = [&] {
+    if (!setAside.empty()) return;
+    for (const char* f : {"klasse.DAT", "klasse.IX", "klasse.DIA"}) {
+      std::filesystem::rename(f, std::string(f) + ".alt");
+      std::filesystem::copy_file(std::string(f) + ".alt", f);
+    }
+    setAside = FileBytes("klasse.DAT.alt");
+  };
+  CursorOn("15.03.2026");
+  entries.push_back(SetThemen("Genetik"));
+  RecordCommand(Session(), cmd::kEdit);
+  ASSERT_FALSE(setAside.empty());
+  EXPECT_TRUE(hints.empty());
+  EXPECT_EQ(stops_, 0);
+  EXPECT_EQ(FileBytes("klasse.DAT.alt"), setAside);
+  session_.reset();
+  other_ = Station();  // a station that opens now
+  EXPECT_EQ(Themen(*other_), (std::map<std::int32_t, std::string>{{1, "Algebra"}, {3, "Goethe"}, {4, "Genetik"}}));
 }
 
 // ---- a drive that fails the add -------------------------------------------------------------

@@ -1,0 +1,24 @@
+// The identity of a fileblock's open files against their names (see file_identity.hpp).
+#include "isam/file_identity.hpp"
+
+#include "platform/file_system.hpp"
+
+namespace termello::isam {
+
+namespace {
+
+bool Replaced(const DosFile& f) {
+  if (!f.IsOpen()) return false;
+  const auto open = f.file->Identity();
+  if (!open.ok()) return false;  // nothing to compare with
+  const auto onDisk = platform::Files().IdentityOf(f.name);
+  return !onDisk.ok() || !(onDisk.value == open.value);
+}
+
+}  // namespace
+
+bool FilesReplaced(const FileLayerBlock& fb) {
+  return Replaced(fb.data) || Replaced(fb.index) || Replaced(fb.dialog);
+}
+
+}  // namespace termello::isam
