@@ -18,10 +18,8 @@ constexpr auto kLockedElsewhere = Cp437("^ Die Datenbank ist an einer^anderen St
 constexpr auto kChangeNotStored = Cp437("Die Änderung wurde NICHT gespeichert.^");
 constexpr auto kNotDeleted = Cp437("Der Datensatz wurde NICHT gelöscht.^");
 constexpr auto kNotStored = Cp437("Der Datensatz wurde NICHT gespeichert.^");
-constexpr auto kOldRestored =
-    Cp437("Die Änderung wurde NICHT gespeichert,^der alte Datensatz ist wiederhergestellt.^");
-constexpr auto kOldLost = Cp437(
-    "Der alte Datensatz konnte NICHT^wiederhergestellt werden !^Bitte die Eingabe noch einmal speichern.^");
+constexpr auto kBothKept = Cp437(
+    "Der alte Datensatz konnte NICHT^gelöscht werden: beide sind gespeichert.^Bitte einen von ihnen löschen.^");
 
 }  // namespace
 
@@ -42,7 +40,7 @@ std::string EngineReason() {
 std::string_view ChangeNotStored() { return kChangeNotStored; }
 std::string_view NotDeleted() { return kNotDeleted; }
 std::string_view NotStored() { return kNotStored; }
-std::string_view OldRestored() { return kOldRestored; }
-std::string_view OldLost() { return kOldLost; }
+std::string_view BothKept() { return kBothKept; }
+std::string_view ChangedElsewhere() { return kChangedElsewhere; }
 
 }  // namespace termello::records::detail

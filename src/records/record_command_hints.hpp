@@ -16,7 +16,8 @@ std::string EngineReason();
 std::string_view ChangeNotStored();  // a replace that was refused
 std::string_view NotDeleted();       // a delete that was refused
 std::string_view NotStored();        // an add of a new record or a copy that failed
-std::string_view OldRestored();      // a replace whose add failed: the loaded record is back
-std::string_view OldLost();          // ... and could not be put back either
+std::string_view BothKept();         // a replace whose old record could not be deleted after the add
+// The reason when the record was changed at another station since it was loaded.
+std::string_view ChangedElsewhere();
 
 }  // namespace termello::records::detail
