@@ -53,6 +53,9 @@
 //   D9. The replay restores every page and slot from its first image in the journal. A group
 //       may journal a page again after it changed (a page freed, then taken again by another
 //       change of the group); only the first image shows it as it was before the group.
+//   DS1. (store) A change group that an error of a class above 2 cuts short is undone from its
+//       journal before the program stops (object_errors.cpp): the program's end closes the
+//       files, and a close commits what an open group holds, an edit's delete without its add.
 // In shared operation the stations rely on the server keeping what was written (no commits);
 // the region locks keep every other station out while a journal exists.
 #pragma once
