@@ -9,6 +9,7 @@
 #include "platform/cp437.hpp"
 #include "records/build_key.hpp"
 #include "records/record_browser_env.hpp"
+#include "records/record_entry_session.hpp"
 #include "records/record_command.hpp"
 #include "records/record_entry_env.hpp"
 #include "toolkit/status.hpp"
@@ -135,6 +136,11 @@ void BrowserSession::ReturnToCurrentKey(const RowMark& mark) {
 }
 
 void BrowserSession::AskRebuild() {
+  // Files that may only be read cannot be made anew: the engine would stop the program.
+  if (fileblock_.ReadOnly()) {
+    EnvShowHint(ReadOnlyMessage());
+    return;
+  }
   if (!EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26)) return;
   if (fileblock_.Rebuild() != 0)
     EnvShowHint(Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !"));

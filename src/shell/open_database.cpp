@@ -56,6 +56,7 @@ struct OpenState {
   bool rebuildDeclined = false;  // ... and the user answered Nein to the rebuild (this opening)
   std::uint8_t declinedKind = 0;  // the question so answered
   std::string emptyDataFile;     // the data file without a slot that ended this opening
+  bool readOnlyFiles = false;    // the user may not write the database's files (this opening)
 };
 
 OpenState& State() {
@@ -76,6 +77,24 @@ void HintOnEngineError() {
 [[noreturn]] void OutOfMemory() {
   ShowHint(0, Cp437("Speicherplatz reicht nicht aus, Abbruch"));
   EndProgram(1);
+}
+
+// True when a file of the database exists that the system will not let this user write (a
+// read-only share or medium, file permissions): the engine must open it for reading only. Asked
+// by opening the file for writing, which is what the engine would do, and changes nothing.
+bool FilesReadOnly(std::string_view engineName) {
+  platform::FileSystem& fs = platform::Files();
+  const isam::FileNames names = isam::NamesOf(engineName);
+  for (const std::string* name : {&names.data, &names.index, &names.dialog}) {
+    if (!fs.Exists(*name)) continue;
+    auto opened = fs.Open(*name, platform::OpenMode::kReadWrite);
+    if (opened.ok()) {
+      (void)opened.value->Close();  // nothing was written through it
+      continue;
+    }
+    if (opened.error == platform::dos::kAccessDenied || opened.error == platform::dos::kWriteProtect) return true;
+  }
+  return false;
 }
 
 // The engine's progress calls shown in the rebuild window.
@@ -136,7 +155,7 @@ void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
   d.endProgram = [](int code) { EndProgram(code); };
   records::EntryEnv().kind = Options().Kind();
   records::BrowserEnvironment& b = records::BrowserEnv();
-  b.readOnly = Globals().ReadOnlyMode;
+  b.readOnly = Globals().ReadOnlyMode || State().readOnlyFiles;
   b.artText = std::string(Options().ArtText.view());
   b.hooks.retryQuestion = RetryQuestion;
   b.hooks.rebuildProgress = ProgressToWindow;
@@ -199,6 +218,11 @@ DatabaseSelection& Selection() {
 }
 
 bool SaveModus() { return State().saveModus; }
+bool ReadOnlyFiles() { return State().readOnlyFiles; }
+
+std::string ReadOnlyFilesHint() {
+  return std::string(Cp437("^ Die Datenbank kann nur gelesen werden !^^ Sie wird im Nur-Lese-Modus geöffnet."));
+}
 isam::Fileblock* Database() { return State().fileblock.get(); }
 std::array<std::uint8_t, records::kStoredLength>& RecordBuffer() { return State().buffer; }
 
@@ -222,13 +246,19 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   if (platform::Heap().LargestFree() < kBeforeFileblock) OutOfMemory();
 
   s.saveModus = false;
-  if (!g.ReadOnlyMode && !g.InfoMode)
+  s.readOnlyFiles = FilesReadOnly(name);
+  if (s.readOnlyFiles && !g.ReadOnlyMode && !g.InfoMode) ShowHint(0, ReadOnlyFilesHint());
+  if (!g.ReadOnlyMode && !g.InfoMode && !s.readOnlyFiles)
     s.saveModus = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
 
   s.buffer.fill(0);
   isam::FileblockSetup setup =
       records::TerminFileSetup(std::string(displayName.empty() ? name : displayName), std::string(name));
   setup.saveModus = s.saveModus;
+  setup.readOnly = s.readOnlyFiles;
+  // Without its dialog file a database that cannot be written has no station that could change
+  // it (the file would be there): it is read without taking part in the locking.
+  setup.noLockRead = s.readOnlyFiles && !platform::Files().Exists(isam::NamesOf(name).dialog);
   setup.net = true;  // network locking whenever a network is active
   setup.varRec = false;
   setup.recordBuffer = s.buffer.data();

@@ -46,6 +46,13 @@ DatabaseSelection& Selection();
 
 // The engine's save mode of the current opening.
 bool SaveModus();
+// The current opening's files may only be read (a read-only share or medium, permissions the
+// user lacks): the engine opens them read-only, without the SaveModus question, and the record
+// operations refuse changes as in read-only mode. Outside ReadOnly and Info mode the opening
+// first says so with ReadOnlyFilesHint: "^ Die Datenbank kann nur gelesen werden !^^ Sie wird
+// im Nur-Lese-Modus geöffnet."
+bool ReadOnlyFiles();
+std::string ReadOnlyFilesHint();
 // The open database's fileblock and its record buffer (the stored form); null / unused while no
 // database is open.
 isam::Fileblock* Database();

@@ -497,3 +497,28 @@ TEST_F(EditOrderTest, ADeleteThatFailsAfterTheAddTakesTheNewVersionOutOrKeepsBot
 
 }  // namespace
 }  // namespace termello::records
+
+namespace termello::records {
+namespace {
+
+// Files that may only be read give a fileblock opened read-only: F9 cannot rebuild it, and the
+// engine would stop the program over the attempt.
+TEST_F(RecordStoreTest, TheRebuildOfFilesThatCanOnlyBeReadIsRefusedWithTheReadOnlyHint) {
+  AddThree();
+  fb_.reset();
+  isam::FileblockSetup s = TerminFileSetup("klasse", "klasse");
+  s.readOnly = true;
+  s.noLockRead = true;  // as the planner opens such files without a dialog file
+  s.net = true;
+  fb_ = std::make_unique<isam::Fileblock>(s);
+  ASSERT_EQ(DefineTerminKeys(*fb_), 0);
+  BrowserEnv().readOnly = true;
+  ASSERT_EQ(Session().Dispatch(cmd::kReindex), cmd::kReindex);
+  EXPECT_EQ(hints, std::vector<std::string>{"Nur Lese-Modus,^^ KEINE Änderungen möglich !"});
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(stops_, 0);
+  EXPECT_EQ(Themen().size(), 3u);
+}
+
+}  // namespace
+}  // namespace termello::records

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 
 #include <string>
 
 #include "isam/fileblock.hpp"
 #include "open_database_fixture.hpp"
 #include "platform/heap_budget.hpp"
+#include "shell/info_mode.hpp"
 #include "shell/new_database.hpp"
 #include "shell/open_database.hpp"
 
@@ -90,6 +92,52 @@ TEST_F(OpenDatabaseTest, TheFirstUseAsksToRebuildTheMissingIndex) {
   WorkWithDatabase("klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(stops_, 0);
+}
+
+// Files the user may not write (a read-only share, a CD, permissions): the system refuses to
+// open them for writing, which the memory double reports as the real one does, with "access
+// denied". The engine must open them for reading, never stop the program over them.
+TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadOpenReadOnlyInEveryMode) {
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");  // the first use makes the index
+  ASSERT_TRUE(Has("klasse.IX"));
+  for (const char* f : {"klasse.Dat", "klasse.IX", "klasse.DIA"}) {
+    ASSERT_TRUE(Has(f)) << f;
+    ASSERT_EQ(files_.SetAttributes(f, platform::attr::kReadOnly), 0) << f;
+  }
+  const std::string data = File("klasse.Dat"), index = File("klasse.IX"), dialog = File("klasse.DIA");
+  struct Case {
+    const char* name;
+    bool readOnlyMode;
+    bool hint;  // the opening says that the database can only be read
+  } cases[] = {{"/O", false, true}, {"/O ReadOnly", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Globals().ReadOnlyMode = c.readOnlyMode;
+    Term().snapshots.clear();
+    if (c.hint) Term().Key(key::kEsc);
+    bool readOnly = false;
+    FilesOpening opened = FilesOpening::kFailed;
+    SetDatabaseScreen([&](isam::Fileblock& fb, std::string_view) {
+      opened = OpenDatabaseFiles(fb);
+      readOnly = fb.ReadOnly() && ReadOnlyFiles();
+      EXPECT_GE(fb.UsedRecs(), 0);
+    });
+    WorkWithDatabase("klasse", "klasse");
+    EXPECT_EQ(opened, FilesOpening::kOpen);
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(Showed("Die Datenbank kann nur gelesen werden !"), c.hint);
+    EXPECT_FALSE(Showed("SaveModus"));
+    EXPECT_TRUE(Term().ScriptDone());
+    EXPECT_EQ(stops_, 0);
+  }
+  Globals().ReadOnlyMode = false;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunInfoModeForScript("klasse.Dat", out, err), 0) << err.str();
+  EXPECT_EQ(stops_, 0);
+  EXPECT_EQ(File("klasse.Dat"), data);
+  EXPECT_EQ(File("klasse.IX"), index);
+  EXPECT_EQ(File("klasse.DIA"), dialog);
 }
 
 TEST_F(DatabaseFixture, AMissingDataFileIsCreatedOnJaAndReportedOnNein) {
