@@ -15,6 +15,7 @@ constexpr auto kDeletedElsewhere = Cp437("^ Der Datensatz wurde inzwischen^an ei
 constexpr auto kChangedElsewhere = Cp437("^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^");
 constexpr auto kEditedElsewhere = Cp437("^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^");
 constexpr auto kLockedElsewhere = Cp437("^ Die Datenbank ist an einer^anderen Station gesperrt.^");
+constexpr auto kDiskFull = Cp437("^ Speicherplatz reicht nicht aus !^");
 constexpr auto kChangeNotStored = Cp437("Die Änderung wurde NICHT gespeichert.^");
 constexpr auto kNotDeleted = Cp437("Der Datensatz wurde NICHT gelöscht.^");
 constexpr auto kNotStored = Cp437("Der Datensatz wurde NICHT gespeichert.^");
@@ -33,6 +34,7 @@ std::string EngineReason() {
     case isam::err::kWriteLockNotObtained:
     case isam::err::kReadLockNotObtained:
     case isam::err::kImplicitReadLock: return kLockedElsewhere;
+    case isam::oerr::kDiskFullUndone: return kDiskFull;
     default: return "^ Fehler " + std::to_string(isam::DisplayedNumber(n)) + " !^";
   }
 }

@@ -9,7 +9,8 @@
 namespace termello::records::detail {
 
 // Why the last engine operation failed: another station deleted, changed or is editing the
-// record, the database is locked by another station, or the error number as shown elsewhere.
+// record, the database is locked by another station, the disk is full ("Speicherplatz reicht
+// nicht aus !"), or the error number as shown elsewhere.
 std::string EngineReason();
 
 // What became of the record, the hint's last lines.

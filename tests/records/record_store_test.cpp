@@ -221,15 +221,18 @@ TEST_F(OtherStationTest, TheRecordLockOfAStoreIsReleasedAgain) {
 
 // ---- a drive that fails the add -------------------------------------------------------------
 
-// The planner's fileblock whose next adds meet a drive that is not ready at their first write.
+// The planner's fileblock whose next adds meet a drive that is not ready (or a full disk) at
+// their first write.
 class FailingAdds final : public isam::Fileblock {
  public:
   FailingAdds(isam::FileblockSetup s, platform::FaultyFileSystem& fs) : Fileblock(std::move(s)), fs_(fs) {}
   int failing = 0;
+  platform::DosError error = platform::dos::kDriveNotReady;
+  std::uint32_t times = 1;  // writes that fail, from the first one of the add
   int AddRecord() override {
     if (failing > 0) {
       --failing;
-      fs_.FailWrite(1, platform::dos::kDriveNotReady);
+      fs_.FailWrite(1, error, times);
     }
     const int v = Fileblock::AddRecord();
     fs_.Disarm();
@@ -348,6 +351,56 @@ TEST_F(FailedAddTest, AFailedAddLosesNothingAndShowsTheTypedRecordAgain) {
       ASSERT_NE(same, before.end());
       EXPECT_EQ(DataOf(t), DataOf(same->second)) << n;
     }
+    EXPECT_EQ(stops_, 0);
+    ExpectConsistent();
+  }
+}
+
+// A full disk is no reason to end the program: the engine undid the add, the hint says why, and
+// the entry screen shows what was typed, to be stored once there is room.
+TEST_F(FailedAddTest, AFullDiskIsAHintAndTheTypedRecordIsShownAgain) {
+  constexpr const char* kChange = "^ Speicherplatz reicht nicht aus !^Die Änderung wurde NICHT gespeichert.^";
+  constexpr const char* kRecord = "^ Speicherplatz reicht nicht aus !^Der Datensatz wurde NICHT gespeichert.^";
+  struct Case {
+    const char* name;
+    Operation op;
+    bool copy;
+    const char* hint;
+  } cases[] = {
+      {"new record", Operation::kNew, false, kRecord},
+      {"edit", Operation::kEdit, false, kChange},
+      {"copy", Operation::kEdit, true, kRecord},
+      {"calendar edit", Operation::kEditForDate, false, kChange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    AddThree();
+    const auto before = Themen();
+    hints.clear();
+    calls.clear();
+    asked.clear();
+    entries.push_back(SetThemen("Neu"));
+    answers = {c.copy};
+    Session();
+    adds_->failing = 1;
+    adds_->error = platform::dos::kDiskFull;
+    adds_->times = 1000;
+    switch (c.op) {
+      case Operation::kEdit:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kEdit);
+        break;
+      case Operation::kNew: RecordCommand(Session(), cmd::kNeu); break;
+      case Operation::kEditForDate: EXPECT_EQ(EditForDate("15.03.2026"), 0); break;
+      case Operation::kDelete: break;
+    }
+    EXPECT_EQ(Themen(), before);
+    EXPECT_EQ(hints, std::vector<std::string>{c.hint});
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[1].loadFromCaller);
+    EXPECT_EQ(calls[1].record.Themen(), "Neu");
     EXPECT_EQ(stops_, 0);
     ExpectConsistent();
   }
