@@ -122,6 +122,15 @@ bool EndedByEmptyDataFile() {
   return e != nullptr && e->number == isam::err::kShortRead && e->operation == kFileLenOp;
 }
 
+// The opening of files that can only be read stops because their dialog file needs a station
+// that may write (a journal to undo, a layout to make): nothing is broken, the database just
+// cannot be used so.
+bool EndedByReadOnlyDialog() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  return State().readOnlyFiles && e != nullptr &&
+         (e->number == isam::err::kDialogOnReadOnly || e->number == isam::err::kReplayOnReadOnly);
+}
+
 // The data file of `fb` as the disk spells it.
 std::string DataFileShown(const isam::Fileblock& fb) {
   const std::string data = isam::NamesOf(fb.DataName()).data;
@@ -191,7 +200,7 @@ FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
 
 bool StopExcusedWhileOpening() {
   const OpenState& s = State();
-  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile());
+  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile() || EndedByReadOnlyDialog());
 }
 
 std::string FailedOpeningHint() {
@@ -202,8 +211,14 @@ std::string FailedOpeningHint() {
                              "benutzt werden !^^ Bitte die Datei aus einer Sicherung zurückholen."));
   }
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-  const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
-  return std::string(Cp437("^ Fehler: ")) + std::to_string(n);
+  const isam::ErrorNumber number = e != nullptr ? e->number : 0;
+  if (s.readOnlyFiles && number == isam::oerr::kIndexDefectiveReadOnly)
+    return std::string(Cp437("^ Der Index ist defekt, und die Datenbank^ kann nur gelesen werden: er kann^ NICHT neu "
+                             "aufgebaut werden !"));
+  if (EndedByReadOnlyDialog())
+    return std::string(Cp437("^ Die Datenbank kann nur gelesen werden,^ ihre Dialog-Datei muß aber erst an einer^ "
+                             "Station mit Schreibrecht geöffnet werden !"));
+  return std::string(Cp437("^ Fehler: ")) + std::to_string(isam::DisplayedNumber(number));
 }
 
 std::string UnusableWithoutRebuildHint() {
@@ -256,9 +271,10 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
       records::TerminFileSetup(std::string(displayName.empty() ? name : displayName), std::string(name));
   setup.saveModus = s.saveModus;
   setup.readOnly = s.readOnlyFiles;
-  // Without its dialog file a database that cannot be written has no station that could change
-  // it (the file would be there): it is read without taking part in the locking.
-  setup.noLockRead = s.readOnlyFiles && !platform::Files().Exists(isam::NamesOf(name).dialog);
+  // Files that cannot be written are read without taking part in the locking when there is
+  // nothing to lock against: on a single station, or without the dialog file (no station that
+  // could change them would be without it). On a network the dialog file is used as it is.
+  setup.noLockRead = s.readOnlyFiles && (g.NetMode == NoNet || !platform::Files().Exists(isam::NamesOf(name).dialog));
   setup.net = true;  // network locking whenever a network is active
   setup.varRec = false;
   setup.recordBuffer = s.buffer.data();

@@ -86,14 +86,17 @@ void WorkWithDatabase(std::string_view engineName, std::string_view displayName)
 enum class FilesOpening { kOpen, kRebuildDeclined, kFailed };
 FilesOpening OpenDatabaseFiles(isam::Fileblock& fileblock);
 // Inside OpenDatabaseFiles the user has just declined the rebuild (or the reset of the dialog
-// file), or the data file turned out to hold no slot: the engine's stop that follows is the end
-// of the opening, not of the program.
+// file), the data file turned out to hold no slot, or files that can only be read have a dialog
+// file that needs a station that may write: the engine's stop that follows is the end of the
+// opening, not of the program.
 bool StopExcusedWhileOpening();
 // "^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"; after a declined reset
 // of the dialog file "^ Ohne Zurücksetzen der Dialogdatei kann die^Datenbank NICHT benutzt
 // werden !".
 std::string UnusableWithoutRebuildHint();
 // "^ Fehler: " + the displayed number of the engine's last error, for files that did not open;
+// for files that can only be read, what keeps them from being read (a defective index, a dialog
+// file that needs a station that may write);
 // for a data file without a slot "^ Die Daten-Datei^ <name>^ ist leer oder kürzer als ein
 // Datensatz:^ die Datenbank kann NICHT benutzt werden !^^ Bitte die Datei aus einer Sicherung
 // zurückholen."
