@@ -64,7 +64,12 @@ Replaced ReplaceInGroup(isam::Fileblock& fb, const TerminSatz& t, const Loaded& 
   std::optional<std::string> refused;
   if (fb.ReadRecord(old.slot) != 0) refused = EngineReason();
   else refused = DeleteLocked(fb, old.slot);
-  if (!refused) return Replaced::kYes;
+  if (!refused) {
+    // The buffer holds the stored record again, as after any add (the calendar colours its day).
+    // Reading it can fail only as reading anything can; the next read tells.
+    (void)fb.ReadRecord(added);
+    return Replaced::kYes;
+  }
   reason = *refused;
   const bool takenBack = fb.ReadRecord(added) == 0 && fb.DeleteRecord(0) == 0;
   return takenBack ? Replaced::kNotStored : Replaced::kBoth;
