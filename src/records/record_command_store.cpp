@@ -1,5 +1,6 @@
 // How the record operations store what the entry screen accepted: an add, a copy, or a replace
-// (the new version added, then the old one deleted) that never loses a record (see record_command_store.hpp).
+// (the new version added, then the old one deleted) that never loses a record (see
+// record_command_store.hpp).
 #include "records/record_command_store.hpp"
 
 #include <algorithm>

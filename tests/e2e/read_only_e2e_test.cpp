@@ -98,9 +98,9 @@ TEST_F(ReadOnlyE2eTest, ReadOnlyModeShowsItAndInfoModeListsIt) {
     EndFromMenu(s);
   }
   std::string out;
-  const int status = RunCommand("cd " + ShellQuote(dir_.path()) + " && " + *runner_ + " " +
-                                    ShellQuote(BinaryDir() + "/src/shell/TERMELLO") + " /O Info:klasse.Dat </dev/null 2>&1",
-                                &out);
+  const std::string planner = ShellQuote(BinaryDir() + "/src/shell/TERMELLO");
+  const int status = RunCommand(
+      "cd " + ShellQuote(dir_.path()) + " && " + *runner_ + " " + planner + " /O Info:klasse.Dat </dev/null 2>&1", &out);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("Fehler"), std::string::npos) << out;
   ExpectUntouched();
