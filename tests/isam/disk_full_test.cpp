@@ -151,6 +151,15 @@ TEST_P(DiskFullTest, AChangeThatFindsTheDiskFullIsUndoneAndMadeOnceThereIsRoom) 
       (void)EngineExit();
       memory_.SetCapacity(std::nullopt);
       EXPECT_TRUE(Records() == before);
+      // Nothing of the undone change comes back in a rebuild, which reads the data file to its
+      // end.
+      ASSERT_EQ(StartEngine(M()), 0);
+      {
+        auto fb = OpenDatabase(M(), kName, [](std::string_view, std::uint8_t) { return false; });
+        EXPECT_EQ(fb->Rebuild(), 0);
+      }
+      (void)EngineExit();
+      EXPECT_TRUE(Records() == before);
     }
     if (v == 0) break;
   }
