@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("fill n=%d cpu_ms=%.1f used=%d full=%d\n", n, CpuMs() - a, fb.UsedRecs(),
-                rec::AddWouldOverflow(fb, 0) ? 1 : 0);
+                rec::AddWouldOverflow(fb) ? 1 : 0);
 
     rec::BrowserEnv().artText = "Klausuren/Termine";
     // The search form's stand-in: the criteria of the next search.

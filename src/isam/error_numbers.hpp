@@ -114,6 +114,9 @@ inline constexpr ErrorNumber kCreateDeclined = 0x3028;
 inline constexpr ErrorNumber kFilesReplaced = 0x3031;
 inline constexpr ErrorNumber kNoRecordPhysical = 0x3045;
 inline constexpr ErrorNumber kIndexDefectiveReadOnly = 0x405E;
+// A record change found the disk full and was undone (shown as 112, the DOS number of a full
+// disk): class 2, the program says so and goes on.
+inline constexpr ErrorNumber kDiskFullUndone = 0x4070;
 inline constexpr ErrorNumber kNoRecordLockMemory = 0x6002;
 inline constexpr ErrorNumber kCloseAfterMismatch = 0x600E;
 inline constexpr ErrorNumber kRecordLengthDiffers = 0x600F;

@@ -8,7 +8,9 @@ namespace termello::isam {
 ErrorNumber WriteAll(platform::File& file, std::uint64_t offset, const void* data, std::size_t n) {
   const auto w = file.WriteAt(offset, data, n);
   if (!w.ok()) return ErrorState().FailDos(w.error, dosfn::kWrite);
-  if (w.value != n) return ErrorState().Fail(err::kShortWrite);
+  // A short count is how DOS tells a full disk: kept as its DOS error, so that whoever undoes
+  // the change knows why it failed.
+  if (w.value != n) return ErrorState().FailDos(platform::dos::kDiskFull, dosfn::kWrite);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/journal_hook.hpp"
 #include "isam/net_lock.hpp"
+#include "platform/dos_error.hpp"
 
 namespace termello::isam {
 
@@ -44,7 +45,26 @@ Fileblock::Op::~Op() {
   if (!finished_) Release();
 }
 
+namespace {
+
+// The record changes (AddRecord, DeleteRecord, the end of a change group) that undo themselves
+// when they fail: the journal replays in SaveModus.
+bool UndoesItself(std::uint16_t operation) { return operation == 0x400e || operation == 0x400d || operation == 0x4012; }
+
+// A change that found the disk full and was undone is no damage and no reason to stop: the
+// user frees space and stores again. Anything else on a full disk (a replay that failed, a
+// rebuild) stays what it was.
+bool DiskFullUndone(std::uint16_t operation, ErrorNumber n) {
+  if (!UndoesItself(operation) || ErrorState().dosError != platform::dos::kDiskFull) return false;
+  // Only an add grows the files without a journal; its slot and keys are taken out again.
+  if (n == err::kShortWrite) return operation == 0x400e;
+  return n >= err::kAddRecordUndone && n <= err::kDeleteKeyUndone;
+}
+
+}  // namespace
+
 int Fileblock::Op::Fail(ErrorNumber n, int key, std::int32_t record, std::uint16_t step) {
+  if (DiskFullUndone(number_, n)) n = oerr::kDiskFullUndone;
   ErrorEntry e;
   e.number = n;
   e.keyNumber = static_cast<std::uint16_t>(key);

@@ -45,9 +45,18 @@ ErrorNumber Append(FileLayerBlock& fb, std::vector<std::uint8_t>& record) {
   record.push_back(0);
   record.push_back(0);
   PutLe16(record.data() + n, kEndTag);
-  if (DialogWrite(fb, j.end, record.data(), record.size()) != 0) return ErrorState().errorNumber;
-  // The journal starts over the mark and the slots: the write unlock lays them out again.
+  // The journal starts over the mark and the slots: the write unlock lays them out again, also
+  // after an append that failed.
   if (fb.netRecord) fb.netRecord->broadcastAll = true;
+  if (DialogWrite(fb, j.end, record.data(), record.size()) != 0) {
+    // A full disk may have taken part of the append: it is cut off again (which needs no room),
+    // so that the undo never applies half of it (half a pair of D6 would leave the free chain
+    // wrong). The end of the file ends the journal.
+    const ErrorNumber failed = ErrorState().errorNumber;
+    SavedErrorState keep;
+    (void)DialogTruncate(fb, j.end);
+    return failed;
+  }
   j.end += n;
   ++j.records;
   ++j.uncommitted;
@@ -247,7 +256,9 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
       failed = !RestoreHeader(fb, part, &all[at + 4], GetLe32(&all[at + 30]), done);
       at += kHeaderRecordSize;
     } else if (tag >= 1 && tag <= kMaxEntriesPerPage) {
-      const int key = at + 4 <= all.size() ? GetLe16(&all[at + 2]) : 0;
+      // Cut off before its key number (a full disk ended the append): as below, never committed.
+      if (at + 4 > all.size()) break;
+      const int key = GetLe16(&all[at + 2]);
       if (key < 1 || key > fb.numberOfKeys) {
         failed = true;
         break;

@@ -79,6 +79,9 @@
 //   D15 (rebuild). A station changes its files only under a lock taken after it found that the
 //       files it has open are the ones their names stand for (file_identity.hpp): a change
 //       never goes into a file that was set aside or copied over.
+//   D16 (store). A change group that an error of a class above 2 cuts short is undone from its
+//       journal before the program stops (object_errors.cpp): the program's end closes the
+//       files, and a close commits what an open group holds, an edit's delete without its add.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 

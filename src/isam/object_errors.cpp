@@ -8,6 +8,7 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/fileblock_ops.hpp"
+#include "isam/journal.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
@@ -179,10 +180,27 @@ void MarkDamage(const ObjectErrorList& list) {
   }
 }
 
+// A change group that a severe error cut short is undone before anything else happens (D16 in
+// journal.hpp): the program's end closes the files, and a close would commit what the group
+// holds, an edit's delete without its add among it.
+void UndoCutShortGroups() {
+  for (Fileblock* f = Fileblock::First(); f != nullptr; f = f->Next()) {
+    FileLayerBlock* flb = f->FileLayer();
+    if (!IsOpenFileLayerBlock(flb) || !flb->journal) continue;
+    const UndoJournal& j = *flb->journal;
+    if (j.groupDepth == 0 || j.groupUndone != 0) continue;
+    // The error that stops the program is the one to report; a replay that fails leaves the
+    // journal in the dialog file, which the next open replays.
+    SavedErrorState keep;
+    (void)UndoGroup(*flb, err::kAddRecordUndone);
+  }
+}
+
 }  // namespace
 
 void EndOfOperation() {
   if (TheErrorList().Value() <= 2) return;
+  UndoCutShortGroups();
   MarkDamage(TheErrorList());
   if (Stopper()) {
     Stopper()();

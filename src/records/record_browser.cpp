@@ -9,6 +9,7 @@
 #include "platform/cp437.hpp"
 #include "records/build_key.hpp"
 #include "records/record_browser_env.hpp"
+#include "records/record_entry_session.hpp"
 #include "records/record_command.hpp"
 #include "records/record_command_hints.hpp"
 #include "records/record_entry_env.hpp"
@@ -136,6 +137,11 @@ void BrowserSession::ReturnToCurrentKey(const RowMark& mark) {
 }
 
 void BrowserSession::AskRebuild() {
+  // Files that may only be read cannot be made anew: the engine would stop the program.
+  if (fileblock_.ReadOnly()) {
+    EnvShowHint(ReadOnlyMessage());
+    return;
+  }
   if (!EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26)) return;
   if (fileblock_.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
   // The references behind the rows may have changed; rows that cannot be re-read stay as shown.

@@ -39,7 +39,7 @@ void Edit(isam::Fileblock& fb) {
 
 void New(isam::Fileblock& fb) {
   // Nothing is typed in vain into a database that cannot take another record.
-  if (AddWouldOverflow(fb, 0)) {
+  if (AddWouldOverflow(fb)) {
     EnvShowHint(kFullHint);
     return;
   }
@@ -70,13 +70,11 @@ void Analysis(BrowserSession& session, const std::function<void()>& run) {
 
 }  // namespace
 
-bool AddWouldOverflow(isam::Fileblock& fb, std::int32_t replacing) {
+bool AddWouldOverflow(isam::Fileblock& fb) {
   std::string text(5, '\xFF');
   std::int32_t ref = kHighestReference;
   if (fb.SearchKey(kSatzNrKey, text, ref, -1) != 0) return false;  // no record yet: number 1
   const std::int32_t highest = isam::KeyToLong(text);
-  // The record that is replaced first leaves a highest number no greater than its own.
-  if (replacing > 0 && replacing == highest) return false;
   return highest >= kFirstNumberTooHigh - 1;
 }
 

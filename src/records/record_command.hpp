@@ -47,9 +47,8 @@ void RecordCommand(BrowserSession& session, int command);
 [[nodiscard]] int EditForDate(std::string_view date);
 
 // ---- parts, for the tests ----
-// True when an add now would number the record 10000 or more; `replacing` is the record number
-// of a record deleted before the add (0 for none).
-[[nodiscard]] bool AddWouldOverflow(isam::Fileblock& fb, std::int32_t replacing);
+// True when an add now would number the record 10000 or more.
+[[nodiscard]] bool AddWouldOverflow(isam::Fileblock& fb);
 std::string_view DatabaseFullHint();
 std::string_view ReadFailedHint();
 // The search criterion of key `key` for the working record: the first three characters of the

@@ -42,7 +42,7 @@ int NewForDate(std::string_view date) {
   BrowserSession* session = ActiveBrowser();
   if (session == nullptr) return 0;
   isam::Fileblock& fb = session->Fileblock();
-  if (AddWouldOverflow(fb, 0)) {
+  if (AddWouldOverflow(fb)) {
     EnvShowHint(DatabaseFullHint());
     return 0;
   }

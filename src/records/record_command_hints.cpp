@@ -21,13 +21,12 @@ constexpr auto kFilesReplaced = Cp437(
 constexpr auto kRebuildMustWait = Cp437(
     "^ Die Datenbank ist an einer anderen^Station geöffnet. Der Neuaufbau muss^warten, bis sie dort geschlossen ist !");
 constexpr auto kRebuildFailed = Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !");
+constexpr auto kDiskFull = Cp437("^ Speicherplatz reicht nicht aus !^");
 constexpr auto kChangeNotStored = Cp437("Die Änderung wurde NICHT gespeichert.^");
 constexpr auto kNotDeleted = Cp437("Der Datensatz wurde NICHT gelöscht.^");
 constexpr auto kNotStored = Cp437("Der Datensatz wurde NICHT gespeichert.^");
-constexpr auto kOldRestored =
-    Cp437("Die Änderung wurde NICHT gespeichert,^der alte Datensatz ist wiederhergestellt.^");
-constexpr auto kOldLost = Cp437(
-    "Der alte Datensatz konnte NICHT^wiederhergestellt werden !^Bitte die Eingabe noch einmal speichern.^");
+constexpr auto kBothKept = Cp437(
+    "Der alte Datensatz konnte NICHT^gelöscht werden: beide sind gespeichert.^Bitte einen von ihnen löschen.^");
 
 }  // namespace
 
@@ -43,6 +42,7 @@ std::string EngineReason() {
     case isam::err::kImplicitReadLock: return kLockedElsewhere;
     case isam::oerr::kFilesReplaced: return kFilesReplaced;
     case isam::err::kRebuildStationsOpen: return std::string(kRebuildMustWait) + "^";
+    case isam::oerr::kDiskFullUndone: return kDiskFull;
     default: return "^ Fehler " + std::to_string(isam::DisplayedNumber(n)) + " !^";
   }
 }
@@ -58,7 +58,7 @@ std::string RebuildFailedHint() {
 std::string_view ChangeNotStored() { return kChangeNotStored; }
 std::string_view NotDeleted() { return kNotDeleted; }
 std::string_view NotStored() { return kNotStored; }
-std::string_view OldRestored() { return kOldRestored; }
-std::string_view OldLost() { return kOldLost; }
+std::string_view BothKept() { return kBothKept; }
+std::string_view ChangedElsewhere() { return kChangedElsewhere; }
 
 }  // namespace termello::records::detail

@@ -9,7 +9,8 @@
 namespace termello::records::detail {
 
 // Why the last engine operation failed: another station deleted, changed or is editing the
-// record, the database is locked by another station, or the error number as shown elsewhere.
+// record, the database is locked by another station, the disk is full ("Speicherplatz reicht
+// nicht aus !"), or the error number as shown elsewhere.
 std::string EngineReason();
 
 // Why a rebuild cannot run now: another station has the database open (also after an opening
@@ -22,7 +23,8 @@ std::string RebuildFailedHint();
 std::string_view ChangeNotStored();  // a replace that was refused
 std::string_view NotDeleted();       // a delete that was refused
 std::string_view NotStored();        // an add of a new record or a copy that failed
-std::string_view OldRestored();      // a replace whose add failed: the loaded record is back
-std::string_view OldLost();          // ... and could not be put back either
+std::string_view BothKept();         // a replace whose old record could not be deleted after the add
+// The reason when the record was changed at another station since it was loaded.
+std::string_view ChangedElsewhere();
 
 }  // namespace termello::records::detail

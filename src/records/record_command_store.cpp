@@ -1,8 +1,10 @@
 // How the record operations store what the entry screen accepted: an add, a copy, or a replace
-// (delete plus add) that never loses or doubles a record (see record_command_store.hpp).
+// (the new version added, then the old one deleted) that never loses a record (see
+// record_command_store.hpp).
 #include "records/record_command_store.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,6 @@ struct Loaded {
   std::int32_t slot = 0;
 
   bool Present() const { return !bytes.empty(); }
-  std::int32_t Number() const { return Present() ? FromStored(bytes.data(), KindOptions{}).SatzNr() : 0; }
   // The fileblock's current record, as it stands in the buffer.
   void Take(isam::Fileblock& fb) {
     const auto b = fb.RecordBytes();
@@ -34,29 +35,45 @@ struct Loaded {
   }
 };
 
-enum class Replaced { kYes, kRefused, kRestored, kLost };
+enum class Replaced { kYes, kRefused, kNotStored, kBoth };
 
 void Hint(const std::string& reason, std::string_view consequence) { EnvShowHint(reason + std::string(consequence)); }
 
-// Adds the loaded record's data again (the engine numbers it anew).
-[[nodiscard]] int AddAgain(isam::Fileblock& fb, const Loaded& old) {
-  if (const int v = fb.ClearRecord(); v != 0) return v;
-  const auto b = fb.RecordBytes();
-  std::copy_n(old.bytes.begin(), std::min(b.size(), old.bytes.size()), b.begin());
-  return fb.AddRecord();
+// The loaded record still stands in its slot as it was loaded; otherwise the reason why not.
+// Under the group's write lock nobody can change it between this and its delete.
+std::optional<std::string> StillAsLoaded(isam::Fileblock& fb, const Loaded& old) {
+  if (fb.ReadRecord(old.slot) != 0) return EngineReason();
+  const auto now = fb.RecordBytes();
+  if (now.size() != old.bytes.size() || !std::equal(now.begin() + 4, now.end(), old.bytes.begin() + 4))
+    return std::string(ChangedElsewhere());
+  return std::nullopt;
 }
 
-// The old record deleted, the new one added; when the add fails, the old one added again.
-// `reason` is the engine's reason for anything short of kYes.
+// The new record added, then the old one deleted: a crash between the two leaves both records,
+// never neither (without SaveModus no journal joins them). A delete that fails takes the new
+// record out again. `reason` is the engine's reason for anything short of kYes.
 Replaced ReplaceInGroup(isam::Fileblock& fb, const TerminSatz& t, const Loaded& old, std::string& reason) {
-  if (const auto refused = DeleteLocked(fb, old.slot)) {
-    reason = *refused;
+  if (const auto changed = StillAsLoaded(fb, old)) {
+    reason = *changed;
     return Replaced::kRefused;
   }
-  if (AddWorking(fb, t) == 0) return Replaced::kYes;
-  reason = EngineReason();
-  // Deleted but not replaced: the loaded record goes back, so that nothing is lost.
-  return AddAgain(fb, old) == 0 ? Replaced::kRestored : Replaced::kLost;
+  if (AddWorking(fb, t) != 0) {
+    reason = EngineReason();
+    return Replaced::kNotStored;
+  }
+  const std::int32_t added = fb.CurrentRecord();
+  std::optional<std::string> refused;
+  if (fb.ReadRecord(old.slot) != 0) refused = EngineReason();
+  else refused = DeleteLocked(fb, old.slot);
+  if (!refused) {
+    // The buffer holds the stored record again, as after any add (the calendar colours its day).
+    // Reading it can fail only as reading anything can; the next read tells.
+    (void)fb.ReadRecord(added);
+    return Replaced::kYes;
+  }
+  reason = *refused;
+  const bool takenBack = fb.ReadRecord(added) == 0 && fb.DeleteRecord(0) == 0;
+  return takenBack ? Replaced::kNotStored : Replaced::kBoth;
 }
 
 Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old) {
@@ -66,9 +83,9 @@ Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old) {
     Hint(EngineReason(), ChangeNotStored());
     return Replaced::kRefused;
   }
-  // One change for a crash: the next opening finds the old record or the new one, never both
-  // or neither. On a shared database the group holds the write lock, so the hints wait for its
-  // end.
+  // One change for a crash in SaveModus: the next opening finds the old record or the new one,
+  // never both or neither. On a shared database the group holds the write lock, so the hints
+  // wait for its end.
   if (fb.BeginChanges() != 0) {
     const std::string reason = EngineReason();
     (void)fb.UnlockRec(old.slot);  // fails only with an error class that ends the program
@@ -87,15 +104,9 @@ Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old) {
   }
   switch (r) {
     case Replaced::kYes: break;
-    case Replaced::kRefused: Hint(reason, ChangeNotStored()); break;
-    case Replaced::kRestored:
-      old.Take(fb);
-      Hint(reason, OldRestored());
-      break;
-    case Replaced::kLost:
-      Hint(reason, OldLost());
-      old = Loaded{};
-      break;
+    case Replaced::kRefused:
+    case Replaced::kNotStored: Hint(reason, ChangeNotStored()); break;
+    case Replaced::kBoth: Hint(reason, BothKept()); break;
   }
   return r;
 }
@@ -150,8 +161,9 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
     if (RunRecordEntry(fromCaller, t, screen.title, screen.readOnly, false, screen.defaultDate) != 1) return result;
     fromCaller = true;  // from now on the record typed stays on the screen
     const bool replace = old.Present() && !EnvAskYesNo(kCopyQuestion, false, kCopyTopic);
-    // Replacing a record never raises the highest number.
-    if (AddWouldOverflow(fb, replace ? old.Number() : 0)) {
+    // The new version is stored before the old one goes, so a replace too needs a number
+    // above the highest.
+    if (AddWouldOverflow(fb)) {
       EnvShowHint(DatabaseFullHint());
       continue;
     }
@@ -170,8 +182,8 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
     switch (Replace(fb, t, old)) {
       case Replaced::kYes: result.stored = result.oldGone = true; return result;
       case Replaced::kRefused: return result;
-      case Replaced::kRestored: break;
-      case Replaced::kLost: result.oldGone = true; break;
+      case Replaced::kNotStored: break;  // the loaded record stands as it was
+      case Replaced::kBoth: result.stored = true; return result;
     }
   }
 }

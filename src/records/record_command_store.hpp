@@ -1,14 +1,17 @@
 // Shared by the record operations' files: the two working records, and the entry screen whose
-// accepted record is stored through the engine (new, copy, or replace = delete plus add).
+// accepted record is stored through the engine (new, copy, or replace = the new version added,
+// then the old one deleted).
 //
-// Contract of the store: no engine result goes unchecked, and an edit never loses or doubles a
-// record.
+// Contract of the store: no engine result goes unchecked, and an edit never loses a record.
 // - A replace takes the record lock of the loaded record first, so that a station editing it at
-//   the same time is refused; a refused lock or delete (another station locked, changed or
-//   deleted the record meanwhile) stores nothing and says why.
-// - An add that fails after the delete puts the loaded record back (its data as loaded; the
-//   engine numbers it again, so it keeps its number only when it was the highest) and says so;
-//   if even that fails, the hint says so and the typed record is shown again to be stored anew.
+//   the same time is refused; a refused lock, or a record that another station changed or
+//   deleted meanwhile, stores nothing and says why.
+// - A replace adds the new version before it deletes the old one: a crash between the two
+//   leaves both records (the user deletes one), never neither. The new version therefore gets
+//   a number above the highest even when the old record had the highest. In SaveModus the two
+//   are one change group: the next opening finds one of them.
+// - A delete that fails after the add takes the new version out again (the typed record is
+//   shown again); if even that fails, both stay and the hint says so.
 // - Every failed add shows the typed record again: Esc gives it up, acceptance tries again.
 // - No add gets a record number of 10000 or more: the full-database hint, and the record typed
 //   is shown again.

@@ -6,8 +6,9 @@
 //   planner's screen) and lets the engine end the program: its dump on standard output and in
 //   IFDErr.Dmp, exit code 1.
 // - One stop is excused: the user declined to rebuild a defective index while the database's
-//   files were being opened, or the data file held nothing to rebuild from
-//   (StopExcusedWhileOpening, open_database.hpp). The handler then returns, the opening fails
+//   files were being opened, the data file held nothing to rebuild from, or files that can only
+//   be read have a dialog file that needs a station that may write (StopExcusedWhileOpening,
+//   open_database.hpp). The handler then returns, the opening fails
 //   and the program goes on without that database.
 #pragma once
 

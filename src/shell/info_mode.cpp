@@ -26,10 +26,12 @@ namespace {
 
 constexpr std::uint16_t kRetryLimit = 32;  // as the opening gives every fileblock
 
-// A database with nothing but its header gets the record a new database is shown with.
+// A database with nothing but its header gets the record a new database is shown with, unless
+// its files can only be read: it then simply has nothing due.
 bool AddPlaceholderIfEmpty(isam::Fileblock& fb) {
   const std::int32_t length = fb.FileLen();
   if (length != 1) return length > 1;
+  if (ReadOnlyFiles()) return true;
   if (fb.ClearRecord() != 0) return false;
   records::FillPlaceholder(fb.Record());
   return fb.AddRecord() == 0;

@@ -60,6 +60,7 @@ struct OpenState {
   std::string emptyDataFile;     // the data file without a slot that ended this opening
   std::string dataName;          // the engine name of the database being opened
   std::string folder;            // a folder in the place of one of its files, that ended it
+  bool readOnlyFiles = false;    // the user may not write the database's files (this opening)
 };
 
 OpenState& State() {
@@ -84,6 +85,24 @@ void HintOnEngineError() {
 [[noreturn]] void OutOfMemory() {
   ShowHint(0, Cp437("Speicherplatz reicht nicht aus, Abbruch"));
   EndProgram(1);
+}
+
+// True when a file of the database exists that the system will not let this user write (a
+// read-only share or medium, file permissions): the engine must open it for reading only. Asked
+// by opening the file for writing, which is what the engine would do, and changes nothing.
+bool FilesReadOnly(std::string_view engineName) {
+  platform::FileSystem& fs = platform::Files();
+  const isam::FileNames names = isam::NamesOf(engineName);
+  for (const std::string* name : {&names.data, &names.index, &names.dialog}) {
+    if (!fs.Exists(*name)) continue;
+    auto opened = fs.Open(*name, platform::OpenMode::kReadWrite);
+    if (opened.ok()) {
+      (void)opened.value->Close();  // nothing was written through it
+      continue;
+    }
+    if (opened.error == platform::dos::kAccessDenied || opened.error == platform::dos::kWriteProtect) return true;
+  }
+  return false;
 }
 
 // The engine's progress calls shown in the rebuild window.
@@ -127,6 +146,15 @@ std::string FolderInPlaceOfAFile(std::string_view dataName) {
 
 namespace {
 
+// The opening of files that can only be read stops because their dialog file needs a station
+// that may write (a journal to undo, a layout to make): nothing is broken, the database just
+// cannot be used so.
+bool EndedByReadOnlyDialog() {
+  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  return State().readOnlyFiles && e != nullptr &&
+         (e->number == isam::err::kDialogOnReadOnly || e->number == isam::err::kReplayOnReadOnly);
+}
+
 // The data file of `fb` as the disk spells it.
 std::string DataFileShown(const isam::Fileblock& fb) {
   const std::string data = isam::NamesOf(fb.DataName()).data;
@@ -160,7 +188,7 @@ void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
   d.endProgram = [](int code) { EndProgram(code); };
   records::EntryEnv().kind = Options().Kind();
   records::BrowserEnvironment& b = records::BrowserEnv();
-  b.readOnly = Globals().ReadOnlyMode;
+  b.readOnly = Globals().ReadOnlyMode || State().readOnlyFiles;
   b.artText = std::string(Options().ArtText.view());
   b.hooks.retryQuestion = RetryQuestion;
   b.hooks.rebuildProgress = ProgressToWindow;
@@ -201,7 +229,8 @@ FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
 
 bool StopExcusedWhileOpening() {
   const OpenState& s = State();
-  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile() || !FolderInPlaceOfAFile(s.dataName).empty());
+  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile() || !FolderInPlaceOfAFile(s.dataName).empty() ||
+                            EndedByReadOnlyDialog());
 }
 
 std::string MissingRecordsHint(std::string_view dataFile, std::int32_t missing) {
@@ -229,8 +258,14 @@ std::string FailedOpeningHint() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen)
     return std::string(records::detail::RebuildMustWait());
-  const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
-  return std::string(Cp437("^ Fehler: ")) + std::to_string(n);
+  const isam::ErrorNumber number = e != nullptr ? e->number : 0;
+  if (s.readOnlyFiles && number == isam::oerr::kIndexDefectiveReadOnly)
+    return std::string(Cp437("^ Der Index ist defekt, und die Datenbank^ kann nur gelesen werden: er kann^ NICHT neu "
+                             "aufgebaut werden !"));
+  if (EndedByReadOnlyDialog())
+    return std::string(Cp437("^ Die Datenbank kann nur gelesen werden,^ ihre Dialog-Datei muß aber erst an einer^ "
+                             "Station mit Schreibrecht geöffnet werden !"));
+  return std::string(Cp437("^ Fehler: ")) + std::to_string(isam::DisplayedNumber(number));
 }
 
 std::string UnusableWithoutRebuildHint() {
@@ -245,6 +280,11 @@ DatabaseSelection& Selection() {
 }
 
 bool SaveModus() { return State().saveModus; }
+bool ReadOnlyFiles() { return State().readOnlyFiles; }
+
+std::string ReadOnlyFilesHint() {
+  return std::string(Cp437("^ Die Datenbank kann nur gelesen werden !^^ Sie wird im Nur-Lese-Modus geöffnet."));
+}
 isam::Fileblock* Database() { return State().fileblock.get(); }
 std::array<std::uint8_t, records::kStoredLength>& RecordBuffer() { return State().buffer; }
 
@@ -268,13 +308,20 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   if (platform::Heap().LargestFree() < kBeforeFileblock) OutOfMemory();
 
   s.saveModus = false;
-  if (!g.ReadOnlyMode && !g.InfoMode)
+  s.readOnlyFiles = FilesReadOnly(name);
+  if (s.readOnlyFiles && !g.ReadOnlyMode && !g.InfoMode) ShowHint(0, ReadOnlyFilesHint());
+  if (!g.ReadOnlyMode && !g.InfoMode && !s.readOnlyFiles)
     s.saveModus = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
 
   s.buffer.fill(0);
   isam::FileblockSetup setup =
       records::TerminFileSetup(std::string(displayName.empty() ? name : displayName), std::string(name));
   setup.saveModus = s.saveModus;
+  setup.readOnly = s.readOnlyFiles;
+  // Files that cannot be written are read without taking part in the locking when there is
+  // nothing to lock against: on a single station, or without the dialog file (no station that
+  // could change them would be without it). On a network the dialog file is used as it is.
+  setup.noLockRead = s.readOnlyFiles && (g.NetMode == NoNet || !platform::Files().Exists(isam::NamesOf(name).dialog));
   setup.net = true;  // network locking whenever a network is active
   setup.varRec = false;
   setup.recordBuffer = s.buffer.data();

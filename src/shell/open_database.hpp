@@ -46,6 +46,13 @@ DatabaseSelection& Selection();
 
 // The engine's save mode of the current opening.
 bool SaveModus();
+// The current opening's files may only be read (a read-only share or medium, permissions the
+// user lacks): the engine opens them read-only, without the SaveModus question, and the record
+// operations refuse changes as in read-only mode. Outside ReadOnly and Info mode the opening
+// first says so with ReadOnlyFilesHint: "^ Die Datenbank kann nur gelesen werden !^^ Sie wird
+// im Nur-Lese-Modus geöffnet."
+bool ReadOnlyFiles();
+std::string ReadOnlyFilesHint();
 // The open database's fileblock and its record buffer (the stored form); null / unused while no
 // database is open.
 isam::Fileblock* Database();
@@ -84,9 +91,9 @@ void WorkWithDatabase(std::string_view engineName, std::string_view displayName)
 enum class FilesOpening { kOpen, kRebuildDeclined, kFailed };
 FilesOpening OpenDatabaseFiles(isam::Fileblock& fileblock);
 // Inside OpenDatabaseFiles the user has just declined the rebuild (or the reset of the dialog
-// file), or the data file turned out to hold no slot, or a folder stands where one of the
-// database's files should be: the engine's stop that follows is the end of the opening, not of
-// the program.
+// file), the data file turned out to hold no slot, a folder stands where one of the database's
+// files should be, or files that can only be read have a dialog file that needs a station that
+// may write: the engine's stop that follows is the end of the opening, not of the program.
 bool StopExcusedWhileOpening();
 // After an opening that found the data file cut short (the engine's MissingSlots), shown by
 // OpenDatabaseFiles whether the index was rebuilt or not: "^ Die Daten-Datei^ <name>^ ist
@@ -104,6 +111,8 @@ std::string FolderInPlaceHint(std::string_view folder);
 // werden !".
 std::string UnusableWithoutRebuildHint();
 // "^ Fehler: " + the displayed number of the engine's last error, for files that did not open;
+// for files that can only be read, what keeps them from being read (a defective index, a dialog
+// file that needs a station that may write);
 // for a data file without a slot "^ Die Daten-Datei^ <name>^ ist leer oder kürzer als ein
 // Datensatz:^ die Datenbank kann NICHT benutzt werden !^^ Bitte die Datei aus einer Sicherung
 // zurückholen."; for a folder in the place of a file FolderInPlaceHint.

@@ -192,10 +192,10 @@ TEST_P(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   s.Keys({"F5"});
   ASSERT_TRUE(s.WaitFor("> Edit <")) << s.Screen();
   EXPECT_TRUE(s.WaitFor("Biologie")) << s.Screen();
-  // Equal subjects stand in the order of their slots. In SaveModus the Mathe edit left its old
-  // slot free (a slot freed in an edit is not taken again in it), so the copy took that slot,
+  // Equal subjects stand in the order of their slots. The Mathe edit stored its new version
+  // before it deleted the old one, which left the old slot free, so the copy took that slot,
   // before the Biologie it was copied from.
-  EXPECT_TRUE(s.WaitFor(GetParam() ? "Genetik" : "Zellen")) << s.Screen();
+  EXPECT_TRUE(s.WaitFor("Genetik")) << s.Screen();
   s.Keys({"Escape"});
   InBrowser(s);
 

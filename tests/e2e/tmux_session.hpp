@@ -50,8 +50,11 @@ class WorkDir {
 
 class TmuxSession {
  public:
-  // Starts "TERMELLO args" in dir on a terminal of 80 x rows.
-  TmuxSession(const std::string& dir, const std::string& args, int rows);
+  // Starts "TERMELLO args" in dir on a terminal of 80 x rows; `runner` (shell words, e.g. a
+  // setpriv that drops to another user) comes before the program when given, which then runs
+  // at the real date: the fixed date's preloaded clock keeps state that the other user may not
+  // open.
+  TmuxSession(const std::string& dir, const std::string& args, int rows, const std::string& runner = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

@@ -211,6 +211,65 @@ TEST_F(ChangeGroupTest, OnlyTheOutermostEndOfNestedGroupsCommits) {
   EXPECT_EQ(s.records.size(), before_.records.size());
 }
 
+// A severe error (class above 2) ends the program, and its exit closes the files, which commits
+// what a group holds. An edit cut short so must be undone first: the delete without its add (or
+// the add without its delete) must not stand. The end of the program is the close that follows
+// the stop.
+TEST_F(ChangeGroupTest, AGroupCutShortByASevereErrorIsUndoneBeforeTheProgramEnds) {
+  struct Case {
+    const char* what;
+    std::function<int(Fileblock&)> run;
+  } cases[] = {
+      {"the delete, then an add whose key 2 is too long",
+       [](Fileblock& fb) {
+         if (const int v = fb.ReadRecord(2); v != 0) return v;
+         if (const int v = fb.DeleteRecord(0); v != 0) return v;
+         if (const int v = fb.ClearRecord(); v != 0) return v;
+         FillRecord(fb.Record(), "N", "zu lang", "KL");
+         return fb.AddRecord();
+       }},
+      {"the add, then the old record's read for its delete refused (record number 0)",
+       [](Fileblock& fb) {
+         if (const int v = Add(fb, 70); v != 0) return v;
+         return fb.ReadRecord(0);
+       }},
+  };
+  for (const bool net : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(net ? "Net: " : "single user: ") + c.what);
+      MakeBaseline(6, net);
+      int stops = 0;
+      SetStopHandler([&] { ++stops; });
+      {
+        FileblockSetup setup;
+        setup.displayName = kName;
+        setup.dataName = kName;
+        setup.saveModus = true;
+        setup.net = net;
+        setup.recordLength = kRecLen;
+        setup.numberOfKeys = 4;
+        setup.buildKey = [](int key, std::span<const std::uint8_t> r) {
+          std::string text = PlannerKey(key, r);
+          if (key == 2 && Field(r, 20, 25) == "zu lang") text += "0123456789";
+          return text;
+        };
+        Fileblock fb(setup);
+        for (int k = 1; k <= 4; ++k)
+          ASSERT_EQ(fb.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
+        ASSERT_EQ(fb.SetAutoNumber(1, 4), 0);
+        ASSERT_EQ(fb.BeginChanges(), 0);
+        EXPECT_GT(c.run(fb), 2);
+        EXPECT_EQ(stops, 1);
+      }  // the program's end closes the files, the group still open
+      SetStopHandler([] {});
+      const DatabaseState found = Snapshot();
+      EXPECT_EQ(found.problem, "");
+      EXPECT_TRUE(found == before_);
+      EXPECT_EQ(found.records.size(), before_.records.size());
+    }
+  }
+}
+
 // The held writes against a byte model: reads see them over the file's own bytes, a truncation
 // cuts both, and Flush leaves the file as the model.
 TEST(DeferredFileTest, ReadsWritesAndTruncationsMatchAModel) {

@@ -1,8 +1,8 @@
 // The database the crash tests cut off: a planner-like fileblock made through the object layer as
 // the planner makes it (record length 238, four keys of lengths 5, 15, 30 and 4, key 4 with
 // duplicates, key 1 numbering the records, Net requested, SaveModus as chosen), and the changes
-// the planner makes to it: an add, a delete, an edit (the old record deleted and the new one
-// added as one change group) and the rebuild, also with its save file on another drive.
+// the planner makes to it: an add, a delete, an edit (the new version added and the old record
+// deleted as one change group) and the rebuild, also with its save file on another drive.
 // Shared by the test program and the station program that is killed (no GoogleTest here).
 #pragma once
 
@@ -138,12 +138,13 @@ inline std::unique_ptr<Fileblock> OpenDatabase(const Mode& m, std::string dataNa
       if (const int v = fb.ReadRecord(2); v != 0) return v;
       return fb.DeleteRecord(0);
     case Change::kEdit: {
+      // The new version first, then the old one deleted: a crash between them leaves both.
       if (const int v = fb.BeginChanges(); v != 0) return v;
-      int v = fb.ReadRecord(kEditedSlot);
-      if (v == 0) v = fb.LockRec(kEditedSlot);
+      int v = fb.LockRec(kEditedSlot);
+      if (v == 0) v = AddNew(fb, "Geaendert", "Thema geaendert");
+      if (v == 0) v = fb.ReadRecord(kEditedSlot);
       if (v == 0) v = fb.DeleteRecord(2);
       if (v == 0) v = fb.UnlockRec(kEditedSlot);
-      if (v == 0) v = AddNew(fb, "Geaendert", "Thema geaendert");
       const int end = fb.EndChanges();
       return v != 0 ? v : end;
     }

@@ -4,8 +4,9 @@
 //   clean                        opened without a question, no journal was left
 //   rebuild question, then clean the rebuild was asked for and made
 //   journal replayed, then clean a journal was left in the dialog file and undone by the open
-//   half an edit                 without SaveModus: the edited record deleted, the new one not
-//                                yet added (no journal can join the two without SaveModus)
+//   half an edit                 without SaveModus: the edit's new version added, the old record
+//                                not yet deleted (no journal can join the two without SaveModus;
+//                                the user sees both and deletes one, nothing is lost)
 //   inconsistent                 not opened, another question asked, an invariant broken
 //                                (crash_check.hpp), records that are neither the old nor the
 //                                new set (a mix), or a rebuild made right after the open that
@@ -33,7 +34,7 @@ inline constexpr const char* kOutcomeNames[] = {"clean", "rebuild question, then
 struct Expected {
   RecordSet before;
   RecordSet after;
-  RecordSet halfEdit;  // the edit's old record gone, the new one missing; empty: not allowed
+  RecordSet halfEdit;  // the edit's old record and its new version, both; empty: not allowed
 };
 
 // A journal is left in a dialog file that is neither fresh (1 byte) nor laid out with the

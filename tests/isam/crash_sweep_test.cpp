@@ -74,7 +74,6 @@ using Files = std::map<std::string, std::string>;
 struct Baseline {
   Files files;
   Expected expected;
-  std::int32_t editedNumber = 0;
 };
 
 class SweepBase : public ::testing::TestWithParam<SweepCase> {
@@ -104,7 +103,6 @@ class SweepBase : public ::testing::TestWithParam<SweepCase> {
     ASSERT_NE(fb, nullptr);
     ASSERT_EQ(Populate(*fb, Records()), 0);
     ASSERT_EQ(fb->ReadRecord(kEditedSlot), 0);
-    b.editedNumber = GetLe32(fb->Record() + kNumberAt);
     const DatabaseCheck c = CheckDatabase(*fb->FileLayer());
     ASSERT_EQ(c.problem, "");
     b.expected.before = c.records;
@@ -119,8 +117,9 @@ class SweepBase : public ::testing::TestWithParam<SweepCase> {
     ASSERT_TRUE(after.asked.empty()) << Questions(after.asked);
     b.expected.after = after.check.records;
     if (C() == Change::kEdit && !M().saveModus) {
+      // Never the old record gone with the new one missing: that would lose it.
       b.expected.halfEdit = b.expected.before;
-      b.expected.halfEdit.erase(b.editedNumber);
+      for (const auto& [number, record] : b.expected.after) b.expected.halfEdit.emplace(number, record);
     }
     if (C() == Change::kRebuild || C() == Change::kRebuildCopy) EXPECT_EQ(b.expected.after, b.expected.before);
     else EXPECT_NE(b.expected.after, b.expected.before);

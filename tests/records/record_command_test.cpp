@@ -113,11 +113,11 @@ TEST_F(RecordCommandTest, EnterEditsAsF5Does) {
   CursorOn("20.05.2026");
   entries.push_back(SetThemen("Schiller"));
   RecordCommand(Session(), cmd::kEnter);
-  // The highest number was freed by the delete, so the add takes it again.
+  // The new version is stored before the old one goes: it is numbered after the highest.
   const auto records = Records();
   ASSERT_EQ(records.size(), 3u);
-  ASSERT_EQ(records.count(3), 1u);
-  EXPECT_EQ(records.at(3).Themen(), "Schiller");
+  ASSERT_EQ(records.count(4), 1u);
+  EXPECT_EQ(records.at(4).Themen(), "Schiller");
 }
 
 TEST_F(RecordCommandTest, NewAddsWithTheNextNumber) {
@@ -395,9 +395,7 @@ class FullDatabaseTest : public RecordCommandTest {
 };
 
 TEST_F(FullDatabaseTest, NoAddReachesRecordNumber10000) {
-  EXPECT_TRUE(AddWouldOverflow(*fb_, 0));
-  EXPECT_TRUE(AddWouldOverflow(*fb_, 17));     // replacing a lower number frees nothing above
-  EXPECT_FALSE(AddWouldOverflow(*fb_, 9999));  // replacing the highest takes its number back
+  EXPECT_TRUE(AddWouldOverflow(*fb_));
   const std::string full = platform::Cp437ToUtf8(DatabaseFullHint());
 
   // New: the hint before the screen, nothing typed in vain.
@@ -426,21 +424,23 @@ TEST_F(FullDatabaseTest, NoAddReachesRecordNumber10000) {
   ASSERT_EQ(fb_->ReadRecord(1), 0);
   EXPECT_EQ(FromStored(fb_->Record(), EntryEnv().kind).Themen(), "Thema");
 
-  // Replacing the highest record is an add within the limit.
+  // Replacing even the highest record needs number 10000: its new version is stored before the
+  // old one goes, so that a crash between the two never loses it.
   ASSERT_EQ(Session().Browser().LastPage(), true);
   entries.push_back(SetThemen("Letzter"));
+  answers = {false};
   RecordCommand(Session(), cmd::kEdit);
-  EXPECT_EQ(hints.size(), 3u);
+  ASSERT_EQ(hints.size(), 4u);
+  EXPECT_EQ(hints[3], full);
   ASSERT_EQ(fb_->ReadRecord(9999), 0);
-  EXPECT_EQ(FromStored(fb_->Record(), EntryEnv().kind).Themen(), "Letzter");
-  EXPECT_EQ(FromStored(fb_->Record(), EntryEnv().kind).SatzNr(), 9999);
+  EXPECT_EQ(FromStored(fb_->Record(), EntryEnv().kind).Themen(), "Thema");
   EXPECT_EQ(stops_, 0);
 
   // The calendar's new record: the hint, no screen.
   calls.clear();
   EXPECT_EQ(NewForDate("01.03.2026"), 0);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(hints.size(), 4u);
+  EXPECT_EQ(hints.size(), 5u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The record operations when the engine refuses or fails a change, on real files: a second
 // station (a second fileblock in Novell mode; OFD locks exclude the descriptors of one process)
 // locks, changes or deletes the record while it is being edited or deleted, and a drive that is
-// not ready (the platform's fault-injecting file system) fails the add after the delete. Nothing
-// may be lost, nothing stored twice, and every refusal or failure is told in a hint.
+// not ready (the platform's fault-injecting file system) fails the add or the delete of an edit.
+// Nothing may be lost, nothing stored twice, and every refusal or failure is told in a hint.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,15 +255,18 @@ TEST_F(OtherStationTest, AnEditWhileTheFilesAreReplacedGoesIntoTheFilesNowThere)
 
 // ---- a drive that fails the add -------------------------------------------------------------
 
-// The planner's fileblock whose next adds meet a drive that is not ready at their first write.
+// The planner's fileblock whose next adds meet a drive that is not ready (or a full disk) at
+// their first write.
 class FailingAdds final : public isam::Fileblock {
  public:
   FailingAdds(isam::FileblockSetup s, platform::FaultyFileSystem& fs) : Fileblock(std::move(s)), fs_(fs) {}
   int failing = 0;
+  platform::DosError error = platform::dos::kDriveNotReady;
+  std::uint32_t times = 1;  // writes that fail, from the first one of the add
   int AddRecord() override {
     if (failing > 0) {
       --failing;
-      fs_.FailWrite(1, platform::dos::kDriveNotReady);
+      fs_.FailWrite(1, error, times);
     }
     const int v = Fileblock::AddRecord();
     fs_.Disarm();
@@ -306,12 +309,8 @@ class FailedAddTest : public RecordStoreTest {
 };
 
 TEST_F(FailedAddTest, AFailedAddLosesNothingAndShowsTheTypedRecordAgain) {
-  constexpr const char* kRestored =
-      "^ Fehler 10110 !^Die Änderung wurde NICHT gespeichert,^der alte Datensatz ist wiederhergestellt.^";
+  constexpr const char* kNotChanged = "^ Fehler 10110 !^Die Änderung wurde NICHT gespeichert.^";
   constexpr const char* kNotStored = "^ Fehler 10110 !^Der Datensatz wurde NICHT gespeichert.^";
-  constexpr const char* kLost =
-      "^ Fehler 10110 !^Der alte Datensatz konnte NICHT^wiederhergestellt werden !^Bitte die Eingabe noch einmal "
-      "speichern.^";
   struct Case {
     const char* name;
     Operation op;
@@ -323,24 +322,24 @@ TEST_F(FailedAddTest, AFailedAddLosesNothingAndShowsTheTypedRecordAgain) {
     const char* hint;
     int flag;  // EditForDate's result
   } cases[] = {
-      {"edit of the highest record: back with its number", Operation::kEdit, "20.05.2026", false, 1, false,
-       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kRestored, 0},
-      {"edit of a lower record: back with the next number", Operation::kEdit, "15.03.2026", false, 1, false,
-       {{1, "Algebra"}, {3, "Goethe"}, {4, "Zellen"}}, kRestored, 0},
-      {"edit, the restore fails too: the typed record is stored anew", Operation::kEdit, "20.05.2026", false, 2,
-       true, {{1, "Algebra"}, {2, "Zellen"}, {3, "Neu"}}, kLost, 0},
+      {"edit of the highest record: it stays with its number", Operation::kEdit, "20.05.2026", false, 1, false,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotChanged, 0},
+      {"edit of a lower record: it stays with its number", Operation::kEdit, "15.03.2026", false, 1, false,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotChanged, 0},
+      {"edit, accepted again once the drive is back: the highest number goes on", Operation::kEdit, "20.05.2026",
+       false, 1, true, {{1, "Algebra"}, {2, "Zellen"}, {4, "Neu"}}, kNotChanged, 0},
       {"copy: nothing changes", Operation::kEdit, "15.03.2026", true, 1, false,
        {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotStored, 0},
       {"copy, accepted again once the drive is back", Operation::kEdit, "15.03.2026", true, 1, true,
        {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}, {4, "Neu"}}, kNotStored, 0},
       {"new record: nothing changes", Operation::kNew, "", false, 1, false,
        {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotStored, 0},
-      {"calendar edit: the old record is back", Operation::kEditForDate, "15.03.2026", false, 1, false,
-       {{1, "Algebra"}, {3, "Goethe"}, {4, "Zellen"}}, kRestored, 0},
+      {"calendar edit: the old record stays", Operation::kEditForDate, "15.03.2026", false, 1, false,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotChanged, 0},
       {"calendar copy: nothing changes", Operation::kEditForDate, "15.03.2026", true, 1, false,
        {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, kNotStored, 0},
-      {"calendar edit, the restore fails too: the old record is gone", Operation::kEditForDate, "15.03.2026", false,
-       2, true, {{1, "Algebra"}, {3, "Goethe"}, {4, "Neu"}}, kLost, 1},
+      {"calendar edit, accepted again: the old record is replaced", Operation::kEditForDate, "15.03.2026", false,
+       1, true, {{1, "Algebra"}, {3, "Goethe"}, {4, "Neu"}}, kNotChanged, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -391,6 +390,56 @@ TEST_F(FailedAddTest, AFailedAddLosesNothingAndShowsTheTypedRecordAgain) {
   }
 }
 
+// A full disk is no reason to end the program: the engine undid the add, the hint says why, and
+// the entry screen shows what was typed, to be stored once there is room.
+TEST_F(FailedAddTest, AFullDiskIsAHintAndTheTypedRecordIsShownAgain) {
+  constexpr const char* kChange = "^ Speicherplatz reicht nicht aus !^Die Änderung wurde NICHT gespeichert.^";
+  constexpr const char* kRecord = "^ Speicherplatz reicht nicht aus !^Der Datensatz wurde NICHT gespeichert.^";
+  struct Case {
+    const char* name;
+    Operation op;
+    bool copy;
+    const char* hint;
+  } cases[] = {
+      {"new record", Operation::kNew, false, kRecord},
+      {"edit", Operation::kEdit, false, kChange},
+      {"copy", Operation::kEdit, true, kRecord},
+      {"calendar edit", Operation::kEditForDate, false, kChange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    AddThree();
+    const auto before = Themen();
+    hints.clear();
+    calls.clear();
+    asked.clear();
+    entries.push_back(SetThemen("Neu"));
+    answers = {c.copy};
+    Session();
+    adds_->failing = 1;
+    adds_->error = platform::dos::kDiskFull;
+    adds_->times = 1000;
+    switch (c.op) {
+      case Operation::kEdit:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kEdit);
+        break;
+      case Operation::kNew: RecordCommand(Session(), cmd::kNeu); break;
+      case Operation::kEditForDate: EXPECT_EQ(EditForDate("15.03.2026"), 0); break;
+      case Operation::kDelete: break;
+    }
+    EXPECT_EQ(Themen(), before);
+    EXPECT_EQ(hints, std::vector<std::string>{c.hint});
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[1].loadFromCaller);
+    EXPECT_EQ(calls[1].record.Themen(), "Neu");
+    EXPECT_EQ(stops_, 0);
+    ExpectConsistent();
+  }
+}
+
 TEST_F(FailedAddTest, APlaceholderThatCannotBeAddedIsReportedAndTheListStartsEmpty) {
   adds_->failing = 1;
   ASSERT_TRUE(Session().Browser().IsCreated());
@@ -407,20 +456,155 @@ TEST_F(FailedAddTest, APlaceholderThatCannotBeAddedIsReportedAndTheListStartsEmp
   EXPECT_EQ(Dates(Session().Browser()), (std::vector<std::string>{"03.03.2027"}));
 }
 
-// ---- the delete before the add --------------------------------------------------------------
+// ---- the add before the delete --------------------------------------------------------------
 
 TEST_F(RecordStoreTest, TheOnlyRecordIsReplacedAndDeletedWithoutAHint) {
-  // Deleting the last record finds no record to read after it: the engine says so, but the
-  // record was deleted, and the edit goes on to the add.
+  // The new version comes first, so it is numbered after the only record.
   ASSERT_EQ(Add(Exam("10.01.2026", 3, 2.0L, "Algebra")), 1);
   entries.push_back(SetThemen("Neu"));
   RecordCommand(Session(), cmd::kEdit);
-  EXPECT_EQ(Themen(), (std::map<std::int32_t, std::string>{{1, "Neu"}}));
+  EXPECT_EQ(Themen(), (std::map<std::int32_t, std::string>{{2, "Neu"}}));
   answers = {true, false};
   RecordCommand(Session(), cmd::kLoesche);
   EXPECT_TRUE(Themen().empty());
   EXPECT_TRUE(hints.empty()) << hints.front();
   ExpectConsistent();
+}
+
+// The planner's fileblock that notes how many records there are when an edit deletes, and whose
+// next deletes meet a drive that is not ready when they read the record again (before they
+// change anything).
+class WatchedDeletes final : public isam::Fileblock {
+ public:
+  WatchedDeletes(isam::FileblockSetup s, platform::FaultyFileSystem& fs) : Fileblock(std::move(s)), fs_(fs) {}
+  int failing = 0;
+  std::vector<std::int32_t> usedAtDelete;
+  int DeleteRecord(int mode) override {
+    usedAtDelete.push_back(UsedRecs());
+    if (failing > 0) {
+      --failing;
+      fs_.FailRead(1, platform::dos::kDriveNotReady, 1000);
+    }
+    const int v = Fileblock::DeleteRecord(mode);
+    fs_.Disarm();
+    return v;
+  }
+
+ private:
+  platform::FaultyFileSystem& fs_;
+};
+
+class EditOrderTest : public RecordStoreTest {
+ protected:
+  void SetUp() override {
+    RecordStoreTest::SetUp();
+    fb_.reset();
+    faulty_.emplace(platform::Files());
+    platform::SetFiles(&*faulty_);
+    isam::FileblockSetup setup = TerminFileSetup("klasse", "klasse");
+    setup.net = true;  // as the planner opens it: a delete reads the record again first
+    auto fb = std::make_unique<WatchedDeletes>(setup, *faulty_);
+    EXPECT_EQ(DefineTerminKeys(*fb), 0);
+    EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
+    deletes_ = fb.get();
+    fb_ = std::move(fb);
+    AddThree();
+  }
+  void TearDown() override {
+    session_.reset();
+    fb_.reset();
+    RecordStoreTest::TearDown();
+    platform::SetFiles(nullptr);
+  }
+
+  std::optional<platform::FaultyFileSystem> faulty_;
+  WatchedDeletes* deletes_ = nullptr;
+};
+
+TEST_F(EditOrderTest, AnEditStoresTheNewVersionBeforeItDeletesTheOld) {
+  // A crash at the delete leaves both records then, never neither.
+  CursorOn("15.03.2026");
+  entries.push_back(SetThemen("Genetik"));
+  answers = {false};
+  RecordCommand(Session(), cmd::kEdit);
+  EXPECT_EQ(deletes_->usedAtDelete, std::vector<std::int32_t>{4});
+  EXPECT_EQ(Themen(), (std::map<std::int32_t, std::string>{{1, "Algebra"}, {3, "Goethe"}, {4, "Genetik"}}));
+  EXPECT_TRUE(hints.empty());
+  ExpectConsistent();
+}
+
+TEST_F(EditOrderTest, ADeleteThatFailsAfterTheAddTakesTheNewVersionOutOrKeepsBoth) {
+  struct Case {
+    const char* name;
+    int failing;  // deletes that fail: the old record's, then the new version's
+    std::map<std::int32_t, std::string> themen;
+    std::size_t entryScreens;
+    const char* hint;
+  } cases[] = {
+      {"the new version taken out again: the typed record is shown again", 1,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}}, 2,
+       "^ Fehler 10110 !^Die Änderung wurde NICHT gespeichert.^"},
+      {"the new version cannot be taken out either: both stay", 2,
+       {{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}, {4, "Genetik"}}, 1,
+       "^ Fehler 10110 !^Der alte Datensatz konnte NICHT^gelöscht werden: beide sind gespeichert.^Bitte einen "
+       "von ihnen löschen.^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.reset();
+    for (std::int32_t n = 4; n < fb_->FileLen(); ++n) {
+      if (fb_->ReadRecord(n) == 0) {
+        ASSERT_EQ(fb_->DeleteRecord(0), 0);
+      }
+    }
+    hints.clear();
+    calls.clear();
+    asked.clear();
+    CursorOn("15.03.2026");
+    entries.push_back(SetThemen("Genetik"));
+    answers = {false};
+    deletes_->failing = c.failing;
+    RecordCommand(Session(), cmd::kEdit);
+    deletes_->failing = 0;
+    std::map<std::int32_t, std::string> now = Themen();
+    // The new version's number depends on the slots freed before; its topic is what counts.
+    std::map<std::int32_t, std::string> expected = c.themen;
+    if (now.size() == 4 && expected.size() == 4) {
+      expected.erase(4);
+      for (const auto& [n, t] : now)
+        if (t == "Genetik") expected[n] = t;
+    }
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(calls.size(), c.entryScreens);
+    EXPECT_EQ(hints, std::vector<std::string>{c.hint});
+    EXPECT_EQ(stops_, 0);
+    ExpectConsistent();
+  }
+}
+
+}  // namespace
+}  // namespace termello::records
+
+namespace termello::records {
+namespace {
+
+// Files that may only be read give a fileblock opened read-only: F9 cannot rebuild it, and the
+// engine would stop the program over the attempt.
+TEST_F(RecordStoreTest, TheRebuildOfFilesThatCanOnlyBeReadIsRefusedWithTheReadOnlyHint) {
+  AddThree();
+  fb_.reset();
+  isam::FileblockSetup s = TerminFileSetup("klasse", "klasse");
+  s.readOnly = true;
+  s.noLockRead = true;  // as the planner opens such files without a dialog file
+  s.net = true;
+  fb_ = std::make_unique<isam::Fileblock>(s);
+  ASSERT_EQ(DefineTerminKeys(*fb_), 0);
+  BrowserEnv().readOnly = true;
+  ASSERT_EQ(Session().Dispatch(cmd::kReindex), cmd::kReindex);
+  EXPECT_EQ(hints, std::vector<std::string>{"Nur Lese-Modus,^^ KEINE Änderungen möglich !"});
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(stops_, 0);
+  EXPECT_EQ(Themen().size(), 3u);
 }
 
 }  // namespace

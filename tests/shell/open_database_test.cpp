@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 
 #include <string>
 
 #include "isam/fileblock.hpp"
 #include "open_database_fixture.hpp"
 #include "platform/heap_budget.hpp"
+#include "shell/info_mode.hpp"
+#include "shell/message_boxes.hpp"
 #include "shell/new_database.hpp"
 #include "shell/open_database.hpp"
 
@@ -90,6 +93,95 @@ TEST_F(OpenDatabaseTest, TheFirstUseAsksToRebuildTheMissingIndex) {
   WorkWithDatabase("klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(stops_, 0);
+}
+
+// Files the user may not write (a read-only share, a CD, permissions): the system refuses to
+// open them for writing, which the memory double reports as the real one does, with "access
+// denied". The engine must open them for reading, never stop the program over them.
+TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadOpenReadOnlyInEveryMode) {
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");  // the first use makes the index
+  ASSERT_TRUE(Has("klasse.IX"));
+  for (const char* f : {"klasse.Dat", "klasse.IX", "klasse.DIA"}) {
+    ASSERT_TRUE(Has(f)) << f;
+    ASSERT_EQ(files_.SetAttributes(f, platform::attr::kReadOnly), 0) << f;
+  }
+  const std::string data = File("klasse.Dat"), index = File("klasse.IX"), dialog = File("klasse.DIA");
+  struct Case {
+    const char* name;
+    bool readOnlyMode;
+    bool hint;  // the opening says that the database can only be read
+  } cases[] = {{"/O", false, true}, {"/O ReadOnly", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Globals().ReadOnlyMode = c.readOnlyMode;
+    Term().snapshots.clear();
+    if (c.hint) Term().Key(key::kEsc);
+    bool readOnly = false;
+    FilesOpening opened = FilesOpening::kFailed;
+    SetDatabaseScreen([&](isam::Fileblock& fb, std::string_view) {
+      opened = OpenDatabaseFiles(fb);
+      readOnly = fb.ReadOnly() && ReadOnlyFiles();
+      EXPECT_GE(fb.UsedRecs(), 0);
+    });
+    WorkWithDatabase("klasse", "klasse");
+    EXPECT_EQ(opened, FilesOpening::kOpen);
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(Showed("Die Datenbank kann nur gelesen werden !"), c.hint);
+    EXPECT_FALSE(Showed("SaveModus"));
+    EXPECT_TRUE(Term().ScriptDone());
+    EXPECT_EQ(stops_, 0);
+  }
+  Globals().ReadOnlyMode = false;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunInfoModeForScript("klasse.Dat", out, err), 0) << err.str();
+  EXPECT_EQ(stops_, 0);
+  EXPECT_EQ(File("klasse.Dat"), data);
+  EXPECT_EQ(File("klasse.IX"), index);
+  EXPECT_EQ(File("klasse.DIA"), dialog);
+}
+
+// What keeps files that can only be read from being read is said in a hint, and the program
+// goes on: a defective index cannot be rebuilt, a dialog file laid out for one station cannot
+// be used by a station of a network until one that may write has opened it.
+TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadButNeedAWriterAreAHintNotAStop) {
+  Term().Key(key::kEnter).Key(K('j'));
+  WorkWithDatabase("klasse", "klasse");  // the first use makes the index, on one station
+  std::string data = File("klasse.Dat");
+  data[20] = 1;  // changes that may be incomplete: the index is rebuilt at the next open
+  struct Case {
+    const char* name;
+    std::uint8_t netMode;
+    bool dirty;
+    const char* hint;
+  } cases[] = {
+      {"a defective index", NoNet, true, "Der Index ist defekt, und die Datenbank"},
+      {"a dialog file of one station, opened on a network", Novell, false,
+       "ihre Dialog-Datei muß aber erst an einer"},
+  };
+  const std::string clean = File("klasse.Dat");
+  // The program's stop handler returns for an excused stop (engine_stop.cpp); any other ends it.
+  isam::SetStopHandler([this] {
+    if (!StopExcusedWhileOpening()) ++stops_;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(files_.SetAttributes("klasse.Dat", 0), 0);
+    ASSERT_EQ(files_.WriteFile("klasse.Dat", c.dirty ? data : clean), 0);
+    for (const char* f : {"klasse.Dat", "klasse.IX", "klasse.DIA"})
+      ASSERT_EQ(files_.SetAttributes(f, platform::attr::kReadOnly), 0) << f;
+    Globals().NetMode = c.netMode;
+    Term().snapshots.clear();
+    Term().Key(key::kEsc).Key(key::kEsc);  // the read-only hint, then why it cannot be read
+    SetDatabaseScreen([](isam::Fileblock& fb, std::string_view) {
+      if (OpenDatabaseFiles(fb) == FilesOpening::kFailed) ShowHint(0, FailedOpeningHint());
+    });
+    WorkWithDatabase("klasse", "klasse");
+    EXPECT_TRUE(Showed(c.hint)) << Shot(1).Dump();
+    EXPECT_EQ(stops_, 0);
+    EXPECT_TRUE(Term().ScriptDone());
+  }
+  Globals().NetMode = NoNet;
 }
 
 TEST_F(DatabaseFixture, AMissingDataFileIsCreatedOnJaAndReportedOnNein) {
