@@ -87,6 +87,8 @@ struct FileLayerBlock {
   // header said so at a SaveModus open: every header written keeps DirtyFlag 1, so that the
   // next open offers the rebuild, until the rebuild makes the files anew.
   bool damaged = false;
+  // Without a journal: a record was written since the data file's last commit (D17).
+  bool recordUnsynced = false;
 
   FileLayerBlock() = default;
   FileLayerBlock(const FileLayerBlock&) = delete;

@@ -272,6 +272,7 @@ ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t&
     return FinishChange(*fb, false, err::kAddRecordUndone);
   }
   slot = taken;
+  if (!JournalActive(*fb)) fb->recordUnsynced = true;
   return FinishChange(*fb, true, err::kAddRecordUndone);
 }
 
@@ -333,6 +334,12 @@ ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot) {
   }
   if (!ErrorState().ok || journal::BeforePageWrite(*fb) != 0)
     return FinishChange(*fb, false, err::kDeleteRecordUndone);
+  // D17: an edit adds the new version before it frees the old one; without a journal the new
+  // record must be on the disk before the old one's slot can be freed.
+  if (fb->recordUnsynced) {
+    if (Sync(fb->data) != 0) return FinishChange(*fb, false, err::kDeleteRecordUndone);
+    fb->recordUnsynced = false;
+  }
   return FinishChange(*fb, FreeSlot(*fb, slot) == 0, err::kDeleteRecordUndone);
 }
 

@@ -82,6 +82,10 @@
 //   D16 (store). A change group that an error of a class above 2 cuts short is undone from its
 //       journal before the program stops (object_errors.cpp): the program's end closes the
 //       files, and a close commits what an open group holds, an edit's delete without its add.
+//   D17 (edit without a journal). An edit stores the new version before it deletes the old
+//       one. Without SaveModus nothing joins the two, so the data file is committed after a
+//       record was written and before a slot is freed: a cut between them leaves both records
+//       (and the DirtyFlag 1, the rebuild question), never neither.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 
