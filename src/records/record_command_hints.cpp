@@ -19,7 +19,7 @@ constexpr auto kFilesReplaced = Cp437(
     "^ Die Dateien der Datenbank wurden inzwischen^ersetzt (z. B. durch einen Neuaufbau an^einer anderen Station)."
     " Bitte noch einmal versuchen.^");
 constexpr auto kRebuildMustWait = Cp437(
-    "^ Die Datenbank ist an einer anderen^Station geöffnet. Der Neuaufbau muss^warten, bis sie dort geschlossen ist !");
+    "^ Die Datenbank ist an einer anderen^Station geöffnet. Der Neuaufbau muß^warten, bis sie dort geschlossen ist !");
 constexpr auto kRebuildFailed = Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !");
 constexpr auto kDiskFull = Cp437("^ Speicherplatz reicht nicht aus !^");
 constexpr auto kChangeNotStored = Cp437("Die Änderung wurde NICHT gespeichert.^");

@@ -71,7 +71,7 @@ TEST_F(TwoStationsE2eTest, ARebuildWaitsUntilTheOtherStationHasLeftTheDatabase) 
 
   a.Keys({"F9"});
   Answer(a, "Wiederaufbau durchführen ?", {"j"});
-  ASSERT_TRUE(a.WaitFor("Station geöffnet. Der Neuaufbau muss")) << a.Screen();
+  ASSERT_TRUE(a.WaitFor("Station geöffnet. Der Neuaufbau muß")) << a.Screen();
   EXPECT_NE(a.Screen().find("warten, bis sie dort geschlossen ist"), std::string::npos) << a.Screen();
   a.Keys({"Escape"});
   EXPECT_FALSE(fs::exists(Dir() / "klasse.SAV"));

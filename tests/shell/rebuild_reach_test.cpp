@@ -185,7 +185,7 @@ TEST_F(RebuildReachTest, ADamagedIndexWhileAnotherStationHasTheDatabaseOpenGives
   WorkWithDatabase("klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_FALSE(Showed(kRebuild));
-  EXPECT_TRUE(Showed("Station geöffnet. Der Neuaufbau muss")) << Shot(1).Dump();
+  EXPECT_TRUE(Showed("Station geöffnet. Der Neuaufbau muß")) << Shot(1).Dump();
   EXPECT_EQ(stops_, 0);
   EXPECT_FALSE(Has("klasse.SAV"));
   EXPECT_EQ(Database(), nullptr);
