@@ -12,13 +12,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "isam/dialog_file.hpp"
 #include "isam/net_record.hpp"
 #include "isam/object_errors.hpp"
 #include "isam/rebuild.hpp"
 #include "crash_child.hpp"
 #include "multi_station_fixture.hpp"
+#include "platform/forwarding_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {
@@ -297,6 +300,72 @@ TEST_F(MultiStationCrashTest, SaveModusChangeKilledAtAnyWriteIsUndoneByTheNextOp
     }
     EXPECT_GE(kills, 4);  // journal, pages and headers, cut
   }
+}
+
+// Lets another station run once, at the moment this one is about to take a dialog file's open
+// mutex: after it made or opened the file, before it may look at what the file holds.
+class BeforeOpenMutex final : public platform::ForwardingFileSystem {
+ public:
+  BeforeOpenMutex(platform::FileSystem& inner, std::function<void()> other)
+      : ForwardingFileSystem(inner), other_(std::move(other)) {}
+
+ protected:
+  std::unique_ptr<platform::File> WrapFile(std::unique_ptr<platform::File> f) override {
+    return std::make_unique<Dialog>(std::move(f), *this);
+  }
+
+ private:
+  class Dialog final : public platform::ForwardingFile {
+   public:
+    Dialog(std::unique_ptr<platform::File> f, BeforeOpenMutex& fs) : ForwardingFile(std::move(f)), fs_(fs) {}
+    platform::DosError Lock(std::uint64_t o, std::uint64_t l) override {
+      if (o == kOpenMutexOffset && l == 1 && Name().ends_with(".DIA") && fs_.other_) std::exchange(fs_.other_, {})();
+      return ForwardingFile::Lock(o, l);
+    }
+
+   private:
+    BeforeOpenMutex& fs_;
+  };
+  std::function<void()> other_;
+};
+
+// Two stations start on a database that has no dialog file yet: the first makes it, and before
+// it has the open mutex the other opens, begins a change and is killed at its nth write. The
+// first must find the journal the killed one left and undo it, as any other opening does.
+TEST_F(MultiStationCrashTest, AStationThatMadeTheDialogFileUndoesAJournalLeftBeforeItsOpen) {
+  OpenFlags shared;
+  shared.net = true;
+  shared.saveModus = true;
+  const DatabaseState before = Baseline(netmode::kNovell, shared);
+  ASSERT_EQ(before.problem, "");
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 40);
+    Restore();
+    std::filesystem::remove(dir_ / "klasse.DIA");
+    int st = -1;
+    BeforeOpenMutex fs(platform::Files(), [&] {
+      Child c({"crash", Dir(), "shared", std::to_string(n)});
+      st = c.Wait();
+    });
+    platform::SetFiles(&fs);
+    FileLayerBlock* fb = Open(shared);
+    const DatabaseState now = fb != nullptr ? Describe(fb) : DatabaseState{};
+    if (fb != nullptr) {
+      EXPECT_EQ(CloseFileBlock(fb), 0);
+    }
+    platform::SetFiles(nullptr);
+    ASSERT_NE(fb, nullptr);
+    if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) {
+      ++kills;
+      EXPECT_TRUE(now == before) << "killed at write " << n << ": " << now.problem;
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(now.keys[0].size(), before.keys[0].size() + 1);  // the change went through
+    break;
+  }
+  EXPECT_GE(kills, 4);
 }
 
 TEST_F(MultiStationCrashTest, WithoutSaveModusAKillLeavesTheDirtyFlagAndRebuildRecoversTheRecords) {
