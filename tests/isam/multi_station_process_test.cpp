@@ -329,43 +329,48 @@ class BeforeOpenMutex final : public platform::ForwardingFileSystem {
   std::function<void()> other_;
 };
 
-// Two stations start on a database that has no dialog file yet: the first makes it, and before
-// it has the open mutex the other opens, begins a change and is killed at its nth write. The
-// first must find the journal the killed one left and undo it, as any other opening does.
-TEST_F(MultiStationCrashTest, AStationThatMadeTheDialogFileUndoesAJournalLeftBeforeItsOpen) {
+// A station opens, and before it has the open mutex another one opens, begins a change and is
+// killed at its nth write. What the dialog file holds under the mutex decides: the journal the
+// killed one left is undone, whether the first station found the dialog file or had just made
+// it (two stations starting on a database without one), and the files' sizes are left to the
+// replay.
+TEST_F(MultiStationCrashTest, AnOpeningUndoesAJournalLeftBeforeItHadTheOpenMutex) {
   OpenFlags shared;
   shared.net = true;
   shared.saveModus = true;
   const DatabaseState before = Baseline(netmode::kNovell, shared);
   ASSERT_EQ(before.problem, "");
-  int kills = 0;
-  for (int n = 1;; ++n) {
-    ASSERT_LT(n, 40);
-    Restore();
-    std::filesystem::remove(dir_ / "klasse.DIA");
-    int st = -1;
-    BeforeOpenMutex fs(platform::Files(), [&] {
-      Child c({"crash", Dir(), "shared", std::to_string(n)});
-      st = c.Wait();
-    });
-    platform::SetFiles(&fs);
-    FileLayerBlock* fb = Open(shared);
-    const DatabaseState now = fb != nullptr ? Describe(fb) : DatabaseState{};
-    if (fb != nullptr) {
-      EXPECT_EQ(CloseFileBlock(fb), 0);
+  for (const bool makesTheDialogFile : {true, false}) {
+    SCOPED_TRACE(makesTheDialogFile ? "the opening makes the dialog file" : "the dialog file is there");
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 40);
+      Restore();
+      if (makesTheDialogFile) std::filesystem::remove(dir_ / "klasse.DIA");
+      int st = -1;
+      BeforeOpenMutex fs(platform::Files(), [&] {
+        Child c({"crash", Dir(), "shared", std::to_string(n)});
+        st = c.Wait();
+      });
+      platform::SetFiles(&fs);
+      FileLayerBlock* fb = Open(shared);
+      const DatabaseState now = fb != nullptr ? Describe(fb) : DatabaseState{};
+      if (fb != nullptr) {
+        EXPECT_EQ(CloseFileBlock(fb), 0);
+      }
+      platform::SetFiles(nullptr);
+      ASSERT_NE(fb, nullptr) << "killed at write " << n;
+      if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) {
+        ++kills;
+        EXPECT_TRUE(now == before) << "killed at write " << n << ": " << now.problem;
+        continue;
+      }
+      ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+      EXPECT_EQ(now.keys[0].size(), before.keys[0].size() + 1);  // the change went through
+      break;
     }
-    platform::SetFiles(nullptr);
-    ASSERT_NE(fb, nullptr);
-    if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) {
-      ++kills;
-      EXPECT_TRUE(now == before) << "killed at write " << n << ": " << now.problem;
-      continue;
-    }
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
-    EXPECT_EQ(now.keys[0].size(), before.keys[0].size() + 1);  // the change went through
-    break;
+    EXPECT_GE(kills, 4);
   }
-  EXPECT_GE(kills, 4);
 }
 
 TEST_F(MultiStationCrashTest, WithoutSaveModusAKillLeavesTheDirtyFlagAndRebuildRecoversTheRecords) {
