@@ -4,9 +4,9 @@
 # save file on another drive; SaveModus on and off; single station and /N; the station killed and
 # the power cut, and the power cut with the unsynced writes landing at random in
 # TERMELLO_CRASH_DRAWS draws per point, default 20) for databases of each size given, and kills
-# stations beside working ones a few rounds (crash_multi_station_test.cpp). Prints every sweep's
-# points and outcomes and, for a sweep with inconsistent points, the first of them. Exit code 1
-# when any point was inconsistent.
+# stations beside working ones (crash_multi_station_test.cpp) in TERMELLO_STATION_ROUNDS rounds,
+# default 30. Prints every sweep's points and outcomes and, for a sweep with inconsistent points,
+# the first of them. Exit code 1 when any point or round was inconsistent.
 # usage: crash-sweep.sh [RECORDS...]     default: 5 70 300 1000 (from 70 on, index pages split)
 # The sweeps run in TERMELLO_TEST_JOBS processes at once (default: one per core, at most 8).
 set -euo pipefail
@@ -43,8 +43,10 @@ for n in "${sizes[@]}"; do
   echo "   ($((SECONDS - start)) s)"
 done
 
-echo "== stations killed beside working ones, 5 rounds"
-if ! TMPDIR="$scratch" "$bin" --gtest_filter='StationKilledTest.*' --gtest_repeat=5 >"$scratch/stations.log" 2>&1; then
+# A race between stations shows in a few rounds of many.
+rounds="${TERMELLO_STATION_ROUNDS:-30}"
+echo "== stations killed beside working ones, $rounds rounds"
+if ! TMPDIR="$scratch" "$bin" --gtest_filter='StationKilledTest.*' --gtest_repeat="$rounds" >"$scratch/stations.log" 2>&1; then
   status=1
 fi
 grep -E '^\[  (PASSED|FAILED) |Which is: "' "$scratch/stations.log" | sort | uniq -c || true
