@@ -4,11 +4,12 @@
 # save file on another drive; SaveModus on and off; single station and /N; the station killed and
 # the power cut, and the power cut with the unsynced writes landing at random in
 # TERMELLO_CRASH_DRAWS draws per point, default 20) for databases of each size given, kills
-# stations beside working ones a few rounds (crash_multi_station_test.cpp), and opens the
-# damaged-file corpus (damage_corpus_test.cpp) with TERMELLO_CORPUS_COPIES random copies per kind
-# of damage (default 50) in every mode. Prints every sweep's points and outcomes and, for a sweep
-# with inconsistent points, the first of them; the corpus's counts per kind and outcome. Exit
-# code 1 when any point was inconsistent or any copy opened broken without a warning.
+# stations beside working ones (crash_multi_station_test.cpp) in TERMELLO_STATION_ROUNDS rounds,
+# default 30, and opens the damaged-file corpus (damage_corpus_test.cpp) with
+# TERMELLO_CORPUS_COPIES random copies per kind of damage (default 50) in every mode. Prints every
+# sweep's points and outcomes and, for a sweep with inconsistent points, the first of them; the
+# corpus's counts per kind and outcome. Exit code 1 when any point or round was inconsistent or
+# any copy opened broken without a warning.
 # usage: crash-sweep.sh [RECORDS...]     default: 5 70 300 1000 (from 70 on, index pages split)
 # The sweeps run in TERMELLO_TEST_JOBS processes at once (default: one per core, at most 8).
 set -euo pipefail
@@ -45,8 +46,10 @@ for n in "${sizes[@]}"; do
   echo "   ($((SECONDS - start)) s)"
 done
 
-echo "== stations killed beside working ones, 5 rounds"
-if ! TMPDIR="$scratch" "$bin" --gtest_filter='StationKilledTest.*' --gtest_repeat=5 >"$scratch/stations.log" 2>&1; then
+# A race between stations shows in a few rounds of many.
+rounds="${TERMELLO_STATION_ROUNDS:-30}"
+echo "== stations killed beside working ones, $rounds rounds"
+if ! TMPDIR="$scratch" "$bin" --gtest_filter='StationKilledTest.*' --gtest_repeat="$rounds" >"$scratch/stations.log" 2>&1; then
   status=1
 fi
 grep -E '^\[  (PASSED|FAILED) |Which is: "' "$scratch/stations.log" | sort | uniq -c || true

@@ -136,24 +136,23 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
     const std::uint8_t filler = 0;
     if (const ErrorNumber e = WriteAll(*made.value, 0, &filler, 1); e != 0) return e;
     if (const ErrorNumber e = CloseFile(made.value); e != 0) return e;
-    o.created = true;
   }
   auto opened = fs.Open(o.name, mode);
   if (!opened.ok()) return ErrorState().FailDos(opened.error, dosfn::kOpen, true);
   fb.dialog.file = std::move(opened.value);
   fb.dialog.name = o.name;
-  if (!o.created) {
-    std::uint8_t head[3] = {0, 0, 0};
-    std::size_t got = 0;
-    if (DialogRead(fb, 0, head, sizeof head, got) != 0) return ErrorState().errorNumber;
-    o.journalWaiting = got > 1 && (got < 3 || GetLe16(head + kMarkOffset) != kChangeMark);
-  }
   // Step 3.
   if (o.dialogLocks) {
     const platform::DosError e = LockRegion(*fb.dialog.file, kOpenMutexOffset, 1, locktime::kOpenMutexMs);
     if (e != platform::dos::kOk) return LockFailure(e, err::kDialogFileInUse);
     o.mutexHeld = true;
   }
+  // Only under the mutex, which no write lock leaves free, does the file say what it holds; a
+  // file this station made may have been laid out, used and left with a journal since.
+  std::uint8_t head[3] = {0, 0, 0};
+  std::size_t got = 0;
+  if (DialogRead(fb, 0, head, sizeof head, got) != 0) return ErrorState().errorNumber;
+  o.journalWaiting = got > 1 && (got < 3 || GetLe16(head + kMarkOffset) != kChangeMark);
   return 0;
 }
 
@@ -172,7 +171,7 @@ ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
   const DialogLayout l = LayoutOf(fb);
   // Step 5.
   DialogState state = DialogState::kFresh;
-  if (!o.created && ReadDialogState(fb, state) != 0) return es.errorNumber;
+  if (ReadDialogState(fb, state) != 0) return es.errorNumber;
   // A fresh file without Net holds no journal: a single user's SaveModus leaves it so after every
   // change. A read-only fileblock has nothing to set up there (it writes no journal and takes no
   // station), so it reads beside it; only a journal or a station area to lay out needs a writer.

@@ -104,7 +104,6 @@ inline bool HoldsJournal(std::string_view bytes) {
 // What the two halves of opening pass on to each other.
 struct DialogOpening {
   bool existed = false;
-  bool created = false;
   bool keepOpen = false;
   bool dialogLocks = false;
   bool mutexHeld = false;

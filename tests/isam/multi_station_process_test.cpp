@@ -12,14 +12,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "isam/dialog_file.hpp"
 #include "isam/net_record.hpp"
 #include "isam/object_errors.hpp"
 #include "isam/rebuild.hpp"
 #include "isam/rebuild_claim.hpp"
 #include "crash_child.hpp"
 #include "multi_station_fixture.hpp"
+#include "platform/forwarding_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {
@@ -413,6 +416,77 @@ TEST_F(MultiStationCrashTest, SaveModusChangeKilledAtAnyWriteIsUndoneByTheNextOp
       break;
     }
     EXPECT_GE(kills, 4);  // journal, pages and headers, cut
+  }
+}
+
+// Lets another station run once, at the moment this one is about to take a dialog file's open
+// mutex: after it made or opened the file, before it may look at what the file holds.
+class BeforeOpenMutex final : public platform::ForwardingFileSystem {
+ public:
+  BeforeOpenMutex(platform::FileSystem& inner, std::function<void()> other)
+      : ForwardingFileSystem(inner), other_(std::move(other)) {}
+
+ protected:
+  std::unique_ptr<platform::File> WrapFile(std::unique_ptr<platform::File> f) override {
+    return std::make_unique<Dialog>(std::move(f), *this);
+  }
+
+ private:
+  class Dialog final : public platform::ForwardingFile {
+   public:
+    Dialog(std::unique_ptr<platform::File> f, BeforeOpenMutex& fs) : ForwardingFile(std::move(f)), fs_(fs) {}
+    platform::DosError Lock(std::uint64_t o, std::uint64_t l) override {
+      if (o == kOpenMutexOffset && l == 1 && Name().ends_with(".DIA") && fs_.other_) std::exchange(fs_.other_, {})();
+      return ForwardingFile::Lock(o, l);
+    }
+
+   private:
+    BeforeOpenMutex& fs_;
+  };
+  std::function<void()> other_;
+};
+
+// A station opens, and before it has the open mutex another one opens, begins a change and is
+// killed at its nth write. What the dialog file holds under the mutex decides: the journal the
+// killed one left is undone, whether the first station found the dialog file or had just made
+// it (two stations starting on a database without one), and the files' sizes are left to the
+// replay.
+TEST_F(MultiStationCrashTest, AnOpeningUndoesAJournalLeftBeforeItHadTheOpenMutex) {
+  OpenFlags shared;
+  shared.net = true;
+  shared.saveModus = true;
+  const DatabaseState before = Baseline(netmode::kNovell, shared);
+  ASSERT_EQ(before.problem, "");
+  for (const bool makesTheDialogFile : {true, false}) {
+    SCOPED_TRACE(makesTheDialogFile ? "the opening makes the dialog file" : "the dialog file is there");
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 40);
+      Restore();
+      if (makesTheDialogFile) std::filesystem::remove(dir_ / "klasse.DIA");
+      int st = -1;
+      BeforeOpenMutex fs(platform::Files(), [&] {
+        Child c({"crash", Dir(), "shared", std::to_string(n)});
+        st = c.Wait();
+      });
+      platform::SetFiles(&fs);
+      FileLayerBlock* fb = Open(shared);
+      const DatabaseState now = fb != nullptr ? Describe(fb) : DatabaseState{};
+      if (fb != nullptr) {
+        EXPECT_EQ(CloseFileBlock(fb), 0);
+      }
+      platform::SetFiles(nullptr);
+      ASSERT_NE(fb, nullptr) << "killed at write " << n;
+      if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) {
+        ++kills;
+        EXPECT_TRUE(now == before) << "killed at write " << n << ": " << now.problem;
+        continue;
+      }
+      ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+      EXPECT_EQ(now.keys[0].size(), before.keys[0].size() + 1);  // the change went through
+      break;
+    }
+    EXPECT_GE(kills, 4);
   }
 }
 
