@@ -131,11 +131,16 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
   if (!o.existed) {
     if (!create) return 0;  // no dialog file and none needed
     if (flags.readOnly) return ErrorState().Fail(err::kDialogOnReadOnly);
-    auto made = fs.Create(o.name);
-    if (!made.ok()) return ErrorState().FailDos(made.error, dosfn::kCreate, true);
-    const std::uint8_t filler = 0;
-    if (const ErrorNumber e = WriteAll(*made.value, 0, &filler, 1); e != 0) return e;
-    if (const ErrorNumber e = CloseFile(made.value); e != 0) return e;
+    // Another station may make it in the same moment and begin to use it: then its file is
+    // opened as it is, never emptied.
+    auto made = fs.CreateNew(o.name);
+    if (made.ok()) {
+      const std::uint8_t filler = 0;
+      if (const ErrorNumber e = WriteAll(*made.value, 0, &filler, 1); e != 0) return e;
+      if (const ErrorNumber e = CloseFile(made.value); e != 0) return e;
+    } else if (made.error != platform::dos::kFileExists) {
+      return ErrorState().FailDos(made.error, dosfn::kCreate, true);
+    }
   }
   auto opened = fs.Open(o.name, mode);
   if (!opened.ok()) return ErrorState().FailDos(opened.error, dosfn::kOpen, true);

@@ -95,6 +95,13 @@ class FileSystem {
   [[nodiscard]] virtual DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) = 0;
   // Creates a file, or truncates an existing one, for reading and writing.
   [[nodiscard]] virtual DosResult<std::unique_ptr<File>> Create(std::string_view name) = 0;
+  // Creates a file that must not exist yet: kFileExists when it does, so that two processes
+  // making the same file never empty what the other has begun to write. Doubles that serve one
+  // process may test and create in two steps, as here.
+  [[nodiscard]] virtual DosResult<std::unique_ptr<File>> CreateNew(std::string_view name) {
+    if (Exists(name)) return DosResult<std::unique_ptr<File>>::Fail(dos::kFileExists);
+    return Create(name);
+  }
   virtual bool Exists(std::string_view name) const = 0;            // a file, not a directory
   virtual bool DirectoryExists(std::string_view name) const = 0;
   [[nodiscard]] virtual DosError Remove(std::string_view name) = 0;

@@ -267,6 +267,10 @@ DosResult<std::unique_ptr<File>> PosixFileSystem::Create(std::string_view name) 
   return OpenFd(path, O_RDWR | O_CREAT | O_TRUNC, true, true, true);
 }
 
+DosResult<std::unique_ptr<File>> PosixFileSystem::CreateNew(std::string_view name) {
+  return OpenFd(Resolve(name), O_RDWR | O_CREAT | O_EXCL, true, true, true);
+}
+
 bool PosixFileSystem::Exists(std::string_view name) const {
   struct stat st {};
   return ::stat(Resolve(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

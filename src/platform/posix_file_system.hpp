@@ -33,6 +33,7 @@ class PosixFileSystem final : public FileSystem {
   std::string Resolve(std::string_view dosName) const override;
   DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) override;
   DosResult<std::unique_ptr<File>> Create(std::string_view name) override;
+  DosResult<std::unique_ptr<File>> CreateNew(std::string_view name) override;
   bool Exists(std::string_view name) const override;
   bool DirectoryExists(std::string_view name) const override;
   DosError Remove(std::string_view name) override;

@@ -171,6 +171,23 @@ TEST_P(FileSystemBehaviour, CreatedFileIsNamedAsGiven) {
   EXPECT_EQ(list.value[0].name, "Neu.Dat");
 }
 
+// Two stations that make a database's dialog file at the same moment: the second must find the
+// first one's file, never empty what it has begun to write.
+TEST_P(FileSystemBehaviour, CreateNewNeverEmptiesAFileThatExists) {
+  {
+    auto first = fs().CreateNew("Klasse.DIA");
+    ASSERT_TRUE(first.ok());
+    const std::uint8_t bytes[3] = {0, 0xD0, 0x07};
+    ASSERT_TRUE(first.value->WriteAt(0, bytes, sizeof bytes).ok());
+  }
+  EXPECT_EQ(fs().CreateNew("klasse.dia").error, dos::kFileExists);
+  auto again = fs().Open("Klasse.DIA", OpenMode::kRead);
+  ASSERT_TRUE(again.ok());
+  const auto size = again.value->Size();
+  ASSERT_TRUE(size.ok());
+  EXPECT_EQ(size.value, 3u);
+}
+
 TEST_P(FileSystemBehaviour, OpenAndCreateFailLikeDos) {
   backend().MakeDir("dir");
   struct Case {
