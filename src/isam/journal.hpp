@@ -53,6 +53,10 @@
 //   D9. The replay restores every page and slot from its first image in the journal. A group
 //       may journal a page again after it changed (a page freed, then taken again by another
 //       change of the group); only the first image shows it as it was before the group.
+//   D10 (whole files). A file the shell or a tool writes over whole (names file, recent list,
+//       option file, exported calendar, build outputs) is never truncated in place: its bytes
+//       go to a temporary file beside it, which is synced and closed before it replaces the old
+//       file in one rename, and the folder is synced after (platform/whole_file_replace.hpp).
 // In shared operation the stations rely on the server keeping what was written (no commits);
 // the region locks keep every other station out while a journal exists.
 #pragma once
