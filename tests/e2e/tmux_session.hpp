@@ -50,8 +50,9 @@ class WorkDir {
 
 class TmuxSession {
  public:
-  // Starts "TERMELLO args" in dir on a terminal of 80 x rows.
-  TmuxSession(const std::string& dir, const std::string& args, int rows);
+  // Starts "TERMELLO args" in dir on a terminal of 80 x rows; `runner` (shell words, e.g. a
+  // tracer that kills the program at a chosen write) goes in front of the program.
+  TmuxSession(const std::string& dir, const std::string& args, int rows, const std::string& runner = "");
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
