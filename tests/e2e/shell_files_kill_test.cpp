@@ -155,6 +155,13 @@ bool IsShellFile(const std::string& path) {
   return false;
 }
 
+// The writes and renames of the shell's files (the probe's removal of its empty temporary file
+// is left to the long form).
+bool IsShellFileWrite(const Point& p) {
+  if (p.call.rfind("unlink", 0) == 0) return false;
+  return IsShellFile(p.file);
+}
+
 struct Outcome {
   Point point;
   int exitCode = -1;
@@ -240,7 +247,7 @@ TEST_F(ShellFilesKillTest, AfterAKillAtAnyWriteThePlannerStartsAndItsFilesAreThe
     Record(d, versions);
     for (const auto& f : kShellFiles) ASSERT_GE(versions[f].size(), 2u) << f << " was never written";
     for (const Point& p : ChangePoints(FileContents((d / ".strace").string())))
-      if (all || IsShellFile(p.file)) points.push_back(p);
+      if (all || IsShellFileWrite(p)) points.push_back(p);
   }
   ASSERT_FALSE(points.empty());
 
@@ -260,7 +267,7 @@ TEST_F(ShellFilesKillTest, AfterAKillAtAnyWriteThePlannerStartsAndItsFilesAreThe
     }
   };
   std::vector<std::thread> workers;
-  for (int w = 0; w < 4; ++w) workers.emplace_back(worker);
+  for (int w = 0; w < 8; ++w) workers.emplace_back(worker);
   for (auto& w : workers) w.join();
 
   int killed = 0, leftOver = 0;
