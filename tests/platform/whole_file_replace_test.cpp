@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -189,6 +190,27 @@ TEST(WholeFileReplacePosixTest, ReplacesARealFileAndWritesIntoADevice) {
   struct stat st {};
   ASSERT_EQ(::stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(WholeFileReplaceTest, TemporaryFilesOfKilledProcessesOfThisMachineGoAtTheNextReplace) {
+  const std::string mine = "klasse.opt.~" + HostNameForTemporaryFiles() + "-";
+  // Process numbers never go this high: these processes are gone.
+  ASSERT_EQ(memory_.WriteFile("/plan/" + mine + "999999999", "alt"), dos::kOk);
+  ASSERT_EQ(memory_.WriteFile("/plan/" + mine + "999999998-2", "alt"), dos::kOk);
+  const std::vector<std::string> kept = {
+      "klasse.opt.~anderer-rechner-999999999",  // a station on a network drive may be writing it
+      mine + "1",                               // process 1 runs
+      mine + "notiz",                           // no temporary name
+      "andere.opt.~" + HostNameForTemporaryFiles() + "-999999999",
+  };
+  for (const auto& k : kept) ASSERT_EQ(memory_.WriteFile("/plan/" + k, "x"), dos::kOk);
+  ASSERT_TRUE(ReplaceWhole(faulty_, "/plan/klasse.opt", kNew).ok());
+  std::vector<std::string> expected = kept;
+  expected.push_back("klasse.opt");
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> now = Folder();
+  std::sort(now.begin(), now.end());
+  EXPECT_EQ(now, expected);
 }
 
 TEST_F(WholeFileReplaceTest, TheProbeMakesNothingAndRefusesWhatCannotBeReplaced) {
