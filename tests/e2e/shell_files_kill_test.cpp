@@ -106,8 +106,9 @@ bool Drive(TmuxSession& s, const std::vector<Step>& steps, const fs::path& dir, 
   return true;
 }
 
+// (The leak checker of a sanitizer build cannot work under a tracer and would fail every end.)
 std::string Strace(const std::string& log, const std::string& inject) {
-  return "strace -f -qq -y -o " + ShellQuote(log) + " -e trace=" + kChanges + inject;
+  return "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -y -o " + ShellQuote(log) + " -e trace=" + kChanges + inject;
 }
 
 // One change call of the reference run: the call's name, its number among the calls of that
