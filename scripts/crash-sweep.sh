@@ -63,4 +63,16 @@ if ! TMPDIR="$scratch" TERMELLO_CORPUS_COPIES="$copies" TERMELLO_CORPUS_MODES=al
 fi
 grep -E '^\[damage corpus\]|^  [a-z0-9]|^[0-9]+ copies:' "$scratch/corpus.log" || true
 echo "   ($((SECONDS - start)) s)"
+
+# The planner's own files: the real TERMELLO under strace, killed right before every change of
+# one run (create two databases, open one, change the names, ENDE), the engine's writes included.
+echo "== the planner killed at every change of its files and the engine's"
+start=$SECONDS
+if ! TMPDIR="$scratch" TERMELLO_SOURCE_DIR="$root" TERMELLO_SHELL_FILES_SWEEP=all \
+    "$root/build/tests/e2e/test_e2e" --gtest_filter='ShellFilesKillTest.*' >"$scratch/shell-files.log" 2>&1; then
+  status=1
+  grep -E -A8 'Failure' "$scratch/shell-files.log" | head -60 || true
+fi
+grep -hE '^\[shell files kill sweep\]|^\[  (PASSED|FAILED|SKIPPED) ' "$scratch/shell-files.log" || true
+echo "   ($((SECONDS - start)) s)"
 exit "$status"

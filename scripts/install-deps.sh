@@ -5,11 +5,12 @@
 # usage: install-deps.sh [run|test]...   (default: run)
 set -euo pipefail
 run=(cmake ninja-build g++ pkg-config libncurses-dev libchafa-dev libglib2.0-dev)
-# faketime fixes the date of the end-to-end tests and tmux is their terminal; the benchmarks
+# faketime fixes the date of the end-to-end tests and tmux is their terminal, strace kills the
+# planner at its writes for the sweep over the shell's own files; the benchmarks
 # compare with SQLite; the fuzz targets need clang with its libFuzzer runtime; the calendar
 # export is checked by Python's icalendar, the manual pages by groff and man, the package's
 # dependencies by dpkg-shlibdeps.
-test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime clang libclang-rt-dev python3-icalendar
+test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime strace clang libclang-rt-dev python3-icalendar
       groff-base man-db dpkg-dev)
 packages=()
 for set in "${@:-run}"; do

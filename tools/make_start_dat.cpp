@@ -43,10 +43,8 @@ int main(int argc, char** argv) {
   isam::StopFileLayer();
   if (made != 0) return Fail("cannot make", made, work);
   platform::FileSystem& fs = platform::Files();
-  if (fs.Exists(out)) {
-    if (const auto e = fs.Remove(out); e != platform::dos::kOk) return Fail("cannot replace", e, out);
-  }
-  if (const auto e = fs.Rename(work + ".DAT", out); e != platform::dos::kOk)
+  // In one step: a build stopped between a removal and a rename left no template at all.
+  if (const auto e = fs.Replace(work + ".DAT", out); e != platform::dos::kOk)
     return Fail("cannot rename to", e, work + ".DAT -> " + out);
   if (const auto e = fs.Remove(work + ".IX"); e != platform::dos::kOk)
     return Fail("cannot remove", e, work + ".IX");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.hpp"
+#include "output_file.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -32,7 +33,6 @@ int main(int argc, char** argv) {
     if (cp == '\n') ++line;
     out += static_cast<char>(b);
   }
-  std::ofstream os(argv[2], std::ios::binary);
-  os << out;
-  return os ? 0 : 1;
+  return termello::tools::WriteOutput(
+      argv[2], std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
 }

@@ -86,6 +86,10 @@
 //       one. Without SaveModus nothing joins the two, so the data file is committed after a
 //       record was written and before a slot is freed: a cut between them leaves both records
 //       (and the DirtyFlag 1, the rebuild question), never neither.
+//   D18 (whole files). A file the shell or a tool writes over whole (names file, recent list,
+//       option file, exported calendar, build outputs) is never truncated in place: its bytes
+//       go to a temporary file beside it, which is synced and closed before it replaces the old
+//       file in one rename, and the folder is synced after (platform/whole_file_replace.hpp).
 // The region locks keep every other station out while a journal exists.
 #pragma once
 

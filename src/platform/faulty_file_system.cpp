@@ -354,6 +354,31 @@ DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   return e;
 }
 
+DosError FaultyFileSystem::Replace(std::string_view from, std::string_view to) {
+  State& s = *state_;
+  if (s.crashed) return kCrashError;
+  const std::string source = s.inner.Resolve(from);
+  const std::string target = s.inner.Resolve(to);
+  const bool replaced = s.inner.Exists(to);
+  std::string durable;
+  if (s.trackNames && replaced) durable = s.Durable(target);
+  const DosError e = s.inner.Replace(from, to);
+  if (e != dos::kOk || source == target) return e;
+  // The old file is gone with whatever it had not synced; the new one keeps its own record.
+  s.synced.erase(target);
+  if (auto it = s.synced.find(source); it != s.synced.end()) {
+    std::string bytes = std::move(it->second);
+    s.synced.erase(it);
+    s.synced.emplace(target, std::move(bytes));
+  }
+  // Taken back last first: the new file goes back to its old name, then the old one returns.
+  if (s.trackNames) {
+    if (replaced) s.names.Removed(target, std::move(durable));
+    s.names.Renamed(source, target);
+  }
+  return e;
+}
+
 DosError FaultyFileSystem::SyncDirectory(std::string_view name) {
   State& s = *state_;
   if (s.crashed) return kCrashError;

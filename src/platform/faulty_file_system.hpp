@@ -16,10 +16,11 @@
 //   same crash between two operations (the power fails after the program's last write).
 // Durability model: contents are durable only through Sync (a write since the last Sync is lost
 // in a crash, a Create's truncation too: a file created and never synced is left empty). Names
-// are durable at once (Create, Remove and Rename are never undone) unless UndoUnsyncedNames is
+// are durable at once (Create, Remove, Rename and Replace are never undone) unless UndoUnsyncedNames is
 // on: then a crash also undoes, last first, every creation of a new file, removal and rename
 // whose folders were not committed by SyncDirectory since (a removed file comes back with its
-// durable contents, a renamed one under its old name, a created one is gone).
+// durable contents, a renamed one under its old name, a created one is gone; a Replace is
+// taken back as a removal of the old file and a rename of the new one).
 // LandAtRandom(seed) makes the crash a power cut on a disk that writes back in any order: each
 // write and truncation made since its file's last Sync lands or not at random (the seed fixes
 // the draw; the ones that land apply in the order they were made, the others are lost), instead
@@ -70,6 +71,7 @@ class FaultyFileSystem final : public FileSystem {
   bool DirectoryExists(std::string_view name) const override;
   DosError Remove(std::string_view name) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError Replace(std::string_view from, std::string_view to) override;
   DosError SyncDirectory(std::string_view name) override;
   DosResult<std::uint8_t> GetAttributes(std::string_view name) const override;
   DosError SetAttributes(std::string_view name, std::uint8_t attributes) override;

@@ -106,6 +106,11 @@ class FileSystem {
   virtual bool DirectoryExists(std::string_view name) const = 0;
   [[nodiscard]] virtual DosError Remove(std::string_view name) = 0;
   [[nodiscard]] virtual DosError Rename(std::string_view from, std::string_view to) = 0;
+  // Puts the file `from` in the place of the file `to` in one step (POSIX rename(2)): whoever
+  // looks finds the old `to` or the new one, never none, and a kill in between changes nothing.
+  // A missing `to` is made. Refused with kAccessDenied when `to` is read-only or not a regular
+  // file (a directory, a device, a pipe: those are written to, never replaced).
+  [[nodiscard]] virtual DosError Replace(std::string_view from, std::string_view to) = 0;
   // Commits the directory that holds `name` (a file in it, present or not): the files created,
   // removed and renamed in it so far stay so after a power cut, as a file's contents do after
   // its Sync. kPathNotFound when that directory does not exist.

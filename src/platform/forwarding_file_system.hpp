@@ -44,6 +44,7 @@ class ForwardingFileSystem : public FileSystem {
   bool DirectoryExists(std::string_view n) const override { return inner_.DirectoryExists(n); }
   DosError Remove(std::string_view n) override { return inner_.Remove(n); }
   DosError Rename(std::string_view a, std::string_view b) override { return inner_.Rename(a, b); }
+  DosError Replace(std::string_view a, std::string_view b) override { return inner_.Replace(a, b); }
   DosError SyncDirectory(std::string_view n) override { return inner_.SyncDirectory(n); }
   DosResult<std::uint8_t> GetAttributes(std::string_view n) const override { return inner_.GetAttributes(n); }
   DosError SetAttributes(std::string_view n, std::uint8_t a) override { return inner_.SetAttributes(n, a); }

@@ -360,6 +360,26 @@ DosError MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
   return dos::kOk;
 }
 
+DosError MemoryFileSystem::Replace(std::string_view from, std::string_view to) {
+  const std::string source = Resolve(from);
+  const std::string target = Resolve(to);
+  const auto node = volume_->Find(source);
+  if (node == nullptr) return Missing(*volume_, source);
+  if (node->directory) return dos::kAccessDenied;
+  const Split t = SplitPath(target);
+  const auto targetParent = volume_->Find(t.parent);
+  if (targetParent == nullptr || !targetParent->directory) return dos::kPathNotFound;
+  if (const auto existing = volume_->Find(target); existing != nullptr) {
+    if (existing == node) return dos::kOk;
+    if (existing->directory || existing->readOnly) return dos::kAccessDenied;
+    volume_->used -= std::min<std::uint64_t>(volume_->used, existing->data.size());
+  }
+  const Split s = SplitPath(source);
+  volume_->Find(s.parent)->children.erase(s.leaf);
+  targetParent->children[t.leaf] = node;
+  return dos::kOk;
+}
+
 DosError MemoryFileSystem::SyncDirectory(std::string_view name) {
   // Nothing here is ever lost; the folder must exist all the same.
   const auto dir = volume_->Find(SplitPath(Resolve(name)).parent);

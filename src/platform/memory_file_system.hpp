@@ -6,7 +6,8 @@
 // directory (starting at "/"); read-only is the only attribute kept (regular files report
 // kArchive, hidden/system/archive are accepted and ignored); file times in DOS form, set from
 // TheClock() when a file is created or written; a read-only file cannot be written, created over
-// or removed; Rename never replaces an existing file; a file opened for reading refuses writes and
+// or removed; Rename never replaces an existing file, Replace does (not a
+// read-only one or a folder); a file opened for reading refuses writes and
 // one opened for writing refuses reads; a closed file refuses everything (kInvalidHandle);
 // SyncDirectory checks that the folder exists and has nothing else to do. Locks are modelled as
 // open-file-description locks: every File object is its own owner, locks of one owner never
@@ -41,6 +42,7 @@ class MemoryFileSystem final : public FileSystem {
   bool DirectoryExists(std::string_view name) const override;
   DosError Remove(std::string_view name) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError Replace(std::string_view from, std::string_view to) override;
   DosError SyncDirectory(std::string_view name) override;
   DosResult<std::uint8_t> GetAttributes(std::string_view name) const override;
   DosError SetAttributes(std::string_view name, std::uint8_t attributes) override;

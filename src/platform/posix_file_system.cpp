@@ -316,6 +316,21 @@ DosError PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   return dos::kOk;
 }
 
+DosError PosixFileSystem::Replace(std::string_view from, std::string_view to) {
+  const std::string source = Resolve(from);
+  const std::string target = Resolve(to);
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return MissingError(source, errno);
+  if (!S_ISREG(st.st_mode)) return dos::kAccessDenied;
+  if (::stat(target.c_str(), &st) == 0) {
+    // rename(2) would put a file where a device or a folder was, and over a read-only file,
+    // which DOS never lets one create over.
+    if (!S_ISREG(st.st_mode) || !WritableByOwner(st)) return dos::kAccessDenied;
+  }
+  if (::rename(source.c_str(), target.c_str()) != 0) return MissingError(target, errno);
+  return dos::kOk;
+}
+
 DosError PosixFileSystem::SyncDirectory(std::string_view name) {
   const std::string dir = ParentOf(Resolve(name));
   int fd;
@@ -338,7 +353,8 @@ DosResult<std::uint8_t> PosixFileSystem::GetAttributes(std::string_view name) co
   const std::string path = Resolve(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return DosResult<std::uint8_t>::Fail(MissingError(path, errno));
-  std::uint8_t a = S_ISDIR(st.st_mode) ? attr::kDirectory : attr::kArchive;
+  // A device or a pipe is neither: whoever replaces files whole must write into those.
+  std::uint8_t a = S_ISDIR(st.st_mode) ? attr::kDirectory : S_ISREG(st.st_mode) ? attr::kArchive : 0;
   if (!WritableByOwner(st)) a |= attr::kReadOnly;
   return DosResult<std::uint8_t>::Of(a);
 }

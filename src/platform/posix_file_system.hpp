@@ -14,8 +14,8 @@
 // - Locks are open-file-description locks (F_OFD_SETLK, non-blocking): they exclude other
 //   processes and other File objects of this process, also on NFS and SMB mounts.
 // - Attributes: read-only is the missing owner write bit; directories report kDirectory; regular
-//   files report kArchive. Hidden, system and archive cannot be kept on a POSIX file: setting
-//   them is accepted and ignored.
+//   files report kArchive, devices and pipes neither. Hidden, system and archive cannot be kept
+//   on a POSIX file: setting them is accepted and ignored.
 // - DOS semantics that POSIX lacks are enforced here: a read-only file cannot be opened for
 //   writing, created over or removed (kAccessDenied, also for root), and Rename does not replace
 //   an existing file (kAccessDenied).
@@ -38,6 +38,7 @@ class PosixFileSystem final : public FileSystem {
   bool DirectoryExists(std::string_view name) const override;
   DosError Remove(std::string_view name) override;
   DosError Rename(std::string_view from, std::string_view to) override;
+  DosError Replace(std::string_view from, std::string_view to) override;
   DosError SyncDirectory(std::string_view name) override;
   DosResult<std::uint8_t> GetAttributes(std::string_view name) const override;
   DosError SetAttributes(std::string_view name, std::uint8_t attributes) override;

@@ -27,6 +27,7 @@
 #include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "platform/local_time.hpp"
+#include "platform/whole_file_replace.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
 
@@ -147,15 +148,9 @@ bool WriteOut(const std::string& out, const std::string& bytes) {
     std::cout.flush();
     return static_cast<bool>(std::cout);
   }
-  platform::FileSystem& fs = platform::Files();
-  auto made = fs.Create(out);
-  if (!made.ok()) return false;
-  const auto wrote = made.value->WriteAt(0, bytes.data(), bytes.size());
-  const bool whole = wrote.ok() && wrote.value == bytes.size();
-  const bool closed = made.value->Close() == platform::dos::kOk;
-  if (whole && closed) return true;
-  (void)fs.Remove(out);  // half a calendar would import as the whole one
-  return false;
+  // Written whole: half a calendar would import as the whole one, and a calendar that cannot
+  // be written must not take the one exported before with it.
+  return platform::ReplaceWhole(platform::Files(), out, bytes).ok();
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "shell/names_file.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/file_system.hpp"
+#include "platform/whole_file_replace.hpp"
 #include "records/names_tables.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/message_boxes.hpp"
@@ -30,6 +32,17 @@ bool ReadImage(platform::File& file, std::string& image) {
   }
   image.resize(got);
   return true;
+}
+
+// The file as it stands (nothing when it cannot be read, or is longer than a names file).
+std::optional<std::string> OnDisk(platform::FileSystem& fs) {
+  auto opened = fs.Open(kNamesFileName, platform::OpenMode::kRead);
+  if (!opened.ok()) return std::nullopt;
+  std::string image;
+  if (!ReadImage(*opened.value, image)) return std::nullopt;
+  const auto size = opened.value->Size();
+  if (!size.ok() || size.value != image.size()) return std::nullopt;
+  return image;
 }
 
 }  // namespace
@@ -62,18 +75,14 @@ bool ReadNamesFile(bool applyDisplay) {
 }
 
 bool WriteNamesFile() {
-  auto created = platform::Files().Create(kNamesFileName);
-  if (!created.ok()) {
-    NamesFileHint();
-    return false;
-  }
+  platform::FileSystem& fs = platform::Files();
   const records::DisplayBytes display{StoredColourByte(), Display().ScreenMode};
-  const auto image = records::EncodeNamesFile(display, records::Names());
-  const auto w = created.value->WriteAt(0, image.data(), image.size());
-  created.value.reset();
-  // A write that fails or stops short is no stored file: saying nothing would lose the
-  // settings silently.
-  if (!w.ok() || w.value != image.size()) {
+  const auto encoded = records::EncodeNamesFile(display, records::Names());
+  const std::string image(encoded.begin(), encoded.end());
+  // Unchanged names are not written again: a write that is not made cannot lose the file.
+  if (OnDisk(fs) == image) return true;
+  // Written whole: a kill or a power cut half way must not leave the pupil without names.
+  if (!platform::ReplaceWhole(fs, kNamesFileName, image).ok()) {
     NamesFileHint();
     return false;
   }

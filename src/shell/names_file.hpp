@@ -9,9 +9,11 @@
 //   NICHT geöffnet werden !", and the built-in tables and the initial display settings stay.
 //   Otherwise the display bytes go into Display(); with applyDisplay (every start but Info mode)
 //   ApplyDisplaySettings runs before the tables are taken over. Bytes after 905 are ignored.
-// - WriteNamesFile: creates (or overwrites) the file with the 905 bytes of the current tables
-//   and settings (byte 0 from StoredColourByte). A file that cannot be created, or a write that
-//   does not reach it whole, gets the same hint; the result says whether the file was written.
+// - WriteNamesFile: writes the file over whole (platform/whole_file_replace.hpp) with the 905
+//   bytes of the current tables and settings (byte 0 from StoredColourByte), unless it holds
+//   exactly these bytes already: then nothing is written. A file that cannot be written or
+//   committed gets the same hint and the old file stays; the result says whether the file
+//   holds the current names.
 #pragma once
 
 #include "platform/cp437.hpp"

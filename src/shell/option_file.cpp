@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hpp"
+#include "platform/whole_file_replace.hpp"
 #include "shell/message_boxes.hpp"
 
 namespace termello::shell {
@@ -98,36 +99,30 @@ bool TextLineReader::Next(std::string& line) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-bool WriteTextLines(platform::File& file, std::string_view name, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  const auto w = file.WriteAt(0, text.data(), text.size());
-  if (!w.ok() || w.value != text.size()) {
-    FileOpenHint(name);
-    return false;
+void ReplaceHint(std::string_view name, const platform::ReplaceResult& r) {
+  switch (r.failed) {
+    case platform::ReplaceStep::kNone: break;
+    case platform::ReplaceStep::kCreate:
+    case platform::ReplaceStep::kWrite: FileOpenHint(name); break;
+    case platform::ReplaceStep::kCommit:
+    case platform::ReplaceStep::kFolder: FileCloseHint(); break;
   }
-  if (file.Sync() != platform::dos::kOk) {
-    FileCloseHint();
-    return false;
-  }
-  return true;
 }
 
 bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {
-  auto f = platform::Files().Create(name);
-  if (!f.ok()) {
-    FileOpenHint(name);
-    return false;
-  }
-  return WriteTextLines(*f.value, name, lines);
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  const platform::ReplaceResult r = platform::ReplaceWhole(platform::Files(), name, text);
+  ReplaceHint(name, r);
+  return r.ok();
 }
 
 // ---- the option file -------------------------------------------------------------------------
 
 void CreateOptionFile(std::string_view databaseName) {
   const std::string name = OptionFileName(databaseName);
-  auto f = platform::Files().Create(name);
-  if (!f.ok()) {
+  // Asked only where the answers can be stored; the file itself is written whole after them.
+  if (!platform::CanReplaceWhole(platform::Files(), name).ok()) {
     FileOpenHint(name);
     return;
   }
@@ -143,7 +138,7 @@ void CreateOptionFile(std::string_view databaseName) {
                            ? Cp437("Vorgabe=K")
                            : Cp437("Vorgabe=T"));
   }
-  WriteTextLines(*f.value, name, lines);
+  (void)WriteTextLines(name, lines);  // a failure has shown its hint; the options are read next
 }
 
 void ReadOptionFile(std::string_view databaseName) {

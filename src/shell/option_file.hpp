@@ -10,7 +10,7 @@
 //
 // Contract: a file that cannot be opened, read or written gets the hint "Datei : <name> konnte
 // NICHT^geöffnet werden !" and changes nothing in memory; a failing close (the commit) gets
-// "Datei konnte NICHT geschlossen werden !". No content of a file, however damaged, makes the
+// "Datei konnte NICHT geschlossen werden !". Files are written over whole, never in place. No content of a file, however damaged, makes the
 // readers read without end or hold more than their line limit.
 #pragma once
 
@@ -23,6 +23,7 @@
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/pstring.hpp"
+#include "platform/whole_file_replace.hpp"
 #include "records/termin_satz.hpp"
 #include "shell/file_routines.hpp"
 
@@ -48,8 +49,9 @@ std::string ArtTextOf(bool auswahl, bool vorgabe);
 // "/plan/klasse.opt").
 std::string OptionFileName(std::string_view databaseName);
 
-// Asks the kind questions (topics 66, 67 / 68) and writes the option file. The file is created
-// first: when that fails, the hint and no question.
+// Asks the kind questions (topics 66, 67 / 68) and writes the option file. When the file
+// cannot be written there (no folder, no right to write, a read-only file), the hint and no
+// question.
 void CreateOptionFile(std::string_view databaseName);
 // Reads the option file into Options(); on failure the hint and Options() as before. An option
 // file that still lies in the current directory (where databases of other directories kept it
@@ -77,10 +79,12 @@ class TextLineReader {
   bool failed_ = false;
 };
 
-// Creates (or empties) the file and writes the lines, each with CR LF, then commits it. The
-// hints of the contract on failure; true when every byte reached the file.
+// Writes the file over whole with the lines, each with CR LF (platform/whole_file_replace.hpp:
+// a kill or a power cut leaves the old file or the new one). A file that cannot be made or
+// written gets the open hint, one that cannot be committed the close hint, and the old file
+// stays; true when the new file stands.
 bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
-// The same into a file created before; `name` is the one the hints show.
-bool WriteTextLines(platform::File& file, std::string_view name, const std::vector<std::string>& lines);
+// The hint of WriteTextLines for a result of the platform's whole-file replace.
+void ReplaceHint(std::string_view name, const platform::ReplaceResult& r);
 
 }  // namespace termello::shell

@@ -67,7 +67,7 @@ class ReadOnlyE2eTest : public ::testing::Test {
 };
 
 TEST_F(ReadOnlyE2eTest, SlashOSaysTheDatabaseCanOnlyBeReadAndShowsItWithoutChanges) {
-  TmuxSession s(dir_.path(), "/O", 25, *runner_);
+  TmuxSession s(dir_.path(), "/O", 25, *runner_, TmuxSession::Clock::kRealDate);
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   s.Keys({"D", "Down", "Enter"});
@@ -87,7 +87,7 @@ TEST_F(ReadOnlyE2eTest, SlashOSaysTheDatabaseCanOnlyBeReadAndShowsItWithoutChang
 
 TEST_F(ReadOnlyE2eTest, ReadOnlyModeShowsItAndInfoModeListsIt) {
   {
-    TmuxSession s(dir_.path(), "/O ReadOnly", 25, *runner_);
+    TmuxSession s(dir_.path(), "/O ReadOnly", 25, *runner_, TmuxSession::Clock::kRealDate);
     ASSERT_TRUE(s.started());
     ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
     s.Keys({"D", "Down", "Enter"});

@@ -112,7 +112,8 @@ std::string AtFixedDate() {
   return "faketime '2026-12-22 09:05:03' ";
 }
 
-TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int rows, const std::string& runner)
+TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int rows, const std::string& runner,
+                         Clock clock)
     : dir_(dir) {
   socket_ = socketDir_ / "server";
   const std::string binary = BinaryDir() + "/src/shell/TERMELLO";
@@ -120,7 +121,8 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& args, int ro
   // The fake clock is preloaded; a sanitizer build must not insist on coming first.
   const std::string script = "cd " + ShellQuote(dir) +
                              " && export ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-                             " && " + (runner.empty() ? AtFixedDate() : runner + " ") +
+                             " && " + (clock == Clock::kFixedDate ? AtFixedDate() : std::string()) + runner +
+                             (runner.empty() ? "" : " ") +
                              ShellQuote(binary) + " " + args +
                              "; echo $? > .e2e-exit; stty -a > .e2e-stty 2>&1;"
                              " echo PROGRAM-ENDED; exec sleep 600";

@@ -51,10 +51,12 @@ class WorkDir {
 class TmuxSession {
  public:
   // Starts "TERMELLO args" in dir on a terminal of 80 x rows; `runner` (shell words, e.g. a
-  // setpriv that drops to another user) comes before the program when given, which then runs
-  // at the real date: the fixed date's preloaded clock keeps state that the other user may not
-  // open.
-  TmuxSession(const std::string& dir, const std::string& args, int rows, const std::string& runner = {});
+  // tracer that kills the program at a chosen write, or a setpriv that drops to another user)
+  // goes in front of the program. With kRealDate the program runs at the real date: the fixed
+  // date's preloaded clock keeps state that another user may not open.
+  enum class Clock { kFixedDate, kRealDate };
+  TmuxSession(const std::string& dir, const std::string& args, int rows, const std::string& runner = "",
+              Clock clock = Clock::kFixedDate);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

@@ -289,6 +289,32 @@ TEST_P(FileSystemBehaviour, RenameNeverReplaces) {
   EXPECT_EQ(list.value[0].name, "KLASSE.SAV");
 }
 
+TEST_P(FileSystemBehaviour, ReplacePutsTheNewFileInTheOldOnesPlace) {
+  backend().Put("LastDBs.Txt", "old");
+  backend().Put("neu.tmp", "new");
+  ASSERT_EQ(fs().Replace("neu.tmp", "lastdbs.txt"), dos::kOk);
+  EXPECT_FALSE(fs().Exists("neu.tmp"));
+  EXPECT_EQ(Read("LastDBs.Txt"), "new");
+  auto list = fs().List("");
+  ASSERT_TRUE(list.ok());
+  ASSERT_EQ(list.value.size(), 1u);
+  EXPECT_EQ(list.value[0].name, "LastDBs.Txt");  // the old file's spelling
+
+  backend().Put("b.tmp", "b");
+  EXPECT_EQ(fs().Replace("b.tmp", "Termello.loc"), dos::kOk);  // a missing target is made
+  EXPECT_EQ(Read("termello.loc"), "b");
+  EXPECT_EQ(fs().Replace("nix.tmp", "Termello.loc"), dos::kFileNotFound);
+
+  backend().Put("c.tmp", "c");
+  backend().MakeDir("ordner");
+  EXPECT_EQ(fs().Replace("c.tmp", "ordner"), dos::kAccessDenied);
+  ASSERT_EQ(fs().SetAttributes("termello.loc", attr::kReadOnly), dos::kOk);
+  EXPECT_EQ(fs().Replace("c.tmp", "Termello.loc"), dos::kAccessDenied);
+  EXPECT_EQ(Read("termello.loc"), "b");
+  EXPECT_TRUE(fs().Exists("c.tmp"));
+  ASSERT_EQ(fs().SetAttributes("termello.loc", 0), dos::kOk);
+}
+
 TEST_P(FileSystemBehaviour, ListsDirectoriesSortedByName) {
   backend().MakeDir("Sub");
   backend().Put("b.dat", "12345");

@@ -3,6 +3,8 @@
 // whole, and writes that fail.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/bios_keys.hpp"
@@ -10,6 +12,7 @@
 #include "records/names_tables.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/names_file.hpp"
+#include "power_cuts.hpp"
 #include "shell_fixture.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
@@ -210,20 +213,66 @@ TEST_F(NamesFileTest, WriteThatCannotCreateShowsTheHint) {
   EXPECT_TRUE(SawHint());
 }
 
-TEST_F(NamesFileTest, WriteThatFailsOrStopsShortIsNoStoredFile) {
-  for (int cut = 0; cut < 2; ++cut) {
+TEST_F(NamesFileTest, AWriteOrCommitThatFailsShowsTheHintAndKeepsTheOldFile) {
+  const std::string old = Image(1, 2);
+  ASSERT_EQ(files_.WriteFile("Termello.loc", old), 0);
+  records::Names().fach[1].assign("Latein");
+  const std::function<void(platform::FaultyFileSystem&)> faults[] = {
+      [](auto& f) { f.FailWrite(1, platform::dos::kWriteFault); },
+      [](auto& f) { f.CutWrite(1, 100); },
+      [](auto& f) { f.FailSync(1, platform::dos::kWriteFault); },
+      [](auto& f) { f.FailClose(1, platform::dos::kWriteFault); },
+  };
+  for (std::size_t i = 0; i < std::size(faults); ++i) {
+    SCOPED_TRACE(i);
     Install(25, true);
     platform::FaultyFileSystem faulty(files_);
     platform::SetFiles(&faulty);
-    if (cut)
-      faulty.CutWrite(1, 100);
-    else
-      faulty.FailWrite(1, platform::dos::kWriteFault);
+    faults[i](faulty);
     Term().Key(key::kEsc);
-    EXPECT_FALSE(WriteNamesFile()) << cut;
-    EXPECT_TRUE(SawHint()) << cut;
+    EXPECT_FALSE(WriteNamesFile());
+    EXPECT_TRUE(SawHint());
     platform::SetFiles(&files_);
+    EXPECT_EQ(Stored(), old);
+    EXPECT_EQ(files_.List("").value.size(), 2u);  // Termello.loc and the help file: nothing left
   }
+}
+
+TEST_F(NamesFileTest, AKillOrAPowerCutWhileWritingLeavesTheOldNamesOrTheNewOnes) {
+  const std::string old = Image(1, 0);
+  records::Names().fach[1].assign("Latein");
+  const std::string changed = Image(1, 0, records::Names());
+  for (const auto sweep : {testing::KillAtEveryChange, testing::CutThePowerAtEveryWrite}) {
+    const int cuts = sweep(
+        files_, [&] { ASSERT_EQ(files_.WriteFile("Termello.loc", old), 0); },
+        [&] {
+          Term().Key(key::kEsc);  // for the hint a cut may bring
+          (void)WriteNamesFile();  // what it reports at the cut is not the point
+        },
+        [&] {
+          const std::string after = Stored();
+          EXPECT_TRUE(after == old || after == changed) << after.size() << " bytes";
+        });
+    EXPECT_GE(cuts, 2);
+    // Past the last cut, the new names stand.
+    EXPECT_EQ(Stored(), changed);
+  }
+}
+
+TEST_F(NamesFileTest, NamesThatDidNotChangeAreNotWrittenAgain) {
+  ASSERT_EQ(files_.WriteFile("Termello.loc", Image(1, 0)), 0);
+  ASSERT_TRUE(ReadNamesFile(false));
+  SetColourDisplay(toolkit::kColourOn);
+  platform::FaultyFileSystem faulty(files_);
+  platform::SetFiles(&faulty);
+  const std::uint64_t writes = faulty.Writes();
+  EXPECT_TRUE(WriteNamesFile());
+  EXPECT_EQ(faulty.Writes(), writes);
+  records::Names().lehrer[3].assign("Herr Huber");
+  EXPECT_TRUE(WriteNamesFile());
+  EXPECT_GT(faulty.Writes(), writes);
+  platform::SetFiles(&files_);
+  EXPECT_EQ(Entry(Stored(), 1, 3), "Herr Huber");
 }
 
 }  // namespace

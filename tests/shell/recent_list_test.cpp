@@ -6,6 +6,7 @@
 
 #include "open_database_fixture.hpp"
 #include "platform/faulty_file_system.hpp"
+#include "power_cuts.hpp"
 #include "shell/recent_list.hpp"
 
 namespace termello::shell {
@@ -122,15 +123,42 @@ TEST_F(DatabaseFixture, AReadErrorLeavesTheListOnDiskAndShowsTheHint) {
   EXPECT_TRUE(Showed("Datei : LastDBs.Txt konnte NICHT")) << Shot(0).Dump();
 }
 
-TEST_F(DatabaseFixture, AWriteErrorShowsTheHintOfAFailingOpen) {
+TEST_F(DatabaseFixture, AWriteErrorShowsTheHintOfAFailingOpenAndKeepsTheList) {
+  const std::string before = "*A\r\n/plan/a.Dat\r\n*E\r\n";
+  EXPECT_EQ(files_.WriteFile("LastDBs.Txt", before), 0);
   platform::FaultyFileSystem faulty(files_);
   platform::SetFiles(&faulty);
   faulty.FailWrite(1, platform::dos::kWriteFault);
   Term().Key(key::kEsc);
   AddToRecentList("new");
+  faulty.FailSync(1, platform::dos::kWriteFault);
+  Term().Key(key::kEsc);
+  AddToRecentList("new");
   platform::SetFiles(&files_);
   EXPECT_TRUE(Showed("Datei : LastDBs.Txt konnte NICHT")) << Shot(0).Dump();
+  EXPECT_TRUE(Showed("Datei konnte NICHT geschlossen werden !")) << Shot(1).Dump();
   EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_EQ(File("LastDBs.Txt"), before);
+  EXPECT_EQ(files_.List("").value.size(), 3u);  // with the help file and the template: no other
+}
+
+TEST_F(DatabaseFixture, AKillOrAPowerCutWhileTheListIsWrittenLeavesTheOldListOrTheNewOne) {
+  const std::string before = "*A\r\n/plan/a.Dat\r\n/plan/b.Dat\r\n*E\r\n";
+  const std::string after = "*A\r\n/plan/neu.Dat\r\n/plan/a.Dat\r\n/plan/b.Dat\r\n*E\r\n";
+  for (const auto sweep : {testing::KillAtEveryChange, testing::CutThePowerAtEveryWrite}) {
+    const int cuts = sweep(
+        files_, [&] { EXPECT_EQ(files_.WriteFile("LastDBs.Txt", before), 0); },
+        [&] {
+          Term().Key(key::kEsc);  // for the hint a cut may bring
+          AddToRecentList("/plan/neu.Dat");
+        },
+        [&] {
+          const std::string now = File("LastDBs.Txt");
+          EXPECT_TRUE(now == before || now == after) << now;
+        });
+    EXPECT_GE(cuts, 2);
+    EXPECT_EQ(File("LastDBs.Txt"), after);
+  }
 }
 
 class PickRecentTest : public DatabaseFixture {
