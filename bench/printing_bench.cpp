@@ -3,7 +3,9 @@
 // (F6 in the order of key 2, no bounds), every question answered by a script, no terminal. As the
 // baseline, in the same run, a plain walk that reads every record once: what a printout costs on
 // top of reading the file shows as a ratio. The list is timed in both character sets, as the
-// UTF-8 form converts every line.
+// UTF-8 form converts every line, and once more with the abort check looking for a key as the
+// program does, on a terminal where no key comes: a look that waited would cost its wait per
+// record (list_key_check_over_list far above 1).
 // One line per operation: "<op> n=<records> runs=<k> mean_ms=<t> min_ms=<t> max_ms=<t>
 // mean_cpu_ms=<t>" (wall clock and this process's CPU time), then "<op>_over_walk mean=<x>".
 //
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -28,6 +31,8 @@
 #include "platform/printer_target.hpp"
 #include "printing/noten_liste.hpp"
 #include "printing/print_env.hpp"
+#include "platform/terminal.hpp"
+#include "toolkit/event_source.hpp"
 #include "records/build_key.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
@@ -43,6 +48,7 @@ namespace rec = termello::records;
 namespace prn = termello::printing;
 
 constexpr int kPrintRuns = 20;
+constexpr int kKeyCheckRuns = 5;
 constexpr const char* kPrintFile = "DRUCKER.PRN";
 constexpr std::string_view kThema = "Bruchrechnung";
 
@@ -59,11 +65,12 @@ struct Figures {
   double meanCpuMs = 0;
 };
 
-// The operation kPrintRuns times, each after its (untimed) preparation.
-Figures Measure(const char* op, int n, const std::function<void()>& prepare, const std::function<void()>& run) {
+// The operation `runs` times, each after its (untimed) preparation.
+Figures Measure(const char* op, int n, const std::function<void()>& prepare, const std::function<void()>& run,
+                int runs = kPrintRuns) {
   std::vector<double> wall;
   double cpu = 0;
-  for (int i = 0; i < kPrintRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     if (prepare) prepare();
     const double c = termello::bench::CpuMs();
     const double w = WallMs();
@@ -73,11 +80,11 @@ Figures Measure(const char* op, int n, const std::function<void()>& prepare, con
   }
   Figures f;
   for (double v : wall) f.meanMs += v;
-  f.meanMs /= kPrintRuns;
+  f.meanMs /= runs;
   f.minMs = *std::min_element(wall.begin(), wall.end());
   f.maxMs = *std::max_element(wall.begin(), wall.end());
-  f.meanCpuMs = cpu / kPrintRuns;
-  std::printf("%s n=%d runs=%d mean_ms=%.3f min_ms=%.3f max_ms=%.3f mean_cpu_ms=%.3f\n", op, n, kPrintRuns,
+  f.meanCpuMs = cpu / runs;
+  std::printf("%s n=%d runs=%d mean_ms=%.3f min_ms=%.3f max_ms=%.3f mean_cpu_ms=%.3f\n", op, n, runs,
               f.meanMs, f.minMs, f.maxMs, f.meanCpuMs);
   std::fflush(stdout);
   return f;
@@ -122,8 +129,28 @@ struct ScriptedUser {
       return ja;
     };
     env.dialogs.showHint = [this](std::string_view) { ++hints; };
-    env.dialogs.askText = [](std::string_view, std::string_view, std::string_view, int) { return std::string("\\"); };
+    // Enter on the empty box: no bound.
+    env.dialogs.askText = [](std::string_view, std::string_view, std::string_view, int) { return std::string(); };
   }
+};
+
+// A terminal at which nobody types: a look for a key that waits, waits its whole time.
+class IdleTerminal final : public termello::platform::Terminal {
+ public:
+  int Rows() const override { return 25; }
+  int Columns() const override { return 80; }
+  bool HasColours() const override { return false; }
+  void Present(const std::vector<termello::platform::Cell>&, int, const termello::platform::CursorState&) override {}
+  std::optional<termello::platform::InputEvent> Poll(int timeoutMs) override {
+    if (timeoutMs > 0) {
+      const timespec wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+      nanosleep(&wait, nullptr);
+    }
+    return std::nullopt;
+  }
+  void Bell() override {}
+  void Suspend() override {}
+  void Resume() override {}
 };
 
 prn::PrintEnvironment FileEnvironment(bool utf8) {
@@ -196,12 +223,31 @@ int main(int argc, char** argv) {
                                      [&] { prn::NotenListeDrucken(utf8Env, fb, rec::kDatumKey); });
     const long utf8Listed = LinesWith(kThema);
 
-    std::printf("averages_over_walk mean=%.1f\nlist_over_walk mean=%.1f\nlist_utf8_over_walk mean=%.1f\n",
-                averages.meanMs / walk.meanMs, list.meanMs / walk.meanMs, utf8List.meanMs / walk.meanMs);
+    IdleTerminal idle;
+    termello::toolkit::EventSource keys(&idle);
+    prn::PrintEnvironment keyEnv = FileEnvironment(false);
+    user.Attach(keyEnv);
+    long keyChecks = 0;
+    keyEnv.dialogs.keyWaiting = [&] {
+      ++keyChecks;
+      return keys.EventWaitingNow();
+    };
+    const Figures keyList = Measure(
+        "list_to_file_key_check", n, RemovePrintFile, [&] { prn::NotenListeDrucken(keyEnv, fb, rec::kDatumKey); },
+        kKeyCheckRuns);
+    const long keyListed = LinesWith(kThema);
+
+    std::printf(
+        "averages_over_walk mean=%.1f\nlist_over_walk mean=%.1f\nlist_utf8_over_walk mean=%.1f\n"
+        "list_key_check_over_list mean=%.2f\n",
+        averages.meanMs / walk.meanMs, list.meanMs / walk.meanMs, utf8List.meanMs / walk.meanMs,
+        keyList.meanMs / list.meanMs);
     // A sanity check that every figure was taken on a whole printout.
-    std::printf("walked=%ld average_totals=%ld listed=%ld listed_utf8=%ld hints=%d\n", walked, averageLines, listed,
-                utf8Listed, user.hints);
-    if (averageLines != 1 || listed != n || utf8Listed != n || user.hints != 0) status = 1;
+    std::printf("walked=%ld average_totals=%ld listed=%ld listed_utf8=%ld listed_key_check=%ld key_checks=%ld hints=%d\n",
+                walked, averageLines, listed, utf8Listed, keyListed, keyChecks, user.hints);
+    if (averageLines != 1 || listed != n || utf8Listed != n || keyListed != n ||
+        keyChecks != static_cast<long>(n) * kKeyCheckRuns || user.hints != 0)
+      status = 1;
     RemovePrintFile();
   }
   (void)isam::EngineExit();  // every figure is taken

@@ -19,8 +19,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The default printer is the spooler's lp.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
+# The default printer is the spooler's lp: installed with the package unless the user declines
+# recommended packages (without it a printout finds the printer not ready).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 
 # The synopsis, then the long description: a paragraph in English and one in German (CPack
 # indents the lines and marks the empty one as Debian wants).

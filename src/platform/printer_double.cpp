@@ -3,6 +3,11 @@
 
 namespace termello::platform {
 
+bool MemoryPrinter::Ready() {
+  ++readyTests;
+  return !notReady;
+}
+
 bool MemoryPrinter::Open() {
   ++opens;
   if (open) (void)Close();  // as the real targets: a job left open ends first

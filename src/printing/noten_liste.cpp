@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
@@ -40,10 +41,10 @@ std::int32_t TodayDay() {
   return toolkit::DayNumber(toolkit::Date{now.day, now.month, now.year});
 }
 
-// The bound typed into a box; a cancelled box gives none.
-std::string Bound(PrintEnvironment& env, std::string_view title, int topic) {
+// The bound typed into a box (Enter on an empty box: no bound); none when the box was cancelled.
+std::optional<std::string> Bound(PrintEnvironment& env, std::string_view title, int topic) {
   std::string b = env.AskText(title, " Bereich ", "> ", topic);
-  if (b == "\\") return {};
+  if (b == "\\") return std::nullopt;
   if (b.size() > kBoundMax) b.resize(kBoundMax);
   return b;
 }
@@ -86,16 +87,20 @@ void NotenListe::RecordLine(const std::uint8_t* stored) {
   namespace wo = records::wo;
   const std::uint8_t* w = stored + 4;
   const std::string datum = StoredString(w, wo::kDatum, records::kDatumMax);
-  records::Real6 r;
-  std::memcpy(r.data(), w + wo::kNote, r.size());
-  char note[32];
-  std::snprintf(note, sizeof note, "%4.2Lf", records::FromReal6(r));
+  // An appointment has neither grade nor test type, as in the browser.
+  const bool termin = records::IsStoredTermin(stored);
+  char note[32] = "";
+  if (!termin) {
+    records::Real6 r;
+    std::memcpy(r.data(), w + wo::kNote, r.size());
+    std::snprintf(note, sizeof note, "%4.2Lf", records::FromReal6(r));
+  }
   // A date that cannot be read counts as long past, as in the browser.
   const std::int32_t day = toolkit::DateTextToDayNumber(datum).value_or(-1);
   env_.channel.Line(PadColumn(20, records::FachName(w[wo::kFach])) + PadColumn(12, datum) + PadColumn(6, note) +
                     PadColumn(20, records::LehrerName(w[wo::kLehrer])) +
                     PadColumn(20, StoredString(w, wo::kThemen, records::kTextMax)) +
-                    PadColumn(10, records::TestTypName(w[wo::kTestTyp])) +
+                    PadColumn(10, termin ? std::string_view() : records::TestTypName(w[wo::kTestTyp])) +
                     PadColumn(5, day < today_ ? kPastMark : std::string_view("#")));
 }
 
@@ -134,8 +139,15 @@ void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
   ScanRequest request;
   request.fileblock = &fb;
   request.key = key;
-  request.lower = Bound(env, " Von ... ", 45);
-  request.upper = Bound(env, " Bis ... ", 46);
+  // Esc in a bound box leaves the list: nothing is printed, no job is made.
+  const std::optional<std::string> lower = Bound(env, " Von ... ", 45);
+  const std::optional<std::string> upper = lower ? Bound(env, " Bis ... ", 46) : std::nullopt;
+  if (!upper) {
+    (void)env.channel.End();  // only queued bytes: there is no job to report on
+    return;
+  }
+  request.lower = *lower;
+  request.upper = *upper;
   request.print = true;
   // The box gives capitals; names are stored as typed in the names settings.
   request.caseless = key == records::kFachKey;
@@ -152,12 +164,12 @@ void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
     case kScanDone:
     case kScanLockConflict: (void)FinishPrintout(env); break;  // shows its own hint
     case kScanEmpty:
-      (void)env.channel.End();  // only the test bytes and sequences went out
+      (void)env.channel.End();  // only queued bytes: no job reached the target
       env.ShowHint("^ Keine Daten vorhanden !");
       break;
     case kScanPrinterError:
-      (void)env.channel.End();  // the job is already broken
-      env.ShowHint(kPrinterErrorHint);
+      (void)env.channel.End();  // the job is already broken; its end tells what the target reported
+      env.ShowHint(PrinterHint(kPrinterErrorHint, env));
       break;
     case kScanAborted: (void)FinishPrintout(env); break;
     default:

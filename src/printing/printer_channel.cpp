@@ -14,14 +14,11 @@ PrinterChannel::PrinterChannel(const platform::PrinterSettings& settings)
 bool PrinterChannel::Begin() {
   if (open_) (void)End();  // a job left open is finished before the next starts; its result is gone
   failed_ = false;
-  if (!target_->Open()) return false;
+  started_ = false;
+  queued_.clear();
+  if (!target_->Ready()) return false;
   open_ = true;
   Send(utf8_ ? std::string_view("\n") : std::string_view("\n\b"));
-  if (failed_) {
-    (void)End();  // the test failed already; the close cannot tell more
-    failed_ = true;
-    return false;
-  }
   return true;
 }
 
@@ -30,20 +27,38 @@ void PrinterChannel::Send(std::string_view bytes) {
     failed_ = true;
     return;
   }
+  if (!started_) {
+    queued_ += bytes;
+    return;
+  }
   if (!target_->Write(bytes)) failed_ = true;
 }
 
+void PrinterChannel::SendText(std::string_view bytes) {
+  if (open_ && !failed_ && !started_) {
+    started_ = true;
+    if (!target_->Open()) {
+      failed_ = true;
+      return;
+    }
+    const std::string queued = std::move(queued_);
+    queued_.clear();
+    Send(queued);
+  }
+  Send(bytes);
+}
+
 void PrinterChannel::Text(std::string_view cp437) {
-  if (utf8_) Send(PrinterUtf8(cp437));
-  else Send(cp437);
+  if (utf8_) SendText(PrinterUtf8(cp437));
+  else SendText(cp437);
 }
 
 void PrinterChannel::Line(std::string_view cp437) {
-  if (utf8_) Send(PrinterUtf8(cp437) + "\r\n");
-  else Send(std::string(cp437) + "\r\n");
+  if (utf8_) SendText(PrinterUtf8(cp437) + "\r\n");
+  else SendText(std::string(cp437) + "\r\n");
 }
 
-void PrinterChannel::FormFeed() { Send("\f"); }
+void PrinterChannel::FormFeed() { SendText("\f"); }
 
 void PrinterChannel::Control(std::string_view sequence) {
   if (!utf8_) Send(sequence);
@@ -52,6 +67,8 @@ void PrinterChannel::Control(std::string_view sequence) {
 bool PrinterChannel::End() {
   if (!open_) return true;
   open_ = false;
+  queued_.clear();
+  if (!started_) return !failed_;
   const bool closed = target_->Close();
   return closed && !failed_;
 }

@@ -1,8 +1,11 @@
 // PrinterChannel: the one text channel every printout writes to, over a printer target of the
-// platform. A printout is one job: Begin (the ready test) opens the target and sends LF BS, the
-// report writes its CP437 lines with CR LF ends, End closes the job. After the first failed write
-// the channel stays failed until the next Begin and writes nothing more, so a report can check
-// Failed() where it suits it and stop there.
+// platform. A printout is one job: Begin (the ready test) asks the target whether it is ready and
+// queues LF BS, the report writes its CP437 lines with CR LF ends, End closes the job. The job
+// starts with the report's first text: only then is the target opened and what was queued (the
+// test bytes, the control sequences) sent ahead of it, so that a printout which prints nothing (a
+// Nein, an empty range) leaves no job on a spooler. After the first failed write the channel
+// stays failed until the next Begin and writes nothing more, so a report can check Failed() where
+// it suits it and stop there.
 //
 // In the UTF-8 form (TERMELLO_PRINTER_CHARSET=utf8) text is converted from CP437 (box
 // characters, umlauts, the check mark), the PCL control sequences are left out and the ready test
@@ -22,7 +25,8 @@ class PrinterChannel {
   PrinterChannel(std::unique_ptr<platform::PrinterTarget> target, bool utf8);
   explicit PrinterChannel(const platform::PrinterSettings& settings);
 
-  // Opens the job and writes the test bytes; false (and the job closed) when either fails.
+  // The ready test: false (and no job open) when the target is not ready; else the job is open
+  // and the test bytes are queued.
   [[nodiscard]] bool Begin();
   void Text(std::string_view cp437);
   void Line(std::string_view cp437 = {});  // text and CR LF
@@ -30,16 +34,24 @@ class PrinterChannel {
   void Control(std::string_view sequence);  // a PCL sequence (ESC included)
   [[nodiscard]] bool Failed() const { return failed_; }
   bool IsOpen() const { return open_; }
-  // Closes the job; false when a write of the job or the close failed. True when no job is open.
+  // Whether the open job has reached the target (the report wrote text).
+  bool Started() const { return started_; }
+  // Closes the job; false when a write of the job or the close failed. True when no job is open
+  // and when nothing but queued bytes was written (no job then reached the target).
   [[nodiscard]] bool End();
+  // What the target reported about the last ready test or job (see PrinterTarget::ErrorLine).
+  std::string ErrorLine() const { return target_->ErrorLine(); }
 
  private:
   void Send(std::string_view bytes);
+  void SendText(std::string_view bytes);  // starts the job first
 
   std::unique_ptr<platform::PrinterTarget> target_;
   bool utf8_ = false;
   bool open_ = false;
+  bool started_ = false;
   bool failed_ = false;
+  std::string queued_;  // written before the job started
 };
 
 // CP437 text as UTF-8 for the printer: control characters (CR, LF, FF, ...) stay as they are.

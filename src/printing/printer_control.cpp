@@ -1,11 +1,32 @@
 // The ready test, the abort question and the Deskjet sequences (see printer_control.hpp).
 #include "printing/printer_control.hpp"
 
+#include "platform/cp437.hpp"
+
 namespace termello::printing {
+
+namespace {
+
+// A spooler's message can be long; its start says what went wrong.
+constexpr std::size_t kReportedMax = 60;
+
+}  // namespace
+
+std::string PrinterHint(std::string_view hint, const PrintEnvironment& env) {
+  std::string reported;
+  for (char c : platform::Utf8ToCp437(env.channel.ErrorLine())) {
+    // Control characters would move the box's cursor; "^" would break its line.
+    reported += static_cast<unsigned char>(c) < 32 || c == '^' ? ' ' : c;
+  }
+  while (!reported.empty() && reported.back() == ' ') reported.pop_back();
+  if (reported.empty()) return std::string(hint);
+  if (reported.size() > kReportedMax) reported = reported.substr(0, kReportedMax - 3) + "...";
+  return std::string(hint) + "^ " + reported;
+}
 
 bool PrinterReady(PrintEnvironment& env) {
   if (env.channel.Begin()) return true;
-  env.ShowHint(kNotReadyHint);
+  env.ShowHint(PrinterHint(kNotReadyHint, env));
   return false;
 }
 
@@ -29,7 +50,7 @@ void AskPrintLayout(PrintEnvironment& env) {
 
 bool FinishPrintout(PrintEnvironment& env) {
   if (env.channel.End()) return true;
-  env.ShowHint(kPrinterErrorHint);
+  env.ShowHint(PrinterHint(kPrinterErrorHint, env));
   return false;
 }
 

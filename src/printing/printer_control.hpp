@@ -2,6 +2,7 @@
 // initialisation, and the layout of the wide printouts (landscape, compressed print).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "printing/print_env.hpp"
@@ -20,14 +21,18 @@ inline constexpr std::string_view kPcl15Cpi = "\x1b(s15H";
 inline constexpr std::string_view kNotReadyHint = "^ Drucker ist NICHT bereit ! ";
 inline constexpr std::string_view kPrinterErrorHint = "^ Druckerfehler !   Abbruch ...";
 
-// Opens the job and sends LF BS; when that fails the hint "not ready" and false.
+// A printer hint with what the target reported (a command's first line of standard error) as its
+// last line, in CP437 and cut to fit a box.
+std::string PrinterHint(std::string_view hint, const PrintEnvironment& env);
+
+// The ready test (see PrinterChannel::Begin); when it fails the hint "not ready" and false.
 [[nodiscard]] bool PrinterReady(PrintEnvironment& env);
 // True when the user gave up on a printer that is not ready (no job is then open). Otherwise the
 // job is open, initialised when the user asked for it.
 [[nodiscard]] bool PreparePrinter(PrintEnvironment& env);
 void AskPrintLayout(PrintEnvironment& env);
 // Ends the job of a printout that was written to the end; a write or close failure gives the
-// printer error hint. True when the job went through.
+// printer error hint. True when the job went through (or nothing was printed: no job).
 bool FinishPrintout(PrintEnvironment& env);
 
 }  // namespace termello::printing

@@ -132,7 +132,8 @@ void FillPlaceholder(std::uint8_t* stored) {
 
 std::string PadColumn(std::size_t n, std::string_view text) {
   if (n == 0) return {};
-  if (text.size() > n) return std::string(text.substr(0, n - 1)) + ' ';
+  // A text that fills its column would run into the next one: it gives its last place to the blank.
+  if (text.size() >= n) return std::string(text.substr(0, n - 1)) + ' ';
   std::string out(text);
   out.resize(n, ' ');
   return out;

@@ -128,8 +128,8 @@ void ApplyKindMarker(TerminSatz& t);
 // The record a new database gets before it is first shown: SatzNr 1, 01.01.1980, Farbe 1.
 void FillPlaceholder(std::uint8_t* stored);
 
-// Fits a text to exactly n columns: longer texts are cut to n - 1 characters and followed by one
-// blank, shorter ones are padded with blanks.
+// Fits a text to exactly n columns, the last always a blank: texts of n or more characters are
+// cut to n - 1 characters and followed by one blank, shorter ones are padded with blanks.
 std::string PadColumn(std::size_t n, std::string_view text);
 
 }  // namespace termello::records

@@ -38,7 +38,7 @@ printing::PrintEnvironment& PrintEnv() {
     d.askText = [](std::string_view title, std::string_view bottom, std::string_view prompt, int topic) {
       return AskText(0, title, bottom, prompt, topic);
     };
-    d.keyWaiting = [] { return toolkit::Input().EventWaiting(); };
+    d.keyWaiting = [] { return toolkit::Input().EventWaitingNow(); };
     d.abortLine = [](std::string_view text) {
       toolkit::Screen& s = toolkit::TheScreen();
       s.WriteText(1, s.Rows() - 1, text, toolkit::IsColourDisplay() ? 0x1E : 0x07);

@@ -27,6 +27,8 @@ bool EventSource::EventWaiting() {
   return PollOnce(kPollMs);
 }
 
+bool EventSource::EventWaitingNow() { return !queue_.empty() || PollOnce(0); }
+
 InputEvent EventSource::ReadEvent() {
   while (!EventWaiting()) {
   }

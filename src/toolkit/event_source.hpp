@@ -7,6 +7,8 @@
 // - EventWaiting() presents the screen, and when nothing is queued polls the terminal for at most
 //   one poll interval (kPollMs); so a loop "until EventWaiting()" waits without burning the CPU
 //   and runs its idle work (the program's DateTimeLine) every interval.
+// - EventWaitingNow() only looks: it neither waits nor presents the screen, for work that checks
+//   for a key between its steps (a printout looks once per record).
 // - ReadEvent(hooks) waits for the next event, running the hooks: hooks.readEvent when given
 //   (the program's ReadKeyHook), else hooks.keyPressed repeatedly until it answers true (the
 //   program's KeyPressedHook), else plain polling.
@@ -40,6 +42,8 @@ class EventSource {
 
   // True when an event is waiting (see contract).
   bool EventWaiting();
+  // True when an event is waiting, looked for without waiting (see contract).
+  bool EventWaitingNow();
   // The program's "is a key waiting": the same as EventWaiting, so that a mouse event wakes a
   // waiting screen as a key does (menus and lists read both through the same hooks).
   bool KeyPressed() { return EventWaiting(); }

@@ -28,7 +28,8 @@ TEST(DiagrammPrintTest, APageIsPrintedAsTheScreenShowsIt) {
   termello::testing::ScriptedPrinting p;
   p.answers = {false};
   ASSERT_FALSE(printing::PreparePrinter(*p.env));
-  const std::size_t start = p.printer->bytes.size();
+  EXPECT_TRUE(p.printer->bytes.empty());  // the ready test's LF BS go out with the first line
+  const std::size_t start = 2;
   EXPECT_TRUE(DruckeDiagrammSeite(*p.env, bild, 3, 1, GroessterNaechster(t), "15.06.1996"));
 
   const std::string rule(86, static_cast<char>(205));

@@ -1,11 +1,14 @@
 // Printing in the real program with the printer set to a file: a new user enters grades, opens
 // the averages (F10), reads them and prints them; then prints the list sorted by date between two
-// dates (F6). The file receives one job per printout, in CP437 with CR LF line ends.
+// dates (F6). The file receives one job per printout, in CP437 with CR LF line ends. A spooler gets
+// no job from a list that prints nothing, and what a failing spooler says shows in the printer
+// hint, never on the planner's screen outside it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -82,23 +85,121 @@ TEST_P(PrintingE2eTest, ANewUserReadsAndPrintsTheAveragesAndADateRangeList) {
   EndFromMenu(s);
 }
 
-// A spooler that fails at once: the printer is not ready, the user gives up, nothing is printed.
-TEST(PrintingFailureE2eTest, AFailingTargetIsNotReadyAndThePrintoutCanBeGivenUp) {
-  if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
-  WorkDir dir;
-  ASSERT_TRUE(dir.ok());
-  ASSERT_EQ(::setenv("TERMELLO_PRINTER", "|exit 1", 1), 0);
-  TmuxSession s(dir.path(), "/O", 25);
-  ::unsetenv("TERMELLO_PRINTER");
-  ASSERT_TRUE(s.started());
-  ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-  NewDatabase(s, "noten");
-  s.Keys({"F6"});
-  Answer(s, "Drucker ist NICHT bereit !", {"Escape"});
-  Answer(s, "Ausdruck abbrechen ?", {"j"});
-  InBrowser(s);
-  LeaveBrowser(s);
-  EndFromMenu(s);
+// The planner started with the printer target given.
+class PrinterTargetE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(dir_.ok());
+  }
+  std::unique_ptr<TmuxSession> Start(const std::string& target) {
+    EXPECT_EQ(::setenv("TERMELLO_PRINTER", target.c_str(), 1), 0);
+    auto s = std::make_unique<TmuxSession>(dir_.path(), "/O", 25);
+    ::unsetenv("TERMELLO_PRINTER");
+    return s;
+  }
+  std::string Path(const std::string& name) const { return (fs::path(dir_.path()) / name).string(); }
+
+  WorkDir dir_;
+};
+
+// A spooler program that does not exist: the printer is not ready, the hint says why, the shell's
+// own complaint never shows; the user gives up and nothing is printed.
+TEST_F(PrinterTargetE2eTest, AMissingSpoolerIsNotReadyAndSaysSoInTheHint) {
+  const auto s = Start("|nosuchspooler -o raw");
+  ASSERT_TRUE(s->started());
+  ASSERT_TRUE(s->WaitFor(kMenuHeader)) << s->Screen();
+  NewDatabase(*s, "noten");
+  s->Keys({"F6"});
+  ASSERT_TRUE(s->WaitFor("Drucker ist NICHT bereit !")) << s->Screen();
+  EXPECT_TRUE(s->WaitFor("nosuchspooler: nicht gefunden")) << s->Screen();
+  EXPECT_EQ(s->Screen().find("not found"), std::string::npos) << s->Screen();
+  s->Keys({"Escape"});
+  Answer(*s, "Ausdruck abbrechen ?", {"j"});
+  InBrowser(*s);
+  EXPECT_EQ(s->Screen().find("not found"), std::string::npos) << s->Screen();
+  LeaveBrowser(*s);
+  EndFromMenu(*s);
+}
+
+// A spooler that takes the job and refuses it, as lp does for a queue that accepts no jobs: the
+// first line of its message is in the printer error hint, and nothing of it stays on the screen.
+TEST_F(PrinterTargetE2eTest, ASpoolerThatRefusesTheJobShowsItsMessageInTheHintOnly) {
+  const auto s = Start(
+      "|cat >/dev/null; echo 'lp: Destination \"klasse\" is not accepting jobs.' >&2; echo zweite Zeile >&2; exit 1");
+  ASSERT_TRUE(s->started());
+  ASSERT_TRUE(s->WaitFor(kMenuHeader)) << s->Screen();
+  NewDatabase(*s, "noten");
+  ExamWithGrade(*s, 3, "15012027", "2.00", "Algebra");
+  s->Keys({"F6"});
+  Answer(*s, "initialisieren ?", {"n"});
+  Answer(*s, "Ausgabe auf dem Drucker ?", {"j"});
+  Answer(*s, " Von ... ", {"Enter"});
+  Answer(*s, " Bis ... ", {"Enter"});
+  Answer(*s, "Querdruck", {"n"});
+  Answer(*s, "Komprimierter Druck", {"n"});
+  ASSERT_TRUE(s->WaitFor("Druckerfehler !")) << s->Screen();
+  const std::string hint = s->Screen();
+  EXPECT_NE(hint.find("lp: Destination \"klasse\" is not accepting jobs."), std::string::npos) << hint;
+  EXPECT_EQ(hint.find("zweite Zeile"), std::string::npos) << hint;
+  s->Keys({"Escape"});
+  InBrowser(*s);
+  const std::string after = s->Screen();
+  EXPECT_EQ(after.find("lp: "), std::string::npos) << after;
+  EXPECT_EQ(after.find("zweite Zeile"), std::string::npos) << after;
+  LeaveBrowser(*s);
+  EndFromMenu(*s);
+}
+
+// Nein to the output, Esc in a bound box and a range without records print nothing: the spooler
+// is never started, so a queue gets no job; a list that prints is its first and only job.
+TEST_F(PrinterTargetE2eTest, AListThatPrintsNothingMakesNoJob) {
+  const std::string runs = Path("Auftraege.txt");
+  const std::string printout = Path("Ausdruck.prn");
+  const auto s = Start("|echo Auftrag >> " + ShellQuote(runs) + "; cat >> " + ShellQuote(printout));
+  ASSERT_TRUE(s->started());
+  ASSERT_TRUE(s->WaitFor(kMenuHeader)) << s->Screen();
+  NewDatabase(*s, "noten");
+  ExamWithGrade(*s, 3, "15012027", "2.00", "Algebra");
+  const auto start = [&] {
+    s->Keys({"F6"});
+    Answer(*s, "initialisieren ?", {"n"});
+  };
+  start();
+  Answer(*s, "Ausgabe auf dem Drucker ?", {"n"});
+  InBrowser(*s);
+  start();
+  Answer(*s, "Ausgabe auf dem Drucker ?", {"j"});
+  Answer(*s, " Von ... ", {"Escape"});
+  InBrowser(*s);
+  start();
+  Answer(*s, "Ausgabe auf dem Drucker ?", {"j"});
+  Answer(*s, " Von ... ", {"Enter"});
+  Answer(*s, " Bis ... ", {"Escape"});
+  InBrowser(*s);
+  start();
+  Answer(*s, "Ausgabe auf dem Drucker ?", {"j"});
+  Answer(*s, " Von ... ", Typed("2030"));
+  s->Keys({"Enter"});
+  Answer(*s, " Bis ... ", {"Enter"});
+  Answer(*s, "Querdruck", {"n"});
+  Answer(*s, "Komprimierter Druck", {"n"});
+  Answer(*s, "Keine Daten vorhanden !", {"Escape"});
+  InBrowser(*s);
+  EXPECT_FALSE(fs::exists(runs)) << FileContents(runs);
+  EXPECT_FALSE(fs::exists(printout));
+
+  start();
+  Answer(*s, "Ausgabe auf dem Drucker ?", {"j"});
+  Answer(*s, " Von ... ", {"Enter"});
+  Answer(*s, " Bis ... ", {"Enter"});
+  Answer(*s, "Querdruck", {"n"});
+  Answer(*s, "Komprimierter Druck", {"n"});
+  InBrowser(*s);
+  EXPECT_EQ(FileContents(runs), "Auftrag\n");
+  EXPECT_NE(FileContents(printout).find("Algebra"), std::string::npos);
+  LeaveBrowser(*s);
+  EndFromMenu(*s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PrintingE2eTest, ::testing::Bool(),

@@ -55,6 +55,8 @@ echo "$info"
 description="$(dpkg-deb -f "$deb" Description)"
 [[ "$description" == *"exams and appointments"* && "$description" == *"Terminplaner für Schüler"* ]] ||
   fail "description not in English and German: $description"
+# The default printer command lp comes with cups-client.
+[ "$(dpkg-deb -f "$deb" Recommends)" = cups-client ] || fail "Recommends is not cups-client: $(dpkg-deb -f "$deb" Recommends)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 # True when Depends names the package $1 (with or without a version).
 has_dependency() {

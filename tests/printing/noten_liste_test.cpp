@@ -9,6 +9,7 @@
 #include "analyses/appointment_file_test.hpp"
 
 #include <cstdio>
+#include <deque>
 
 #include "platform/test_directory.hpp"
 #include "isam/object_errors.hpp"
@@ -31,7 +32,7 @@ class NotenListeTest : public termello::testing::AppointmentFileTest {
     records::Names() = records::BuiltInNames();
     AppointmentFileTest::SetUp();
   }
-  void Add(int fach, const char* datum, long double note, const char* themen = "Thema") {
+  void Add(int fach, const char* datum, long double note, const char* themen = "Thema", int testTyp = 1) {
     records::TerminSatz t;
     t.SetFach(static_cast<std::uint8_t>(fach));
     t.SetLehrer(static_cast<std::uint8_t>(fach));
@@ -39,17 +40,17 @@ class NotenListeTest : public termello::testing::AppointmentFileTest {
     t.SetDatum(datum);
     t.SetNote(note);
     t.SetThemen(themen);
-    t.SetTestTyp(1);
+    t.SetTestTyp(static_cast<std::uint8_t>(testTyp));
     t.SetGewichtung(1);
     ASSERT_EQ(fb_->ClearRecord(), 0);
     records::ToStored(t, fb_->Record());
     ASSERT_EQ(fb_->AddRecord(), 0);
   }
-  // Runs F6 with no Deskjet sequences: Nein to initialisation, Ja to output, the bounds, Nein to
-  // landscape and compressed print.
+  // Runs F6 with no Deskjet sequences: Nein to initialisation, Ja to output, the bounds (empty:
+  // Enter on the empty box), Nein to landscape and compressed print.
   void Print(ScriptedPrinting& p, int key, std::string lower, std::string upper) {
     p.answers = {false, true, false, false};
-    p.texts = {lower.empty() ? "\\" : lower, upper.empty() ? "\\" : upper};
+    p.texts = {lower, upper};
     NotenListeDrucken(*p.env, *fb_, key);
   }
   // The Themen column of every record line printed.
@@ -113,21 +114,68 @@ TEST_F(NotenListeTest, SubjectBoundsIgnoreCaseAndUmlauts) {
   EXPECT_EQ(Listed(p.printer->bytes), std::vector<std::string>{"Kunst"});
 }
 
-TEST_F(NotenListeTest, AnEmptyRangePrintsNothingButTheTestAndSaysSo) {
+TEST_F(NotenListeTest, AnEmptyRangeMakesNoJobAndSaysSo) {
   Add(1, "01.01.1996", 2.0L);
   ScriptedPrinting p;
   Print(p, records::kDatumKey, "2000", "");
   EXPECT_EQ(p.hints, std::vector<std::string>{"^ Keine Daten vorhanden !"});
-  EXPECT_EQ(p.printer->jobs, std::vector<std::string>{"\n\b"});
+  EXPECT_EQ(p.printer->opens, 0);
+  EXPECT_TRUE(p.printer->jobs.empty());
 }
 
-TEST_F(NotenListeTest, NeinToTheOutputQuestionEndsTheJobUnprinted) {
+// Every way of leaving before the first line: the printer was tested ready, and yet a spooler
+// must not get a job of test bytes and sequences alone.
+TEST_F(NotenListeTest, LeavingBeforeTheFirstLineMakesNoJob) {
   Add(1, "01.01.1996", 2.0L);
+  struct Case {
+    const char* what;
+    std::deque<bool> answers;
+    std::deque<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {"Nein to the output", {true, false}, {}},
+      {"Esc in the lower bound", {true, true}, {"\\"}},
+      {"Esc in the upper bound", {true, true}, {"1996", "\\"}},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrinting p;
+    p.answers = c.answers;
+    p.texts = c.texts;
+    NotenListeDrucken(*p.env, *fb_, records::kDatumKey);
+    EXPECT_EQ(p.printer->readyTests, 1) << c.what;
+    EXPECT_EQ(p.printer->opens, 0) << c.what;
+    EXPECT_TRUE(p.printer->jobs.empty()) << c.what;
+    EXPECT_TRUE(p.hints.empty()) << c.what;
+    EXPECT_FALSE(p.env->channel.IsOpen()) << c.what;
+  }
+}
+
+// An appointment reads as on the screen, and a column that is full still ends in a blank.
+TEST_F(NotenListeTest, AnAppointmentHasNoGradeAndNoColumnsRunTogether) {
+  records::Names().lehrer[2].assign("Frau Dr. Oberhausen!");  // 20 characters
+  Add(2, "01.02.1996", 2.0L, "Quadratische Gleichungen", 2);
+  records::TerminSatz t = records::NewTerminSatz("03.02.1996", true);
+  t.SetFach(4);
+  t.SetThemen("Elternabend");
+  records::ApplyKindMarker(t);  // as the entry screen stores it
+  ASSERT_EQ(fb_->ClearRecord(), 0);
+  records::ToStored(t, fb_->Record());
+  ASSERT_EQ(fb_->AddRecord(), 0);
+  ASSERT_TRUE(records::IsStoredTermin(fb_->Record()));
+
   ScriptedPrinting p;
-  p.answers = {false, false};
-  NotenListeDrucken(*p.env, *fb_, records::kDatumKey);
-  EXPECT_EQ(p.printer->jobs, std::vector<std::string>{"\n\b"});
-  EXPECT_FALSE(p.printer->open);
+  Print(p, records::kDatumKey, "", "");
+  const std::string& bytes = p.printer->bytes;
+  const std::size_t exam = bytes.find("01.02.1996");
+  const std::size_t termin = bytes.find("03.02.1996");
+  ASSERT_NE(exam, std::string::npos);
+  ASSERT_NE(termin, std::string::npos);
+  const std::string examLine = bytes.substr(exam - 20, 93);
+  const std::string terminLine = bytes.substr(termin - 20, 93);
+  EXPECT_EQ(examLine.substr(38, 40), "Frau Dr. Oberhausen Quadratische Gleich ") << examLine;
+  EXPECT_EQ(examLine.substr(78, 9), "Kurztest ") << examLine;
+  EXPECT_EQ(terminLine.substr(32, 6), "      ") << terminLine;  // no grade "0.00"
+  EXPECT_EQ(terminLine.substr(78, 10), "          ") << terminLine;  // no test type
 }
 
 // 57 records fill the first page exactly: the column heading comes once more on a page of its
@@ -171,7 +219,7 @@ TEST_F(NotenListeTest, AKeyDuringPrintingAsksAndNeinGoesOnJaStops) {
     p.env->dialogs.keyWaiting = [&] { return ++lines == 3; };
     p.env->dialogs.abortLine = [&](std::string_view t) { p.asked.push_back("abort line " + std::to_string(t.size())); };
     p.answers = {false, true, false, false, ja};
-    p.texts = {"\\", "\\"};
+    p.texts = {"", ""};
     NotenListeDrucken(*p.env, *fb_, records::kDatumKey);
     EXPECT_EQ(Listed(p.printer->bytes).size(), ja ? 2u : 5u) << ja;
     EXPECT_NE(std::find(p.asked.begin(), p.asked.end(), "Liste abbrechen |30"), p.asked.end());
@@ -191,12 +239,26 @@ TEST_F(NotenListeTest, APrinterFailingInTheMiddleStopsTheListWithItsHint) {
   EXPECT_FALSE(p.printer->open);
 }
 
-TEST_F(NotenListeTest, ACommandThatFailsTheJobAtItsEndGivesThePrinterError) {
+TEST_F(NotenListeTest, ACommandThatFailsTheJobAtItsEndGivesThePrinterErrorWithItsMessage) {
   Add(1, "01.01.1996", 2.0L);
-  ScriptedPrinting p;
-  p.printer->failClose = true;
-  Print(p, records::kDatumKey, "", "");
-  EXPECT_EQ(p.hints, std::vector<std::string>{std::string(kPrinterErrorHint)});
+  struct Case {
+    std::string reported, hint;
+  };
+  const std::string longMessage = "lp: Destination \"Schulklassen-Drucker-im-Lehrerzimmer\" is not accepting jobs.";
+  const std::vector<Case> cases = {
+      {"", std::string(kPrinterErrorHint)},
+      {"lp: Fehler - Ziel \"x\" nimmt keine Auftr\u00e4ge an.",
+       std::string(kPrinterErrorHint) + "^ lp: Fehler - Ziel \"x\" nimmt keine Auftr\x84ge an."},
+      {longMessage, std::string(kPrinterErrorHint) + "^ " + longMessage.substr(0, 57) + "..."},
+      {"sh: 1: ^\x1b[2J: not found", std::string(kPrinterErrorHint) + "^ sh: 1:   [2J: not found"},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrinting p;
+    p.printer->failClose = true;
+    p.printer->errorLine = c.reported;
+    Print(p, records::kDatumKey, "", "");
+    EXPECT_EQ(p.hints, std::vector<std::string>{c.hint}) << c.reported;
+  }
 }
 
 }  // namespace

@@ -72,20 +72,23 @@ TEST_F(BrowserRowTest, RowsOfExamsAndAppointments) {
 }
 
 TEST_F(BrowserRowTest, LongTextsFitTheirColumns) {
-  // A subject of exactly 20 characters touches the date column; a 30-character key (key 3) and a
-  // longer teacher name are cut to 19 characters and a blank.
+  // A subject and a teacher of exactly 20 characters, a 30-character key (key 3): each is cut to
+  // 19 characters and a blank, so that no column runs into the next.
   Names().fach[15].assign("Sozialwissenschaften");
   Names().lehrer[15].assign("Frau Dr. Mustermann-");
   TerminSatz t = NewTerminSatz("05.05.2027", false);
   t.SetFach(15);
   t.SetLehrer(15);
+  t.SetThemen("Quadratische Gleichungen");
+  t.SetTestTyp(2);
   std::array<std::uint8_t, kStoredLength> stored{};
   ToStored(t, stored.data());
   const std::string key = "Sozialwissenschaften          ";
   const std::string row = BuildRowText(stored.data(), key, Day(22, 12, 2026));
   EXPECT_EQ(row.substr(0, 20), "Sozialwissenschafte ");
-  EXPECT_EQ(row.substr(25, 32), "Sozialwissenschaften05.05.2027  ");
-  EXPECT_EQ(row.substr(63, 20), "Frau Dr. Mustermann-");
+  EXPECT_EQ(row.substr(25, 32), "Sozialwissenschafte 05.05.2027  ");
+  EXPECT_EQ(row.substr(63, 20), "Frau Dr. Mustermann ");
+  EXPECT_EQ(row.substr(83, 30), "Quadratische Gleich Kurztest  ");
 }
 
 TEST_F(BrowserRowTest, UnreadableRecordRow) {

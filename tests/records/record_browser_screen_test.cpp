@@ -124,7 +124,7 @@ TEST_F(RecordBrowserScreenTest, RowsOfAFilledDatabase) {
   Run();
   const std::string& s = questionScreens[0];
   EXPECT_EQ(LineOf(s, 5).substr(3, 61), "2026.12.21/   1     *    Mathe               21.12.2026  2.50");
-  EXPECT_EQ(LineOf(s, 6).substr(3, 61), "2026.12.22/   2     #    Sozialwissenschaften22.12.2026  0.00");
+  EXPECT_EQ(LineOf(s, 6).substr(3, 61), "2026.12.22/   2     #    Sozialwissenschafte 22.12.2026  0.00");
   EXPECT_EQ(LineOf(s, 7).substr(3, 63), "2026.12.24/   3     #    Sport               24.12.2026        ");
 }
 

@@ -151,7 +151,9 @@ TEST(TerminSatz, DefaultsAndPlaceholder) {
 }
 
 TEST(PadColumn, CutsWithABlankOrPads) {
-  EXPECT_EQ(PadColumn(5, "Mathe"), "Mathe");
+  // A text that fills the column would touch the next one.
+  EXPECT_EQ(PadColumn(5, "Mathe"), "Math ");
+  EXPECT_EQ(PadColumn(5, "Math"), "Math ");
   EXPECT_EQ(PadColumn(5, "Mathematik"), "Math ");
   EXPECT_EQ(PadColumn(5, "Bio"), "Bio  ");
   EXPECT_EQ(PadColumn(3, ""), "   ");
