@@ -78,11 +78,9 @@ Replaced ReplaceInGroup(isam::Fileblock& fb, const TerminSatz& t, const Loaded& 
 }
 
 Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old, RecordReservation& reserved) {
-  // Reserved since the entry screen opened (a read-only screen reserves nothing); the lock is
-  // never asked for under the group's write lock, where the user's answer to a question would
-  // hold up every other station.
-  // Closed files (replaced on the disk meanwhile) ended the reservation: taken again in the
-  // files now there.
+  // Reserved since the entry screen opened, unless the screen was read-only or the files were
+  // replaced on the disk meanwhile (closing them ended the lock): taken now, before the group's
+  // write lock, in the files now there.
   if (!fb.RecordLocked(old.slot)) {
     if (const auto refused = reserved.Take(fb, old.slot)) {
       Hint(*refused, ChangeNotStored());
