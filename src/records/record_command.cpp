@@ -83,13 +83,14 @@ void Analysis(BrowserSession& session, const std::function<void()>& run) {
 
 }  // namespace
 
-bool AddWouldOverflow(isam::Fileblock& fb) {
+std::int32_t HighestNumber(isam::Fileblock& fb) {
   std::string text(5, '\xFF');
   std::int32_t ref = kHighestReference;
-  if (fb.SearchKey(kSatzNrKey, text, ref, -1) != 0) return false;  // no record yet: number 1
-  const std::int32_t highest = isam::KeyToLong(text);
-  return highest >= kFirstNumberTooHigh - 1;
+  if (fb.SearchKey(kSatzNrKey, text, ref, -1) != 0) return 0;  // no record yet: number 1
+  return isam::KeyToLong(text);
 }
+
+bool AddWouldOverflow(isam::Fileblock& fb) { return HighestNumber(fb) >= kFirstNumberTooHigh - 1; }
 
 std::string_view DatabaseFullHint() { return kFullHint; }
 std::string_view ReadFailedHint() { return kReadFailed; }

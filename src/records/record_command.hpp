@@ -51,6 +51,8 @@ void RecordCommand(BrowserSession& session, int command);
 [[nodiscard]] int EditForDate(std::string_view date);
 
 // ---- parts, for the tests ----
+// The highest record number in the database (0: no record, or the search failed).
+[[nodiscard]] std::int32_t HighestNumber(isam::Fileblock& fb);
 // True when an add now would number the record 10000 or more.
 [[nodiscard]] bool AddWouldOverflow(isam::Fileblock& fb);
 std::string_view DatabaseFullHint();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "records/record_browser_env.hpp"
 #include "records/record_command.hpp"
@@ -26,6 +27,7 @@ constexpr int kCopyTopic = 64;
 struct Loaded {
   std::vector<std::uint8_t> bytes;
   std::int32_t slot = 0;
+  std::int32_t highestThen = 0;  // the highest record number at the load (0: not known)
 
   bool Present() const { return !bytes.empty(); }
   // The fileblock's current record, as it stands in the buffer.
@@ -43,7 +45,16 @@ void Hint(const std::string& reason, std::string_view consequence) { EnvShowHint
 // The loaded record still stands in its slot as it was loaded; otherwise the reason why not.
 // Under the group's write lock nobody can change it between this and its delete.
 std::optional<std::string> StillAsLoaded(isam::Fileblock& fb, const Loaded& old) {
-  if (fb.ReadRecord(old.slot) != 0) return EngineReason();
+  if (fb.ReadRecord(old.slot) != 0) {
+    const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+    const bool deleted = e != nullptr && e->number == isam::oerr::kRecordDeleted;
+    std::string reason = EngineReason();
+    // An edit stores the new version under a number above all there were, then deletes the old
+    // one: gone with a newer record there, it was changed as the user sees it (a record deleted
+    // while another station added one looks the same).
+    if (deleted && old.highestThen > 0 && HighestNumber(fb) > old.highestThen) return std::string(ChangedElsewhere());
+    return reason;
+  }
   const auto now = fb.RecordBytes();
   if (now.size() != old.bytes.size() || !std::equal(now.begin() + 4, now.end(), old.bytes.begin() + 4))
     return std::string(ChangedElsewhere());
@@ -171,6 +182,7 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
   RecordReservation reserved;  // held until the entry screen closes for good, whichever way
   if (edit) {
     old.Take(fb);
+    old.highestThen = HighestNumber(fb);
     if (!screen.readOnly && !Reserve(fb, old, reserved)) return result;
   }
   bool fromCaller = edit;

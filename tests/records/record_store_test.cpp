@@ -123,7 +123,7 @@ class OtherStationTest : public RecordStoreTest {
   std::unique_ptr<isam::Fileblock> other_;
 };
 
-enum class Meddling { kDeletes, kChanges };
+enum class Meddling { kDeletes, kChanges, kEdits };
 enum class Operation { kEdit, kNew, kDelete, kEditForDate };
 
 using ThemenMap = std::map<std::int32_t, std::string>;
@@ -153,6 +153,10 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationKeepsWhatWasTypedA
        {{1, "Algebra"}, {3, "Goethe"}, {4, "Genetik"}}},
       {"edit, changed meanwhile, left", Operation::kEdit, Meddling::kChanges, false, kEditChanged, changed},
       {"edit, changed meanwhile, stored as new", Operation::kEdit, Meddling::kChanges, true, kEditChanged,
+       {{1, "Algebra"}, {3, "Goethe"}, {4, "Fremd"}, {5, "Genetik"}}},
+      // Edited there as this program edits: the new version added, then the old one deleted.
+      {"edit, edited meanwhile, left", Operation::kEdit, Meddling::kEdits, false, kEditChanged, changed},
+      {"edit, edited meanwhile, stored as new", Operation::kEdit, Meddling::kEdits, true, kEditChanged,
        {{1, "Algebra"}, {3, "Goethe"}, {4, "Fremd"}, {5, "Genetik"}}},
       {"calendar edit, deleted meanwhile, left", Operation::kEditForDate, Meddling::kDeletes, false, kEditDeleted,
        deleted},
@@ -185,6 +189,16 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationKeepsWhatWasTypedA
       if (meddled) return;
       meddled = true;
       ASSERT_EQ(other_->ReadRecord(2), 0);
+      if (c.meddling == Meddling::kEdits) {
+        TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
+        t.SetThemen("Fremd");
+        ASSERT_EQ(other_->ClearRecord(), 0);
+        ToStored(t, other_->Record());
+        ASSERT_EQ(other_->AddRecord(), 0);
+        ASSERT_EQ(other_->ReadRecord(2), 0);
+        ASSERT_EQ(other_->DeleteRecord(0), 0);
+        return;
+      }
       ASSERT_EQ(other_->DeleteRecord(0), 0);
       if (c.meddling == Meddling::kChanges) {
         TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
