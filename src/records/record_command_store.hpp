@@ -7,8 +7,9 @@
 //   keeps it until the screen closes: a record another station is editing is refused at once,
 //   and nobody else edits or deletes it meanwhile. A read-only screen reserves nothing.
 // - A record that another station changed or deleted all the same (without taking the lock)
-//   stores nothing and says which; the typed record is shown again, and storing it then adds it
-//   as a new record.
+//   stores nothing and says which ("geändert" also when it is gone while a record numbered
+//   above all there were at the load has come: an edit's new version); the typed record is
+//   shown again, and storing it then adds it as a new record.
 // - A replace adds the new version before it deletes the old one: a crash between the two
 //   leaves both records (the user deletes one), never neither. The new version therefore gets
 //   a number above the highest even when the old record had the highest. In SaveModus the two
