@@ -157,6 +157,10 @@ class Fileblock {
   // 0x2006; 28694 for a number 0 or below, 6002h when the lock list gets no memory.
   [[nodiscard]] int LockRec(std::int32_t recordNumber);
   [[nodiscard]] int UnlockRec(std::int32_t recordNumber);  // 0x2007
+  // LockRec in one attempt, without the retry rule's waits and question: 10335 at once when
+  // another station holds the record. For a lock the user must hear about at once (a record
+  // another station is editing), not wait for.
+  [[nodiscard]] int TryLockRec(std::int32_t recordNumber);  // 0x2006
 
   // Lock queries; false while the files are closed (a closed fileblock holds no lock).
   bool WriteLockHeld() const;

@@ -99,6 +99,21 @@ int Fileblock::LockRec(std::int32_t recordNumber) {
   return op.Finish();
 }
 
+int Fileblock::TryLockRec(std::int32_t recordNumber) {
+  Op op(this, 0x2006, __builtin_return_address(0));
+  if (op.Refused()) return op.Finish();
+  if (recordNumber <= 0) {
+    op.Fail(oerr::kRecordNumberNotPositive, 0, recordNumber);
+    return op.Finish();
+  }
+  if (EnsureOpen(op) == 0 && setup_.net) {
+    const ErrorNumber n = isam::LockRec(flb_, recordNumber, locktime::kOnce);
+    if (n == err::kNoRecordLockMemory) op.Fail(oerr::kNoRecordLockMemory, 0, recordNumber);
+    else if (n != 0) op.Fail(n, 0, recordNumber);
+  }
+  return op.Finish();
+}
+
 int Fileblock::UnlockRec(std::int32_t recordNumber) {
   Op op(this, 0x2007, __builtin_return_address(0));
   if (op.Refused()) return op.Finish();

@@ -39,7 +39,7 @@ std::uint64_t StatusOffset(const FileLayerBlock& fb, std::int32_t record) {
 
 }  // namespace
 
-ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record) {
+ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record, std::uint32_t timeoutMs) {
   if (EnterOperation(fb) != 0) return ErrorState().errorNumber;
   NetRecord* nr = Locking(fb);
   if (nr == nullptr) return 0;
@@ -51,7 +51,7 @@ ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record) {
     nr->lockNodes.push_back(std::move(node));
   }
   list.push_back(record);
-  const platform::DosError e = LockRegion(*fb->data.file, StatusOffset(*fb, record), 4, locktime::kRecordLockMs);
+  const platform::DosError e = LockRegion(*fb->data.file, StatusOffset(*fb, record), 4, timeoutMs);
   if (e == platform::dos::kOk) {
     assert(CheckNetRecord(*nr));
     return 0;

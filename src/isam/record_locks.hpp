@@ -6,6 +6,7 @@
 //   on failure the number is removed again: 10335 when another station holds it. The list
 //   keeps 4 numbers in the NetRecord and 4 in each further node of 21 bytes taken from the heap
 //   budget: 10337 when a node cannot be had (nothing is locked then).
+// - `timeoutMs` 0 makes one attempt: a lock held elsewhere is 10335 at once.
 // - UnlockRec removes the number and unlocks: 10345 when it was not held or the release failed.
 // - The tolerant read (GetRecTolerant in fileblock_ops.hpp) of a record another station has
 //   locked reads its bytes 4..L-1 only and reports 10205; the object layer takes it as a record
@@ -20,10 +21,12 @@
 
 #include "isam/error_numbers.hpp"
 #include "isam/file_layer_block.hpp"
+#include "isam/novell_lock.hpp"
 
 namespace termello::isam {
 
-[[nodiscard]] ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record);
+[[nodiscard]] ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record,
+                                  std::uint32_t timeoutMs = locktime::kRecordLockMs);
 [[nodiscard]] ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record);
 bool RecordLockedByStation(const FileLayerBlock* fb, std::int32_t record);
 bool AnyRecordLockHeld(const FileLayerBlock* fb);

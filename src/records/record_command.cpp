@@ -3,6 +3,8 @@
 // points is record_command_store.cpp.
 #include "records/record_command.hpp"
 
+#include <string>
+
 #include "isam/key_text.hpp"
 #include "platform/cp437.hpp"
 #include "records/build_key.hpp"
@@ -12,6 +14,7 @@
 #include "records/record_command_store.hpp"
 #include "records/record_entry_env.hpp"
 #include "records/record_entry_session.hpp"
+#include "records/record_reservation.hpp"
 
 namespace termello::records {
 
@@ -49,10 +52,20 @@ void New(isam::Fileblock& fb) {
 }
 
 void Delete(isam::Fileblock& fb) {
-  if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic)) {
+  {
+    // Reserved before the question: a record another station is editing is refused at once,
+    // and nobody starts to edit it while the user answers.
+    const std::int32_t slot = fb.CurrentRecord();
+    detail::RecordReservation reserved;
+    if (const auto refused = reserved.Take(fb, slot)) {
+      // The other station has the database open: a rebuild would have to wait anyway.
+      EnvShowHint(*refused + std::string(detail::NotDeleted()));
+      return;
+    }
     // A refused delete has its hint; the rebuild is offered all the same.
-    (void)detail::DeleteLoaded(fb, fb.CurrentRecord(), detail::NotDeleted());
-  }
+    if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic))
+      (void)detail::DeleteLoaded(fb, slot, detail::NotDeleted());
+  }  // given up before a rebuild, which closes the files
   if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) && fb.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
 }
 
@@ -70,13 +83,14 @@ void Analysis(BrowserSession& session, const std::function<void()>& run) {
 
 }  // namespace
 
-bool AddWouldOverflow(isam::Fileblock& fb) {
+std::int32_t HighestNumber(isam::Fileblock& fb) {
   std::string text(5, '\xFF');
   std::int32_t ref = kHighestReference;
-  if (fb.SearchKey(kSatzNrKey, text, ref, -1) != 0) return false;  // no record yet: number 1
-  const std::int32_t highest = isam::KeyToLong(text);
-  return highest >= kFirstNumberTooHigh - 1;
+  if (fb.SearchKey(kSatzNrKey, text, ref, -1) != 0) return 0;  // no record yet: number 1
+  return isam::KeyToLong(text);
 }
+
+bool AddWouldOverflow(isam::Fileblock& fb) { return HighestNumber(fb) >= kFirstNumberTooHigh - 1; }
 
 std::string_view DatabaseFullHint() { return kFullHint; }
 std::string_view ReadFailedHint() { return kReadFailed; }

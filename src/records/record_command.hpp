@@ -9,13 +9,17 @@
 //   no record go on: new, search, print and the analyses). Afterwards the rows are read again.
 // - Edit stores an accepted record as delete plus add (a new record number); answered "copy",
 //   the loaded record stays and the edited one is added. Esc changes nothing.
+// - Edit and delete reserve the record first (record_reservation.hpp): one that another station
+//   is editing is refused at once with "Der Datensatz wird gerade an einer anderen Station
+//   bearbeitet.", before the entry screen or the question opens.
 // - Every change is checked (record_command_store.hpp): a delete refused by the engine (another
-//   station locked, changed or deleted the record) stores nothing and says why; an add that
-//   fails puts a deleted record back and shows the typed record again. A record is never lost
-//   without a hint, nor stored twice.
+//   station changed or deleted the record) stores nothing and says why; an add that fails puts
+//   a deleted record back and shows the typed record again. A record is never lost without a
+//   hint, nor stored twice.
 // - New and delete are refused in read-only mode with "Nur Lese-Modus,^^ KEINE Änderungen
 //   möglich !". Delete asks whether to delete, then (whatever the answer, and whether or not the
-//   engine deleted the record) whether to rebuild.
+//   engine deleted the record) whether to rebuild; a delete refused by the reservation asks
+//   neither.
 // - The search positions the browser, it does not filter: on the date (key 2), the subject
 //   name as stored (key 3) or the grade (key 4), switching to the next key while the current
 //   one has no criterion (no subject, no grade); the key it ends on becomes the current key.
@@ -47,6 +51,8 @@ void RecordCommand(BrowserSession& session, int command);
 [[nodiscard]] int EditForDate(std::string_view date);
 
 // ---- parts, for the tests ----
+// The highest record number in the database (0: no record, or the search failed).
+[[nodiscard]] std::int32_t HighestNumber(isam::Fileblock& fb);
 // True when an add now would number the record 10000 or more.
 [[nodiscard]] bool AddWouldOverflow(isam::Fileblock& fb);
 std::string_view DatabaseFullHint();

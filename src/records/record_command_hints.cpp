@@ -23,6 +23,8 @@ constexpr auto kRebuildMustWait = Cp437(
 constexpr auto kRebuildFailed = Cp437("^ Fehler !^Wiederaufbau konnte NICHT^durchgeführt werden !");
 constexpr auto kDiskFull = Cp437("^ Speicherplatz reicht nicht aus !^");
 constexpr auto kChangeNotStored = Cp437("Die Änderung wurde NICHT gespeichert.^");
+constexpr auto kStoreAsNew = Cp437(
+    "Die Änderung wurde NICHT gespeichert.^Mit Speichern wird sie als neuer^Datensatz angelegt, mit Esc verworfen.^");
 constexpr auto kNotDeleted = Cp437("Der Datensatz wurde NICHT gelöscht.^");
 constexpr auto kNotStored = Cp437("Der Datensatz wurde NICHT gespeichert.^");
 constexpr auto kBothKept = Cp437(
@@ -56,6 +58,7 @@ std::string RebuildFailedHint() {
 }
 
 std::string_view ChangeNotStored() { return kChangeNotStored; }
+std::string_view StoreAsNew() { return kStoreAsNew; }
 std::string_view NotDeleted() { return kNotDeleted; }
 std::string_view NotStored() { return kNotStored; }
 std::string_view BothKept() { return kBothKept; }

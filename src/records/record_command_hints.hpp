@@ -21,6 +21,9 @@ std::string RebuildFailedHint();
 
 // What became of the record, the hint's last lines.
 std::string_view ChangeNotStored();  // a replace that was refused
+// A replace refused because the record was changed or deleted at another station: the typed
+// record is shown again and may be stored as a new one.
+std::string_view StoreAsNew();
 std::string_view NotDeleted();       // a delete that was refused
 std::string_view NotStored();        // an add of a new record or a copy that failed
 std::string_view BothKept();         // a replace whose old record could not be deleted after the add

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "records/record_browser_env.hpp"
 #include "records/record_command.hpp"
 #include "records/record_command_hints.hpp"
 #include "records/record_entry_env.hpp"
+#include "records/record_reservation.hpp"
 
 namespace termello::records::detail {
 
@@ -25,6 +27,7 @@ constexpr int kCopyTopic = 64;
 struct Loaded {
   std::vector<std::uint8_t> bytes;
   std::int32_t slot = 0;
+  std::int32_t highestThen = 0;  // the highest record number at the load (0: not known)
 
   bool Present() const { return !bytes.empty(); }
   // The fileblock's current record, as it stands in the buffer.
@@ -42,7 +45,16 @@ void Hint(const std::string& reason, std::string_view consequence) { EnvShowHint
 // The loaded record still stands in its slot as it was loaded; otherwise the reason why not.
 // Under the group's write lock nobody can change it between this and its delete.
 std::optional<std::string> StillAsLoaded(isam::Fileblock& fb, const Loaded& old) {
-  if (fb.ReadRecord(old.slot) != 0) return EngineReason();
+  if (fb.ReadRecord(old.slot) != 0) {
+    const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+    const bool deleted = e != nullptr && e->number == isam::oerr::kRecordDeleted;
+    std::string reason = EngineReason();
+    // An edit stores the new version under a number above all there were, then deletes the old
+    // one: gone with a newer record there, it was changed as the user sees it (a record deleted
+    // while another station added one looks the same).
+    if (deleted && old.highestThen > 0 && HighestNumber(fb) > old.highestThen) return std::string(ChangedElsewhere());
+    return reason;
+  }
   const auto now = fb.RecordBytes();
   if (now.size() != old.bytes.size() || !std::equal(now.begin() + 4, now.end(), old.bytes.begin() + 4))
     return std::string(ChangedElsewhere());
@@ -76,39 +88,53 @@ Replaced ReplaceInGroup(isam::Fileblock& fb, const TerminSatz& t, const Loaded& 
   return takenBack ? Replaced::kNotStored : Replaced::kBoth;
 }
 
-Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old) {
-  // The record lock first, with its question: asked under the group's write lock, the user's
-  // answer would hold up every other station, the one editing the record among them.
-  if (fb.LockRec(old.slot) != 0) {
-    Hint(EngineReason(), ChangeNotStored());
-    return Replaced::kRefused;
+Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old, RecordReservation& reserved) {
+  // Reserved since the entry screen opened, unless the screen was read-only or the files were
+  // replaced on the disk meanwhile (closing them ended the lock): taken now, before the group's
+  // write lock, in the files now there.
+  if (!fb.RecordLocked(old.slot)) {
+    if (const auto refused = reserved.Take(fb, old.slot)) {
+      Hint(*refused, ChangeNotStored());
+      return Replaced::kNotStored;
+    }
   }
   // One change for a crash in SaveModus: the next opening finds the old record or the new one,
   // never both or neither. On a shared database the group holds the write lock, so the hints
   // wait for its end.
   if (fb.BeginChanges() != 0) {
-    const std::string reason = EngineReason();
-    (void)fb.UnlockRec(old.slot);  // fails only with an error class that ends the program
-    Hint(reason, ChangeNotStored());
-    return Replaced::kRefused;
+    Hint(EngineReason(), ChangeNotStored());
+    return Replaced::kNotStored;
   }
   std::string reason;
   const Replaced r = ReplaceInGroup(fb, t, old, reason);
-  const int ended = fb.EndChanges();
-  const std::string endReason = ended != 0 ? EngineReason() : std::string();
-  (void)fb.UnlockRec(old.slot);  // fails only with an error class that ends the program
-  if (ended != 0) {
+  if (fb.EndChanges() != 0) {
     // The group was undone as a whole: the old record stands as it was loaded.
-    Hint(endReason, ChangeNotStored());
-    return Replaced::kRefused;
+    Hint(EngineReason(), ChangeNotStored());
+    return Replaced::kNotStored;
   }
   switch (r) {
     case Replaced::kYes: break;
-    case Replaced::kRefused:
+    case Replaced::kRefused: Hint(reason, StoreAsNew()); break;
     case Replaced::kNotStored: Hint(reason, ChangeNotStored()); break;
     case Replaced::kBoth: Hint(reason, BothKept()); break;
   }
   return r;
+}
+
+// The record of an edit reserved, as it is stored now; otherwise the hint says why and the
+// entry screen stays closed. What the caller loaded may be older than the reservation: another
+// station may have stored its edit just before.
+bool Reserve(isam::Fileblock& fb, const Loaded& old, RecordReservation& reserved) {
+  if (const auto refused = reserved.Take(fb, old.slot)) {
+    EnvShowHint(*refused);
+    return false;
+  }
+  if (const auto changed = StillAsLoaded(fb, old)) {
+    reserved.Release();
+    EnvShowHint(*changed);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -138,12 +164,10 @@ std::optional<std::string> DeleteLocked(isam::Fileblock& fb, std::int32_t slot) 
 }
 
 std::optional<std::string> DeleteRefusal(isam::Fileblock& fb, std::int32_t slot) {
-  // A station that is changing the record holds its lock: it is not deleted under its hands.
-  if (fb.LockRec(slot) != 0) return EngineReason();
-  auto refused = DeleteLocked(fb, slot);
-  // Releasing fails only with an error class that ends the program.
-  (void)fb.UnlockRec(slot);
-  return refused;
+  // A station that is editing the record holds its lock: it is not deleted under its hands.
+  RecordReservation reserved;
+  if (auto refused = reserved.Take(fb, slot)) return refused;
+  return DeleteLocked(fb, slot);
 }
 
 bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence) {
@@ -155,7 +179,12 @@ bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view conse
 StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenSetup& screen, bool edit) {
   StoreResult result;
   Loaded old;
-  if (edit) old.Take(fb);
+  RecordReservation reserved;  // held until the entry screen closes for good, whichever way
+  if (edit) {
+    old.Take(fb);
+    old.highestThen = HighestNumber(fb);
+    if (!screen.readOnly && !Reserve(fb, old, reserved)) return result;
+  }
   bool fromCaller = edit;
   for (;;) {
     if (RunRecordEntry(fromCaller, t, screen.title, screen.readOnly, false, screen.defaultDate) != 1) return result;
@@ -175,13 +204,22 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
       Hint(EngineReason(), NotStored());
       // The loaded record is current again for the next attempt (another station may have
       // changed it meanwhile: the copy then starts from what is stored now).
-      if (old.Present() && fb.ReadRecord(old.slot) == 0) old.Take(fb);
-      else old = Loaded{};
+      if (old.Present() && fb.ReadRecord(old.slot) == 0) {
+        old.Take(fb);
+      } else {
+        old = Loaded{};
+        reserved.Release();
+      }
       continue;
     }
-    switch (Replace(fb, t, old)) {
+    switch (Replace(fb, t, old, reserved)) {
       case Replaced::kYes: result.stored = result.oldGone = true; return result;
-      case Replaced::kRefused: return result;
+      case Replaced::kRefused:
+        // Changed or deleted at another station: what the user typed is shown again, and
+        // storing it now adds it as a new record.
+        old = Loaded{};
+        reserved.Release();
+        break;
       case Replaced::kNotStored: break;  // the loaded record stands as it was
       case Replaced::kBoth: result.stored = true; return result;
     }

@@ -3,9 +3,13 @@
 // then the old one deleted).
 //
 // Contract of the store: no engine result goes unchecked, and an edit never loses a record.
-// - A replace takes the record lock of the loaded record first, so that a station editing it at
-//   the same time is refused; a refused lock, or a record that another station changed or
-//   deleted meanwhile, stores nothing and says why.
+// - An edit reserves the loaded record (record_reservation.hpp) before its entry screen opens and
+//   keeps it until the screen closes: a record another station is editing is refused at once,
+//   and nobody else edits or deletes it meanwhile. A read-only screen reserves nothing.
+// - A record that another station changed or deleted all the same (without taking the lock)
+//   stores nothing and says which ("geändert" also when it is gone while a record numbered
+//   above all there were at the load has come: an edit's new version); the typed record is
+//   shown again, and storing it then adds it as a new record.
 // - A replace adds the new version before it deletes the old one: a crash between the two
 //   leaves both records (the user deletes one), never neither. The new version therefore gets
 //   a number above the highest even when the old record had the highest. In SaveModus the two
@@ -49,7 +53,7 @@ struct StoreResult {
 };
 
 // The entry screen over `t` and the store of each acceptance, until something is stored or the
-// user gives up. `edit`: `t` was loaded from the record in the engine's buffer, which is the
+// user gives up (a replace the engine could not make shows the typed record again). `edit`: `t` was loaded from the record in the engine's buffer, which is the
 // fileblock's current record; each acceptance asks "^ Datensatz KOPIEREN ? " (Nein: replace).
 [[nodiscard]] StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenSetup& screen, bool edit);
 
@@ -60,7 +64,8 @@ void Search(BrowserSession& session);
 // error value.
 [[nodiscard]] int AddWorking(isam::Fileblock& fb, const TerminSatz& t);
 
-// DeleteRecord (mode 2) of the current record, `slot`, under its record lock. True when the
+// DeleteRecord (mode 2) of the current record, `slot`, under its record lock (taken in one
+// attempt: a record another station is editing is refused at once). True when the
 // record is gone; otherwise the hint says why, ending in `consequence`.
 [[nodiscard]] bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence);
 // The same without the hint: the engine's reason when the delete was refused, nothing when the

@@ -104,6 +104,26 @@ TEST_F(FileblockLocksTest, LockRecTwiceKeepsOneEntryAndAnotherStationAsksQuestio
   EXPECT_EQ(b_->FileLayer()->netRecord->recordLocks, (std::vector<std::int32_t>{3, 2}));
 }
 
+// The lock a user must hear about at once: one attempt, no retry delay, no question.
+TEST_F(FileblockLocksTest, TryLockRecIsRefusedAtOnceWithoutAQuestion) {
+  ASSERT_EQ(a_->TryLockRec(2), 0);
+  ASSERT_EQ(a_->TryLockRec(2), 0);  // held already: one entry
+  EXPECT_EQ(a_->FileLayer()->netRecord->recordLocks, std::vector<std::int32_t>{2});
+
+  clock_.slept.clear();
+  EXPECT_EQ(b_->TryLockRec(2), 2);
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_TRUE(clock_.slept.empty());
+  EXPECT_EQ(HighestNumber(), err::kRecordLockNotObtained);
+  EXPECT_FALSE(b_->AnyRecordLocked());
+  EXPECT_EQ(b_->LockRec(2), 2);  // the same exclusion as LockRec's
+  asked_.clear();
+
+  ASSERT_EQ(a_->UnlockRec(2), 0);
+  EXPECT_EQ(b_->TryLockRec(2), 0);
+  EXPECT_TRUE(b_->RecordLocked(2));
+}
+
 TEST_F(FileblockLocksTest, AnswerYesRepeatsTheRecordLockUntilItIsFree) {
   ASSERT_EQ(a_->LockRec(1), 0);
   int questions = 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -121,34 +123,51 @@ class OtherStationTest : public RecordStoreTest {
   std::unique_ptr<isam::Fileblock> other_;
 };
 
-enum class Meddling { kDeletes, kChanges, kLocks };
+enum class Meddling { kDeletes, kChanges, kEdits };
 enum class Operation { kEdit, kNew, kDelete, kEditForDate };
 
-TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationStoresNothingAndSaysWhy) {
+using ThemenMap = std::map<std::int32_t, std::string>;
+
+// A station that does not keep to the reservation (a program that takes no record locks) may
+// still change or delete the record meanwhile: the store is refused then and says which of the
+// two happened, and what the user typed is shown again, to be stored as a new record or left.
+TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationKeepsWhatWasTypedAndSaysWhy) {
+  constexpr const char* kEditDeleted =
+      "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Die Änderung wurde NICHT gespeichert.^"
+      "Mit Speichern wird sie als neuer^Datensatz angelegt, mit Esc verworfen.^";
+  constexpr const char* kEditChanged =
+      "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Die Änderung wurde NICHT gespeichert.^"
+      "Mit Speichern wird sie als neuer^Datensatz angelegt, mit Esc verworfen.^";
+  const ThemenMap deleted{{1, "Algebra"}, {3, "Goethe"}};
+  const ThemenMap changed{{1, "Algebra"}, {3, "Goethe"}, {4, "Fremd"}};
   struct Case {
     const char* name;
     Operation op;
     Meddling meddling;
+    bool acceptAgain;  // the typed record, shown again with the hint, is accepted once more
     const char* hint;
+    ThemenMap themen;  // afterwards
   } cases[] = {
-      {"edit, deleted meanwhile", Operation::kEdit, Meddling::kDeletes,
-       "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Die Änderung wurde NICHT gespeichert.^"},
-      {"edit, changed meanwhile", Operation::kEdit, Meddling::kChanges,
-       "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Die Änderung wurde NICHT gespeichert.^"},
-      {"edit, locked by the other station", Operation::kEdit, Meddling::kLocks,
-       "^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^Die Änderung wurde NICHT gespeichert.^"},
-      {"delete, deleted meanwhile", Operation::kDelete, Meddling::kDeletes,
-       "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Der Datensatz wurde NICHT gelöscht.^"},
-      {"delete, changed meanwhile", Operation::kDelete, Meddling::kChanges,
-       "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Der Datensatz wurde NICHT gelöscht.^"},
-      {"delete, locked by the other station", Operation::kDelete, Meddling::kLocks,
-       "^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^Der Datensatz wurde NICHT gelöscht.^"},
-      {"calendar edit, deleted meanwhile", Operation::kEditForDate, Meddling::kDeletes,
-       "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Die Änderung wurde NICHT gespeichert.^"},
-      {"calendar edit, changed meanwhile", Operation::kEditForDate, Meddling::kChanges,
-       "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Die Änderung wurde NICHT gespeichert.^"},
-      {"calendar edit, locked by the other station", Operation::kEditForDate, Meddling::kLocks,
-       "^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^Die Änderung wurde NICHT gespeichert.^"},
+      {"edit, deleted meanwhile, left", Operation::kEdit, Meddling::kDeletes, false, kEditDeleted, deleted},
+      {"edit, deleted meanwhile, stored as new", Operation::kEdit, Meddling::kDeletes, true, kEditDeleted,
+       {{1, "Algebra"}, {3, "Goethe"}, {4, "Genetik"}}},
+      {"edit, changed meanwhile, left", Operation::kEdit, Meddling::kChanges, false, kEditChanged, changed},
+      {"edit, changed meanwhile, stored as new", Operation::kEdit, Meddling::kChanges, true, kEditChanged,
+       {{1, "Algebra"}, {3, "Goethe"}, {4, "Fremd"}, {5, "Genetik"}}},
+      // Edited there as this program edits: the new version added, then the old one deleted.
+      {"edit, edited meanwhile, left", Operation::kEdit, Meddling::kEdits, false, kEditChanged, changed},
+      {"edit, edited meanwhile, stored as new", Operation::kEdit, Meddling::kEdits, true, kEditChanged,
+       {{1, "Algebra"}, {3, "Goethe"}, {4, "Fremd"}, {5, "Genetik"}}},
+      {"calendar edit, deleted meanwhile, left", Operation::kEditForDate, Meddling::kDeletes, false, kEditDeleted,
+       deleted},
+      {"calendar edit, changed meanwhile, stored as new", Operation::kEditForDate, Meddling::kChanges, true,
+       kEditChanged, {{1, "Algebra"}, {3, "Goethe"}, {4, "Fremd"}, {5, "Genetik"}}},
+      {"delete, deleted meanwhile", Operation::kDelete, Meddling::kDeletes, false,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station gelöscht.^Der Datensatz wurde NICHT gelöscht.^",
+       deleted},
+      {"delete, changed meanwhile", Operation::kDelete, Meddling::kChanges, false,
+       "^ Der Datensatz wurde inzwischen^an einer anderen Station geändert.^Der Datensatz wurde NICHT gelöscht.^",
+       changed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,33 +180,42 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationStoresNothingAndSa
     AddThree();
     hints.clear();
     asked.clear();
+    calls.clear();
+    questions.clear();
     // While the user answers the question before the store, the other station has its way with
-    // record 2 (15.03.2026, slot 2).
-    std::map<std::int32_t, std::string> after;
+    // record 2 (15.03.2026, slot 2), without its record lock.
+    bool meddled = false;
     onQuestion = [&] {
-      if (!after.empty()) return;
+      if (meddled) return;
+      meddled = true;
       ASSERT_EQ(other_->ReadRecord(2), 0);
-      if (c.meddling == Meddling::kLocks) {
-        ASSERT_EQ(other_->LockRec(2), 0);
-      } else {
+      if (c.meddling == Meddling::kEdits) {
+        TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
+        t.SetThemen("Fremd");
+        ASSERT_EQ(other_->ClearRecord(), 0);
+        ToStored(t, other_->Record());
+        ASSERT_EQ(other_->AddRecord(), 0);
+        ASSERT_EQ(other_->ReadRecord(2), 0);
         ASSERT_EQ(other_->DeleteRecord(0), 0);
-        if (c.meddling == Meddling::kChanges) {
-          TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
-          t.SetThemen("Fremd");
-          ASSERT_EQ(other_->ClearRecord(), 0);
-          ToStored(t, other_->Record());
-          ASSERT_EQ(other_->AddRecord(), 0);
-          ASSERT_EQ(other_->CurrentRecord(), 2);  // the freed slot again
-        }
+        return;
       }
-      // Read by the other station: the edit's own station must not read between its load and
-      // its store.
-      after = Themen(*other_);
+      ASSERT_EQ(other_->DeleteRecord(0), 0);
+      if (c.meddling == Meddling::kChanges) {
+        TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
+        t.SetThemen("Fremd");
+        ASSERT_EQ(other_->ClearRecord(), 0);
+        ToStored(t, other_->Record());
+        ASSERT_EQ(other_->AddRecord(), 0);
+        ASSERT_EQ(other_->CurrentRecord(), 2);  // the freed slot again
+      }
     };
+    if (c.op != Operation::kDelete) {
+      entries.push_back(SetThemen("Genetik"));
+      if (c.acceptAgain) entries.push_back([](TerminSatz&) { return 1; });
+    }
     switch (c.op) {
       case Operation::kEdit:
         CursorOn("15.03.2026");
-        entries.push_back(SetThemen("Genetik"));
         RecordCommand(Session(), cmd::kEdit);
         break;
       case Operation::kDelete:
@@ -197,22 +225,155 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationStoresNothingAndSa
         break;
       case Operation::kEditForDate:
         Session();
-        entries.push_back(SetThemen("Genetik"));
         EXPECT_EQ(EditForDate("15.03.2026"), 0);
         break;
       case Operation::kNew: break;
     }
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(Themen(), after);  // what the other station left, nothing more and nothing less
+    ASSERT_TRUE(meddled);
+    EXPECT_EQ(Themen(), c.themen);
+    EXPECT_EQ(Themen(*other_), c.themen);
     EXPECT_EQ(hints, std::vector<std::string>{c.hint});
-    if (c.meddling == Meddling::kLocks) {
-      EXPECT_EQ(asked, std::vector<std::uint8_t>{isam::question::kRecordLock});
-      EXPECT_EQ(other_->UnlockRec(2), 0);
+    if (c.op != Operation::kDelete) {
+      // Shown again as typed; accepted, it is a new record: no question whether to copy.
+      ASSERT_EQ(calls.size(), 2u);
+      EXPECT_TRUE(calls[1].loadFromCaller);
+      EXPECT_EQ(calls[1].record.Themen(), "Genetik");
+      EXPECT_EQ(questions.size(), 1u);
     }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(fb_->AnyRecordLocked());
     EXPECT_EQ(stops_, 0);
     ASSERT_EQ(fb_->ReadLockFileBlock(), 0);
     ExpectConsistent();
     ASSERT_EQ(fb_->UnlockFileBlock(), 0);
+  }
+}
+
+// The other station has the record open for an edit (or is deleting it): this station's edit or
+// delete is refused at once, before its entry screen or question, without a wait or a question
+// whether to try again, and nothing changes.
+TEST_F(OtherStationTest, ARecordAnotherStationIsEditingIsRefusedAtOnce) {
+  constexpr const char* kEditing = "^ Der Datensatz wird gerade an^einer anderen Station bearbeitet.^";
+  const ThemenMap three{{1, "Algebra"}, {2, "Zellen"}, {3, "Goethe"}};
+  struct Case {
+    const char* name;
+    Operation op;
+    std::string hint;
+  } cases[] = {
+      {"edit", Operation::kEdit, kEditing},
+      {"calendar edit", Operation::kEditForDate, kEditing},
+      {"delete", Operation::kDelete, std::string(kEditing) + "Der Datensatz wurde NICHT gelöscht.^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hints.clear();
+    asked.clear();
+    calls.clear();
+    questions.clear();
+    ASSERT_EQ(other_->TryLockRec(2), 0);
+    entries.push_back(SetThemen("Genetik"));
+    answers = {true, false};
+    const auto start = std::chrono::steady_clock::now();
+    switch (c.op) {
+      case Operation::kEdit:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kEdit);
+        break;
+      case Operation::kDelete:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kLoesche);
+        break;
+      case Operation::kEditForDate:
+        Session();
+        EXPECT_EQ(EditForDate("15.03.2026"), 0);
+        break;
+      case Operation::kNew: break;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(hints, std::vector<std::string>{c.hint});
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(Themen(), three);
+    EXPECT_FALSE(fb_->AnyRecordLocked());
+    EXPECT_EQ(other_->UnlockRec(2), 0);
+    entries.clear();
+    answers.clear();
+  }
+}
+
+// The record stays reserved while its entry screen (or the delete's question) is open, and is
+// given up on every way out.
+TEST_F(OtherStationTest, TheReservationLastsWhileTheScreenIsOpenAndEndsOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    Operation op;
+    std::deque<bool> answers;  // copy question, delete and rebuild questions
+    bool accept;
+    bool meddle;  // another station deletes the record without its lock before the store
+  } cases[] = {
+      {"edit left with Esc", Operation::kEdit, {}, false, false},
+      {"edit stored", Operation::kEdit, {false}, true, false},
+      {"edit stored as a copy", Operation::kEdit, {true}, true, false},
+      {"edit refused, then left", Operation::kEdit, {false}, true, true},
+      {"calendar edit stored", Operation::kEditForDate, {false}, true, false},
+      {"delete declined", Operation::kDelete, {false, false}, false, false},
+      {"delete made", Operation::kDelete, {true, false}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session_.reset();
+    fb_.reset();
+    other_.reset();
+    for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
+    fb_ = Station();
+    other_ = Station();
+    AddThree();
+    int heldOnScreen = 0;  // entry screens and questions that found the record reserved
+    const auto reservedNow = [&] {
+      if (!fb_->RecordLocked(2)) return;
+      if (other_->TryLockRec(2) == 0) {
+        EXPECT_EQ(other_->UnlockRec(2), 0);
+        return;
+      }
+      ++heldOnScreen;
+    };
+    bool meddled = false;
+    onQuestion = [&] {
+      reservedNow();
+      if (!c.meddle || meddled) return;
+      meddled = true;
+      ASSERT_EQ(other_->ReadRecord(2), 0);
+      ASSERT_EQ(other_->DeleteRecord(0), 0);
+    };
+    entries.push_back([&](TerminSatz& t) {
+      reservedNow();
+      t.SetThemen("Genetik");
+      return c.accept ? 1 : 0;
+    });
+    answers = c.answers;
+    switch (c.op) {
+      case Operation::kEdit:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kEdit);
+        break;
+      case Operation::kDelete:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kLoesche);
+        break;
+      case Operation::kEditForDate:
+        Session();
+        (void)EditForDate("15.03.2026");
+        break;
+      case Operation::kNew: break;
+    }
+    EXPECT_GE(heldOnScreen, 1);
+    EXPECT_FALSE(fb_->AnyRecordLocked());
+    // Another station may take the record now (a slot deleted meanwhile too).
+    EXPECT_EQ(other_->TryLockRec(2), 0);
+    EXPECT_EQ(other_->UnlockRec(2), 0);
+    EXPECT_EQ(stops_, 0);
+    entries.clear();
   }
 }
 
