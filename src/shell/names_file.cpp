@@ -34,8 +34,8 @@ bool ReadImage(platform::File& file, std::string& image) {
 
 }  // namespace
 
-bool ReadNamesFile(bool applyDisplay) {
-  auto opened = platform::Files().Open(kNamesFileName, platform::OpenMode::kRead);
+bool ReadNamesFile(bool applyDisplay, std::string_view name) {
+  auto opened = platform::Files().Open(name, platform::OpenMode::kRead);
   if (!opened.ok()) {
     NamesFileHint();
     return false;

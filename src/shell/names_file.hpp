@@ -14,13 +14,17 @@
 //   does not reach it whole, gets the same hint; the result says whether the file was written.
 #pragma once
 
+#include <string_view>
+
 #include "platform/cp437.hpp"
 
 namespace termello::shell {
 
 inline constexpr auto kNamesFileName = platform::Cp437("Termello.loc");
 
-bool ReadNamesFile(bool applyDisplay);
+// `name` is another folder's names file (Info mode run from elsewhere); the hint still names
+// Termello.loc.
+bool ReadNamesFile(bool applyDisplay, std::string_view name = kNamesFileName);
 bool WriteNamesFile();
 
 }  // namespace termello::shell
