@@ -15,13 +15,21 @@ int VisibleNumber(const records::NamesTables& names, int line) {
   return k;
 }
 
+namespace {
+constexpr std::uint8_t kInverse = 0x70;
+}  // namespace
+
+std::uint8_t VisibleTestDay(std::uint8_t colourAttr) {
+  return colourAttr == kPlainDay || colourAttr == kPeriodDay ? kInverse : colourAttr;
+}
+
 void MarkTestDay(DayTable& table, std::int32_t day, std::uint8_t attr, std::uint8_t mark, int weeks, bool periods) {
   if (attr == 0 || table.count == 0) return;
   const std::int32_t first = table.entries[0].dayNumber;
   if (day < first || day >= first + table.count) return;
   const int i = static_cast<int>(day - first);  // counted from 0
   DayEntry& e = table.entries[static_cast<std::size_t>(i)];
-  e.attribute = attr;
+  e.attribute = VisibleTestDay(attr);
   e.farbAttribut = attr;
   e.mark = mark;
   if (i == 0 || !periods) return;
@@ -42,7 +50,6 @@ void MarkRecord(DayTable& table, const records::TerminSatz& t, const records::Na
 }
 
 std::uint8_t MonoDayAttribute(std::uint8_t colourAttr, bool testDay) {
-  constexpr std::uint8_t kInverse = 0x70;
   const std::uint8_t mono = toolkit::MonoOf(colourAttr);
   if (!testDay || (mono & 0x7F) != toolkit::MonoOf(kPlainDay)) return mono;
   return static_cast<std::uint8_t>(kInverse | (mono & 0x80));  // the blink of today stays
