@@ -123,7 +123,6 @@ TEST(JahresuebersichtTable, NoTestDayLooksLikeAFreeDay) {
   for (std::uint8_t colour = 1; colour <= 7; ++colour)
     for (int typ = 0; typ <= 4; ++typ) {
       const std::uint8_t attr = records::FarbAttribut(colour, static_cast<std::uint8_t>(typ), false);
-      if (attr == 0) continue;  // black on black marks nothing, as "Unsichtbar" does
       records::NamesTables names = records::BuiltInNames();
       names.farben[1] = colour;
       DayTable t = MakeDayTable(1997);
@@ -132,9 +131,24 @@ TEST(JahresuebersichtTable, NoTestDayLooksLikeAFreeDay) {
       const std::string what = "colour " + std::to_string(colour) + " type " + std::to_string(typ);
       EXPECT_NE(e.attribute, kPlainDay) << what;
       EXPECT_NE(e.attribute, kPeriodDay) << what;
-      EXPECT_EQ(e.attribute, attr == kPlainDay ? 0x70 : attr) << what;
+      EXPECT_EQ(e.attribute, attr == kPlainDay || attr == 0 ? 0x70 : attr) << what;  // 0: black on black
       EXPECT_EQ(e.farbAttribut, attr) << what;
+      EXPECT_EQ(e.mark, 1) << what;
     }
+}
+
+// Schwarz without a test type is black on black: it is still a test day, also on a monochrome
+// display, where it must not map to the plain day's white either.
+TEST(JahresuebersichtTable, BlackOnBlackIsATestDayInColourAndMonochrome) {
+  records::NamesTables names = records::BuiltInNames();
+  names.farben[1] = 2;
+  DayTable t = MakeDayTable(1997);
+  MarkRecord(t, Satz({"10.03.1997", 1, 0, 1}), names, false);
+  EXPECT_EQ(At(t, "10.03.1997").attribute, 0x70);
+  EXPECT_EQ(At(t, "10.03.1997").mark, 1);
+  MapDayTableToMono(t);
+  EXPECT_NE(At(t, "10.03.1997").attribute, toolkit::MonoOf(kPlainDay));
+  EXPECT_EQ(At(t, "10.03.1997").attribute, 0x70);
 }
 
 TEST(JahresuebersichtTable, PrintedTypeSurvivesTheMonochromeMapping) {
