@@ -56,11 +56,12 @@ void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& scr
   DayTable table = MakeDayTable(year);
   if (!screen.open || !screen.open()) return;
   // A read failure has shown the engine's message; the days read so far are shown.
-  (void)FillDayTable(table, fb, records::Names(), {ZeitraumMarkieren(), !colour});
+  const OverviewMarking marking{ZeitraumMarkieren(), !colour};
+  (void)FillDayTable(table, fb, records::Names(), marking);
   ShowCalendar(table, today);
   ShowLegend(records::Names());
   // The picker waits for its keys as every entry screen does, with the date and time line kept.
-  PickDays(year, fb, records::Names(), records::EntryEnv().dialogs.idleHooks);
+  PickDays(year, fb, records::Names(), marking, records::EntryEnv().dialogs.idleHooks);
   if (screen.close) screen.close();
   if (!env.AskYesNo(platform::Cp437("^ Jahresübersicht auf dem Drucker ausgeben ?^"), true, 55)) return;
   if (printing::PreparePrinter(env)) return;

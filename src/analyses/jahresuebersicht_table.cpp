@@ -15,13 +15,22 @@ int VisibleNumber(const records::NamesTables& names, int line) {
   return k;
 }
 
+namespace {
+constexpr std::uint8_t kInverse = 0x70;
+}  // namespace
+
+std::uint8_t VisibleTestDay(std::uint8_t colourAttr) {
+  const bool onItself = (colourAttr & 0x0F) == ((colourAttr >> 4) & 0x07);
+  return colourAttr == kPlainDay || colourAttr == kPeriodDay || onItself ? kInverse : colourAttr;
+}
+
 void MarkTestDay(DayTable& table, std::int32_t day, std::uint8_t attr, std::uint8_t mark, int weeks, bool periods) {
-  if (attr == 0 || table.count == 0) return;
+  if (mark == 0 || table.count == 0) return;
   const std::int32_t first = table.entries[0].dayNumber;
   if (day < first || day >= first + table.count) return;
   const int i = static_cast<int>(day - first);  // counted from 0
   DayEntry& e = table.entries[static_cast<std::size_t>(i)];
-  e.attribute = attr;
+  e.attribute = VisibleTestDay(attr);
   e.farbAttribut = attr;
   e.mark = mark;
   if (i == 0 || !periods) return;
@@ -36,13 +45,12 @@ void MarkRecord(DayTable& table, const records::TerminSatz& t, const records::Na
   const auto day = toolkit::DateTextToDayNumber(t.Datum(), toolkit::kDatePicture);
   if (!day) return;
   const std::uint8_t line = t.Farbe();
-  if (line < 1 || line >= records::kNameCount) return;
+  if (line < 1 || line >= records::kNameCount || names.farben[line] == 0) return;
   const std::uint8_t attr = records::FarbAttribut(names.farben[line], t.TestTyp(), false);
   MarkTestDay(table, *day, attr, static_cast<std::uint8_t>(VisibleNumber(names, line)), t.Zeitraum(), periods);
 }
 
 std::uint8_t MonoDayAttribute(std::uint8_t colourAttr, bool testDay) {
-  constexpr std::uint8_t kInverse = 0x70;
   const std::uint8_t mono = toolkit::MonoOf(colourAttr);
   if (!testDay || (mono & 0x7F) != toolkit::MonoOf(kPlainDay)) return mono;
   return static_cast<std::uint8_t>(kInverse | (mono & 0x80));  // the blink of today stays
@@ -51,7 +59,7 @@ std::uint8_t MonoDayAttribute(std::uint8_t colourAttr, bool testDay) {
 void MapDayTableToMono(DayTable& table) {
   for (int j = 0; j < table.count; ++j) {
     DayEntry& e = table.entries[static_cast<std::size_t>(j)];
-    e.attribute = MonoDayAttribute(e.attribute, e.farbAttribut != 0);
+    e.attribute = MonoDayAttribute(e.attribute, e.mark != 0);
   }
 }
 

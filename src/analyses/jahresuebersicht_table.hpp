@@ -4,12 +4,13 @@
 // Contract:
 // - VisibleNumber(names, f) is f minus the lines 1..f whose colour is "Unsichtbar" (0); the
 //   legend and the printed markers number the subjects by it.
-// - MarkTestDay(table, day, attr, mark, weeks, periods): nothing for attr 0 or a day the table
-//   does not hold. Otherwise the day takes attr (shown and, as farbAttribut, printed) and mark; a
-//   later call for the same day overwrites. With periods, the up to 7 × weeks days before it
+// - MarkTestDay(table, day, attr, mark, weeks, periods): nothing for mark 0 or a day the table
+//   does not hold. Otherwise the day takes VisibleTestDay(attr) (shown), attr (as farbAttribut,
+//   printed) and mark; a later call for the same day overwrites. With periods, the up to 7 × weeks days before it
 //   that are still plain become kPeriodDay; test days keep their colour, 1 January has no period.
 // - MarkRecord marks one record: its Datum, the FarbAttribut of its Farbe's line colour with its
-//   TestTyp, its Zeitraum. A Datum that is no valid date marks nothing.
+//   TestTyp, its Zeitraum. A Datum that is no valid date, or a line drawn "Unsichtbar", marks
+//   nothing; Schwarz without a test type (FarbAttribut 0, black on black) is a test day too.
 // - FillDayTable builds the year's table from every record of the file (exams and appointments
 //   alike) and, for a monochrome display, maps the shown attributes, keeping farbAttribut.
 // - On a monochrome display a test day never shows in the plain day's attribute.
@@ -30,6 +31,12 @@ struct OverviewMarking {
 };
 
 int VisibleNumber(const records::NamesTables& names, int line);
+// A test day's shown colour attribute. One that is the plain day's or a period day's (Weiß with
+// Mündlich is white on blue), or one colour on itself (Schwarz without a test type), would not
+// stand out, and the day picker, which takes a day in the plain or period attribute for a free
+// one, would offer a new record instead of its own: it is shown inverse (0x70) instead, as on a
+// monochrome display.
+std::uint8_t VisibleTestDay(std::uint8_t colourAttr);
 void MarkTestDay(DayTable& table, std::int32_t day, std::uint8_t attr, std::uint8_t mark, int weeks, bool periods);
 void MarkRecord(DayTable& table, const records::TerminSatz& t, const records::NamesTables& names, bool periods);
 // The monochrome counterpart of a day's colour attribute. A test day whose counterpart would be

@@ -15,9 +15,7 @@
 #include "platform/bios_keys.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
-#include "records/farb_attribut.hpp"
 #include "records/record_command.hpp"
-#include "records/termin_satz.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/picture_convert.hpp"
 #include "toolkit/screen.hpp"
@@ -55,8 +53,9 @@ Highlights HighlightsForDisplay() {
 
 class DayPicker {
  public:
-  DayPicker(int year, isam::Fileblock& fb, const records::NamesTables& names, const toolkit::IdleHooks& idle)
-      : year_(year), fb_(fb), names_(names), idle_(idle), colours_(HighlightsForDisplay()) {}
+  DayPicker(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
+            const toolkit::IdleHooks& idle)
+      : year_(year), fb_(fb), names_(names), marking_(marking), idle_(idle), colours_(HighlightsForDisplay()) {}
 
   void Run();
 
@@ -73,11 +72,12 @@ class DayPicker {
   void ShowCursor();
   void HideCursor();
   void EnterChosenDay();
-  void ColourRecordDay();
+  void ShadeFromRecords();
 
   int year_;
   isam::Fileblock& fb_;
   const records::NamesTables& names_;
+  const OverviewMarking marking_;
   const toolkit::IdleHooks& idle_;
   const Highlights colours_;
 
@@ -214,33 +214,38 @@ void DayPicker::EnterChosenDay() {
   s.WriteText(kLineX, kTitleRow, titleLine_, kPlainDay);
   const std::string bottom = s.ReadText(1, kBottomRow, s.Columns());
   if (free) {
-    if (records::NewForDate(date) == 1) ColourRecordDay();
+    if (records::NewForDate(date) == 1) ShadeFromRecords();
   } else {
-    if (records::EditForDate(date) == 1) SetDayAttr(month_, cursor_, toolkit::MapColour(kPlainDay));
-    ColourRecordDay();
+    // Its answer says whether the old record is gone; a copy keeps it and still adds one, so the
+    // year is read again after every edit.
+    (void)records::EditForDate(date);
+    ShadeFromRecords();
   }
   s.WriteText(1, kBottomRow, bottom, kBottomAttr);
 }
 
-// The cell of the date in the engine's record buffer, in the colour of its subject line and test
-// type. The date is the record's own, not the chosen one: the user may have moved it.
-void DayPicker::ColourRecordDay() {
-  const records::TerminSatz t = records::FromStored(fb_.Record(), records::KindOptions{});
-  toolkit::Date d;
-  if (toolkit::ParseDate(t.Datum(), toolkit::kDatePicture, d) != toolkit::DateParse::kOk || d.year != year_) return;
-  const std::uint8_t line = t.Farbe();
-  if (line < 1 || line >= records::kNameCount) return;
-  const std::uint8_t attr = records::FarbAttribut(names_.farben[line], t.TestTyp(), false);
-  if (attr == 0) return;  // "Unsichtbar": the overview does not mark such a day either
-  // On a monochrome display the day must still stand out from a free one (MonoDayAttribute).
-  const std::uint8_t shown = toolkit::IsColourDisplay() ? attr : MonoDayAttribute(attr, true);
-  if (const std::optional<GridCell> cell = FindDayCell(d.month, d.day)) SetDayAttr(d.month, *cell, shown);
+// Every day of the grid in the colour the records now give it. A test moved or added changes the
+// period shading of its own weeks and of every test whose period it overlapped, and the day it
+// left may still hold another record: only the whole year read again shows all of that.
+void DayPicker::ShadeFromRecords() {
+  DayTable table = MakeDayTable(year_);
+  // A read failure has shown the engine's message; the days read so far are shown.
+  (void)FillDayTable(table, fb_, names_, marking_);
+  for (int month = 1; month <= kMonths; ++month)
+    for (int week = 1; week <= kWeekColumns; ++week)
+      for (int weekday = 1; weekday <= kWeekdays; ++weekday) {
+        const GridCell cell{week, weekday};
+        const int day = ScreenDay(month, cell);
+        if (day == 0) continue;
+        if (const DayEntry* e = table.Entry(day, month)) SetDayAttr(month, cell, e->attribute);
+      }
 }
 
 }  // namespace
 
-void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, const toolkit::IdleHooks& idle) {
-  DayPicker(year, fb, names, idle).Run();
+void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
+              const toolkit::IdleHooks& idle) {
+  DayPicker(year, fb, names, marking, idle).Run();
 }
 
 }  // namespace termello::analyses

@@ -1,8 +1,9 @@
 // The year calendar's day picker (PickDays): after the annual overview has drawn the grid and its
 // legend, the user chooses a month with Tab and Shift+Tab, a day in it with the cursor keys, and
 // Enter creates the record of a free day (NewForDate) or edits the record of a day with a test
-// (EditForDate). The days changed so are re-coloured on the screen at once; the DayTable is not
-// touched, so a printout afterwards shows the year as the overview opened it.
+// (EditForDate). After a store every day is coloured again from the records, with the overview's
+// marking; the overview's DayTable is not touched, so a printout afterwards shows the year as the
+// overview opened it.
 //
 // Contract:
 // - The screen shows the grid of ShowCalendar for `year` in the overview window (rows 2..28) and
@@ -15,19 +16,21 @@
 // - A day counts as free when its cell shows the plain colour or, on a colour display, the period
 //   colour (today's blinking counts as plain). A chosen day's record is then entered through
 //   NewForDate; otherwise EditForDate edits the first record of that date.
-// - After a store the cell of the record's date (read from the engine's record buffer, which both
-//   entry points leave holding the stored or loaded record) takes FarbAttribut of its subject
-//   line's colour with its test type, mapped for the display; a record dated in another year, or
-//   in a subject line drawn "Unsichtbar", colours nothing. A day whose record the edit replaced
-//   becomes plain first.
+// - After a new record is stored, and after every edit (a copy adds a record while EditForDate
+//   answers 0), every day of the grid takes the attribute a
+//   DayTable filled from all records with `marking` gives it (FillDayTable): test days in their
+//   colours, the periods before every test shaded, days left by a moved test plain again. Today
+//   keeps blinking. A new record given up re-colours nothing.
 #pragma once
 
+#include "analyses/jahresuebersicht_table.hpp"
 #include "isam/fileblock.hpp"
 #include "records/names_tables.hpp"
 #include "toolkit/event_source.hpp"
 
 namespace termello::analyses {
 
-void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, const toolkit::IdleHooks& idle);
+void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
+              const toolkit::IdleHooks& idle);
 
 }  // namespace termello::analyses

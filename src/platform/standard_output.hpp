@@ -6,4 +6,8 @@ namespace termello::platform {
 
 bool StandardOutputIsTerminal();
 
+// A reader that has gone away (a closed pipe) makes a write fail with an error the program can
+// report, instead of ending it by a signal the script cannot tell from a crash.
+void WritesToAClosedPipeFail();
+
 }  // namespace termello::platform

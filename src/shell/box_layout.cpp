@@ -56,6 +56,16 @@ BoxRect BoxLayout(std::string_view text, int screenLines) {
   return b;
 }
 
+namespace {
+
+std::string FitInside(std::string_view line, int inside) {
+  const auto width = static_cast<std::size_t>(std::max(inside, 3));
+  if (line.size() <= width) return std::string(line);
+  return "..." + std::string(line.substr(line.size() - (width - 3)));
+}
+
+}  // namespace
+
 std::vector<BoxLine> BoxTextLines(std::string_view text, const BoxRect& box) {
   std::vector<BoxLine> out;
   int row = RoundHalf(box.y2 - box.y1 - box.lines) + 1;
@@ -65,7 +75,8 @@ std::vector<BoxLine> BoxTextLines(std::string_view text, const BoxRect& box) {
     const bool hasCaret = end != std::string_view::npos;
     if (!hasCaret) end = text.size();
     const int k = std::min(static_cast<int>(end - start) + (hasCaret ? 1 : 0), box.x2 - box.x1);
-    out.push_back({row, RoundHalf(box.x2 - box.x1 - k) + 1, std::string(text.substr(start, end - start))});
+    out.push_back({row, RoundHalf(box.x2 - box.x1 - k) + 1,
+                   FitInside(text.substr(start, end - start), box.x2 - box.x1 + 1)});
     ++row;
     start = end + 1;
   }

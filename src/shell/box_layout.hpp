@@ -18,6 +18,9 @@ struct BoxRect {
   int width = 0;                        // W: text width as the rule counts it
 };
 
+// The inside of the widest box (columns 10 to 70): no line of a box is wider.
+inline constexpr int kWidestBoxInside = 61;
+
 // Lays out the box for a text with "^" line breaks on a screen of screenLines lines.
 BoxRect BoxLayout(std::string_view text, int screenLines);
 
@@ -29,7 +32,9 @@ struct BoxLine {
   std::string text;
 };
 
-// The lines of text as the question and hint boxes write them into their inside.
+// The lines of text as the question and hint boxes write them into their inside. A line wider
+// than the inside is shown as "..." and its end, which is where a long file name tells itself
+// apart, instead of running under the frame.
 std::vector<BoxLine> BoxTextLines(std::string_view text, const BoxRect& box);
 
 }  // namespace termello::shell

@@ -1,7 +1,10 @@
 // Text files over platform::Files(), with the hints of a failing open or close.
 #include "shell/file_routines.hpp"
 
+#include <algorithm>
+
 #include "platform/cp437.hpp"
+#include "shell/box_layout.hpp"
 #include "shell/message_boxes.hpp"
 
 namespace termello::shell {
@@ -18,8 +21,7 @@ constexpr std::size_t kNameInBox = 56;
 }  // namespace
 
 void FileOpenHint(std::string_view name) {
-  ShowHint(0, std::string(Cp437("Datei : ")) + NameInBox(name) +
-                  std::string(Cp437(" konnte NICHT^geöffnet werden !")));
+  ShowHint(0, NameInLine(Cp437("Datei : "), name, Cp437(" konnte NICHT^geöffnet werden !")));
 }
 
 void FileCloseHint() { ShowHint(0, Cp437("Datei konnte NICHT geschlossen werden !")); }
@@ -31,6 +33,16 @@ std::string TailShown(std::string_view name, std::size_t width) {
 }
 
 std::string NameInBox(std::string_view name) { return TailShown(name, kNameInBox); }
+
+std::string NameInLine(std::string_view before, std::string_view name, std::string_view after) {
+  const std::size_t caret = before.rfind('^');
+  const std::size_t lead = caret == std::string_view::npos ? before.size() : before.size() - caret - 1;
+  const std::size_t trail = std::min(after.find('^'), after.size());
+  const std::size_t used = lead + trail;
+  constexpr auto kInside = static_cast<std::size_t>(kWidestBoxInside);
+  const std::size_t room = used + 4 < kInside ? kInside - used : 4;
+  return std::string(before) + TailShown(name, room) + std::string(after);
+}
 
 bool TextFile::Fill() {
   if (end_ || !file_) return false;

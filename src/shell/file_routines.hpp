@@ -43,8 +43,11 @@ class TextFile {
 // tells the files of a deep folder apart. Only what is shown is cut; files are opened by the
 // whole name.
 std::string TailShown(std::string_view name, std::size_t width);
-// A file name in a hint or question box.
+// A file name on a line of its own in a hint or question box.
 std::string NameInBox(std::string_view name);
+// A file name between two texts of a box line ("^" ends a line): before + as much of the name's
+// end as the widest box leaves beside them + after.
+std::string NameInLine(std::string_view before, std::string_view name, std::string_view after);
 
 // The hints of the file routines: "Datei : <name> konnte NICHT^geöffnet werden !" and "Datei
 // konnte NICHT geschlossen werden !".

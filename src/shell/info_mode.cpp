@@ -22,6 +22,8 @@
 
 namespace termello::shell {
 
+using platform::Cp437;
+
 namespace {
 
 constexpr std::uint16_t kRetryLimit = 32;  // as the opening gives every fileblock
@@ -103,8 +105,34 @@ int ListForScript(isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
     WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
     return 1;
   }
-  for (const analyses::DueEntry& e : due.entries) WriteLine(out, analyses::PlainDueLine(e));
+  for (const analyses::DueEntry& e : due.entries) {
+    WriteLine(out, analyses::PlainDueLine(e));
+    // A list that did not arrive whole (a full disk, a reader gone) must not pass for one.
+    if (!out) {
+      WriteLine(err, Cp437("Fehler: die Ausgabe konnte nicht geschrieben werden"));
+      return 1;
+    }
+  }
   return 0;
+}
+
+// The folder part of a name, with its separator ("" for a bare name).
+std::string_view FolderOf(std::string_view name) {
+  const std::size_t sep = name.find_last_of("\\/:");
+  return sep == std::string_view::npos ? std::string_view() : name.substr(0, sep + 1);
+}
+
+// Reads the names of the current folder, as every start does; a login script often runs
+// elsewhere, and then the names kept beside the database are the pupil's.
+void ReadInfoNamesFile(std::string_view dbName) {
+  if (!platform::Files().Exists(kNamesFileName)) {
+    const std::string beside = std::string(FolderOf(dbName)) + std::string(kNamesFileName);
+    if (!FolderOf(dbName).empty() && platform::Files().Exists(beside)) {
+      (void)ReadNamesFile(false, beside);  // its hint has told a failure; the built-in names stay
+      return;
+    }
+  }
+  (void)ReadNamesFile(false);  // its hint has told a failure; the built-in names stay
 }
 
 }  // namespace
@@ -116,7 +144,7 @@ std::string MissingDatabaseMessage(std::string_view dbName) {
 }
 
 bool RunInfoMode(std::string_view dbName) {
-  ReadNamesFile(false);
+  ReadInfoNamesFile(dbName);
   OpenDatabase(dbName);
   FilesOpening opened = FilesOpening::kFailed;
   if (isam::Fileblock* fb = Database()) {
@@ -135,13 +163,13 @@ bool RunInfoMode(std::string_view dbName) {
 }
 
 int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostream& err) {
-  UnattendedTerminal terminal;
+  UnattendedTerminal terminal(err);
   toolkit::Install(terminal, terminal.Rows());
   int code = 1;
   {
     const ScriptStop stop(err);
-    // A names file that cannot be read leaves the built-in names; its hint closes unseen.
-    ReadNamesFile(false);
+    // A names file that cannot be read leaves the built-in names; its hint goes to `err`.
+    ReadInfoNamesFile(dbName);
     OpenDatabase(dbName);
     isam::Fileblock* fb = Database();
     if (fb == nullptr || isam::ErrorValue() != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));

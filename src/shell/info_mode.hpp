@@ -1,7 +1,8 @@
 // Info mode (TERMELLO /O Info:DBName, for a login script): the names file is read without
-// applying its display settings, the database is opened under the name as given, with path and
-// extension, the placeholder record is added to an empty one, its current appointments are
-// shown, and it is closed again.
+// applying its display settings (the current folder's; when it has none, the one beside the
+// database), the database is opened under the name as given, with path and extension, the
+// placeholder record is added to an empty one, its current appointments are shown, and it is
+// closed again.
 //
 // Two ways to run, chosen by whether standard output is a terminal:
 // - RunInfoMode: on the screen, as the planner always did (the window, a key to go on; the
@@ -13,7 +14,10 @@
 //   nothing. Every other question (a lock held elsewhere, a file missing, a drive not ready) is
 //   answered Nein, and the run fails. A failure writes "Fehler: " + the engine's number to
 //   `err` and gives exit code 1; the engine's stop also writes its dump there (and in
-//   IFDErr.Dmp), never to `out`.
+//   IFDErr.Dmp), never to `out`. A hint on the way ("Hinweis: " + its text) and a question
+//   answered Nein are written to `err` as one line each; nothing waits for a key. A list that
+//   `out` does not take whole (a full disk, a closed pipe) is a failure too: "Fehler: die Ausgabe
+//   konnte nicht geschrieben werden" and exit code 1.
 #pragma once
 
 #include <ostream>

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         shell::WriteConsole(std::cerr, shell::MissingDatabaseMessage(g.InfoDbName) + "\n");
         return 1;
       }
+      platform::WritesToAClosedPipeFail();
       return shell::RunInfoModeForScript(g.InfoDbName, std::cout, std::cerr);
     }
     shell::WriteConsole(std::cout, platform::Cp437("Termello aktuelle Termine abfragen ...\n"));

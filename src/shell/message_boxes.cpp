@@ -10,6 +10,7 @@
 #include "shell/help_window.hpp"
 #include "shell/mouse_hidden.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/unattended_terminal.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/pick_bar.hpp"
 #include "toolkit/screen.hpp"
@@ -57,6 +58,11 @@ void BindChar(toolkit::CommandTable& t, int command, char ch) {
 }  // namespace
 
 bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int helpTopic) {
+  // Nobody can answer: the question is told, and Nein is the harmless answer.
+  if (UnattendedTerminal* u = UnattendedScreen()) {
+    u->Tell(Cp437("Frage (Nein): "), text);
+    return false;
+  }
   HelpScope help;  // a question offers help: without a usable help file it never opens
   MouseHidden mouse;
   toolkit::Window w;
@@ -96,6 +102,11 @@ bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int hel
 }
 
 void ShowHint(int /*scheme*/, std::string_view text) {
+  // Nobody would press the key: the hint goes where a script reads its messages.
+  if (UnattendedTerminal* u = UnattendedScreen()) {
+    u->Tell(Cp437("Hinweis: "), text);
+    return;
+  }
   MouseHidden mouse;
   toolkit::Window w;
   BoxRect box;

@@ -47,8 +47,8 @@ std::optional<std::string> OnDisk(platform::FileSystem& fs) {
 
 }  // namespace
 
-bool ReadNamesFile(bool applyDisplay) {
-  auto opened = platform::Files().Open(kNamesFileName, platform::OpenMode::kRead);
+bool ReadNamesFile(bool applyDisplay, std::string_view name) {
+  auto opened = platform::Files().Open(name, platform::OpenMode::kRead);
   if (!opened.ok()) {
     NamesFileHint();
     return false;

@@ -16,13 +16,17 @@
 //   holds the current names.
 #pragma once
 
+#include <string_view>
+
 #include "platform/cp437.hpp"
 
 namespace termello::shell {
 
 inline constexpr auto kNamesFileName = platform::Cp437("Termello.loc");
 
-bool ReadNamesFile(bool applyDisplay);
+// `name` is another folder's names file (Info mode run from elsewhere); the hint still names
+// Termello.loc.
+bool ReadNamesFile(bool applyDisplay, std::string_view name = kNamesFileName);
 bool WriteNamesFile();
 
 }  // namespace termello::shell

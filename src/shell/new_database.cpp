@@ -88,8 +88,8 @@ bool CheckNewDbName() {
     return false;
   }
   if (fs.Exists(name)) {
-    if (!AskYesNo(0, std::string(Cp437("^ Datenbank: ")) + NameInBox(name) + std::string(Cp437(" besteht schon !^^ Überschreiben ?")),
-                  false, 63))
+    if (!AskYesNo(0, NameInLine(Cp437("^ Datenbank: "), name, Cp437(" besteht schon !^^ Überschreiben ?")), false,
+                  63))
       return false;
     const std::string index = std::string(BaseOf(name)) + ".IX";
     // The old records go with the old index: a template that cannot be copied must not bring
@@ -97,8 +97,7 @@ bool CheckNewDbName() {
     // A read-only data file is made writable first; where that fails, so does the remove.
     (void)fs.SetAttributes(name, 0);
     if ((fs.Exists(index) && fs.Remove(index) != platform::dos::kOk) || fs.Remove(name) != platform::dos::kOk) {
-      ShowHint(0, std::string(Cp437("^ Datenbank: ")) + NameInBox(name) +
-                      std::string(Cp437(" konnte NICHT^ überschrieben werden !")));
+      ShowHint(0, NameInLine(Cp437("^ Datenbank: "), name, Cp437(" konnte NICHT^ überschrieben werden !")));
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include "platform/cp437.hpp"
 #include "platform/whole_file_replace.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/shell_globals.hpp"
 
 namespace termello::shell {
 
@@ -141,6 +142,22 @@ void CreateOptionFile(std::string_view databaseName) {
   (void)WriteTextLines(name, lines);  // a failure has shown its hint; the options are read next
 }
 
+namespace {
+
+// A database copied without its option file: the options a new database starts with, stored
+// once, so that the next opening finds them. ReadOnly writes nothing.
+void UseDefaultOptions(std::string_view databaseName) {
+  DatabaseOptions& o = Options();
+  o = DatabaseOptions{};
+  if (Globals().ReadOnlyMode) return;
+  // A file that cannot be written has shown its hint; the options hold for this opening.
+  const std::vector<std::string> lines{o.Auswahl ? "Auswahl=J" : "Auswahl=N",
+                                       o.Vorgabe ? "Vorgabe=K" : "Vorgabe=T"};
+  (void)WriteTextLines(OptionFileName(databaseName), lines);
+}
+
+}  // namespace
+
 void ReadOptionFile(std::string_view databaseName) {
   std::string name = OptionFileName(databaseName);
   TextLineReader reader(kOptionLineLimit);
@@ -152,6 +169,10 @@ void ReadOptionFile(std::string_view databaseName) {
       name = here;
       open = reader.Open(name);
     }
+  }
+  if (!open && !platform::Files().Exists(name)) {
+    UseDefaultOptions(databaseName);
+    return;
   }
   if (!open) {
     FileOpenHint(name);

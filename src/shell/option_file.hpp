@@ -55,7 +55,9 @@ std::string OptionFileName(std::string_view databaseName);
 void CreateOptionFile(std::string_view databaseName);
 // Reads the option file into Options(); on failure the hint and Options() as before. An option
 // file that still lies in the current directory (where databases of other directories kept it
-// before) is read when there is none beside the database.
+// before) is read when there is none beside the database. Where there is none at all (a database
+// copied without it), the default options hold and are written beside the database, except in
+// ReadOnly mode; no hint unless that write fails.
 void ReadOptionFile(std::string_view databaseName);
 
 // Reads a text file line by line (CR LF or LF, a Ctrl+Z ends the text). Lines longer than the

@@ -1,5 +1,8 @@
-// The unattended terminal's keyboard (see unattended_terminal.hpp).
+// The unattended terminal's keyboard and messages (see unattended_terminal.hpp).
 #include "shell/unattended_terminal.hpp"
+
+#include "platform/cp437.hpp"
+#include "toolkit/screen.hpp"
 
 namespace termello::shell {
 
@@ -8,6 +11,33 @@ std::optional<platform::InputEvent> UnattendedTerminal::Poll(int /*timeoutMs*/) 
   esc.kind = platform::EventKind::kKey;
   esc.key = platform::key::kEsc;
   return esc;
+}
+
+void UnattendedTerminal::Tell(std::string_view lead, std::string_view boxText) {
+  messages_ << platform::Cp437ToUtf8(std::string(lead) + OneLine(boxText)) << '\n';
+  messages_.flush();
+}
+
+UnattendedTerminal* UnattendedScreen() {
+  return dynamic_cast<UnattendedTerminal*>(toolkit::TheScreen().Terminal());
+}
+
+std::string OneLine(std::string_view boxText) {
+  std::string line;
+  std::size_t start = 0;
+  while (start <= boxText.size()) {
+    std::size_t end = boxText.find('^', start);
+    if (end == std::string_view::npos) end = boxText.size();
+    std::string_view part = boxText.substr(start, end - start);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (!part.empty()) {
+      if (!line.empty()) line += ' ';
+      line += part;
+    }
+    start = end + 1;
+  }
+  return line;
 }
 
 }  // namespace termello::shell

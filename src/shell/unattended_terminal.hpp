@@ -2,7 +2,15 @@
 // screen of 25 x 80 that is drawn into but shown nowhere, and a keyboard whose every key is Esc,
 // so that a box the code opens on the way closes at once (a hint) or is answered Nein (a
 // question) instead of waiting for ever. It never touches the real terminal.
+//
+// Nobody would read a box drawn here: the hint and question boxes find this terminal under the
+// screen and give their text to Tell instead, which writes it as one line to the stream for
+// messages (the script's standard error), never to the one for results.
 #pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
 
 #include "platform/terminal.hpp"
 
@@ -10,6 +18,7 @@ namespace termello::shell {
 
 class UnattendedTerminal final : public platform::Terminal {
  public:
+  explicit UnattendedTerminal(std::ostream& messages) : messages_(messages) {}
   int Rows() const override { return 25; }
   int Columns() const override { return 80; }
   bool HasColours() const override { return false; }
@@ -18,6 +27,18 @@ class UnattendedTerminal final : public platform::Terminal {
   void Bell() override {}
   void Suspend() override {}
   void Resume() override {}
+
+  // A box's text (CP437, "^" between its lines) as one UTF-8 line after `lead`.
+  void Tell(std::string_view lead, std::string_view boxText);
+
+ private:
+  std::ostream& messages_;
 };
+
+// The unattended terminal the screen shows on, if it is one.
+UnattendedTerminal* UnattendedScreen();
+
+// A box's text as one line: its lines trimmed and joined by a blank.
+std::string OneLine(std::string_view boxText);
 
 }  // namespace termello::shell

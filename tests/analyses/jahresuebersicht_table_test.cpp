@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analyses/appointment_file_test.hpp"
+#include "records/farb_attribut.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/picture_convert.hpp"
 
@@ -114,6 +115,40 @@ TEST(JahresuebersichtTable, VisibleNumbersSkipInvisibleLines) {
   const records::NamesTables names = SomeLinesVisible();
   const std::vector<std::pair<int, int>> cases = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {20, 3}};
   for (const auto& [line, number] : cases) EXPECT_EQ(VisibleNumber(names, line), number) << line;
+}
+
+// Every subject colour with every test type: no test day is shown like a free day (plain or in a
+// period), so that the eye and the day picker find it; the printout keeps its colour form.
+TEST(JahresuebersichtTable, NoTestDayLooksLikeAFreeDay) {
+  for (std::uint8_t colour = 1; colour <= 7; ++colour)
+    for (int typ = 0; typ <= 4; ++typ) {
+      const std::uint8_t attr = records::FarbAttribut(colour, static_cast<std::uint8_t>(typ), false);
+      records::NamesTables names = records::BuiltInNames();
+      names.farben[1] = colour;
+      DayTable t = MakeDayTable(1997);
+      MarkRecord(t, Satz({"10.03.1997", 1, typ, 2}), names, true);
+      const DayEntry& e = At(t, "10.03.1997");
+      const std::string what = "colour " + std::to_string(colour) + " type " + std::to_string(typ);
+      EXPECT_NE(e.attribute, kPlainDay) << what;
+      EXPECT_NE(e.attribute, kPeriodDay) << what;
+      EXPECT_EQ(e.attribute, attr == kPlainDay || attr == 0 ? 0x70 : attr) << what;  // 0: black on black
+      EXPECT_EQ(e.farbAttribut, attr) << what;
+      EXPECT_EQ(e.mark, 1) << what;
+    }
+}
+
+// Schwarz without a test type is black on black: it is still a test day, also on a monochrome
+// display, where it must not map to the plain day's white either.
+TEST(JahresuebersichtTable, BlackOnBlackIsATestDayInColourAndMonochrome) {
+  records::NamesTables names = records::BuiltInNames();
+  names.farben[1] = 2;
+  DayTable t = MakeDayTable(1997);
+  MarkRecord(t, Satz({"10.03.1997", 1, 0, 1}), names, false);
+  EXPECT_EQ(At(t, "10.03.1997").attribute, 0x70);
+  EXPECT_EQ(At(t, "10.03.1997").mark, 1);
+  MapDayTableToMono(t);
+  EXPECT_NE(At(t, "10.03.1997").attribute, toolkit::MonoOf(kPlainDay));
+  EXPECT_EQ(At(t, "10.03.1997").attribute, 0x70);
 }
 
 TEST(JahresuebersichtTable, PrintedTypeSurvivesTheMonochromeMapping) {

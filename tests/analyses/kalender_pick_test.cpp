@@ -56,7 +56,8 @@ class KalenderPick : public records::testing::PlannerDbTest {
     toolkit::TheScreen().WriteText(1, 29, " Statuszeile", 0x1E);
     toolkit::TheScreen().SetOutputWindow(toolkit::Rect{2, 2, 79, 28});
     DayTable table = MakeDayTable(year);
-    ASSERT_TRUE(FillDayTable(table, *fb_, records::Names(), {periods, !colours}));
+    marking_ = {periods, !colours};
+    ASSERT_TRUE(FillDayTable(table, *fb_, records::Names(), marking_));
     ShowCalendar(table, toolkit::Date{22, 12, 2026});
     ShowLegend(records::Names());
     toolkit::TheScreen().ResetOutputWindow();
@@ -71,7 +72,7 @@ class KalenderPick : public records::testing::PlannerDbTest {
       trace.push_back(State());
       return toolkit::Input().ReadEvent();
     };
-    PickDays(year, *fb_, records::Names(), hooks);
+    PickDays(year, *fb_, records::Names(), marking_, hooks);
     EXPECT_TRUE(Term().ScriptDone());
   }
 
@@ -129,6 +130,7 @@ class KalenderPick : public records::testing::PlannerDbTest {
   static inline const std::vector<platform::KeyCode> kLeave{key::kEsc, key::kEsc};
 
   std::unique_ptr<records::BrowserSession> session_;
+  OverviewMarking marking_;
   std::vector<std::string> trace;
 };
 
@@ -165,7 +167,7 @@ TEST_F(KalenderPick, MonthPickingShowsItsPromptAndHighlight) {
     }
     return toolkit::Input().ReadEvent();
   };
-  PickDays(2027, *fb_, records::Names(), hooks);
+  PickDays(2027, *fb_, records::Names(), marking_, hooks);
   ASSERT_EQ(screens.size(), 9u);
   // The prompt in the middle of row 2, the rest of the row blank.
   const auto prompt = [](int x, const std::string& text) {
@@ -351,6 +353,62 @@ TEST_F(KalenderPick, ADayWithATestIsEditedAndColouredWhereItsRecordNowIs) {
     EXPECT_EQ(session_->Browser().Key(), 3);
     EXPECT_EQ(session_->CurrentKey(), 3);
     ExpectConsistent();
+  }
+}
+
+// Weiß with Mündlich is white on blue, the plain day's colours: the day is shown inverse, and the
+// picker edits its record instead of offering a new one.
+TEST_F(KalenderPick, ATestInThePlainDaysColoursIsSeenAndEdited) {
+  TerminSatz weissMuendlich = Exam("10.03.2027", 5);
+  weissMuendlich.SetTestTyp(3);
+  ASSERT_EQ(records::FarbAttribut(records::Names().farben[5], 3, false), kPlainDay);
+  ASSERT_EQ(Add(weissMuendlich), 1);
+  Show(2027);
+  EXPECT_EQ(DayCellAttr(10, 3, 2027), 0x70);
+  entries.push_back([](TerminSatz&) { return 0; });
+  Pick(2027, Then(Then(ToMonth(3), {key::kRight, key::kDown, key::kDown}), Then({key::kEnter}, kLeave)));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].loadFromCaller);  // the edit of its record, not a new one
+  EXPECT_EQ(calls[0].record.SatzNr(), 1);
+  EXPECT_EQ(DayCellAttr(10, 3, 2027), 0x70);
+}
+
+// With periods marked, a test moved or entered in the picker changes the shading: the weeks
+// before its old date become plain again unless another test's period covers them, and the weeks
+// before its new date, and before a new test, are shaded.
+TEST_F(KalenderPick, PeriodsAreShadedAgainFromTheRecordsAfterAStore) {
+  struct Case {
+    const char* name;
+    bool onTheTest;  // Enter on the test of 10 March (an edit moving it), else on 22 May (new)
+    std::vector<std::pair<int, int>> shaded, plain;  // (day, month)
+  } cases[] = {
+      {"a test moved", true, {{29, 3}, {11, 4}}, {{24, 2}, {9, 3}, {10, 3}, {28, 3}}},
+      {"a new test", false, {{24, 2}, {9, 3}, {8, 5}, {21, 5}}, {{7, 5}, {23, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(Add(Exam("10.03.2027", 3)), 1);  // two weeks: 24 February to 9 March
+    Show(2027, true, true);
+    ASSERT_EQ(DayCellAttr(24, 2, 2027), kPeriodDay);
+    entries.push_back([](TerminSatz& t) {
+      if (t.SatzNr() != 0) t.SetDatum("12.04.2027");  // its period: 29 March to 11 April
+      t.SetFach(5);
+      t.SetFarbe(5);
+      t.SetTestTyp(1);
+      t.SetZeitraum(2);
+      return 1;
+    });
+    // 10 March 2027: Mittwoch of the second week column; 22 May: Samstag of the fourth.
+    const std::vector<platform::KeyCode> moves =
+        c.onTheTest ? std::vector<platform::KeyCode>{key::kRight, key::kDown, key::kDown}
+                    : std::vector<platform::KeyCode>{key::kRight, key::kRight, key::kRight};
+    Pick(2027, Then(Then(ToMonth(c.onTheTest ? 3 : 5), moves), Then({key::kEnter}, kLeave)));
+    ASSERT_EQ(calls.size(), 1u);
+    for (const auto& [day, month] : c.shaded)
+      EXPECT_EQ(DayCellAttr(day, month, 2027), kPeriodDay) << day << "." << month << "\n" << Dump();
+    for (const auto& [day, month] : c.plain)
+      EXPECT_EQ(DayCellAttr(day, month, 2027), kPlainDay) << day << "." << month << "\n" << Dump();
   }
 }
 

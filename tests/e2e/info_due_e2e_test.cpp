@@ -48,13 +48,17 @@ bool MakeDatabase(const std::string& dir) {
   return isam::EngineExit() == 0 && ok;
 }
 
-// TERMELLO with standard output and standard error in files, no terminal at all.
-int RunForScript(const std::string& dir, const std::string& args) {
+// The shell command that runs TERMELLO in dir, no terminal at all; `tail` redirects its output.
+std::string ScriptCommand(const std::string& dir, const std::string& args, const std::string& tail) {
   const std::string binary = BinaryDir() + "/src/shell/TERMELLO";
-  return RunCommand("cd " + ShellQuote(dir) +
-                    " && export ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-                    " && " + AtFixedDate() + ShellQuote(binary) + " " + args +
-                    " > out.txt 2> err.txt < /dev/null");
+  return "cd " + ShellQuote(dir) +
+         " && export ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+         " && " + AtFixedDate() + ShellQuote(binary) + " " + args + " " + tail;
+}
+
+// TERMELLO with standard output and standard error in files.
+int RunForScript(const std::string& dir, const std::string& args) {
+  return RunCommand(ScriptCommand(dir, args, "> out.txt 2> err.txt < /dev/null"));
 }
 
 TEST(InfoDueE2eTest, InATerminalTheWindowListsTheDueRecordsUntilAKey) {
@@ -94,6 +98,34 @@ TEST(InfoDueE2eTest, WithItsOutputInAFileTheFileGetsThePlainLines) {
   EXPECT_EQ(FileContents(dir.path() + "/err.txt"), "");
   EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "IFDErr.Dmp"));
 }
+
+// Output that goes nowhere must fail the script's `|| echo Fehler`: a full disk, and a pipe whose
+// reader has already gone (the program starts after the reader has ended).
+struct LostOutput {
+  const char* what;
+  const char* before;  // shell text before the command
+  const char* after;   // and after it; the command's exit code ends up in code.txt
+};
+
+class InfoLostOutputE2eTest : public ::testing::TestWithParam<LostOutput> {};
+
+TEST_P(InfoLostOutputE2eTest, EndsWithExitCode1AndSaysSoOnStandardError) {
+  if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+  WorkDir dir;
+  ASSERT_TRUE(dir.ok());
+  ASSERT_TRUE(MakeDatabase(dir.path()));
+  const LostOutput& c = GetParam();
+  const std::string run = ScriptCommand(dir.path(), "/O Info:KLASSE.DAT", "2> err.txt < /dev/null");
+  (void)RunCommand(std::string(c.before) + run + c.after);  // the shell's own code is not the program's
+  EXPECT_EQ(FileContents(dir.path() + "/code.txt"), "1\n");
+  EXPECT_EQ(FileContents(dir.path() + "/err.txt"), "Fehler: die Ausgabe konnte nicht geschrieben werden\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfoLostOutputE2eTest,
+    ::testing::Values(LostOutput{"AFullDisk", "(", " > /dev/full; echo $? > code.txt)"},
+                      LostOutput{"AClosedPipe", "(sleep 0.3; ", "; echo $? > code.txt) | true; sleep 0.1; wait"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct ScriptFailure {
   const char* what;

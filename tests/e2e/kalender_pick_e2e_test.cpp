@@ -2,8 +2,8 @@
 // annual overview (Alt+F10) with the periods marked, chooses March with Tab and a free day in it
 // with the cursor keys, enters a Kurztest for it and sees the day in its colour at once; then
 // edits an exam's day and moves the exam to another date, whose cell takes the colour while the
-// old one turns plain. The year printed afterwards is the year as the overview opened it. The
-// browser is back on its own key and shows the changed records.
+// periods are shaded again from the records. The year printed afterwards is the year as the
+// overview opened it. The browser is back on its own key and shows the changed records.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -40,8 +40,10 @@ TEST_F(KalenderPickE2eTest, AFreeDayGetsATestAndAnExamMovesToAnotherDay) {
   Answer(s, "Wählen Sie den Tag mit den Cursortasten + ENTER !", {"Right", "Right", "Down", "Down"});
   ScreenRow before = RowOf(s, 6);
   ASSERT_EQ(before.text.substr(40, 11), " 3 10 17 24") << s.Screen();
-  const std::string exam = before.styles[43], free = before.styles[49];
+  // 3 March lies in the learning period of the exam of 10 March.
+  const std::string exam = before.styles[43], free = before.styles[49], period = before.styles[41];
   ASSERT_NE(exam, free);
+  ASSERT_NE(period, free);
   s.Keys({"Enter"});
 
   // A Kurztest in English (line 2) for the day: its date is already in the entry screen.
@@ -80,8 +82,10 @@ TEST_F(KalenderPickE2eTest, AFreeDayGetsATestAndAnExamMovesToAnotherDay) {
   const ScreenRow monday = RowOf(s, 4);
   ASSERT_EQ(monday.text.substr(40, 11), " 1  8 15 22") << s.Screen();
   EXPECT_EQ(monday.styles[46], exam) << s.Screen();
+  // The day it left lies in the periods of the moved exam and of the new Kurztest: shaded, as the
+  // records give it.
   EXPECT_NE(after.styles[43], exam) << s.Screen();
-  EXPECT_EQ(after.styles[43], free);
+  EXPECT_EQ(after.styles[43], period);
 
   s.Keys({"Escape"});
   Answer(s, "> Edit mit ENTER / Weiter mit ESC !    <", {"Escape"});

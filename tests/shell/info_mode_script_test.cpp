@@ -98,6 +98,57 @@ TEST_F(InfoModeTest, AScriptRebuildsAMissingIndexAndGivesAnEmptyDatabaseItsPlace
   EXPECT_EQ(RecordsIn("KLASSE.DAT"), 2);  // the header and the placeholder
 }
 
+// A stream that takes nothing, as standard output into a full disk or a closed pipe.
+TEST_F(InfoModeTest, AListThatCannotBeWrittenEndsWithExitCode1AndAMessage) {
+  MakeDatabase({{"22.12.2026", 0, 3, "Vokabeln"}});
+  std::ostream broken(nullptr);
+  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", broken, err_), 1);
+  EXPECT_EQ(err_.str(), "Fehler: die Ausgabe konnte nicht geschrieben werden\n");
+  EXPECT_EQ(stops_, 0);
+}
+
+// Run from another folder (a login script), the names of that folder count when it has them,
+// else those beside the database; with neither the built-in names stay, and the hint about the
+// missing file goes to the error stream, nobody waiting for a key.
+struct NamesPlace {
+  const char* what;
+  const char* hereFach3;  // the current folder's name of subject 3 (nullptr: no names file there)
+  bool besideDatabase;    // the database's folder keeps its names file (Französisch)
+  const char* listed;     // the subject the line shows
+  const char* errors;
+};
+
+class InfoModeNamesPlaceTest : public InfoModeTest, public ::testing::WithParamInterface<NamesPlace> {};
+
+TEST_P(InfoModeNamesPlaceTest, TheListUsesTheNamesOfTheRightFolder) {
+  const NamesPlace& c = GetParam();
+  MakeDatabase({{"22.12.2026", 0, 3, "Vokabeln"}});
+  if (!c.besideDatabase) {
+    ASSERT_EQ(files_.Remove("Termello.loc"), 0);
+  }
+  ASSERT_EQ(files_.MakeDirectory("/anders"), 0);
+  if (c.hereFach3 != nullptr) {
+    records::NamesTables names = records::BuiltInNames();
+    names.fach[3].assign(platform::Utf8ToCp437(c.hereFach3));
+    const auto image = records::EncodeNamesFile({}, names);
+    ASSERT_EQ(files_.WriteFile("/anders/Termello.loc", std::string(image.begin(), image.end())), 0);
+  }
+  ASSERT_EQ(files_.ChangeDirectory("/anders"), 0);
+  const std::string expectedFach =
+      c.listed != nullptr ? std::string(c.listed) : platform::Cp437ToUtf8(records::BuiltInNames().fach[3].str());
+  EXPECT_EQ(RunInfoModeForScript("/KLASSE.DAT", out_, err_), 0);
+  EXPECT_EQ(out_.str().substr(0, 12 + expectedFach.size()), "22.12.2026  " + expectedFach) << out_.str();
+  EXPECT_EQ(err_.str(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, InfoModeNamesPlaceTest,
+    ::testing::Values(NamesPlace{"TheCurrentFolderFirst", "Latein", true, "Latein", ""},
+                      NamesPlace{"BesideTheDatabaseWhenHereHasNone", nullptr, true, "Französisch", ""},
+                      NamesPlace{"NeitherKeepsTheBuiltInNames", nullptr, false, nullptr,
+                                 "Hinweis: Datei: Termello.loc konnte NICHT geöffnet werden !\n"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(InfoModeTest, TheScreenRunShowsTheWindowUntilAKey) {
   MakeDatabase({{"21.12.2026", 9, 1, "vorbei"}, {"23.12.2026", 1, 3, "Grammatik"}});
   Term().Idle(1).Key(platform::key::kEsc);

@@ -7,6 +7,7 @@
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "shell/date_time_line.hpp"
+#include "shell/file_routines.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell_fixture.hpp"
 
@@ -100,6 +101,57 @@ TEST_F(ShellFixture, HintKeepsTheDateLineRunning) {
   ShowHint(0, platform::Cp437("Warten"));
   EXPECT_EQ(Utf8(1, 25, 16), "Datum 22-12-2026");
 }
+
+}  // namespace
+}  // namespace termello::shell
+
+namespace termello::shell {
+namespace {
+
+// A long file name in a box shows its end inside the frame, "..." before it: the frame of the
+// box's line stays whole and the text after the name is still there.
+struct LongLineCase {
+  const char* what;
+  void (*show)();
+  const char* shownEnd;  // what the box's line ends with inside the frame
+};
+
+const std::string kDeepName =
+    "/home/schueler/Dokumente/Schule und Freizeit 2026/ein recht langer Ordnername/Klasse 7b/klasse.opt";
+
+class LongBoxLines : public ShellFixture, public ::testing::WithParamInterface<LongLineCase> {};
+
+TEST_P(LongBoxLines, EndInsideTheFrame) {
+  const LongLineCase& c = GetParam();
+  Term().Key(key::kEsc);
+  c.show();
+  const testing::Snapshot& s = Shot(0);
+  int row = 0;
+  for (int y = 1; y <= s.rows && row == 0; ++y)
+    if (s.Text(10, y, 61).find(c.shownEnd) != std::string::npos) row = y;
+  ASSERT_NE(row, 0) << s.Dump();
+  constexpr std::uint8_t kDoubleBar = 0xBA;
+  EXPECT_EQ(s.At(9, row).ch, kDoubleBar) << s.Dump();
+  EXPECT_EQ(s.At(71, row).ch, kDoubleBar) << s.Dump();
+  EXPECT_NE(s.Text(10, row, 61).find("..."), std::string::npos) << s.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongBoxLines,
+    ::testing::Values(
+        LongLineCase{"AFileThatCannotBeOpened", [] { FileOpenHint(kDeepName); },
+                     "Klasse 7b/klasse.opt konnte NICHT"},
+        LongLineCase{"ADatabaseThatExists",
+                     [] {
+                       (void)AskYesNo(0,
+                                      NameInLine(platform::Cp437("^ Datenbank: "), kDeepName,
+                                                 platform::Cp437(" besteht schon !^^ Überschreiben ?")),
+                                      false, 63);  // Esc: the answer is not what is shown
+                     },
+                     "Klasse 7b/klasse.opt besteht schon !"},
+        // Any other line too long for the widest box.
+        LongLineCase{"AnyLongLine", [] { ShowHint(0, std::string(100, 'a') + "ENDE^kurz"); }, "aaaENDE"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace termello::shell

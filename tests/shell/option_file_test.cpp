@@ -8,6 +8,7 @@
 #include "open_database_fixture.hpp"
 #include "platform/faulty_file_system.hpp"
 #include "shell/option_file.hpp"
+#include "shell/shell_globals.hpp"
 
 namespace termello::shell {
 namespace {
@@ -82,16 +83,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"LongLineCutAt30", "Auswahl=xxxxxxxxxxxxxxxxxxxxxxJ\r\nVorgabe=K\r\n", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DatabaseFixture, MissingOptionFileKeepsTheOptionsAndShowsTheHint) {
+// A database copied without its option file opens with the default options, quietly, and the
+// file is written once, so that the next opening reads it; ReadOnly leaves the disk alone.
+TEST_F(DatabaseFixture, AMissingOptionFileGetsTheDefaultsWrittenOnce) {
+  ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
+  for (const bool readOnly : {false, true}) {
+    Globals().ReadOnlyMode = readOnly;
+    Options().Auswahl = false;
+    Options().Vorgabe = false;
+    Options().ArtText = ArtTextOf(false, false);
+    ReadOptionFile("/plan/klasse.Dat");
+    EXPECT_TRUE(Options().Auswahl) << readOnly;
+    EXPECT_TRUE(Options().Vorgabe) << readOnly;
+    EXPECT_EQ(Options().ArtText.view(), "Klausuren/Termine") << readOnly;
+    EXPECT_EQ(File("/plan/klasse.opt"), readOnly ? "<none>" : "Auswahl=J\r\nVorgabe=K\r\n") << readOnly;
+    EXPECT_TRUE(Term().ScriptDone()) << readOnly;  // no hint waited for a key
+    files_.Remove("/plan/klasse.opt");
+  }
+  Globals().ReadOnlyMode = false;
+}
+
+// The default options cannot be stored (the folder refuses new files): the hint of the failed
+// write, and the defaults still hold for this opening.
+TEST_F(DatabaseFixture, DefaultOptionsThatCannotBeWrittenGetTheHint) {
+  platform::FaultyFileSystem faulty(files_);
+  platform::SetFiles(&faulty);
+  faulty.FailWrite(1, platform::dos::kWriteFault);
   Options().Auswahl = false;
-  Options().Vorgabe = false;
-  Options().ArtText = ArtTextOf(false, false);
   Term().Key(key::kEsc);
-  ReadOptionFile("/plan/klasse.Dat");
-  EXPECT_FALSE(Options().Auswahl);
-  EXPECT_FALSE(Options().Vorgabe);
-  EXPECT_EQ(Options().ArtText.view(), "Termine");
-  EXPECT_TRUE(Showed("Datei : /plan/klasse.opt konnte NICHT")) << Shot(0).Dump();
+  ReadOptionFile("klasse.Dat");
+  platform::SetFiles(&files_);
+  EXPECT_TRUE(Options().Auswahl);
+  EXPECT_TRUE(Showed("Datei : klasse.opt konnte NICHT")) << Shot(0).Dump();
 }
 
 TEST_F(DatabaseFixture, TheOptionFileLiesBesideItsDatabase) {
