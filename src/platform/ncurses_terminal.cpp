@@ -11,15 +11,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
-#include "platform/cp437.hpp"
+#include "platform/terminal_locale.hpp"
 #include "platform/terminal_notice.hpp"
 #include "platform/terminal_size.hpp"
 
@@ -109,6 +110,46 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// The locale's character set has the character (wcrtomb can write it).
+bool InLocale(char32_t cp) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(cp), &state) != static_cast<std::size_t>(-1);
+}
+
+// The terminal's own character for a line glyph; valid once ncurses has read the terminfo entry
+// (a terminal without line drawing gets ncurses' ASCII stand-ins, "+", "-", "|").
+chtype AcsOf(LineGlyph line) {
+  switch (line) {
+    case LineGlyph::kNone: break;
+    case LineGlyph::kHLine: return ACS_HLINE;
+    case LineGlyph::kVLine: return ACS_VLINE;
+    case LineGlyph::kUpperLeft: return ACS_ULCORNER;
+    case LineGlyph::kUpperRight: return ACS_URCORNER;
+    case LineGlyph::kLowerLeft: return ACS_LLCORNER;
+    case LineGlyph::kLowerRight: return ACS_LRCORNER;
+    case LineGlyph::kLeftTee: return ACS_LTEE;
+    case LineGlyph::kRightTee: return ACS_RTEE;
+    case LineGlyph::kTopTee: return ACS_TTEE;
+    case LineGlyph::kBottomTee: return ACS_BTEE;
+    case LineGlyph::kCross: return ACS_PLUS;
+    case LineGlyph::kShade: return ACS_CKBOARD;
+    case LineGlyph::kBlock: return ACS_BLOCK;
+    case LineGlyph::kBullet: return ACS_BULLET;
+    case LineGlyph::kDiamond: return ACS_DIAMOND;
+    case LineGlyph::kUpArrow: return ACS_UARROW;
+    case LineGlyph::kDownArrow: return ACS_DARROW;
+    case LineGlyph::kLeftArrow: return ACS_LARROW;
+    case LineGlyph::kRightArrow: return ACS_RARROW;
+    case LineGlyph::kDegree: return ACS_DEGREE;
+    case LineGlyph::kPlusMinus: return ACS_PLMINUS;
+    case LineGlyph::kLessEqual: return ACS_LEQUAL;
+    case LineGlyph::kGreaterEqual: return ACS_GEQUAL;
+    case LineGlyph::kPi: return ACS_PI;
+  }
+  return '?';
+}
+
 attr_t VideoAttrs(std::uint8_t flags) {
   attr_t a = A_NORMAL;
   if (flags & video::kBold) a |= A_BOLD;
@@ -130,12 +171,15 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open() {
 }
 
 bool NcursesTerminal::Start() {
-  std::setlocale(LC_ALL, "");
+  const TerminalCharset charset = SetUpTerminalLocale();
   gHaveShellModes = tcgetattr(STDIN_FILENO, &gShellModes) == 0;
   screen* s = newterm(nullptr, stdout, stdin);
   if (s == nullptr) return false;
   screen_.reset(s);
   set_term(s);
+  // UTF-8 has every character of the frame; another set gets what it has, and line drawing.
+  glyphs_ = charset == TerminalCharset::kUtf8 ? GlyphTable([](char32_t) { return true; })
+                                                   : GlyphTable([](char32_t cp) { return InLocale(cp); });
   raw();  // Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q are keys of the program, not signals or flow control
   noecho();
   nonl();  // CR stays CR (Enter) and LF stays LF (Ctrl+Enter)
@@ -220,10 +264,20 @@ bool NcursesTerminal::TakeResize() {
 
 void NcursesTerminal::DrawCell(int row, int column, const Cell& cell) {
   const CellStyle style = StyleFor(cell.attr, caps_);
-  wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[cell.ch]), 0};
-  if (style.flags & video::kInvisible) text[0] = L' ';
+  const Glyph& glyph = glyphs_[cell.ch];
+  wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), 0};
+  attr_t attrs = VideoAttrs(style.flags);
+  if (glyph.line != LineGlyph::kNone) {
+    const chtype acs = AcsOf(glyph.line);
+    text[0] = static_cast<wchar_t>(acs & A_CHARTEXT);
+    attrs |= acs & (A_ATTRIBUTES & ~A_COLOR);
+  }
+  if (style.flags & video::kInvisible) {
+    text[0] = L' ';
+    attrs &= ~A_ALTCHARSET;
+  }
   cchar_t cc;
-  setcchar(&cc, text, VideoAttrs(style.flags), static_cast<short>(style.pair), nullptr);
+  setcchar(&cc, text, attrs, static_cast<short>(style.pair), nullptr);
   // The bottom-right cell cannot move the cursor on; ncurses reports that but draws the cell.
   mvadd_wch(row, column, &cc);
 }

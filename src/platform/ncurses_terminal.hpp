@@ -1,7 +1,8 @@
-// NcursesTerminal: the real terminal. Shows the CP437 frame through ncursesw (UTF-8 glyphs,
-// colour pairs or the monochrome mapping of terminal_style.hpp) and reads the keyboard and the
-// mouse itself from standard input into a KeyDecoder, so that Esc needs no second of delay and
-// every key arrives as its BIOS code.
+// NcursesTerminal: the real terminal. Shows the CP437 frame through ncursesw (UTF-8 glyphs, also
+// in the C locale; in an 8-bit locale the characters it has and the terminal's line drawing:
+// terminal_locale.hpp, terminal_glyphs.hpp; colour pairs or the monochrome mapping of
+// terminal_style.hpp) and reads the keyboard and the mouse itself from standard input into a
+// KeyDecoder, so that Esc needs no second of delay and every key arrives as its BIOS code.
 //
 // Contract:
 // - Open() takes over the terminal (raw mode: Ctrl+C, Ctrl+Z, Ctrl+S arrive as keys; SGR mouse
@@ -20,6 +21,7 @@
 //   wait once and keeps its size, so the notice above asks the user instead.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 
 #include "platform/key_decoder.hpp"
 #include "platform/terminal.hpp"
+#include "platform/terminal_glyphs.hpp"
 #include "platform/terminal_style.hpp"
 
 struct screen;  // ncurses' SCREEN
@@ -68,6 +71,7 @@ class NcursesTerminal : public Terminal {
   bool ReadInput(int waitMs);
 
   std::unique_ptr<screen, ScreenDeleter> screen_;
+  std::array<Glyph, 256> glyphs_{};  // how each CP437 byte is written in the locale's character set
   ColourCaps caps_;
   KeyDecoder decoder_;
   int rows_ = 25, columns_ = 80;

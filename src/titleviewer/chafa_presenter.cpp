@@ -2,11 +2,13 @@
 #include "titleviewer/chafa_presenter.hpp"
 
 #include <chafa.h>
+#include <langinfo.h>
 
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal_locale.hpp"
 #include "platform/terminfo_colours.hpp"
 
 extern char** environ;
@@ -55,6 +57,7 @@ TerminalAbilities DetectAbilities(ChafaTermInfo* info) {
   a.indexed16 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16);
   if (const char* c = std::getenv("COLORTERM")) a.colorterm = c;
   a.colours = platform::TerminfoColours();
+  a.utf8 = platform::IsUtf8Codeset(nl_langinfo(CODESET));
   return a;
 }
 
@@ -82,7 +85,8 @@ std::string ChafaPresenter::Frame(const Vga& vga, const Placement& at) const {
   chafa_canvas_config_set_pixel_mode(config, PixelModeOf(choice_.protocol));
   chafa_canvas_config_set_canvas_mode(config, CanvasModeOf(choice_.colours));
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  const int shapes = choice_.blocks ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII;
+  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(shapes | CHAFA_SYMBOL_TAG_SPACE));
   chafa_canvas_config_set_symbol_map(config, symbols);
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), Vga::kWidth, Vga::kHeight,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/raw_terminal.hpp"
+#include "platform/terminal_locale.hpp"
 #include "titleviewer/chafa_presenter.hpp"
 #include "titleviewer/title_screen.hpp"
 #include "titleviewer/vga.hpp"
@@ -13,6 +14,8 @@ using namespace termello::titleviewer;
 
 int main() {
   if (!::isatty(STDOUT_FILENO)) return 0;
+  // Read by the presenter: blocks in UTF-8 (the C locale too), ASCII in an 8-bit set.
+  (void)termello::platform::SetUpTerminalLocale();
   Vga vga;
   std::optional<VideoState> video = VideoState::Query(&vga);
   if (!video) return 0;

@@ -26,6 +26,7 @@ OutputChoice ChooseOutput(const TerminalAbilities& a) {
     choice.colours = SymbolColours::k8;
   else
     choice.colours = SymbolColours::kTwoTone;
+  choice.blocks = a.utf8;
   return choice;
 }
 

@@ -21,17 +21,20 @@ struct TerminalAbilities {
   bool indexed16 = false;
   std::string colorterm;  // the environment's COLORTERM
   int colours = 0;        // terminfo "colors" (-1 or 0 when unknown)
+  bool utf8 = true;       // the locale's character set is UTF-8 (terminal_locale.hpp)
 };
 
 struct OutputChoice {
   PixelProtocol protocol = PixelProtocol::kSymbols;
   SymbolColours colours = SymbolColours::kTwoTone;
+  bool blocks = true;  // mosaics of Unicode blocks; else of ASCII signs and blanks
   bool operator==(const OutputChoice&) const = default;
 };
 
 // A picture protocol when the terminal has one (kitty, then iTerm2, then sixels); otherwise
 // Unicode block mosaics in 24-bit colour when COLORTERM says "truecolor" or "24bit", else in
-// 256, 16 or 8 colours as terminfo counts them, else in the two tones of the terminal.
+// 256, 16 or 8 colours as terminfo counts them, else in the two tones of the terminal. The
+// mosaic is of blocks where the locale writes UTF-8, else of ASCII, which every character set has.
 OutputChoice ChooseOutput(const TerminalAbilities& abilities);
 
 // Where the 320 x 200 screen goes in a terminal of columns x rows cells of cellWidth x

@@ -33,6 +33,9 @@ TEST(TerminalOutputTest, ChoosesAProtocolFirstThenTheDeepestColoursTheTerminalSh
       {"terminfo 88 colours", with([](auto& a) { a.colours = 88; }), {PixelProtocol::kSymbols, SymbolColours::k16}},
       {"terminfo 8 colours", with([](auto& a) { a.colours = 8; }), {PixelProtocol::kSymbols, SymbolColours::k8}},
       {"no colours", with([](auto& a) { a.colours = 0; }), {PixelProtocol::kSymbols, SymbolColours::kTwoTone}},
+      {"an 8-bit locale", with([](auto& a) { a.utf8 = false; }), {PixelProtocol::kSymbols, SymbolColours::k256, false}},
+      {"an 8-bit locale with sixels", with([](auto& a) { a.utf8 = false; a.sixels = true; }),
+       {PixelProtocol::kSixels, SymbolColours::k256, false}},
   };
   for (const Case& c : cases) EXPECT_EQ(ChooseOutput(c.abilities), c.choice) << c.name;
 }
@@ -70,6 +73,20 @@ TEST(TerminalOutputTest, TheMosaicFillsItsPlaceRowByRowInTheChosenColours) {
   // Red (42, 0, 0 widened: 170, 0, 0) on the left, yellow (255, 255, 85) on the right.
   EXPECT_NE(out.find("170;0;0"), std::string::npos) << out.substr(0, 300);
   EXPECT_NE(out.find("255;255;85"), std::string::npos);
+}
+
+// An 8-bit character set cannot show UTF-8 blocks: the mosaic is made of ASCII alone, and
+// still shows the picture in its colours.
+TEST(TerminalOutputTest, AMosaicWithoutBlocksIsPlainAsciiInTheChosenColours) {
+  Vga vga;
+  vga.SetMode13h();
+  for (std::size_t p = 0; p < Vga::kFrameBytes; ++p) vga.Frame()[p] = (p / Vga::kWidth + p) % 7 == 0 ? 4 : 14;
+  const ChafaPresenter presenter(OutputChoice{PixelProtocol::kSymbols, SymbolColours::kTrueColour, false});
+  const std::string out = presenter.Frame(vga, PlaceFourByThree(80, 25, 8, 16));
+  for (std::size_t i = 0; i < out.size(); ++i)
+    ASSERT_LT(static_cast<unsigned char>(out[i]), 0x80) << "byte " << i << " of " << out.substr(0, 300);
+  EXPECT_NE(out.find("255;255;85"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[25;7H"), std::string::npos);
 }
 
 }  // namespace
