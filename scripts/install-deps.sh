@@ -9,9 +9,10 @@ run=(cmake ninja-build g++ pkg-config libncurses-dev libchafa-dev libglib2.0-dev
 # planner at its writes for the sweep over the shell's own files; the benchmarks
 # compare with SQLite; the fuzz targets need clang with its libFuzzer runtime; the calendar
 # export is checked by Python's icalendar, the manual pages by groff and man, the package's
-# dependencies by dpkg-shlibdeps.
+# dependencies by dpkg-shlibdeps; locales gives localedef the sources of an 8-bit locale for the
+# tests of the terminal's character set.
 test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime strace clang libclang-rt-dev python3-icalendar
-      groff-base man-db dpkg-dev)
+      groff-base man-db dpkg-dev locales)
 packages=()
 for set in "${@:-run}"; do
   case "$set" in

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/temp_dir.hpp"
 #include "platform/terminal_locale.hpp"
 
 namespace termello::platform {
@@ -53,15 +54,18 @@ class LocaleEnvironment {
     }
     (void)std::setlocale(LC_ALL, saved_.c_str());  // the locale the process had, which exists
   }
+  // Clears every variable of the locale, LOCPATH too.
   void Only(const char* lang) {
     for (const char* name : kNames) unsetenv(name);
     if (lang != nullptr) setenv("LANG", lang, 1);
   }
+  // Locales are looked up in `folder` (glibc's LOCPATH).
+  void LocalesIn(const std::string& folder) { setenv("LOCPATH", folder.c_str(), 1); }
 
  private:
-  static constexpr std::array<const char*, 3> kNames = {"LANG", "LC_ALL", "LC_CTYPE"};
+  static constexpr std::array<const char*, 4> kNames = {"LANG", "LC_ALL", "LC_CTYPE", "LOCPATH"};
   std::string saved_;
-  std::array<std::optional<std::string>, 3> values_;
+  std::array<std::optional<std::string>, 4> values_;
 };
 
 TEST(TerminalLocale, WithoutALocaleOrWithAnUnknownOneTheTerminalGetsUtf8) {
@@ -74,17 +78,20 @@ TEST(TerminalLocale, WithoutALocaleOrWithAnUnknownOneTheTerminalGetsUtf8) {
   }
 }
 
+// The 8-bit locales are made for the test (localedef from Debian's locales), in a folder of its own.
 TEST(TerminalLocale, AnEightBitLocaleKeepsItsCharacterSet) {
-  LocaleEnvironment env;
-  for (const char* lang : {"de_DE.ISO-8859-1", "de_DE", "de_DE@euro", "en_US.ISO-8859-1"}) {
-    env.Only(lang);
-    if (std::setlocale(LC_ALL, "") == nullptr || IsUtf8Codeset(nl_langinfo(CODESET))) continue;
-    const std::string codeset = nl_langinfo(CODESET);
-    EXPECT_EQ(SetUpTerminalLocale(), TerminalCharset::kEightBit) << lang;
-    EXPECT_EQ(std::string(nl_langinfo(CODESET)), codeset) << lang;
-    return;
+  const testing::TempDir folder("termello-locales");
+  for (const char* set : {"ISO-8859-1", "ISO-8859-15"}) {
+    const std::string make = "localedef -i de_DE -f " + std::string(set) + " '" + folder.Path() + "/de_DE." + set +
+                             "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make de_DE." << set << " here";
+    LocaleEnvironment env;
+    env.Only(("de_DE." + std::string(set)).c_str());
+    env.LocalesIn(folder.Path());
+    EXPECT_EQ(SetUpTerminalLocale(), TerminalCharset::kEightBit) << set;
+    EXPECT_EQ(std::string(nl_langinfo(CODESET)), set);
+    EXPECT_EQ(std::string(std::setlocale(LC_CTYPE, nullptr)), "de_DE." + std::string(set));
   }
-  GTEST_SKIP() << "no 8-bit locale installed";
 }
 
 }  // namespace
