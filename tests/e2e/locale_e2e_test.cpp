@@ -1,7 +1,8 @@
 // The planner in the locale a fresh account has: LANG unset (as after "su - user") or LANG=C.
 // Those locales know only ASCII, yet the frames, the shading and the umlauts must all come: the
 // terminal's characters go out as UTF-8. The title picture shows as well. tmux itself reads UTF-8
-// (its server runs with LC_ALL=C.UTF-8); only the program is started without a locale.
+// (its server runs with LC_ALL=C.UTF-8); only the program is started without a locale. In an
+// 8-bit locale, which tmux cannot show, the bytes the program writes are checked instead.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/temp_dir.hpp"
 #include "planner_steps.hpp"
 #include "tmux_session.hpp"
 
@@ -93,6 +95,46 @@ TEST(LocaleE2eTest, WithoutALocaleTheTitlePictureShowsAsItsMosaic) {
   s.Keys({"x"});
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   EndFromMenu(s);
+}
+
+// Runs the program in a terminal of its own (script) that keeps every byte it writes in `record`.
+constexpr char kRecorder[] =
+    "#!/bin/sh\n"
+    "record=$1; shift; command=\n"
+    "for word in \"$@\"; do command=\"$command '$word'\"; done\n"
+    "exec script -qfe -O \"$record\" -c \"$command\"\n";
+
+TEST(LocaleE2eTest, InALatin1LocaleUmlautsAreLatin1AndFramesTheTerminalsLineDrawing) {
+  if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+  if (RunCommand("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script here";
+  const platform::testing::TempDir locales("termello-locales");
+  if (RunCommand("localedef -i de_DE -f ISO-8859-1 " + ShellQuote(locales.Path() + "/de_DE.ISO-8859-1") +
+                 " >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "localedef cannot make de_DE.ISO-8859-1 here";
+  const TmuxInUtf8 utf8;
+  WorkDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string recorder = dir.path() + "/.e2e-record.sh", record = dir.path() + "/.e2e-bytes";
+  ASSERT_EQ(RunCommand("printf %s " + ShellQuote(kRecorder) + " > " + ShellQuote(recorder)), 0);
+  TmuxSession s(dir.path(), "/O", 25,
+                "env -u LC_ALL -u LC_CTYPE LOCPATH=" + ShellQuote(locales.Path()) + " LANG=de_DE.ISO-8859-1 sh " +
+                    ShellQuote(recorder) + " " + ShellQuote(record));
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
+  s.Keys({"E"});
+  ASSERT_TRUE(s.WaitFor("Wollen Sie Termello beenden ?")) << s.Screen();
+  s.Keys({"j"});
+  EXPECT_EQ(s.WaitForExit(), std::optional<int>(0)) << s.Screen();
+
+  const std::string bytes = FileContents(record);
+  EXPECT_NE(bytes.find("\xE4" "cher/Termine"), std::string::npos);  // its "F" is the hot key's colour
+  EXPECT_NE(bytes.find("\xF6" "ffnen"), std::string::npos);
+  // Nothing of UTF-8 (its frames and shades all begin with 0xE2): frames and shading are drawn
+  // in the terminal's line-drawing set (tmux's terminfo entry switches to it with SO).
+  EXPECT_EQ(bytes.find('\xE2'), std::string::npos);
+  EXPECT_NE(bytes.find('\x0E'), std::string::npos);
+  EXPECT_NE(bytes.find("mlqqqqqqqqqqqqqqqqqqqqqqqq\x1b"), std::string::npos);  // after its colours
+  EXPECT_NE(bytes.find("aaaaaaaa"), std::string::npos);  // the shading: acsc's checker board
 }
 
 }  // namespace
