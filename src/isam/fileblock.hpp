@@ -213,6 +213,8 @@ class Fileblock {
   // (file_identity.hpp), releases the lock, closes the files and fails with kFilesReplaced.
   [[nodiscard]] int RefuseReplacedFiles(Op& op);
   [[nodiscard]] int ReadInto(Op& op, std::int32_t n);
+  // LockRec (with the retry rule) and TryLockRec (one attempt) for the caller at `caller`.
+  [[nodiscard]] int LockRecord(std::int32_t recordNumber, const void* caller, bool withRetries);
   // The checks of a record read into readBuffer_ as record n: in use (1 free: nothing copied),
   // numbered as added; then it is the current record in the record buffer.
   [[nodiscard]] int AcceptRead(Op& op, std::int32_t n);

@@ -84,30 +84,23 @@ int Fileblock::UnlockFileBlock() {
   return op.Finish();
 }
 
-int Fileblock::LockRec(std::int32_t recordNumber) {
-  Op op(this, 0x2006, __builtin_return_address(0));
-  if (op.Refused()) return op.Finish();
-  if (recordNumber <= 0) {
-    op.Fail(oerr::kRecordNumberNotPositive, 0, recordNumber);
-    return op.Finish();
-  }
-  if (EnsureOpen(op) == 0 && setup_.net) {
-    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return isam::LockRec(flb_, recordNumber); });
-    if (n == err::kNoRecordLockMemory) op.Fail(oerr::kNoRecordLockMemory, 0, recordNumber);
-    else if (n != 0) op.Fail(n, 0, recordNumber);
-  }
-  return op.Finish();
-}
+int Fileblock::LockRec(std::int32_t recordNumber) { return LockRecord(recordNumber, __builtin_return_address(0), true); }
 
 int Fileblock::TryLockRec(std::int32_t recordNumber) {
-  Op op(this, 0x2006, __builtin_return_address(0));
+  return LockRecord(recordNumber, __builtin_return_address(0), false);
+}
+
+int Fileblock::LockRecord(std::int32_t recordNumber, const void* caller, bool withRetries) {
+  Op op(this, 0x2006, caller);
   if (op.Refused()) return op.Finish();
   if (recordNumber <= 0) {
     op.Fail(oerr::kRecordNumberNotPositive, 0, recordNumber);
     return op.Finish();
   }
   if (EnsureOpen(op) == 0 && setup_.net) {
-    const ErrorNumber n = isam::LockRec(flb_, recordNumber, locktime::kOnce);
+    const ErrorNumber n =
+        withRetries ? RunWithRetry(Policy(true), [&] { return isam::LockRec(flb_, recordNumber); })
+                    : isam::LockRec(flb_, recordNumber, locktime::kOnce);
     if (n == err::kNoRecordLockMemory) op.Fail(oerr::kNoRecordLockMemory, 0, recordNumber);
     else if (n != 0) op.Fail(n, 0, recordNumber);
   }
