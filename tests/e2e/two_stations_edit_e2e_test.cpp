@@ -17,6 +17,7 @@
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
 #include "tmux_session.hpp"
+#include "two_stations_fixture.hpp"
 
 namespace termello::e2e {
 namespace {
@@ -27,28 +28,8 @@ namespace rec = termello::records;
 
 constexpr const char* kEditing = "einer anderen Station bearbeitet.";
 
-std::unique_ptr<isam::Fileblock> Planner(const fs::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(rec::TerminFileSetup("klasse", (dir / "klasse").string()));
-  EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
-  EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
-  return fb;
-}
-
-class TwoStationsEditE2eTest : public ::testing::Test {
+class TwoStationsEditE2eTest : public TwoStationsTest {
  protected:
-  void SetUp() override {
-    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
-  }
-  fs::path Dir() const { return fs::canonical(dir_.path()); }
-  // Vorhandene, klasse (after [..]), no SaveModus: the record browser is up.
-  static void OpenKlasse(TmuxSession& s) {
-    ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-    s.Keys({"D", "Down", "Enter"});
-    Answer(s, "Start.dat", {"Down", "Enter"});
-    Answer(s, "Datenbank im SaveModus bearbeiten ?", {"n"});
-    ASSERT_TRUE(s.WaitFor("Sortiert nach Datum")) << s.Screen();
-  }
   // The keys, then the hint that the record is being edited elsewhere, soon: a station that
   // waited for the lock, or asked whether to try again, would show it seconds later or never.
   static void RefusedAtOnce(TmuxSession& s, const std::vector<std::string>& keys) {
@@ -78,7 +59,6 @@ class TwoStationsEditE2eTest : public ::testing::Test {
     EXPECT_EQ(isam::EngineExit(), 0);
     return out;
   }
-  WorkDir dir_;
 };
 
 TEST_F(TwoStationsEditE2eTest, ARecordOpenForAnEditAtOneStationIsRefusedAtTheOtherAtOnce) {

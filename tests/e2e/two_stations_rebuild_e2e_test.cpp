@@ -13,6 +13,7 @@
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
 #include "tmux_session.hpp"
+#include "two_stations_fixture.hpp"
 
 namespace termello::e2e {
 namespace {
@@ -23,30 +24,7 @@ namespace rec = termello::records;
 
 constexpr int kRecords = 40;
 
-std::unique_ptr<isam::Fileblock> Planner(const fs::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(rec::TerminFileSetup("klasse", (dir / "klasse").string()));
-  EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
-  EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
-  return fb;
-}
-
-class TwoStationsE2eTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
-  }
-  fs::path Dir() const { return fs::canonical(dir_.path()); }
-  // Vorhandene, klasse (after [..]), no SaveModus: the record browser is up.
-  static void OpenKlasse(TmuxSession& s) {
-    ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-    s.Keys({"D", "Down", "Enter"});
-    Answer(s, "Start.dat", {"Down", "Enter"});
-    Answer(s, "Datenbank im SaveModus bearbeiten ?", {"n"});
-    ASSERT_TRUE(s.WaitFor("Sortiert nach Datum")) << s.Screen();
-  }
-  WorkDir dir_;
-};
+using TwoStationsE2eTest = TwoStationsTest;
 
 TEST_F(TwoStationsE2eTest, ARebuildWaitsUntilTheOtherStationHasLeftTheDatabase) {
   ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
