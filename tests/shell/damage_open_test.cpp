@@ -10,6 +10,7 @@
 
 #include "isam/fileblock.hpp"
 #include "isam/retry_rule.hpp"
+#include "klasse_database.hpp"
 #include "open_database_fixture.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
@@ -38,38 +39,10 @@ class DamagedDatabaseTest : public DatabaseFixture {
     ASSERT_TRUE(WriteNamesFile());
     InstallEngineStop();
   }
-  static std::unique_ptr<isam::Fileblock> Klasse() {
-    auto fb = std::make_unique<isam::Fileblock>(records::TerminFileSetup("klasse", "klasse"));
-    EXPECT_EQ(records::DefineTerminKeys(*fb), 0);
-    EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
-    return fb;
-  }
   // A database of kRecords exams, made by the engine as the planner makes them.
-  void MakeKlasse() {
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    {
-      auto fb = Klasse();
-      for (int i = 0; i < kRecords; ++i) {
-        records::TerminSatz t = records::NewTerminSatz("0" + std::to_string(1 + i % 9) + ".03.2027", false);
-        t.SetFach(static_cast<std::uint8_t>(1 + i % 12));
-        records::ToStored(t, fb->Record());
-        ASSERT_EQ(fb->AddRecord(), 0) << i;
-      }
-    }
-    ASSERT_EQ(isam::EngineExit(), 0);
-  }
+  static void MakeKlasse() { testing::MakeKlasse(kRecords); }
   // The records the engine finds, opened without a question.
-  int RecordsNow() {
-    EXPECT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    int n = -1;
-    {
-      auto fb = Klasse();
-      EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, 32), 0);
-      n = fb->UsedRecs();
-    }
-    EXPECT_EQ(isam::EngineExit(), 0);
-    return n;
-  }
+  static int RecordsNow() { return testing::KlasseRecordsNow(); }
   // The database was given up, and nothing was left for a dump.
   void ExpectGivenUp() {
     EXPECT_EQ(Database(), nullptr);

@@ -13,6 +13,7 @@
 
 #include "isam/fileblock.hpp"
 #include "isam/novell_lock.hpp"
+#include "klasse_database.hpp"
 #include "open_database_fixture.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
@@ -40,40 +41,13 @@ class RebuildReachTest : public DatabaseFixture {
     InstallEngineStop();
     EXPECT_EQ(files_.WriteFile("klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n"), 0);
   }
-  static std::unique_ptr<isam::Fileblock> Klasse(bool rebuild) {
-    auto fb = std::make_unique<isam::Fileblock>(records::TerminFileSetup("klasse", "klasse"));
-    EXPECT_EQ(records::DefineTerminKeys(*fb), 0);
-    EXPECT_EQ(fb->SetRetryQuestion([rebuild](std::string_view, std::uint8_t) { return rebuild; }, 32), 0);
-    return fb;
-  }
-  void MakeKlasse(std::uint8_t netMode = 0) {
-    ASSERT_EQ(isam::EngineInit(netMode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    {
-      auto fb = Klasse(true);
-      for (int i = 0; i < kRecords; ++i) {
-        records::TerminSatz t = records::NewTerminSatz("0" + std::to_string(1 + i % 9) + ".03.2027", false);
-        t.SetFach(static_cast<std::uint8_t>(1 + i % 12));
-        records::ToStored(t, fb->Record());
-        ASSERT_EQ(fb->AddRecord(), 0) << i;
-      }
-    }
-    ASSERT_EQ(isam::EngineExit(), 0);
-  }
+  void MakeKlasse(std::uint8_t netMode = 0) { testing::MakeKlasse(kRecords, netMode); }
   // The moment the rebuild was killed: the data file set aside, no new one made yet.
   void CutOffRebuild() {
     MakeKlasse();
     ASSERT_EQ(files_.Rename("klasse.DAT", "klasse.SAV"), platform::dos::kOk);
   }
-  int RecordsNow() {
-    EXPECT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    int n = -1;
-    {
-      auto fb = Klasse(false);
-      n = fb->UsedRecs();
-    }
-    EXPECT_EQ(isam::EngineExit(), 0);
-    return n;
-  }
+  static int RecordsNow() { return testing::KlasseRecordsNow(); }
 };
 
 TEST_F(RebuildReachTest, EveryWayToADatabaseInItsSaveFileTakesTheRebuildUp) {
