@@ -95,6 +95,8 @@ class RecordStoreTest : public PlannerDbTest {
 
 // ---- another station ------------------------------------------------------------------------
 
+enum class Operation { kEdit, kNew, kDelete, kEditForDate };
+
 class OtherStationTest : public RecordStoreTest {
  protected:
   void SetUp() override {
@@ -120,11 +122,29 @@ class OtherStationTest : public RecordStoreTest {
     EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
     return fb;
   }
+  // The operation on the record of 15.03.2026 as the user starts it (kNew does nothing); the
+  // day picker's answer for kEditForDate, else 0.
+  int StartOnTheRecord(Operation op) {
+    switch (op) {
+      case Operation::kEdit:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kEdit);
+        return 0;
+      case Operation::kDelete:
+        CursorOn("15.03.2026");
+        RecordCommand(Session(), cmd::kLoesche);
+        return 0;
+      case Operation::kEditForDate:
+        Session();
+        return EditForDate("15.03.2026");
+      case Operation::kNew: return 0;
+    }
+    return 0;
+  }
   std::unique_ptr<isam::Fileblock> other_;
 };
 
 enum class Meddling { kDeletes, kChanges, kEdits };
-enum class Operation { kEdit, kNew, kDelete, kEditForDate };
 
 using ThemenMap = std::map<std::int32_t, std::string>;
 
@@ -213,22 +233,8 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationKeepsWhatWasTypedA
       entries.push_back(SetThemen("Genetik"));
       if (c.acceptAgain) entries.push_back([](TerminSatz&) { return 1; });
     }
-    switch (c.op) {
-      case Operation::kEdit:
-        CursorOn("15.03.2026");
-        RecordCommand(Session(), cmd::kEdit);
-        break;
-      case Operation::kDelete:
-        CursorOn("15.03.2026");
-        answers = {true, false};  // delete it, no rebuild
-        RecordCommand(Session(), cmd::kLoesche);
-        break;
-      case Operation::kEditForDate:
-        Session();
-        EXPECT_EQ(EditForDate("15.03.2026"), 0);
-        break;
-      case Operation::kNew: break;
-    }
+    if (c.op == Operation::kDelete) answers = {true, false};  // delete it, no rebuild
+    EXPECT_EQ(StartOnTheRecord(c.op), 0);
     ASSERT_TRUE(meddled);
     EXPECT_EQ(Themen(), c.themen);
     EXPECT_EQ(Themen(*other_), c.themen);
@@ -274,21 +280,7 @@ TEST_F(OtherStationTest, ARecordAnotherStationIsEditingIsRefusedAtOnce) {
     entries.push_back(SetThemen("Genetik"));
     answers = {true, false};
     const auto start = std::chrono::steady_clock::now();
-    switch (c.op) {
-      case Operation::kEdit:
-        CursorOn("15.03.2026");
-        RecordCommand(Session(), cmd::kEdit);
-        break;
-      case Operation::kDelete:
-        CursorOn("15.03.2026");
-        RecordCommand(Session(), cmd::kLoesche);
-        break;
-      case Operation::kEditForDate:
-        Session();
-        EXPECT_EQ(EditForDate("15.03.2026"), 0);
-        break;
-      case Operation::kNew: break;
-    }
+    EXPECT_EQ(StartOnTheRecord(c.op), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ(hints, std::vector<std::string>{c.hint});
     EXPECT_TRUE(calls.empty());
@@ -352,21 +344,7 @@ TEST_F(OtherStationTest, TheReservationLastsWhileTheScreenIsOpenAndEndsOnEveryWa
       return c.accept ? 1 : 0;
     });
     answers = c.answers;
-    switch (c.op) {
-      case Operation::kEdit:
-        CursorOn("15.03.2026");
-        RecordCommand(Session(), cmd::kEdit);
-        break;
-      case Operation::kDelete:
-        CursorOn("15.03.2026");
-        RecordCommand(Session(), cmd::kLoesche);
-        break;
-      case Operation::kEditForDate:
-        Session();
-        (void)EditForDate("15.03.2026");
-        break;
-      case Operation::kNew: break;
-    }
+    (void)StartOnTheRecord(c.op);  // what it did is what the case checks below
     EXPECT_GE(heldOnScreen, 1);
     EXPECT_FALSE(fb_->AnyRecordLocked());
     // Another station may take the record now (a slot deleted meanwhile too).
