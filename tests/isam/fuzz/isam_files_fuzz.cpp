@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_files.hpp"
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/engine_error_state.hpp"
@@ -31,11 +32,6 @@
 using namespace termello;
 
 namespace {
-
-void Put(platform::FileSystem& fs, const char* name, const std::uint8_t* p, std::size_t n) {
-  auto f = fs.Create(name);
-  if (f.ok() && n > 0) (void)f.value->WriteAt(0, p, n);
-}
 
 void Walk(isam::FileLayerBlock* fb) {
   std::int32_t used = 0, len = 0;
@@ -98,17 +94,6 @@ void RebuildAndCheck(platform::FileSystem& fs) {
 
 // ---- seeds ----------------------------------------------------------------------------------
 
-std::vector<std::uint8_t> FileBytes(const char* name) {
-  std::vector<std::uint8_t> out;
-  auto f = platform::Files().Open(name, platform::OpenMode::kRead);
-  if (!f.ok()) return out;
-  auto size = f.value->Size();
-  if (!size.ok()) return out;
-  out.resize(size.value);
-  if (!out.empty()) (void)f.value->ReadAt(0, out.data(), out.size());
-  return out;
-}
-
 // A fileblock of `records` records (record length 24; key 1 unique of 4 bytes, key 2 of 2 bytes
 // with duplicates), every `dropEvery`-th one and those from `dropFrom` on deleted again (merged
 // pages go to the free chains), as one fuzz input.
@@ -138,7 +123,7 @@ std::vector<std::uint8_t> SeedImage(int records, int dropEvery, int dropFrom) {
     }
   }
   if (isam::CloseFileBlock(fb) != 0) return {};
-  const std::vector<std::uint8_t> data = FileBytes("F.DAT"), index = FileBytes("F.IX");
+  const std::vector<std::uint8_t> data = fuzz::FileBytes("F.DAT"), index = fuzz::FileBytes("F.IX");
   if (data.size() > 0xFFFF) return {};  // the split is a 16-bit length
   std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(data.size()),
                                      static_cast<std::uint8_t>(data.size() >> 8)};
@@ -213,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   data += 2;
   size -= 2;
   split = size == 0 ? 0 : split % (size + 1);
-  Put(*fs, "F.DAT", data, split);
-  Put(*fs, "F.IX", data + split, size - split);
+  fuzz::Put(*fs, "F.DAT", data, split);
+  fuzz::Put(*fs, "F.IX", data + split, size - split);
   for (bool saveModus : {false, true}) {
     isam::OpenFlags flags;
     flags.saveModus = saveModus;
@@ -223,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Walk(fb);
     (void)isam::CloseFileBlock(fb);
   }
-  Put(*fs, "F.DAT", data, split);
+  fuzz::Put(*fs, "F.DAT", data, split);
   RebuildAndCheck(*fs);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_files.hpp"
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock_ops.hpp"
@@ -30,22 +31,6 @@ namespace {
 
 constexpr std::int32_t kL = 24;
 const isam::KeyInfo kKeys[2] = {{4, 0}, {2, 1}};
-
-std::vector<std::uint8_t> FileBytes(const char* name) {
-  std::vector<std::uint8_t> out;
-  auto f = platform::Files().Open(name, platform::OpenMode::kRead);
-  if (!f.ok()) return out;
-  auto size = f.value->Size();
-  if (!size.ok()) return out;
-  out.resize(size.value);
-  if (!out.empty()) (void)f.value->ReadAt(0, out.data(), out.size());
-  return out;
-}
-
-void Put(const char* name, const std::vector<std::uint8_t>& b) {
-  auto f = platform::Files().Create(name);
-  if (f.ok() && !b.empty()) (void)f.value->WriteAt(0, b.data(), b.size());
-}
 
 // The fileblock the journals are replayed over: 400 records, every third deleted again.
 struct Original {
@@ -76,8 +61,8 @@ Original MakeOriginal() {
     }
   }
   if (isam::CloseFileBlock(fb) != 0) std::abort();
-  o.data = FileBytes("F.DAT");
-  o.index = FileBytes("F.IX");
+  o.data = fuzz::FileBytes("F.DAT");
+  o.index = fuzz::FileBytes("F.IX");
   return o;
 }
 
@@ -154,9 +139,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Original& o = TheOriginal();
-  Put("F.DAT", o.data);
-  Put("F.IX", o.index);
-  Put("F.DIA", std::vector<std::uint8_t>(data, data + size));
+  fuzz::Put(platform::Files(), "F.DAT", o.data.data(), o.data.size());
+  fuzz::Put(platform::Files(), "F.IX", o.index.data(), o.index.size());
+  fuzz::Put(platform::Files(), "F.DIA", data, size);
   isam::OpenFlags flags;
   flags.saveModus = true;
   if (isam::FileLayerBlock* fb = isam::OpenFileBlock("F", flags)) {
