@@ -93,6 +93,13 @@ ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag) {
   return 0;
 }
 
+ErrorNumber CommitCleanPoint(FileLayerBlock& fb) {
+  if (Commit(fb.index.file.get()) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
+  if (WriteDataHeader(fb, 0) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
+  fb.changed = false;
+  return 0;
+}
+
 void NoteDamage(FileLayerBlock& fb) {
   if (fb.readOnly || !fb.data.IsOpen()) return;
   fb.damaged = true;

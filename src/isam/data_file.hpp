@@ -38,6 +38,9 @@ namespace termello::isam {
 // Writes descriptor 0 as the header with the given DirtyFlag (1 whatever is given while fb is
 // damaged).
 [[nodiscard]] ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag);
+// The clean point of changes made without SaveModus, once their pages and records are written
+// (D11): the index and data file committed, then the header with DirtyFlag 0, committed too.
+[[nodiscard]] ErrorNumber CommitCleanPoint(FileLayerBlock& fb);
 
 // The engine found fb's files contradicting themselves: fb becomes damaged and the data header's
 // DirtyFlag is set to 1 and committed at once, so that the next open offers the rebuild even

@@ -214,10 +214,7 @@ ErrorNumber Close(FileLayerBlock* fb, bool commit) {
       // The header keeps DirtyFlag 1 until pages and records are on disk.
       const bool dirty = fb->changed;
       failed = WriteEverything(*fb, true, dirty ? 1 : 0) != 0;
-      if (!failed && dirty && commit) {
-        failed = Sync(fb->index) != 0 || Sync(fb->data) != 0 || WriteDataHeader(*fb, 0) != 0 ||
-                 Sync(fb->data) != 0;
-      }
+      if (!failed && dirty && commit) failed = CommitCleanPoint(*fb) != 0;
       if (!failed) fb->changed = false;
     }
   }

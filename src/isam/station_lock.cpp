@@ -8,7 +8,6 @@
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
 #include "isam/engine_error_state.hpp"
-#include "isam/file_io.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/journal.hpp"
 #include "isam/net_record.hpp"
@@ -165,10 +164,7 @@ ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
 // stations (which read a flag of 0 as complete files) find them on the server.
 ErrorNumber WriteCleanPoint(FileLayerBlock& fb) {
   if (fb.numberOfKeys > 0 && !ThePagebuffer().WriteBack(fb, false)) return ErrorState().errorNumber;
-  if (Commit(fb.index.file.get()) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
-  if (WriteDataHeader(fb, 0) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
-  fb.changed = false;
-  return 0;
+  return CommitCleanPoint(fb);
 }
 
 // Ends the write lock: write back, broadcast, release.
