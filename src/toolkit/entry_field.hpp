@@ -28,6 +28,7 @@
 
 #include "platform/pstring.hpp"
 #include "toolkit/colours.hpp"
+#include "toolkit/field_editor.hpp"
 #include "toolkit/picture.hpp"
 #include "toolkit/picture_convert.hpp"
 
@@ -245,6 +246,7 @@ struct EntryField {
   bool upper = false;        // letters typed become capitals
   bool marked = false;       // option 10h: blank, never entered (see the file comment)
   std::optional<ColourPair> colour;  // instead of the screen's field colour
+  ScrollLimit scroll;  // a text field longer than its width (FieldEditor::SetScroll); no measure: none
   std::unique_ptr<FieldValue> value;
 
   int Width() const { return static_cast<int>(picture.Length()); }

@@ -95,6 +95,7 @@ std::string EntryScreen::ShownValue(const EntryField& f) {
 
 FieldEditor EntryScreen::MakeEditor(const EntryField& f) const {
   FieldEditor e(f.picture, f.upper);
+  if (f.scroll.measure && Typed(f) && !f.picture.HasLiterals()) e.SetScroll(f.scroll);
   e.SetDecimalComma(f.value && f.value->Type() == FieldType::kReal);
   e.Load(ShownValue(f));
   return e;
@@ -124,7 +125,7 @@ void EntryScreen::PaintField(int i, bool active) {
     window_.WriteAt(f.x, f.y, std::string(width, ' '), attrs_.protectedField);
     return;
   }
-  std::string text = (active && entered_) ? editor_.Text() : ShownValue(f);
+  std::string text = (active && entered_) ? editor_.Shown() : ShownValue(f);
   if (!active && Typed(f) && f.picture.HasLiterals()) {
     // A template field shows its literals even when its variable is empty.
     std::string shown = f.picture.Blank();
@@ -175,7 +176,7 @@ void EntryScreen::PlaceCursor() {
   }
   const EntryField& f = Field(current_);
   const Rect& in = window_.Inside();
-  s.SetCursor(in.x1 + f.x - 1 + static_cast<int>(editor_.Cursor()), in.y1 + f.y - 1);
+  s.SetCursor(in.x1 + f.x - 1 + static_cast<int>(editor_.CursorColumn()), in.y1 + f.y - 1);
   s.SetCursorBlock(editor_.Insert());
   s.ShowCursor(true);
 }

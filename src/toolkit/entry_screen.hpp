@@ -12,6 +12,8 @@
 //   the table's help procedure with the field's topic; Space or "+" and "-" step a choice field.
 //   AddEnterAsDone makes Enter end the entry instead. Yes/no fields also take J (or Y) and N.
 // - A real field takes "," as its point; on leaving it shows its value with the picture's decimals.
+// - A text field with a scroll limit (EntryField::scroll) keeps its width on the screen and shows
+//   the window of its text around the cursor; left, it shows the start of its text.
 // - A nested field is opened by Enter on it, or by the key given to SetNestedKey: with a procedure
 //   the procedure runs and the screen is drawn again from the variables afterwards; without one
 //   Run ends with kCmdNested (the cursor stays on the field, Current() tells which) and the

@@ -11,10 +11,13 @@ void FieldEditor::Load(std::string_view text) {
     text_ = picture_.Blank();
     for (std::size_t i = 0; i < text.size() && i < text_.size(); ++i)
       if (!picture_.IsLiteral(i)) text_[i] = text[i];
+  } else if (Scrolling()) {
+    text_.assign(text);
   } else {
     text_.assign(text.substr(0, std::min(text.size(), Width())));
   }
   cursor_ = 0;
+  offset_ = 0;
   Settle();
   firstKey_ = true;
   modified_ = false;
@@ -40,18 +43,46 @@ std::size_t FieldEditor::MaxCursor() const {
     const std::size_t last = picture_.PrevSlot(Width());
     return last == std::string::npos ? 0 : last;
   }
+  if (Scrolling()) return text_.size();
   return std::min(text_.size(), Width() - 1);
 }
 
 bool FieldEditor::AtEndOfFullField() const {
-  if (Width() == 0 || cursor_ != MaxCursor()) return false;
+  if (Width() == 0 || Scrolling() || cursor_ != MaxCursor()) return false;
   if (template_) return !picture_.IsLiteral(cursor_) && text_[cursor_] != ' ';
   return text_.size() == Width();
+}
+
+void FieldEditor::Follow() {
+  if (!Scrolling() || Width() == 0) {
+    offset_ = 0;
+    return;
+  }
+  // No blank cells at the end while text lies hidden before the window: the window ends at the
+  // cell after the last character at the latest, where the cursor may stand.
+  const std::size_t end = text_.size() + 1;
+  if (offset_ + Width() > end) offset_ = end > Width() ? end - Width() : 0;
+  if (cursor_ < offset_) offset_ = cursor_;
+  else if (cursor_ >= offset_ + Width()) offset_ = cursor_ - Width() + 1;
+}
+
+bool FieldEditor::TypeScrolling(std::uint8_t ch) {
+  if (!picture_.Accepts(std::min(cursor_, Width() - 1), ch)) return false;
+  std::string next = text_;
+  if (insert_ || cursor_ >= next.size()) next.insert(cursor_, 1, static_cast<char>(ch));
+  else next[cursor_] = static_cast<char>(ch);
+  if (!Fits(next)) return false;
+  text_ = std::move(next);
+  modified_ = true;
+  ++cursor_;
+  Follow();
+  return true;
 }
 
 void FieldEditor::Settle() {
   if (!template_) {
     cursor_ = std::min(cursor_, MaxCursor());
+    Follow();
     return;
   }
   const std::size_t next = picture_.NextSlot(cursor_);
@@ -99,6 +130,7 @@ bool FieldEditor::Type(std::uint8_t ch) {
     }
     return true;
   }
+  if (Scrolling()) return TypeScrolling(ch);
   if (!picture_.Accepts(cursor_, ch)) return false;
   if (insert_ || cursor_ >= text_.size()) {
     if (insert_ && text_.size() >= Width()) return false;
@@ -120,6 +152,7 @@ void FieldEditor::Left() {
   } else if (cursor_ > 0) {
     --cursor_;
   }
+  Follow();
 }
 
 void FieldEditor::Right() {
@@ -130,6 +163,7 @@ void FieldEditor::Right() {
   } else if (cursor_ < MaxCursor()) {
     ++cursor_;
   }
+  Follow();
 }
 
 void FieldEditor::Home() {
@@ -149,6 +183,7 @@ void FieldEditor::End() {
     Settle();
   } else {
     cursor_ = MaxCursor();
+    Follow();
   }
 }
 
@@ -157,6 +192,7 @@ void FieldEditor::WordLeft() {
   if (template_) return Home();
   while (cursor_ > 0 && text_[cursor_ - 1] == ' ') --cursor_;
   while (cursor_ > 0 && text_[cursor_ - 1] != ' ') --cursor_;
+  Follow();
 }
 
 void FieldEditor::WordRight() {
@@ -165,6 +201,7 @@ void FieldEditor::WordRight() {
   while (cursor_ < text_.size() && text_[cursor_] != ' ') ++cursor_;
   while (cursor_ < text_.size() && text_[cursor_] == ' ') ++cursor_;
   cursor_ = std::min(cursor_, MaxCursor());
+  Follow();
 }
 
 void FieldEditor::Backspace() {
@@ -188,6 +225,7 @@ void FieldEditor::Backspace() {
     text_.erase(--cursor_, 1);
   }
   modified_ = true;
+  Follow();
 }
 
 void FieldEditor::Delete() {
@@ -201,6 +239,7 @@ void FieldEditor::Delete() {
     text_.erase(cursor_, 1);
     modified_ = true;
   }
+  Follow();
 }
 
 void FieldEditor::Clear() {

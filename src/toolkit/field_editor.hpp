@@ -18,16 +18,29 @@
 //   alike.
 // - Type() refuses (false, nothing changed) a character the picture's class does not accept at
 //   the position, or any character in a full free field in insert mode.
+// - A scrolling field (SetScroll, free fields only) holds a text longer than its width, as long as
+//   its measure of the text stays within the limit (a file name counts its bytes on disk). The
+//   field shows a window of Width() characters that follows the cursor (Offset()); the cursor may
+//   stand after the last character, so the rule of the full field above does not apply. Every
+//   position accepts the class of the picture's last character.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/picture.hpp"
 
 namespace termello::toolkit {
+
+// How far a scrolling field's text may grow: measure(text) <= limit.
+struct ScrollLimit {
+  std::size_t limit = 0;
+  std::function<std::size_t(std::string_view)> measure;
+};
 
 class FieldEditor {
  public:
@@ -55,6 +68,8 @@ class FieldEditor {
   void ToggleInsert() { insert_ = !insert_; }
   void SetInsert(bool on) { insert_ = on; }
   void SetDecimalComma(bool on) { decimalComma_ = on; }
+  // Makes a free field scroll (see the contract); call before Load.
+  void SetScroll(ScrollLimit limit) { scroll_ = std::move(limit); }
 
   // The text as shown (a template field: with its literals; a free field: as typed).
   const std::string& Text() const { return text_; }
@@ -62,6 +77,12 @@ class FieldEditor {
   // all its free positions are blank.
   std::string Value() const;
   std::size_t Cursor() const { return cursor_; }
+  // The first character shown (0 unless a scrolling field has moved on), the window of the text
+  // the field shows (Width() characters at most) and the cursor's column inside the field.
+  std::size_t Offset() const { return offset_; }
+  std::string Shown() const { return text_.substr(std::min(offset_, text_.size()), Width()); }
+  std::size_t CursorColumn() const { return cursor_ - offset_; }
+  bool Scrolling() const { return static_cast<bool>(scroll_.measure); }
   bool Insert() const { return insert_; }
   bool Modified() const { return modified_; }
   bool FirstKeyPending() const { return firstKey_; }
@@ -78,6 +99,9 @@ class FieldEditor {
   // The cursor stands on the last position of a full field (see the contract).
   bool AtEndOfFullField() const;
   void Settle();  // moves the cursor of a template field off literals
+  void Follow();  // moves a scrolling field's window to show the cursor
+  bool Fits(const std::string& text) const { return scroll_.measure(text) <= scroll_.limit; }
+  bool TypeScrolling(std::uint8_t ch);
 
   Picture picture_;
   bool upper_ = false;
@@ -85,6 +109,8 @@ class FieldEditor {
   bool template_ = false;
   std::string text_;
   std::size_t cursor_ = 0;
+  std::size_t offset_ = 0;
+  ScrollLimit scroll_;
   bool insert_ = true;
   bool firstKey_ = true;
   bool modified_ = false;
