@@ -6,12 +6,12 @@
 
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
-#include "platform/key_decoder.hpp"
 #include "shell/box_layout.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/help_window.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/mouse_hidden.hpp"
+#include "shell/new_database_name.hpp"
 #include "shell/program_exit.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/picture.hpp"
@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kRoom = 12;
 constexpr std::string_view kCancelled = "\\";
-enum : int { kCmdDot = toolkit::kCmdUser + 1 };
 
 bool& FieldMessagesFlag() {
   static bool on = true;
@@ -63,34 +62,30 @@ void OpenInputBox(toolkit::EntryScreen& screen, std::string_view title, std::str
 std::string AskFileName(int /*scheme*/, std::string_view title, std::string_view bottom,
                         std::string_view prompt, char extra1, char extra2) {
   MouseHidden mouse;
-  // The file-name characters serve as the classes of 9 and a only while the box is open.
+  // The name's and the extension's characters serve as the classes of 9 and a only while the
+  // box is open.
   toolkit::ScopedCharClasses keepClasses;
-  std::string allowed = std::string(Cp437(" -0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyzüäö"));
-  allowed += extra1;
-  allowed += extra2;
-  const toolkit::CharClasses::Set set = toolkit::CharSet(allowed);
-  toolkit::PictureClasses().SetClass('9', set);
-  toolkit::PictureClasses().SetClass('a', set);
+  std::string extensionChars =
+      std::string(Cp437(" -0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyzüäö"));
+  extensionChars += extra1;
+  extensionChars += extra2;
+  toolkit::PictureClasses().SetClass('9', DatabaseNameChars());
+  toolkit::PictureClasses().SetClass('a', toolkit::CharSet(extensionChars));
 
   std::string name;
   std::string extension = "DAT";
   toolkit::EntryScreen screen;
   int x = 0;
   OpenInputBox(screen, title, bottom, prompt, false, x);
-  screen.AddString(x, 2, "", x, 2, name, toolkit::Picture("99999999"), 0);
+  // The box keeps its width; the name scrolls in its 8 columns up to a whole name on disk.
+  toolkit::EntryField& nameField = screen.AddString(x, 2, "", x, 2, name, toolkit::Picture("99999999"), 0);
+  nameField.scroll = {kLongestFileName, DiskBytes};
   screen.AddText(x + 8, 2, ".");
   screen.AddString(x + 9, 2, "", x + 9, 2, extension, toolkit::Picture("aaa"), 0);
-  // "." as the keyboard gives it (with its scan code) and as a bare character.
-  screen.Commands().Add(kCmdDot, platform::KeyForAscii('.'));
-  screen.Commands().Add(kCmdDot, static_cast<platform::KeyCode>('.'));
   screen.Draw();
   for (;;) {
     const int cmd = screen.Run();
     if (cmd == toolkit::kCmdQuit) return std::string(kCancelled);
-    if (cmd == kCmdDot) {
-      if (screen.Current() == 0) screen.SetCurrent(1);
-      continue;
-    }
     if (cmd == toolkit::kCmdDone) break;
   }
   return Trim(name) + "." + Trim(extension);

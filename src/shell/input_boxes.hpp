@@ -11,10 +11,12 @@
 
 namespace termello::shell {
 
-// Name (8 characters, starts empty) "." extension (3 characters, starts "DAT"); both accept
-// blank, "-", digits, letters, "_", "ü", "ä", "ö" and the two extra characters. "." in the name
-// field moves to the extension. The result: name and extension without surrounding blanks,
-// joined by ".". The character classes it installs are put back when the box closes.
+// Name (8 columns that scroll over a whole file name, up to 255 bytes on disk; starts empty) "."
+// extension (3 characters, starts "DAT"). The name takes every character of a Linux file name
+// but "/", "\", ":" and control characters (DatabaseNameChars), "." included; the extension
+// blank, "-", digits, letters, "_", "ü", "ä", "ö" and the two extra characters, and Tab reaches
+// it. The result: name and extension without surrounding blanks, joined by ".". The character
+// classes it installs are put back when the box closes.
 std::string AskFileName(int scheme, std::string_view title, std::string_view bottom,
                         std::string_view prompt, char extra1, char extra2);
 // 12 characters, any character, letters become capitals; starts blank.

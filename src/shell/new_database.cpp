@@ -7,9 +7,11 @@
 #include "platform/file_system.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/new_database_name.hpp"
 #include "shell/open_database.hpp"
 #include "shell/option_file.hpp"
 #include "shell/recent_list.hpp"
+#include "shell/whole_name.hpp"
 
 namespace termello::shell {
 
@@ -18,8 +20,9 @@ using platform::Cp437;
 namespace {
 constexpr std::size_t kBlock = 256;
 
-// The name without its extension (everything from the first ".").
-std::string_view BaseOf(std::string_view name) { return name.substr(0, name.find('.')); }
+// The name without its extension (everything from the last "."; a name may hold points of its
+// own, as the engine takes them).
+std::string_view BaseOf(std::string_view name) { return name.substr(0, name.rfind('.')); }
 
 std::string InCurrentDir(std::string_view name) {
   const std::string cwd = platform::Files().CurrentDirectory();
@@ -31,65 +34,82 @@ std::string AskNewDbName() {
   return AskFileName(0, Cp437(" > Neue Datenbank < "), Cp437(" ANLEGEN "), Cp437(">"), 13, 32);
 }
 
-bool CopyTemplate(std::string_view target) {
+TemplateCopy CopyTemplateTo(std::string_view target) {
   platform::FileSystem& fs = platform::Files();
   auto in = fs.Open(kTemplateFile, platform::OpenMode::kRead);
-  if (!in.ok()) return false;
+  if (!in.ok()) return {TemplateCopy::kNoTemplate, in.error};
   auto out = fs.Create(target);
-  if (!out.ok()) return false;
+  if (!out.ok()) return {TemplateCopy::kNotMade, out.error};
   std::array<char, kBlock> block;
   std::uint64_t pos = 0;
-  bool ok = true;
+  TemplateCopy result{TemplateCopy::kMade, platform::dos::kOk};
+  const auto fail = [&result](TemplateCopy::Outcome outcome, platform::DosError error) {
+    result = {outcome, error == platform::dos::kOk ? platform::dos::kWriteFault : error};
+  };
   for (;;) {
     const auto r = in.value->ReadAt(pos, block.data(), block.size());
     if (!r.ok()) {
-      ok = false;
+      fail(TemplateCopy::kNoTemplate, r.error);
       break;
     }
     if (r.value == 0) break;
     const auto w = out.value->WriteAt(pos, block.data(), r.value);
     if (!w.ok() || w.value != r.value) {
-      ok = false;
+      // A short write is a full disk.
+      fail(TemplateCopy::kNotMade, w.ok() ? platform::dos::kDiskFull : w.error);
       break;
     }
     pos += r.value;
   }
-  if (ok && out.value->Sync() != platform::dos::kOk) ok = false;
-  if (ok && out.value->Close() != platform::dos::kOk) ok = false;
+  if (result.ok()) {
+    if (const platform::DosError e = out.value->Sync(); e != platform::dos::kOk) fail(TemplateCopy::kNotMade, e);
+  }
+  if (result.ok()) {
+    if (const platform::DosError e = out.value->Close(); e != platform::dos::kOk) fail(TemplateCopy::kNotMade, e);
+  }
   out.value.reset();
   // The new name is committed with its folder, or a power cut could take the database away
   // with the records stored in it afterwards.
-  if (ok && fs.SyncDirectory(target) != platform::dos::kOk) ok = false;
-  if (!ok) {
+  if (result.ok()) {
+    if (const platform::DosError e = fs.SyncDirectory(target); e != platform::dos::kOk) fail(TemplateCopy::kNotMade, e);
+  }
+  if (!result.ok()) {
     // Half a data file would stop the engine at the opening; no file lets it offer a new one.
     // Where even the remove fails, the opening reports what it finds.
     (void)fs.Remove(target);
-    return false;
+    return result;
   }
   // The date and the cleared attributes are for the user's eyes; the copy works without them.
   if (const auto t = fs.GetFileTime(kTemplateFile); t.ok()) (void)fs.SetFileTime(target, t.value);
   (void)fs.SetAttributes(target, 0);
-  return true;
+  return result;
 }
+
+bool CopyTemplate(std::string_view target) { return CopyTemplateTo(target).ok(); }
 
 bool CheckNewDbName() {
   DatabaseSelection& sel = Selection();
   platform::FileSystem& fs = platform::Files();
   sel.CurrentDir = fs.CurrentDirectory();
-  std::string name = sel.NewDbName;
-  const std::size_t dot = name.find('.');
-  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1, 3);
-  if (ext != "Dat") name = std::string(BaseOf(name.substr(name.find_last_of("\\/") + 1))) + ".Dat";
+  const std::string name = WithDatExtension(sel.NewDbName);
   sel.NewDbName = name;
   // Refused before anything is made: a database whose files were made and whose name was then
   // refused left its files behind.
+  if (const std::string hint = RefusedNameHint(name); !hint.empty()) {
+    ShowHint(0, hint);
+    return false;
+  }
   if (!EngineCanName(InCurrentDir(name))) {
     TooLongHint(InCurrentDir(name));
     return false;
   }
+  if (fs.DirectoryExists(name)) {
+    ShowHint(0, FolderHint(name));
+    return false;
+  }
   if (fs.Exists(name)) {
-    if (!AskYesNo(0, NameInLine(Cp437("^ Datenbank: "), name, Cp437(" besteht schon !^^ Überschreiben ?")), false,
-                  63))
+    if (!AskYesNo(0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" besteht schon !^^ Überschreiben ?")),
+                  false, 63))
       return false;
     const std::string index = std::string(BaseOf(name)) + ".IX";
     // The old records go with the old index: a template that cannot be copied must not bring
@@ -97,11 +117,17 @@ bool CheckNewDbName() {
     // A read-only data file is made writable first; where that fails, so does the remove.
     (void)fs.SetAttributes(name, 0);
     if ((fs.Exists(index) && fs.Remove(index) != platform::dos::kOk) || fs.Remove(name) != platform::dos::kOk) {
-      ShowHint(0, NameInLine(Cp437("^ Datenbank: "), name, Cp437(" konnte NICHT^ überschrieben werden !")));
+      ShowHint(0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" konnte NICHT^ überschrieben werden !")));
       return false;
     }
   }
-  CopyTemplate(InCurrentDir(name));
+  // Without a template the opening offers to create the data file; a file the system refuses
+  // is told here, with its reason, before a recent-list entry or an option file names it.
+  const TemplateCopy copy = CopyTemplateTo(InCurrentDir(name));
+  if (copy.outcome == TemplateCopy::kNotMade) {
+    ShowHint(0, NotCreatedHint(name, copy.error));
+    return false;
+  }
   return true;
 }
 

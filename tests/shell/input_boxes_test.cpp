@@ -22,9 +22,15 @@ std::string FileName() {
 TEST_F(ShellFixture, FileNameBoxJoinsNameAndExtension) {
   struct C { const char* typed; const char* result; } cases[] = {
       {"plan\r", "plan.DAT"},
-      {"ab.txt\r", "ab.txt"},        // "." moves to the extension; the first key replaces "DAT"
+      {"ab\ttxt\r", "ab.txt"},        // Tab moves to the extension; the first key replaces "DAT"
+      {"ab.txt\r", "ab.txt.DAT"},      // a Linux name may hold points of its own
       {"klasse 9\r", "klasse 9.DAT"},  // blanks inside stay, surrounding ones go
       {"\x81\x84\x94\r", "\x81\x84\x94.DAT"},  // ü ä ö
+      // The whole name, past the 8 columns of the field.
+      {"Klasse 10b Pr\x81" "fungen\r", "Klasse 10b Pr\x81" "fungen.DAT"},
+      {"\x8E\x99\x9A\xE1 (2026-27) #1, Abi's & 50%!\r", "\x8E\x99\x9A\xE1 (2026-27) #1, Abi's & 50%!.DAT"},  // ÄÖÜß
+      // Refused at typing: what the program reads as a folder or a drive.
+      {"a/b\\c:de\r", "abcde.DAT"},
   };
   for (const auto& c : cases) {
     Install(25, true);
@@ -33,10 +39,30 @@ TEST_F(ShellFixture, FileNameBoxJoinsNameAndExtension) {
   }
 }
 
-TEST_F(ShellFixture, DotFromTheKeyboardMovesToTheExtension) {
+TEST_F(ShellFixture, DotFromTheKeyboardIsPartOfTheName) {
   // A terminal gives "." with the scan code of its key, 0x342E, not the bare character.
   Term().Type("ab").Key(0x342E).Type("txt\r");
-  EXPECT_EQ(FileName(), "ab.txt");
+  EXPECT_EQ(FileName(), "ab.txt.DAT");
+}
+
+TEST_F(ShellFixture, TheNameScrollsInTheBoxesWidth) {
+  // "Klasse 10b Prüfungen", then Home, then End again.
+  Term().Type("Klasse 10b Pr\x81" "fungen").Key(key::kHome).Key(key::kEnd).Key(key::kEnter);
+  EXPECT_EQ(FileName(), "Klasse 10b Pr\x81" "fungen.DAT");
+  const std::size_t typed = 20;
+  // The field's 8 columns from column 33, the "." and the extension stay where they were.
+  EXPECT_EQ(Shot(typed).Text(33, 12, 12), "üfungen .DAT") << Shot(typed).Dump();
+  EXPECT_EQ(Shot(typed + 1).Text(33, 12, 12), "Klasse 1.DAT") << Shot(typed + 1).Dump();
+  EXPECT_EQ(Shot(typed + 2).Text(33, 12, 12), "üfungen .DAT") << Shot(typed + 2).Dump();
+  EXPECT_EQ(Shot(typed).Line(10), Shot(0).Line(10));  // the frame keeps its width
+}
+
+TEST_F(ShellFixture, TheNameTakes255BytesOnDisk) {
+  // 127 umlauts are 254 bytes on disk: one more byte fits, another umlaut does not.
+  Term().Type(std::string(127, '\x84') + "\x84" + "x" + "y\r");
+  EXPECT_EQ(FileName(), std::string(127, '\x84') + "x.DAT");
+  Term().Type(std::string(300, 'k') + "\r");
+  EXPECT_EQ(FileName(), std::string(255, 'k') + ".DAT");
 }
 
 TEST_F(ShellFixture, FileNameBoxStandsAndLeavesAsItShould) {

@@ -2,13 +2,17 @@
 // command from the name to the first opening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "open_database_fixture.hpp"
 #include "platform/faulty_file_system.hpp"
+#include "platform/forwarding_file_system.hpp"
 #include "shell/new_database.hpp"
+#include "shell/new_database_name.hpp"
 
 namespace termello::shell {
 namespace {
@@ -40,8 +44,125 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"OtherExtension", "klasse.txt", "klasse.Dat"},
                       NameCase{"EmptyNameWithExtension", ".TXT", ".Dat"},
                       NameCase{"NoExtensionAtAll", "klasse.", "klasse.Dat"},
-                      NameCase{"AlreadyDat", "klasse.Dat", "klasse.Dat"}),
+                      NameCase{"AlreadyDat", "klasse.Dat", "klasse.Dat"},
+                      NameCase{"WholeName", "Klasse 10b Pr\x81" "fungen.DAT", "Klasse 10b Pr\x81" "fungen.Dat"},
+                      NameCase{"PointsOfItsOwn", "Abitur 2026.27.DAT", "Abitur 2026.27.Dat"},
+                      NameCase{"DatTypedInTheName", "klasse.dat.DAT", "klasse.Dat"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names that a folder takes and names it refuses: file made, or a hint and no file at all.
+struct CheckCase {
+  const char* what;
+  std::string given;      // as the box gives it (CP437)
+  std::string made;       // the data file made, or "" for none
+  const char* hint;       // UTF-8 part of the hint, or nullptr
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.what; }
+
+class NameCheck : public DatabaseFixture, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(NameCheck, MakesTheFileOrTellsWhy) {
+  const CheckCase& c = GetParam();
+  Selection().NewDbName = c.given;
+  if (c.hint) Term().Key(key::kEsc);  // the hint
+  EXPECT_EQ(CheckNewDbName(), c.hint == nullptr) << c.what;
+  EXPECT_TRUE(Term().ScriptDone()) << c.what;
+  if (c.hint) {
+    EXPECT_TRUE(Showed(c.hint)) << c.what << "\n" << Shot(0).Dump();
+  }
+  std::vector<std::string> files;
+  for (const auto& e : files_.List("/").value) files.push_back(e.name);
+  std::vector<std::string> expected{"Start.dat", "Termello.hlp"};
+  if (!c.made.empty()) expected.push_back(c.made);
+  std::sort(files.begin(), files.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameCheck,
+    ::testing::Values(
+        // 251 bytes and ".Dat" are the longest name; an umlaut counts two bytes.
+        CheckCase{"Longest", std::string(251, 'k') + ".DAT", std::string(251, 'k') + ".Dat", nullptr},
+        CheckCase{"OneByteTooLong", std::string(252, 'k') + ".DAT", "", "Der Name der Datenbank ist zu lang"},
+        CheckCase{"LongestWithUmlauts", std::string(125, '\x84') + "x.DAT", std::string(125, '\x84') + "x.Dat", nullptr},
+        CheckCase{"UmlautsTooLong", std::string(126, '\x84') + ".DAT", "", "Umlaute und ß zählen doppelt"},
+        // The names of the folder itself and of the one above it.
+        CheckCase{"Dot", "..DAT", "", "\".\" ist kein Name"},
+        CheckCase{"DotDot", "...DAT", "", "\"..\" ist kein Name"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(DatabaseFixture, AFolderOfTheNameGetsAHintAndStays) {
+  ASSERT_EQ(files_.MakeDirectory("/klasse.Dat"), platform::dos::kOk);
+  Selection().NewDbName = "klasse.DAT";
+  Term().Key(key::kEsc);
+  EXPECT_FALSE(CheckNewDbName());
+  EXPECT_TRUE(Showed("Datenbank: klasse.Dat ist ein Ordner !")) << Shot(0).Dump();
+  EXPECT_FALSE(Showed("Überschreiben"));
+  EXPECT_TRUE(files_.DirectoryExists("/klasse.Dat"));
+  EXPECT_TRUE(Term().ScriptDone());
+}
+
+// The system refuses the new file: the hint says why, and nothing of the database is left.
+class RefusingCreate : public platform::ForwardingFileSystem {
+ public:
+  RefusingCreate(platform::FileSystem& inner, platform::DosError error) : ForwardingFileSystem(inner), error_(error) {}
+  platform::DosResult<std::unique_ptr<platform::File>> Create(std::string_view) override {
+    return platform::DosResult<std::unique_ptr<platform::File>>::Fail(error_);
+  }
+
+ private:
+  platform::DosError error_;
+};
+
+TEST_F(DatabaseFixture, AFileTheSystemRefusesGetsItsReasonAndNothingIsMade) {
+  const struct {
+    platform::DosError error;
+    const char* reason;
+  } cases[] = {
+      {platform::dos::kAccessDenied, "In diesem Ordner darf"},
+      {platform::dos::kDiskFull, "Speicherplatz reicht nicht aus !"},
+      {platform::dos::kGeneralFailure, "Fehler : 31 !"},
+  };
+  for (const auto& c : cases) {
+    Install(25, true);
+    RefusingCreate refusing(files_, c.error);
+    platform::SetFiles(&refusing);
+    Term().Type("klasse\r").Key(key::kEsc);
+    CreateNewDatabase();
+    platform::SetFiles(&files_);
+    EXPECT_TRUE(Term().ScriptDone()) << c.reason;
+    EXPECT_TRUE(Showed("Datenbank: klasse.Dat konnte NICHT")) << Shot(1).Dump();
+    EXPECT_TRUE(Showed(c.reason)) << Shot(1).Dump();
+    EXPECT_FALSE(Has("klasse.Dat"));
+    EXPECT_FALSE(Has("klasse.opt"));
+    EXPECT_FALSE(Has("LastDBs.Txt"));
+  }
+}
+
+TEST_F(DatabaseFixture, TheOverwriteQuestionShowsALongNameWhole) {
+  const std::string name = "Klasse 10b Pr\x81" "fungen im zweiten Halbjahr mit allen Nachschreibeterminen.Dat";
+  EXPECT_EQ(files_.WriteFile(name, "old records"), 0);
+  Selection().NewDbName = name;
+  Term().Key(key::kEnter);  // Nein is preselected
+  EXPECT_FALSE(CheckNewDbName());
+  EXPECT_EQ(File(name), "old records");
+  const std::string box = Shot(0).Dump();
+  // In lines of the widest box, without a character left out.
+  EXPECT_NE(box.find("║ Klasse 10b Prüfungen im zweiten Halbjahr mit allen Nachsc "), std::string::npos) << box;
+  EXPECT_NE(box.find(" hreibeterminen.Dat "), std::string::npos) << box;
+  EXPECT_NE(box.find("besteht schon !"), std::string::npos) << box;
+  EXPECT_EQ(box.find("..."), std::string::npos) << box;
+}
+
+TEST(DatabaseNameChars, TakeWhatALinuxNameHoldsButWhatTheProgramReadsAsFolderOrDrive) {
+  const toolkit::CharClasses::Set set = DatabaseNameChars();
+  for (const char c : std::string(" .-_,;'!#$%&()+=@[]{}~^0aZ") + "\x84\x8E\x94\x99\x81\x9A\xE1")
+    EXPECT_TRUE(set[static_cast<unsigned char>(c)]) << c;
+  for (const char c : {'/', '\\', ':', '\x01', '\x09', '\x0D', '\x1B', '\x1F', '\x7F'})
+    EXPECT_FALSE(set[static_cast<unsigned char>(c)]) << static_cast<int>(c);
+}
 
 TEST_F(DatabaseFixture, TheCopyTakesTheTemplatesDateAndTimeButNotItsAttributes) {
   const platform::DosFileTime t{static_cast<std::uint16_t>((10 << 9) | (3 << 5) | 14),
