@@ -13,6 +13,7 @@
 #include "shell/message_boxes.hpp"
 #include "shell/mouse_hidden.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/picture.hpp"
 #include "toolkit/screen.hpp"
@@ -28,10 +29,7 @@ constexpr int kRoom = 12;
 constexpr std::string_view kCancelled = "\\";
 enum : int { kCmdDot = toolkit::kCmdUser + 1 };
 
-bool& FieldMessagesFlag() {
-  static bool on = true;
-  return on;
-}
+bool& FieldMessagesFlag() { return TheSession().fieldMessages; }
 
 std::string Trim(std::string_view s) {
   const std::size_t a = s.find_first_not_of(' ');

@@ -41,7 +41,8 @@ const toolkit::PullDownMenu* MainMenu();
 
 // The action of one command (the main loop's body); ENDE answered Nein sets MenuChoice to 3.
 void DoMenuCommand(int command);
-// Repeats RunMainMenu and the action until MenuChoice is 12.
+// Repeats RunMainMenu and the action until MenuChoice is 12, or until a screen that could not
+// be built asked for the program's end (the session's records workspace holds its exit code).
 void RunMainLoop();
 
 }  // namespace termello::shell

@@ -11,6 +11,7 @@
 #include "shell/names_file.hpp"
 #include "shell/new_database.hpp"
 #include "shell/screen_mode.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/text_window.hpp"
 
@@ -62,10 +63,11 @@ void DoMenuCommand(int command) {
 }
 
 void RunMainLoop() {
+  const Session& session = TheSession();
   do {
     Globals().MenuChoice = static_cast<std::uint8_t>(RunMainMenu());
     DoMenuCommand(Globals().MenuChoice);
-  } while (Globals().MenuChoice != kCmdEnde);
+  } while (Globals().MenuChoice != kCmdEnde && !session.records.programEnd);
 }
 
 }  // namespace termello::shell

@@ -10,6 +10,7 @@
 #include "platform/cp437.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/menu_help_line.hpp"
@@ -28,14 +29,7 @@ constexpr int kBarX1 = 2, kBarX2 = 79, kBarLine = 2;
 constexpr int kCmdAltX = toolkit::kCmdUser;
 constexpr std::uint8_t kLightShade = 176;
 
-struct MenuObjects {
-  toolkit::PullDownMenu menu;
-  toolkit::MenuHelpLine helpLine;
-};
-std::unique_ptr<MenuObjects>& Objects() {
-  static std::unique_ptr<MenuObjects> objects;
-  return objects;
-}
+std::unique_ptr<MenuObjects>& Objects() { return TheSession().menu; }
 
 struct SubItem {
   std::string text;

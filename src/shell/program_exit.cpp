@@ -5,15 +5,13 @@
 #include <iostream>
 #include <string>
 
+#include "shell/session.hpp"
 #include "shell/usage.hpp"
 
 namespace termello::shell {
 
 namespace {
-std::function<void()>& Restorer() {
-  static std::function<void()> restore;
-  return restore;
-}
+std::function<void()>& Restorer() { return TheSession().terminalRestorer; }
 }  // namespace
 
 void SetTerminalRestorer(std::function<void()> restore) { Restorer() = std::move(restore); }
