@@ -11,7 +11,6 @@
 // the silent end of the screen's run.
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,11 +94,8 @@ int main(int argc, char** argv) {
 
   shell::BuildMainMenu();
   shell::RunMainLoop();
-  if (const std::optional<int> end = session.records.programEnd) {
-    // A screen that could not be built ended the run: nothing more is written or drawn.
-    shell::RestoreTerminal();
-    return *end;
-  }
+  // A screen that could not be built ended the run: nothing more is written or drawn.
+  if (shell::EndAskedFor()) return shell::EndOfRun(std::cerr);
 
   // The end sequence: Termello.loc written, back to 25 lines, the menu removed, the terminal
   // restored.

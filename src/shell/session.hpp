@@ -105,6 +105,8 @@ class Session {
   bool fieldMessages = true;                      // the input boxes' field error messages
 
   std::function<void()> terminalRestorer;  // empty: nothing to restore
+  // With records.programEnd (the exit code): what goes to standard error at the end (CP437).
+  std::string endMessage;
 };
 
 // The bound session.
