@@ -68,20 +68,22 @@ int main(int argc, char** argv) {
     shell::RunTitle();
   }
 
-  std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
-  if (!terminal) {
+  std::unique_ptr<platform::NcursesTerminal> opened = platform::NcursesTerminal::Open();
+  if (!opened) {
     shell::WriteConsole(std::cerr, platform::Cp437("Error initializing screen: no terminal\n"));
     return 1;
   }
-  shell::SetTerminalRestorer([&terminal] {
+  platform::NcursesTerminal& terminal = *opened;
+  session.terminal = std::move(opened);
+  shell::SetTerminalRestorer([&session] {
     toolkit::Uninstall();
-    terminal.reset();
+    session.terminal.reset();
   });
   shell::InstallEngineStop();
   // Most terminals open at 80 x 24, one line short: the planner asks for its 25 lines. One that
   // stays smaller shows the too-small notice until the user enlarges the window.
-  (void)terminal->RequestSize(25, 80);
-  toolkit::Install(*terminal, 25);
+  (void)terminal.RequestSize(25, 80);
+  toolkit::Install(terminal, 25);
   shell::ShowPendingHint();
   if (g.InfoMode) {
     // The engine may ask its questions (a missing index, a missing file) on this screen.

@@ -6,7 +6,7 @@
 // - the open database with its options and the selection that led to it, the recent list,
 // - the print environment with its printer channel,
 // - what the shell's windows keep between their calls (menu, help, wait and rebuild windows),
-// - how the terminal is given back at the end.
+// - the terminal the screen shows on, and how it is given back at the end.
 //
 // Contract:
 // - Binding a session binds its records workspace too; the binding ends with the scope and puts
@@ -104,6 +104,8 @@ class Session {
   std::optional<std::string> pendingCommandHint;  // a DOS command's hint for the next screen
   bool fieldMessages = true;                      // the input boxes' field error messages
 
+  // The terminal the screen shows on, from the start until it is given back (main's restorer).
+  std::unique_ptr<platform::Terminal> terminal;
   std::function<void()> terminalRestorer;  // empty: nothing to restore
   // With records.programEnd (the exit code): what goes to standard error at the end (CP437).
   std::string endMessage;
