@@ -175,7 +175,7 @@ void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
     default:
       (void)env.channel.End();  // the program is asked to end: what the target said no longer matters
       env.ShowHint("^ Schwerer Fehler !   Programmabbruch");
-      env.EndProgram(0);
+      env.AskForEnd(0);
   }
 }
 

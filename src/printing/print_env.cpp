@@ -22,8 +22,8 @@ void PrintEnvironment::AbortLine(std::string_view text) const {
   if (dialogs.abortLine) dialogs.abortLine(text);
 }
 
-void PrintEnvironment::EndProgram(int exitCode) const {
-  if (dialogs.endProgram) dialogs.endProgram(exitCode);
+void PrintEnvironment::AskForEnd(int exitCode) const {
+  if (dialogs.askForEnd) dialogs.askForEnd(exitCode);
 }
 
 }  // namespace termello::printing

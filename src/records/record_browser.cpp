@@ -90,11 +90,11 @@ bool BrowserSession::Start() {
   setup.options.retryQuestion = BrowserEnv().hooks.retryQuestion;
   if (browser_.Create(std::move(setup)) != toolkit::status::kOk) {
     EnvShowHint(Cp437("Browserinitialisierung fehlgeschlagen."));
-    EnvEndProgram(0);
+    EnvAskForEnd(0);
     return false;
   }
   if (InitBrowserBar(bar_) != toolkit::status::kOk) {
-    EnvEndProgram(0);
+    EnvAskForEnd(0);
     return false;
   }
   toolkit::CommandTable& t = browser_.Commands();
@@ -218,7 +218,7 @@ void BrowserSession::Run() {
     HandleMouse(command);
     command = Dispatch(command);
     // A screen that could not be built asked for the program's end: nothing more is shown.
-    if (command == cmd::kEnde || EnvProgramEnding()) break;
+    if (command == cmd::kEnde || EnvEndAskedFor()) break;
   }
 }
 

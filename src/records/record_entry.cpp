@@ -58,7 +58,7 @@ void CannotBuild(int status) {
   const std::string_view what = toolkit::status::StatusText(status);
   text += what.empty() ? toolkit::status::StatusText(toolkit::status::kInsufficientMemory) : what;
   EnvShowHint(text);
-  EnvEndProgram(1);
+  EnvAskForEnd(1);
 }
 
 void InstallHooks(toolkit::CommandTable& table) {

@@ -24,11 +24,11 @@ void EnvShowHelpTopic(int topic) {
   if (const auto& f = EntryEnv().dialogs.showHelpTopic) f(topic);
 }
 
-void EnvEndProgram(int exitCode) {
+void EnvAskForEnd(int exitCode) {
   std::optional<int>& end = TheWorkspace().programEnd;
   if (!end) end = exitCode;
 }
 
-bool EnvProgramEnding() { return TheWorkspace().programEnd.has_value(); }
+bool EnvEndAskedFor() { return TheWorkspace().programEnd.has_value(); }
 
 }  // namespace termello::records

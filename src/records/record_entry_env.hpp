@@ -7,7 +7,7 @@
 // - Every callback may be empty. Then: askYesNo answers its preselection, showHint,
 //   fieldErrorHint and showHelpTopic do nothing, openHelp gives no scope, idle hooks are the
 //   toolkit's plain polling.
-// - A screen that cannot be built does not end the process: EnvEndProgram records the exit code
+// - A screen that cannot be built does not end the process: EnvAskForEnd records the exit code
 //   in the workspace (workspace.hpp) and returns; the screen gives up, the browser leaves, and
 //   main ends the program once every screen is left.
 // - Texts handed to the callbacks are CP437, with "^" line breaks as the shell's boxes take them.
@@ -50,7 +50,7 @@ void EnvShowHint(std::string_view text);
 void EnvFieldErrorHint(std::string_view message);
 void EnvShowHelpTopic(int topic);
 // Asks for the program's end with the exit code (the first request holds); true once asked.
-void EnvEndProgram(int exitCode);
-[[nodiscard]] bool EnvProgramEnding();
+void EnvAskForEnd(int exitCode);
+[[nodiscard]] bool EnvEndAskedFor();
 
 }  // namespace termello::records

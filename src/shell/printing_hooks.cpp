@@ -42,7 +42,7 @@ printing::PrintEnvironment& PrintEnv() {
       s.Present();
     };
     // The browser that started the printout leaves, and main ends the program.
-    d.endProgram = [](int code) { records::EnvEndProgram(code); };
+    d.askForEnd = [](int code) { records::EnvAskForEnd(code); };
   }
   return *thePrintEnv;
 }

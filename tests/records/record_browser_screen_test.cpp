@@ -230,10 +230,10 @@ TEST_F(RecordBrowserScreenTest, AnEndAskedForByAScreenItOpenedLeavesTheBrowserAt
     const WorkspaceBinding bound(own);
     BrowserHooks& h = BrowserEnv().hooks;
     h.recordEntry = [](bool, TerminSatz&, std::string_view, bool, bool, std::string_view) {
-      EnvEndProgram(1);
+      EnvAskForEnd(1);
       return 0;
     };
-    h.printList = [](int) { EnvEndProgram(0); };
+    h.printList = [](int) { EnvAskForEnd(0); };
     questions.clear();
     Start();
     Term().Key(c.key).Key(key::kEsc);

@@ -512,7 +512,7 @@ TEST_F(RecordEntryTest, NoMemoryForTheWindowsGivesUpAndAsksForTheProgramsEnd) {
   ASSERT_FALSE(hints.empty());
   EXPECT_EQ(hints.back().rfind("^ Unzureichender Speicher", 0), 0u) << hints.back();
   EXPECT_EQ(own.programEnd, std::optional<int>(1));
-  EnvEndProgram(0);
+  EnvAskForEnd(0);
   EXPECT_EQ(own.programEnd, std::optional<int>(1));
 }
 
