@@ -25,6 +25,7 @@
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "bench_args.hpp"
@@ -80,6 +81,9 @@ void PrepareOverviewScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The names tables and working records the measured code reads, as the planner's session has.
+  termello::records::Workspace workspace;
+  const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  exams in the database, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 1, 9999);

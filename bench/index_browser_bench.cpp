@@ -26,6 +26,7 @@
 #include "records/names_tables.hpp"
 #include "records/real6.hpp"
 #include "records/termin_satz.hpp"
+#include "records/workspace.hpp"
 #include "bench_args.hpp"
 #include "cpu_timing.hpp"
 #include "scratch_dir.hpp"
@@ -60,6 +61,9 @@ void MakeRecord(std::uint8_t* r, std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The names tables and working records the measured code reads, as the planner's session has.
+  termello::records::Workspace workspace;
+  const termello::records::WorkspaceBinding bound(workspace);
   // The planner numbers at most 9999 records; with fewer than 100 some of the positions below
   // leave the window part empty, and the figures would not be those of full windows.
   const termello::bench::CommandLine cl(argc, argv, "[records]",

@@ -20,6 +20,7 @@
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/picture_convert.hpp"
 #include "bench_args.hpp"
 #include "cpu_timing.hpp"
@@ -66,6 +67,9 @@ std::size_t ReadWhole(const std::string& name, std::vector<std::uint8_t>& into) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The names tables and working records the measured code reads, as the planner's session has.
+  termello::records::Workspace workspace;
+  const termello::records::WorkspaceBinding bound(workspace);
   const bench::CommandLine cl(argc, argv, "[records]",
                               "  records  appointments in the database, 100 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 100, 9999);

@@ -37,6 +37,7 @@
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
+#include "records/workspace.hpp"
 #include "bench_args.hpp"
 #include "cpu_timing.hpp"
 #include "scratch_dir.hpp"
@@ -173,6 +174,9 @@ long LinesWith(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The names tables and working records the measured code reads, as the planner's session has.
+  termello::records::Workspace workspace;
+  const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  graded records in the database, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 1, 9999);

@@ -173,9 +173,9 @@ void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
       break;
     case kScanAborted: (void)FinishPrintout(env); break;
     default:
-      (void)env.channel.End();  // the program ends
+      (void)env.channel.End();  // the program is asked to end: what the target said no longer matters
       env.ShowHint("^ Schwerer Fehler !   Programmabbruch");
-      env.EndProgram(0);
+      env.AskForEnd(0);
   }
 }
 

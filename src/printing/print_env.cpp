@@ -1,8 +1,6 @@
 // The defaults of the printouts' callbacks (see print_env.hpp).
 #include "printing/print_env.hpp"
 
-#include <cstdlib>
-
 namespace termello::printing {
 
 bool PrintEnvironment::AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const {
@@ -24,9 +22,8 @@ void PrintEnvironment::AbortLine(std::string_view text) const {
   if (dialogs.abortLine) dialogs.abortLine(text);
 }
 
-void PrintEnvironment::EndProgram(int exitCode) const {
-  if (dialogs.endProgram) dialogs.endProgram(exitCode);
-  std::exit(exitCode);
+void PrintEnvironment::AskForEnd(int exitCode) const {
+  if (dialogs.askForEnd) dialogs.askForEnd(exitCode);
 }
 
 }  // namespace termello::printing

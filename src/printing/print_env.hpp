@@ -1,12 +1,14 @@
 // What the printouts need from the program around them, without this layer depending on the
-// shell: the boxes, the key test of a running list, the abort line and the program's end as
-// callbacks, and the printer channel. The shell owns one PrintEnvironment and hands it to every
-// printout; tests fill it with doubles.
+// shell: the boxes, the key test of a running list, the abort line and the request to end the
+// program as callbacks, and the printer channel. The shell's session owns one PrintEnvironment
+// and hands it to every printout; tests fill it with doubles.
 //
 // Contract:
 // - Every callback may be empty. Then: askYesNo answers its preselection, showHint and
 //   abortLine do nothing, askText answers "\" (cancelled), keyWaiting answers false and
-//   endProgram ends the process with the exit code.
+//   askForEnd does nothing.
+// - A printout never ends the process: after AskForEnd it returns, and the program around it
+//   ends once its screens are left.
 // - Texts handed to the callbacks are CP437, with "^" line breaks as the shell's boxes take them.
 #pragma once
 
@@ -29,7 +31,8 @@ struct PrintDialogs {
   std::function<bool()> keyWaiting;
   // Writes the abort line's text at column 1 of the second-last screen row.
   std::function<void(std::string_view text)> abortLine;
-  std::function<void(int exitCode)> endProgram;
+  // Asks for the program's end with the exit code.
+  std::function<void(int exitCode)> askForEnd;
 };
 
 struct PrintEnvironment {
@@ -41,7 +44,7 @@ struct PrintEnvironment {
   std::string AskText(std::string_view title, std::string_view bottom, std::string_view prompt, int helpTopic) const;
   bool KeyWaiting() const;
   void AbortLine(std::string_view text) const;
-  void EndProgram(int exitCode) const;
+  void AskForEnd(int exitCode) const;
 };
 
 }  // namespace termello::printing

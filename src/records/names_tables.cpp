@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp437.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::records {
 
@@ -33,10 +34,7 @@ NamesTables BuiltInNames() {
   return t;
 }
 
-NamesTables& Names() {
-  static NamesTables tables = BuiltInNames();
-  return tables;
-}
+NamesTables& Names() { return TheWorkspace().names; }
 
 std::string FarbName(std::uint8_t colour) {
   static const std::string kNames[8] = {

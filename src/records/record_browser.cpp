@@ -13,6 +13,7 @@
 #include "records/record_command.hpp"
 #include "records/record_command_hints.hpp"
 #include "records/record_entry_env.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/status.hpp"
 
 namespace termello::records {
@@ -22,10 +23,7 @@ namespace cmd = browser_cmd;
 
 namespace {
 
-BrowserSession*& Active() {
-  static BrowserSession* active = nullptr;
-  return active;
-}
+BrowserSession*& Active() { return TheWorkspace().activeBrowser; }
 
 constexpr std::uint32_t kNetRefreshMs = 2000;
 
@@ -92,9 +90,13 @@ bool BrowserSession::Start() {
   setup.options.retryQuestion = BrowserEnv().hooks.retryQuestion;
   if (browser_.Create(std::move(setup)) != toolkit::status::kOk) {
     EnvShowHint(Cp437("Browserinitialisierung fehlgeschlagen."));
-    EnvEndProgram(0);
+    EnvAskForEnd(0);
+    return false;
   }
-  if (InitBrowserBar(bar_) != toolkit::status::kOk) EnvEndProgram(0);
+  if (InitBrowserBar(bar_) != toolkit::status::kOk) {
+    EnvAskForEnd(0);
+    return false;
+  }
   toolkit::CommandTable& t = browser_.Commands();
   BindBrowserKeys(t);
   t.hooks = EntryEnv().dialogs.idleHooks;
@@ -215,7 +217,8 @@ void BrowserSession::Run() {
     int command = browser_.Process();
     HandleMouse(command);
     command = Dispatch(command);
-    if (command == cmd::kEnde) break;
+    // A screen that could not be built asked for the program's end: nothing more is shown.
+    if (command == cmd::kEnde || EnvEndAskedFor()) break;
   }
 }
 

@@ -7,9 +7,10 @@
 // Contract:
 // - RecordBrowser(fileblock, name) runs until the user leaves with Esc and answers Ja; the caller
 //   then closes the fileblock. A database whose files cannot be opened gives "^ Fehler: <number>"
-//   and no browser (back to the menu); a browser that cannot be built ends the program after
-//   "Browserinitialisierung fehlgeschlagen." (exit code 0), a bar that cannot be built silently
-//   (exit code 0).
+//   and no browser (back to the menu); a browser that cannot be built asks for the program's
+//   end (EnvAskForEnd) after "Browserinitialisierung fehlgeschlagen." (exit code 0), a bar that
+//   cannot be built silently (exit code 0). The browser also leaves at once when a screen it
+//   opened asked for the end.
 // - A new database (data file with its header only) first gets the placeholder record.
 // - The current key starts at 2 and changes with F7 / Shift+F7 and the search only; the status
 //   line always names it, and the rows always follow its index (after the analyses and the

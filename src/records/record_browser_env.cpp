@@ -2,13 +2,11 @@
 #include "records/record_browser_env.hpp"
 
 #include "records/record_entry.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::records {
 
-BrowserEnvironment& BrowserEnv() {
-  static BrowserEnvironment env;
-  return env;
-}
+BrowserEnvironment& BrowserEnv() { return TheWorkspace().browser; }
 
 int RunRecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
                    bool search, std::string_view defaultDate) {

@@ -2,7 +2,7 @@
 // the entry screen's dialogs (EntryEnv(), record_entry_env.hpp, which they share for the boxes,
 // the help and the idle hooks): the open database's kind label and read-only flag, the shell's
 // rebuild progress display, and the screens that later parts of the planner add (status window,
-// analyses, printed lists). The shell fills the process-wide BrowserEnv() when it opens a
+// analyses, printed lists). The shell fills the session's BrowserEnv() (workspace.hpp) when it opens a
 // database; tests fill it with doubles.
 //
 // Contract:

@@ -15,6 +15,7 @@
 #include "records/record_command_hints.hpp"
 #include "records/record_entry_env.hpp"
 #include "records/record_reservation.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::records::detail {
 
@@ -139,15 +140,9 @@ bool Reserve(isam::Fileblock& fb, const Loaded& old, RecordReservation& reserved
 
 }  // namespace
 
-TerminSatz& BrowserWork() {
-  static TerminSatz t;
-  return t;
-}
+TerminSatz& BrowserWork() { return TheWorkspace().browserWork; }
 
-TerminSatz& CalendarWork() {
-  static TerminSatz t;
-  return t;
-}
+TerminSatz& CalendarWork() { return TheWorkspace().calendarWork; }
 
 int AddWorking(isam::Fileblock& fb, const TerminSatz& t) {
   if (const int v = fb.ClearRecord(); v != 0) return v;

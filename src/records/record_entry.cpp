@@ -52,12 +52,13 @@ bool Checked(int command) {
   return command == toolkit::kCmdDone || command == kCmdFirstField || command == kCmdLastField;
 }
 
-[[noreturn]] void CannotBuild(int status) {
+// The hint, and the program's end asked for; the screen then gives up (result 0).
+void CannotBuild(int status) {
   std::string text = std::string(Cp437("^ "));
   const std::string_view what = toolkit::status::StatusText(status);
   text += what.empty() ? toolkit::status::StatusText(toolkit::status::kInsufficientMemory) : what;
   EnvShowHint(text);
-  EnvEndProgram(1);
+  EnvAskForEnd(1);
 }
 
 void InstallHooks(toolkit::CommandTable& table) {
@@ -99,7 +100,10 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
 
   toolkit::MemoEditor memo;
   int status = memo.Init(MemoWindowRect(screen.Rows()), toolkit::kDoubleFrame);
-  if (status != toolkit::status::kOk) CannotBuild(status);
+  if (status != toolkit::status::kOk) {
+    CannotBuild(status);
+    return 0;
+  }
   memo.SetHeader(kMemoTitle);
   InstallHooks(memo.Commands());
   memo.errorProc = EnvFieldErrorHint;
@@ -112,7 +116,10 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
   toolkit::EntryScreen form;
   status = form.Init(EntryWindowRect(screen.Rows(), screen.Columns()), toolkit::kDoubleFrame,
                      RecordEntryColours());
-  if (status != toolkit::status::kOk) CannotBuild(status);
+  if (status != toolkit::status::kOk) {
+    CannotBuild(status);
+    return 0;
+  }
   form.SetHeader(WindowTitle(title, readOnly));
   form.SetBottomHeader(kBottomHeader);
   InstallHooks(form.Commands());

@@ -14,8 +14,8 @@
 //   question and the plausibility hints. Search mode shows the short form and runs no checks,
 //   no hints and no field messages.
 // - The boxes, the help and the idle hooks come from EntryEnv() (record_entry_env.hpp), as do the
-//   kind options of the open database. A window that cannot be built ends the program with exit
-//   code 1 after the hint "^ Unzureichender Speicher".
+//   kind options of the open database. A window that cannot be built gives 0 after the hint
+//   "^ Unzureichender Speicher" and asks for the program's end with exit code 1 (EnvAskForEnd).
 // - While the screen runs, the second-to-last screen row shows the current field's help line.
 #pragma once
 

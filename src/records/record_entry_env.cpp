@@ -1,14 +1,11 @@
 // The entry screen's view of the program around it (see record_entry_env.hpp).
 #include "records/record_entry_env.hpp"
 
-#include <cstdlib>
+#include "records/workspace.hpp"
 
 namespace termello::records {
 
-EntryEnvironment& EntryEnv() {
-  static EntryEnvironment env;
-  return env;
-}
+EntryEnvironment& EntryEnv() { return TheWorkspace().entry; }
 
 bool EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic) {
   const auto& f = EntryEnv().dialogs.askYesNo;
@@ -27,10 +24,11 @@ void EnvShowHelpTopic(int topic) {
   if (const auto& f = EntryEnv().dialogs.showHelpTopic) f(topic);
 }
 
-void EnvEndProgram(int exitCode) {
-  if (const auto& f = EntryEnv().dialogs.endProgram) f(exitCode);
-  // The shell's procedure does not return; without one the process ends here.
-  std::exit(exitCode);
+void EnvAskForEnd(int exitCode) {
+  std::optional<int>& end = TheWorkspace().programEnd;
+  if (!end) end = exitCode;
 }
+
+bool EnvEndAskedFor() { return TheWorkspace().programEnd.has_value(); }
 
 }  // namespace termello::records

@@ -1,13 +1,15 @@
 // What the record entry screen needs from the program around it, without the records layer
 // depending on the shell: the kind options of the open database, and the shell's boxes, help
-// and idle hooks as callbacks. The shell fills the process-wide EntryEnv() once at start-up
+// and idle hooks as callbacks. The shell fills the session's EntryEnv() (workspace.hpp) once at start-up
 // (dialogs) and on opening a database (kind); tests fill it with doubles.
 //
 // Contract:
 // - Every callback may be empty. Then: askYesNo answers its preselection, showHint,
 //   fieldErrorHint and showHelpTopic do nothing, openHelp gives no scope, idle hooks are the
-//   toolkit's plain polling, and endProgram (used only when the screen cannot be built) ends the
-//   process with the exit code.
+//   toolkit's plain polling.
+// - A screen that cannot be built does not end the process: EnvAskForEnd records the exit code
+//   in the workspace (workspace.hpp) and returns; the screen gives up, the browser leaves, and
+//   main ends the program once every screen is left.
 // - Texts handed to the callbacks are CP437, with "^" line breaks as the shell's boxes take them.
 #pragma once
 
@@ -33,8 +35,6 @@ struct EntryDialogs {
   std::function<std::shared_ptr<void>()> openHelp;
   // KeyPressedHook / ReadKeyHook: the date and time line while a key is awaited.
   toolkit::IdleHooks idleHooks;
-  // Ends the program (the shell restores the terminal first).
-  std::function<void(int exitCode)> endProgram;
 };
 
 struct EntryEnvironment {
@@ -49,6 +49,8 @@ bool EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic);
 void EnvShowHint(std::string_view text);
 void EnvFieldErrorHint(std::string_view message);
 void EnvShowHelpTopic(int topic);
-[[noreturn]] void EnvEndProgram(int exitCode);
+// Asks for the program's end with the exit code (the first request holds); true once asked.
+void EnvAskForEnd(int exitCode);
+[[nodiscard]] bool EnvEndAskedFor();
 
 }  // namespace termello::records

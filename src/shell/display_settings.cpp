@@ -2,14 +2,12 @@
 #include "shell/display_settings.hpp"
 
 #include "shell/screen_mode.hpp"
+#include "shell/session.hpp"
 #include "toolkit/colours.hpp"
 
 namespace termello::shell {
 
-DisplaySettings& Display() {
-  static DisplaySettings settings;
-  return settings;
-}
+DisplaySettings& Display() { return TheSession().display; }
 
 void SetColourDisplay(std::uint8_t choice) {
   Display().ColourDisplay = choice;

@@ -9,15 +9,13 @@
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/session.hpp"
 #include "toolkit/screen.hpp"
 
 namespace termello::shell {
 
 namespace {
-std::optional<std::string>& PendingHint() {
-  static std::optional<std::string> hint;
-  return hint;
-}
+std::optional<std::string>& PendingHint() { return TheSession().pendingCommandHint; }
 
 bool ScreenShown() { return toolkit::TheScreen().Terminal() != nullptr; }
 

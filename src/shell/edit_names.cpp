@@ -51,7 +51,10 @@ void EditNames() {
   HelpScope help;
   toolkit::EntryScreen screen;
   const int status = screen.Init(NamesWindowRect(toolkit::TheScreen().Rows()), toolkit::kDoubleBarFrame);
-  if (status != toolkit::status::kOk) FatalStatus(Cp437("Error initializing entry screen: "), status);
+  if (status != toolkit::status::kOk) {
+    AskForEndStatus(Cp437("Error initializing entry screen: "), status);
+    return;
+  }
   screen.SetHeader(Cp437(" > Fächer/Termine <    > Lehrer/Firma(Ort) <    > Farbe < "));
   screen.SetBottomHeader(Cp437(" Maske mit STRG + ENTER abschließen ! "));
   InstallHooks(screen.Commands());

@@ -10,6 +10,7 @@
 #include "shell/date_time_line.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "toolkit/help_window.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/status.hpp"
@@ -20,14 +21,7 @@ using platform::Cp437;
 
 namespace {
 
-struct HelpState {
-  std::unique_ptr<toolkit::HelpWindow> window;
-  int users = 0;
-};
-HelpState& State() {
-  static HelpState state;
-  return state;
-}
+HelpState& State() { return TheSession().help; }
 
 void SetUp() {
   HelpState& s = State();

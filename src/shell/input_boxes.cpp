@@ -13,6 +13,7 @@
 #include "shell/mouse_hidden.hpp"
 #include "shell/new_database_name.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/picture.hpp"
 #include "toolkit/screen.hpp"
@@ -27,10 +28,7 @@ namespace {
 constexpr int kRoom = 12;
 constexpr std::string_view kCancelled = "\\";
 
-bool& FieldMessagesFlag() {
-  static bool on = true;
-  return on;
-}
+bool& FieldMessagesFlag() { return TheSession().fieldMessages; }
 
 std::string Trim(std::string_view s) {
   const std::size_t a = s.find_first_not_of(' ');

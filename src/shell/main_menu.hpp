@@ -26,9 +26,9 @@ enum MenuCommand : int {
   kCmdRecentDb = 15,
 };
 
-// Draws the background, builds and draws the menu and the help line. On failure: "Error
-// initializing menu: " / "Error initializing help line: " and the status on standard error,
-// exit code 1.
+// Draws the background, builds and draws the menu and the help line. On failure there is no
+// menu, and the program's end is asked for (program_exit.hpp): "Error initializing menu: " /
+// "Error initializing help line: " and the status on standard error, exit code 1.
 void BuildMainMenu();
 // The chosen item's command number, or 0 when the menu was left without a choice. Alt with a bar
 // item's hot key opens its pull-down (or chooses it), also from an open one; Alt+X gives kCmdEnde,
@@ -41,7 +41,8 @@ const toolkit::PullDownMenu* MainMenu();
 
 // The action of one command (the main loop's body); ENDE answered Nein sets MenuChoice to 3.
 void DoMenuCommand(int command);
-// Repeats RunMainMenu and the action until MenuChoice is 12.
+// Repeats RunMainMenu and the action until MenuChoice is 12, or until the program's end was
+// asked for (program_exit.hpp; also before the first round).
 void RunMainLoop();
 
 }  // namespace termello::shell

@@ -4,9 +4,11 @@
 // is given back on every way out (EndProgram restores it too).
 // Exit codes: 0 for the end through ENDE and for Info mode; 1 for a command-line error, a set-up
 // that fails (no terminal, a window that cannot be built), an Info-mode database that cannot be
-// used, and the engine's stop after a severe error. Info mode with standard output going to a
-// script (not a terminal) writes the due list there and never starts the terminal; a database
-// that does not exist is then an error (exit code 1), not the silent end of the screen's run.
+// used, and the engine's stop after a severe error. A record screen or printout that cannot go
+// on asks for the end with its own exit code; the run ends here once its screens are left. Info
+// mode with standard output going to a script (not a terminal) writes the due list there and
+// never starts the terminal; a database that does not exist is then an error (exit code 1), not
+// the silent end of the screen's run.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "shell/names_file.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/screen_mode.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
 #include "toolkit/screen.hpp"
@@ -32,7 +35,10 @@
 using namespace termello;
 
 int main(int argc, char** argv) {
-  shell::ShellGlobals& g = shell::Globals();
+  // Everything the planner keeps for this run; it outlives every screen.
+  shell::Session session;
+  const shell::SessionBinding bound(session);
+  shell::ShellGlobals& g = session.settings;
 
   // Parameters arrive in the terminal's UTF-8; inside the program every text is CP437.
   std::vector<std::string> params;
@@ -62,20 +68,22 @@ int main(int argc, char** argv) {
     shell::RunTitle();
   }
 
-  std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
-  if (!terminal) {
+  std::unique_ptr<platform::NcursesTerminal> opened = platform::NcursesTerminal::Open();
+  if (!opened) {
     shell::WriteConsole(std::cerr, platform::Cp437("Error initializing screen: no terminal\n"));
     return 1;
   }
-  shell::SetTerminalRestorer([&terminal] {
+  platform::NcursesTerminal& terminal = *opened;
+  session.terminal = std::move(opened);
+  shell::SetTerminalRestorer([&session] {
     toolkit::Uninstall();
-    terminal.reset();
+    session.terminal.reset();
   });
   shell::InstallEngineStop();
   // Most terminals open at 80 x 24, one line short: the planner asks for its 25 lines. One that
   // stays smaller shows the too-small notice until the user enlarges the window.
-  (void)terminal->RequestSize(25, 80);
-  toolkit::Install(*terminal, 25);
+  (void)terminal.RequestSize(25, 80);
+  toolkit::Install(terminal, 25);
   shell::ShowPendingHint();
   if (g.InfoMode) {
     // The engine may ask its questions (a missing index, a missing file) on this screen.
@@ -88,6 +96,8 @@ int main(int argc, char** argv) {
 
   shell::BuildMainMenu();
   shell::RunMainLoop();
+  // A screen that could not be built ended the run: nothing more is written or drawn.
+  if (shell::EndAskedFor()) return shell::EndOfRun(std::cerr);
 
   // The end sequence: Termello.loc written, back to 25 lines, the menu removed, the terminal
   // restored.

@@ -28,6 +28,7 @@
 #include "platform/file_system.hpp"
 #include "platform/local_time.hpp"
 #include "platform/whole_file_replace.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
 
@@ -156,6 +157,8 @@ bool WriteOut(const std::string& out, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  shell::Session session;
+  const shell::SessionBinding bound(session);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::ProgramSpelling(argv[i]));
   const std::optional<Arguments> parsed = Parse(args);

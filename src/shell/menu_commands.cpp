@@ -10,6 +10,7 @@
 #include "shell/message_boxes.hpp"
 #include "shell/names_file.hpp"
 #include "shell/new_database.hpp"
+#include "shell/program_exit.hpp"
 #include "shell/screen_mode.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/text_window.hpp"
@@ -31,7 +32,7 @@ void DoMenuCommand(int command) {
     case kCmdRecentDb: ChooseRecentDatabase(); break;
     case kCmdNames:
       EditNames();
-      WriteNamesFile();
+      if (!EndAskedFor()) WriteNamesFile();
       break;
     case kCmdInfo:
       ShowInfoText(Cp437("Termello.doc"));
@@ -62,10 +63,11 @@ void DoMenuCommand(int command) {
 }
 
 void RunMainLoop() {
-  do {
+  while (!EndAskedFor()) {
     Globals().MenuChoice = static_cast<std::uint8_t>(RunMainMenu());
     DoMenuCommand(Globals().MenuChoice);
-  } while (Globals().MenuChoice != kCmdEnde);
+    if (Globals().MenuChoice == kCmdEnde) break;
+  }
 }
 
 }  // namespace termello::shell

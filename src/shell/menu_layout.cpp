@@ -10,6 +10,7 @@
 #include "platform/cp437.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/menu_help_line.hpp"
@@ -28,14 +29,7 @@ constexpr int kBarX1 = 2, kBarX2 = 79, kBarLine = 2;
 constexpr int kCmdAltX = toolkit::kCmdUser;
 constexpr std::uint8_t kLightShade = 176;
 
-struct MenuObjects {
-  toolkit::PullDownMenu menu;
-  toolkit::MenuHelpLine helpLine;
-};
-std::unique_ptr<MenuObjects>& Objects() {
-  static std::unique_ptr<MenuObjects> objects;
-  return objects;
-}
+std::unique_ptr<MenuObjects>& Objects() { return TheSession().menu; }
 
 struct SubItem {
   std::string text;
@@ -111,17 +105,25 @@ void BuildMainMenu() {
                 std::string(Cp437(" << ")));
     status = BuildItems(m);
   }
-  if (status != toolkit::status::kOk) FatalStatus(Cp437("Error initializing menu: "), status);
+  if (status != toolkit::status::kOk) {
+    AskForEndStatus(Cp437("Error initializing menu: "), status);
+    return;
+  }
 
   status = objects->helpLine.Init(1, screen.Rows() - 1, toolkit::Screen::kColumns,
                                   toolkit::ColourPair{0x1E, 0x07});
-  if (status != toolkit::status::kOk) FatalStatus(Cp437("Error initializing help line: "), status);
+  if (status != toolkit::status::kOk) {
+    AskForEndStatus(Cp437("Error initializing help line: "), status);
+    return;
+  }
   m.SetHelpLine(&objects->helpLine);
   // The help line is the main menu's only help: F1 does nothing here.
   InstallHooks(m.Commands(), false);
   m.Commands().helpProc = nullptr;
-  if (!m.Commands().Add(kCmdAltX, platform::key::Alt('X')))
-    FatalStatus(Cp437("Error initializing menu: "), toolkit::status::kBadItem);
+  if (!m.Commands().Add(kCmdAltX, platform::key::Alt('X'))) {
+    AskForEndStatus(Cp437("Error initializing menu: "), toolkit::status::kBadItem);
+    return;
+  }
 
   objects->helpLine.Draw();
   m.Draw();

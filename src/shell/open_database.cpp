@@ -32,6 +32,7 @@
 #include "shell/program_exit.hpp"
 #include "shell/rebuild_window.hpp"
 #include "shell/retry_question.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/status_window.hpp"
 #include "toolkit/screen.hpp"
@@ -48,28 +49,10 @@ constexpr std::size_t kBeforeFileblock = 375;
 constexpr std::size_t kBrowserObject = 654;
 constexpr std::uint16_t kFileLenOp = 0x3054;  // the engine operation that opens the files
 
-struct OpenState {
-  std::unique_ptr<isam::Fileblock> fileblock;
-  std::array<std::uint8_t, records::kStoredLength> buffer{};
-  bool saveModus = false;
-  platform::HeapReservation browser;
-  std::optional<platform::CursorState> cursor;
-  bool openingFiles = false;     // OpenDatabaseFiles is waiting for the engine
-  bool rebuildDeclined = false;  // ... and the user answered Nein to the rebuild (this opening)
-  std::uint8_t declinedKind = 0;  // the question so answered
-  std::string emptyDataFile;     // the data file without a slot that ended this opening
-  std::string dataName;          // the engine name of the database being opened
-  std::string folder;            // a folder in the place of one of its files, that ended it
-  bool readOnlyFiles = false;    // the user may not write the database's files (this opening)
-};
-
-OpenState& State() {
-  // Never destroyed: when the engine ends the program (exit code 1 after a severe error)
-  // the open fileblock must not be torn down after the engine's own state is gone; the engine's
-  // exit handling closes its files.
-  static OpenState& state = *new OpenState;
-  return state;
-}
+// When the engine ends the program (exit code 1 after a severe error) the session is not torn
+// down (main's frame is never left), so the open fileblock outlives the engine's own state; the
+// engine's exit handling closes its files.
+OpenState& State() { return TheSession().open; }
 
 // The hint for the engine's last operation when it failed.
 void HintOnEngineError() {
@@ -162,10 +145,7 @@ std::string DataFileShown(const isam::Fileblock& fb) {
   return fs.Exists(data) ? platform::ProgramSpelling(fs.Resolve(data)) : data;
 }
 
-DatabaseScreenFn& ScreenHook() {
-  static DatabaseScreenFn screen;
-  return screen;
-}
+DatabaseScreenFn& ScreenHook() { return TheSession().databaseScreen; }
 
 // The record browser owns the screen while the database is open. It reaches the shell's boxes,
 // help, idle hooks, engine questions and rebuild display through the records layer's
@@ -185,7 +165,6 @@ void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
   d.showHelpTopic = ShowHelpTopic;
   d.openHelp = [] { return std::shared_ptr<void>(std::make_shared<HelpScope>()); };
   d.idleHooks = ProgramHooks();
-  d.endProgram = [](int code) { EndProgram(code); };
   records::EntryEnv().kind = Options().Kind();
   records::BrowserEnvironment& b = records::BrowserEnv();
   b.readOnly = Globals().ReadOnlyMode || State().readOnlyFiles;
@@ -274,10 +253,7 @@ std::string UnusableWithoutRebuildHint() {
   return std::string(Cp437("^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"));
 }
 
-DatabaseSelection& Selection() {
-  static DatabaseSelection selection;
-  return selection;
-}
+DatabaseSelection& Selection() { return TheSession().selection; }
 
 bool SaveModus() { return State().saveModus; }
 bool ReadOnlyFiles() { return State().readOnlyFiles; }

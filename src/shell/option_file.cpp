@@ -6,6 +6,7 @@
 #include "platform/cp437.hpp"
 #include "platform/whole_file_replace.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 
 namespace termello::shell {
@@ -24,10 +25,7 @@ std::size_t NameStart(std::string_view name) {
 }
 }  // namespace
 
-DatabaseOptions& Options() {
-  static DatabaseOptions options;
-  return options;
-}
+DatabaseOptions& Options() { return TheSession().options; }
 
 std::string ArtTextOf(bool auswahl, bool vorgabe) {
   if (auswahl) return std::string(Cp437("Klausuren/Termine"));

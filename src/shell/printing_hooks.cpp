@@ -8,12 +8,14 @@
 #include "analyses/schnitte.hpp"
 #include "platform/cp437.hpp"
 #include "printing/noten_liste.hpp"
+#include "records/record_entry_env.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/message_boxes.hpp"
 #include "shell/open_database.hpp"
 #include "shell/option_file.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/wait_windows.hpp"
 #include "toolkit/colours.hpp"
@@ -22,13 +24,8 @@
 
 namespace termello::shell {
 
-namespace {
-
-std::unique_ptr<printing::PrintEnvironment> thePrintEnv;
-
-}  // namespace
-
 printing::PrintEnvironment& PrintEnv() {
+  std::unique_ptr<printing::PrintEnvironment>& thePrintEnv = TheSession().print;
   if (!thePrintEnv) {
     thePrintEnv = std::make_unique<printing::PrintEnvironment>(printing::PrintEnvironment{
         {}, printing::PrinterChannel(platform::PrinterSettingsFromEnvironment())});
@@ -44,7 +41,8 @@ printing::PrintEnvironment& PrintEnv() {
       s.WriteText(1, s.Rows() - 1, text, toolkit::IsColourDisplay() ? 0x1E : 0x07);
       s.Present();
     };
-    d.endProgram = [](int code) { EndProgram(code); };
+    // The browser that started the printout leaves, and main ends the program.
+    d.askForEnd = [](int code) { records::EnvAskForEnd(code); };
   }
   return *thePrintEnv;
 }

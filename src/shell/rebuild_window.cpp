@@ -6,6 +6,7 @@
 
 #include "platform/cp437.hpp"
 #include "shell/date_time_line.hpp"
+#include "shell/session.hpp"
 #include "toolkit/entry_screen.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/screen.hpp"
@@ -17,17 +18,7 @@ using platform::Cp437;
 
 namespace {
 
-struct RebuildWindowState {
-  std::unique_ptr<toolkit::EntryScreen> screen;
-  RebuildValues values;
-  bool mouseWasShown = false;
-  bool mouseSaved = false;  // phase 0 hid the pointer
-};
-
-RebuildWindowState& State() {
-  static RebuildWindowState state;
-  return state;
-}
+RebuildWindowState& State() { return TheSession().rebuildWindow; }
 
 // A protected field: shown, never entered.
 void Protect(toolkit::EntryField& f) { f.isProtected = true; }

@@ -11,6 +11,7 @@
 #include "shell/message_boxes.hpp"
 #include "shell/option_file.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "toolkit/pick_list.hpp"
 #include "toolkit/status.hpp"
 
@@ -31,10 +32,7 @@ std::string Upper(std::string_view s) {
 }
 }  // namespace
 
-RecentEntries& Recent() {
-  static RecentEntries recent;
-  return recent;
-}
+RecentEntries& Recent() { return TheSession().recent; }
 
 void AddToRecentList(std::string_view nameIn) {
   const std::string name(nameIn);

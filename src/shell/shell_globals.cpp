@@ -1,11 +1,10 @@
-// The one instance of the shell's global settings.
+// The shell's settings of the bound session.
 #include "shell/shell_globals.hpp"
+
+#include "shell/session.hpp"
 
 namespace termello::shell {
 
-ShellGlobals& Globals() {
-  static ShellGlobals globals;
-  return globals;
-}
+ShellGlobals& Globals() { return TheSession().settings; }
 
 }  // namespace termello::shell

@@ -21,7 +21,7 @@ struct ShellGlobals {
   std::uint8_t MenuChoice = 0;
 };
 
-// The process-wide settings.
+// The bound session's settings (session.hpp).
 ShellGlobals& Globals();
 
 }  // namespace termello::shell

@@ -4,16 +4,14 @@
 #include <array>
 
 #include "platform/cp437.hpp"
+#include "shell/session.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/status.hpp"
 
 namespace termello::shell {
 
 namespace {
-std::array<toolkit::Window, 3>& Windows() {
-  static std::array<toolkit::Window, 3> windows;
-  return windows;
-}
+std::array<toolkit::Window, 3>& Windows() { return TheSession().waitWindows; }
 bool ValidKind(int kind) { return kind >= 1 && kind <= 3; }
 }  // namespace
 

@@ -4,11 +4,14 @@
 // Enter, the zoom and the move / resize mode.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "platform/bios_keys.hpp"
 #include "records/record_browser_test_fixture.hpp"
 #include "records/record_entry_session.hpp"
+#include "records/workspace.hpp"
+#include "toolkit/event_source.hpp"
 
 namespace termello::records {
 namespace {
@@ -209,6 +212,38 @@ TEST_F(RecordBrowserScreenTest, FunctionKeysReachTheirCommands) {
   EXPECT_EQ(calls[1].title, TitleEdit());
   EXPECT_EQ(hints.size(), 1u);
   ExpectConsistent();
+}
+
+// A screen the browser opened that cannot go on asks for the program's end: the browser leaves
+// at once, without the question of Esc and with the keys typed after it unread.
+TEST_F(RecordBrowserScreenTest, AnEndAskedForByAScreenItOpenedLeavesTheBrowserAtOnce) {
+  struct Case {
+    const char* what;
+    platform::KeyCode key;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"entry screen", key::F(2), 1}, Case{"printed list", key::F(6), 0}}) {
+    SCOPED_TRACE(c.what);
+    Workspace own;
+    own.entry = EntryEnv();
+    own.browser = BrowserEnv();
+    const WorkspaceBinding bound(own);
+    BrowserHooks& h = BrowserEnv().hooks;
+    h.recordEntry = [](bool, TerminSatz&, std::string_view, bool, bool, std::string_view) {
+      EnvAskForEnd(1);
+      return 0;
+    };
+    h.printList = [](int) { EnvAskForEnd(0); };
+    questions.clear();
+    Start();
+    Term().Key(c.key).Key(key::kEsc);
+    session_->Run();
+    EXPECT_EQ(own.programEnd, std::optional<int>(c.exitCode));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(Term().ScriptDone());
+    (void)toolkit::Input().ReadEvent();  // the Esc the browser left
+    session_.reset();                    // it was the active browser of this workspace
+  }
 }
 
 TEST_F(RecordBrowserScreenTest, F8WithoutStatusWindowSaysSo) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "records/names_tables.hpp"
 #include "records/record_entry.hpp"
 #include "records/record_entry_env.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/screen_fixture.hpp"
 
 namespace termello::records {
@@ -495,21 +497,23 @@ TEST_F(RecordEntryTest, MonochromeHelpLineAndDueGrade) {
 namespace termello::records {
 namespace {
 
-using RecordEntryDeathTest = RecordEntryTest;
-
-TEST_F(RecordEntryDeathTest, NoMemoryForTheWindowsEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        EntryEnv().dialogs.showHint = [](std::string_view text) {
-          std::fprintf(stderr, "hint: %s\n", platform::Cp437ToUtf8(text).c_str());
-        };
-        // Leave too little of the heap for the memo window's save buffer.
-        platform::HeapReservation all(platform::Heap().Free() - 100);
-        TerminSatz t;
-        (void)RecordEntry(false, t, TitleEdit(), false, false, "");  // it does not return
-      },
-      ::testing::ExitedWithCode(1), "hint: \\^ Unzureichender Speicher");
+// The process goes on: the screen gives up after its hint and leaves the exit code for main,
+// and a later request (the browser that cannot go on either) does not change it.
+TEST_F(RecordEntryTest, NoMemoryForTheWindowsGivesUpAndAsksForTheProgramsEnd) {
+  Workspace own;
+  own.entry = EntryEnv();
+  const WorkspaceBinding bound(own);
+  {
+    // Leave too little of the heap for the memo window's save buffer.
+    platform::HeapReservation all(platform::Heap().Free() - 100);
+    TerminSatz t;
+    EXPECT_EQ(RecordEntry(false, t, TitleEdit(), false, false, ""), 0);
+  }
+  ASSERT_FALSE(hints.empty());
+  EXPECT_EQ(hints.back().rfind("^ Unzureichender Speicher", 0), 0u) << hints.back();
+  EXPECT_EQ(own.programEnd, std::optional<int>(1));
+  EnvAskForEnd(0);
+  EXPECT_EQ(own.programEnd, std::optional<int>(1));
 }
 
 }  // namespace

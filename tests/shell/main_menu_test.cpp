@@ -3,10 +3,15 @@
 // the main loop's commands (ENDE, also on Alt+X; colour question, line modes).
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "platform/bios_keys.hpp"
 #include "platform/heap_budget.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/main_menu.hpp"
+#include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell_fixture.hpp"
 
@@ -254,26 +259,38 @@ TEST_F(MainMenuTest, TallerModeOnASmallTerminalKeepsTheLinesButRecordsTheMode) {
 namespace termello::shell {
 namespace {
 
-using MainMenuDeathTest = MainMenuTest;
+// A screen of the menu that cannot be built asks for the program's end instead of ending it:
+// the menu loop then stops, and main gives the terminal back, writes the message to standard
+// error and ends with the exit code.
+struct EndCase {
+  const char* what;
+  void (*run)();
+  int exitCode;
+  const char* message;
+};
 
-TEST_F(MainMenuDeathTest, MenuThatCannotBeBuiltEndsWithExitCode1) {
-  EXPECT_EXIT(
-      {
-        platform::Heap().TryReserve(platform::Heap().Free());
-        BuildMainMenu();
-      },
-      // A set-up failure is an error: its message goes to standard error.
-      ::testing::ExitedWithCode(1), "Error initializing menu: 8");
+class MainMenuEndTest : public MainMenuTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(MainMenuEndTest, AScreenThatCannotBeBuiltAsksForTheEndAndMainEndsTheRun) {
+  const EndCase& c = GetParam();
+  Session own;
+  const SessionBinding bound(own);
+  {
+    platform::HeapReservation all(platform::Heap().Free());
+    c.run();
+  }
+  EXPECT_EQ(MainMenu(), nullptr);
+  ASSERT_TRUE(EndAskedFor());
+  std::ostringstream errors;
+  EXPECT_EQ(EndOfRun(errors), c.exitCode);
+  EXPECT_EQ(errors.str(), std::string(c.message) + "\n");
 }
 
-TEST_F(MainMenuDeathTest, TextWindowWithoutMemoryEndsWithExitCode0) {
-  EXPECT_EXIT(
-      {
-        platform::Heap().TryReserve(platform::Heap().Free());
-        DoMenuCommand(kCmdInfo);
-      },
-      ::testing::ExitedWithCode(0), "emInsufficientMemory");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MainMenuEndTest,
+    ::testing::Values(EndCase{"Menu", [] { BuildMainMenu(); }, 1, "Error initializing menu: 8"},
+                      EndCase{"TextWindow", [] { DoMenuCommand(kCmdInfo); }, 0, "emInsufficientMemory"}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace termello::shell

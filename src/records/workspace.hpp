@@ -1,0 +1,50 @@
+// The records layer's working state for one planner session: the entry screen's and the
+// browser's view of the program around them, the names tables, the browser's and the calendar's
+// working records and the browser that runs. The planner's session owns one Workspace and binds
+// it for as long as it lives; the records layer's functions reach it through TheWorkspace(), so
+// that nothing of it lives in the process on its own.
+//
+// Contract:
+// - Exactly one workspace is bound while records code runs (the session's, or a test's).
+// - A binding restores the one before it when it ends, so bindings nest.
+// - The first end asked for stays: a later one does not change its exit code.
+#pragma once
+
+#include <optional>
+
+#include "records/names_tables.hpp"
+#include "records/record_browser_env.hpp"
+#include "records/record_entry_env.hpp"
+#include "records/termin_satz.hpp"
+
+namespace termello::records {
+
+class BrowserSession;
+
+struct Workspace {
+  EntryEnvironment entry;
+  BrowserEnvironment browser;
+  NamesTables names = BuiltInNames();
+  TerminSatz browserWork;   // the browser operations' record; it lives between their calls
+  TerminSatz calendarWork;  // the calendar's, likewise
+  BrowserSession* activeBrowser = nullptr;
+  // The exit code a screen that could not be built asked the program to end with. Every loop
+  // of the planner leaves when it is set, and main ends the process with it.
+  std::optional<int> programEnd;
+};
+
+// The bound workspace.
+Workspace& TheWorkspace();
+
+class WorkspaceBinding {
+ public:
+  explicit WorkspaceBinding(Workspace& workspace);
+  ~WorkspaceBinding();
+  WorkspaceBinding(const WorkspaceBinding&) = delete;
+  WorkspaceBinding& operator=(const WorkspaceBinding&) = delete;
+
+ private:
+  Workspace* previous_;
+};
+
+}  // namespace termello::records
