@@ -148,7 +148,7 @@ std::string MissingDatabaseMessage(std::string_view dbName) {
 
 bool RunInfoMode(std::string_view dbName) {
   ReadInfoNamesFile(dbName);
-  OpenDatabase(dbName);
+  OpenDatabase(dbName, platform::ShownName(dbName));
   FilesOpening opened = FilesOpening::kFailed;
   if (isam::Fileblock* fb = Database()) {
     // The files open here, which is where the engine asks about a missing index or file.
@@ -173,7 +173,7 @@ int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostrea
     const ScriptStop stop(err);
     // A names file that cannot be read leaves the built-in names; its hint goes to `err`.
     ReadInfoNamesFile(dbName);
-    OpenDatabase(dbName);
+    OpenDatabase(dbName, platform::ShownName(dbName));
     isam::Fileblock* fb = Database();
     if (fb == nullptr || isam::ErrorValue() != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
     else code = ListForScript(*fb, out, err);
