@@ -134,8 +134,10 @@ TEST_F(NamesOnDiskE2eTest, AnOpeningByTheExactNameReadsNoFolder) {
   // The first opening makes the dialog file; from then on every file is there as named.
   ASSERT_EQ(RunForScript(dir_.path(), args), 0) << FileContents(dir_.path() + "/err.txt");
   const std::string log = dir_.path() + "/strace.txt";
-  ASSERT_EQ(RunForScript(dir_.path(), args, "strace -f -qq -o " + ShellQuote(log) + " -e trace=getdents64,getdents env"), 0)
-      << FileContents(dir_.path() + "/err.txt");
+  // The leak check of a sanitizer build cannot run under a tracer.
+  const std::string tracer = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o " +
+                             ShellQuote(log) + " -e trace=getdents64,getdents env";
+  ASSERT_EQ(RunForScript(dir_.path(), args, tracer), 0) << FileContents(dir_.path() + "/err.txt");
   EXPECT_NE(Out().find("Vokabeln"), std::string::npos) << Out();
   EXPECT_EQ(FileContents(log), "");
 }
