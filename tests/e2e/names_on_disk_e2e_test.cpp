@@ -96,7 +96,7 @@ TEST_F(NamesOnDiskE2eTest, TwoNamesDifferingOnlyInCaseOpenEachTheirOwnFile) {
   fs::create_directory(Dir() / "b");
   ASSERT_TRUE(MakeDatabase(Dir() / "a", "klasse", "klein", "klasse.dat"));
   ASSERT_TRUE(MakeDatabase(Dir() / "b", "KLASSE", "GROSS", "KLASSE.DAT"));
-  for (const std::string& n : {"klasse.dat", "klasse.IX", "KLASSE.DAT", "KLASSE.IX"})
+  for (const std::string n : {"klasse.dat", "klasse.IX", "KLASSE.DAT", "KLASSE.IX"})
     fs::rename(Dir() / (n.starts_with('k') ? "a" : "b") / n, Dir() / n);
 
   ASSERT_EQ(RunForScript(dir_.path(), "/O Info:klasse.dat"), 0);
