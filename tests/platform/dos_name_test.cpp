@@ -29,7 +29,9 @@ TEST(ShownName, ShowsANameCp437CannotHoldReadable) {
     EXPECT_EQ(ShownName(c.name), c.shown) << c.what;
     EXPECT_EQ(KeepsDiskBytes(c.name), c.diskBytes) << c.what;
     // The name itself is what goes to the system.
-    if (c.diskBytes) EXPECT_EQ(HostSpelling(c.name), c.name) << c.what;
+    if (c.diskBytes) {
+      EXPECT_EQ(HostSpelling(c.name), c.name) << c.what;
+    }
   }
 }
 

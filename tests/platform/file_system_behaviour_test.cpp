@@ -179,7 +179,9 @@ TEST_P(FileSystemBehaviour, ExistsAsWrittenTakesTheLastComponentAsWritten) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fs().ExistsAsWritten(c.name), c.exists) << c.name;
-    if (c.exists) EXPECT_TRUE(fs().Exists(c.name)) << c.name;
+    if (c.exists) {
+      EXPECT_TRUE(fs().Exists(c.name)) << c.name;
+    }
   }
   EXPECT_TRUE(fs().Exists("PLAN/KLASSE.DIA"));  // Exists still finds it without regard to case
 }
