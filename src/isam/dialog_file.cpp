@@ -126,7 +126,9 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
   o.name = std::string(dialogName);
   // Step 2.
   auto& fs = platform::Files();
-  o.existed = fs.Exists(o.name);
+  // The name is the data file's companion as found on disk (file_names.hpp): a missing one is
+  // told without reading the folder.
+  o.existed = fs.ExistsAsWritten(o.name);
   const platform::OpenMode mode = flags.readOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
   if (!o.existed) {
     if (!create) return 0;  // no dialog file and none needed

@@ -6,6 +6,12 @@
 // one wanted, in another case ("klasse.Dat"), keeps its spelling, so that the engine reopens and
 // rebuilds a database under the name its files have on disk.
 //
+// The other files of a database take the data file's spelling on disk: a database the user made
+// as "Klasse 1.Dat" and names as "KLASSE 1.DAT" (or "klasse 1") gets "Klasse 1.IX",
+// "Klasse 1.DIA", never a second spelling beside it that another station or the next opening
+// would not find as written. The data file itself stays named as given, so that messages name it
+// as the user typed it.
+//
 // Names are kept whole, blanks included: a name cut to the 64 characters of a DOS name, or with
 // its blanks removed, names another file (or another folder) than the one the user chose. A
 // name too long for the system is refused by the system when the file is opened.
@@ -48,6 +54,14 @@ struct FileNames {
   bool separateSave = false;
 };
 
+// The files as written, without looking at the disk.
+FileNames WrittenNamesOf(std::string_view name);
+// The files of a database: as written, except that while the data file exists the other files
+// beside it take its spelling on disk (one look-up of the data file by its exact name; the
+// folder is read only when it does not exist as written).
 FileNames NamesOf(std::string_view name);
+
+// `path` with its last component replaced by `component` (separators "/" or "\").
+std::string WithLastComponent(std::string_view path, std::string_view component);
 
 }  // namespace termello::isam

@@ -126,13 +126,15 @@ ErrorNumber DropSaveFile(const FileNames& names) {
 
 bool SaveFileHoldsTheDatabase(const FileNames& names) {
   auto& fs = platform::Files();
-  if (!fs.Exists(names.save)) return false;
+  if (!fs.ExistsAsWritten(names.save)) return false;  // found as on disk by NamesOf
   return !DataFileComplete(names.data) || SameBytes(names.data, names.save);
 }
 
 bool RebuildCutOff(std::string_view name) {
   const FileNames names = NamesOf(name);
-  return platform::Files().Exists(names.save) && !DataFileComplete(names.data);
+  // The save file's spelling on disk was found by NamesOf: looked up as written, a database
+  // without one (every database but one whose rebuild was cut off) reads no folder here.
+  return platform::Files().ExistsAsWritten(names.save) && !DataFileComplete(names.data);
 }
 
 }  // namespace termello::isam

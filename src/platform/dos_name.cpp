@@ -79,6 +79,53 @@ std::string HostSpelling(std::string_view programName) {
   return Cp437ToUtf8(programName);
 }
 
+bool KeepsDiskBytes(std::string_view programName) {
+  return !AllAscii(programName) && IsUtf8(programName) && ProgramSpelling(programName) == programName;
+}
+
+namespace {
+// The nearest CP437 form of a character CP437 lacks: the dashes, quotes and blanks that
+// programs put into file names; nothing for any other.
+std::string_view NearestForm(char32_t cp) {
+  switch (cp) {
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+      return "-";
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x00B4: case 0x0060:
+      return "'";
+    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+      return "\"";
+    case 0x2026: return "...";
+    case 0x2002: case 0x2003: case 0x2009: case 0x202F: return " ";
+    case 0x20AC: return "E";
+    case 0x00C0: case 0x00C1: case 0x00C2: case 0x00C3: return "A";
+    case 0x00E3: return "a";
+    case 0x00C8: case 0x00CA: case 0x00CB: return "E";
+    case 0x00CC: case 0x00CD: case 0x00CE: case 0x00CF: return "I";
+    case 0x00D2: case 0x00D3: case 0x00D4: case 0x00D5: return "O";
+    case 0x00F5: return "o";
+    case 0x00D9: case 0x00DA: case 0x00DB: return "U";
+    default: return {};
+  }
+}
+}  // namespace
+
+std::string ShownName(std::string_view programName) {
+  if (!KeepsDiskBytes(programName)) return std::string(programName);
+  std::string out;
+  std::size_t i = 0;
+  while (i < programName.size()) {
+    const char32_t cp = DecodeUtf8(programName, i);
+    if (const int b = UnicodeToCp437(cp); b >= 0 && cp >= 0x20) {
+      out += static_cast<char>(b);
+    } else if (const std::string_view near = NearestForm(cp); !near.empty()) {
+      out += near;
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
 std::string ProgramSpelling(std::string_view hostName) {
   if (AllAscii(hostName)) return std::string(hostName);
   std::string cp437 = Utf8ToCp437(hostName);
@@ -114,6 +161,20 @@ std::string ResolveDosName(std::string_view dosName, const ComponentLookup& look
     if (!out.empty() && out.back() != '/') out += '/';
     out += spelled;
   }
+  return out;
+}
+
+std::string ResolveLastAsWritten(std::string_view dosName, const ComponentLookup& lookup,
+                                 const NewComponentSpelling& spellNew) {
+  const std::string path = HostSeparators(dosName);
+  const std::size_t slash = path.rfind('/');
+  const std::string_view last =
+      slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  std::string out = slash == std::string::npos ? std::string()
+                    : slash == 0                ? std::string("/")
+                                                : ResolveDosName(path.substr(0, slash), lookup, spellNew);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += spellNew ? spellNew(last) : std::string(last);
   return out;
 }
 

@@ -1,8 +1,10 @@
 // DOS names on a host file system. Owns the rules every FileSystem shares: a drive prefix "X:" is
-// dropped, "\" separates like "/", and each existing path component is found without regard to
-// case. Case is folded as DOS folds it: ASCII letters and the accented letters of code page 437
-// that have a capital (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç, ñ/Ñ); names are bytes, nothing else
-// is changed.
+// dropped, "\" separates like "/", and each path component is taken as written when it exists
+// so (one look-up, no folder read); only one that does not is found without regard to case,
+// within its own folder, so a name typed in another case still finds its file and, of two names
+// that differ only in case, the one written wins. Case is folded as DOS folds it: ASCII
+// letters and the accented letters of code page 437 that have a capital (ä/Ä, ö/Ö, ü/Ü, é/É,
+// å/Å, æ/Æ, ç/Ç, ñ/Ñ); names are bytes, nothing else is changed.
 #pragma once
 
 #include <functional>
@@ -35,12 +37,25 @@ using NewComponentSpelling = std::function<std::string(std::string_view name)>;
 std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup,
                            const NewComponentSpelling& spellNew = {});
 
+// As ResolveDosName, but the last component is never looked up: it is spelled as written (by
+// `spellNew`), and only the folders on the way are found. For names the program makes itself
+// beside a file it has found, whose absence is then told without reading the folder.
+std::string ResolveLastAsWritten(std::string_view dosName, const ComponentLookup& lookup,
+                                 const NewComponentSpelling& spellNew = {});
+
 // The program spells names in CP437 (what the user typed), the system in UTF-8 (what `ls` and
 // every Linux program shows). A new name is made UTF-8 on disk; a name read from the disk comes
 // in as CP437 when every character of it has a CP437 byte, and otherwise stays as the disk
-// spells it, so that it still names its file.
+// spells it, so that it still names its file (and is shown through ShownName).
 std::string HostSpelling(std::string_view programName);
 bool AllAscii(std::string_view name);
 std::string ProgramSpelling(std::string_view hostName);
+// True when a name in the program's spelling is the disk's bytes (a character in it has no CP437
+// byte), not CP437.
+bool KeepsDiskBytes(std::string_view programName);
+// What the screen shows of a name in the program's spelling, in CP437: the name itself, or for
+// a name that keeps the disk's bytes each character as CP437 has it, else its nearest form
+// ("–" as "-", "’" as "'") or "?". Only for showing: the name goes to the files unchanged.
+std::string ShownName(std::string_view programName);
 
 }  // namespace termello::platform

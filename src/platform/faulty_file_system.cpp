@@ -315,6 +315,10 @@ bool FaultyFileSystem::Exists(std::string_view name) const {
   return !state_->crashed && state_->inner.Exists(name);
 }
 
+bool FaultyFileSystem::ExistsAsWritten(std::string_view name) const {
+  return !state_->crashed && state_->inner.ExistsAsWritten(name);
+}
+
 bool FaultyFileSystem::DirectoryExists(std::string_view name) const {
   return !state_->crashed && state_->inner.DirectoryExists(name);
 }

@@ -69,6 +69,7 @@ class FaultyFileSystem final : public FileSystem {
   DosResult<std::unique_ptr<File>> Create(std::string_view name) override;
   bool Exists(std::string_view name) const override;
   bool DirectoryExists(std::string_view name) const override;
+  bool ExistsAsWritten(std::string_view name) const override;
   DosError Remove(std::string_view name) override;
   DosError Rename(std::string_view from, std::string_view to) override;
   DosError Replace(std::string_view from, std::string_view to) override;

@@ -1,6 +1,8 @@
 // Files with DOS names. Every name the program uses goes through Resolve: a drive prefix "X:" is
-// dropped, "\" is a separator like "/", and each existing path component is matched without
-// regard to case, because the program spells the same file differently (".opt"/".Opt").
+// dropped, "\" is a separator like "/", and each path component is taken as written when it
+// exists so; only a component that does not exist as written is matched without regard to case,
+// within its one folder (a name typed in another case, as DOS users do). Where two names differ
+// only in case, the one written wins.
 // Implementations: PosixFileSystem (the real one), MemoryFileSystem (test double) and
 // FaultyFileSystem (a wrapper that fails, cuts or drops writes to simulate faults and crashes).
 #pragma once
@@ -104,6 +106,10 @@ class FileSystem {
   }
   virtual bool Exists(std::string_view name) const = 0;            // a file, not a directory
   virtual bool DirectoryExists(std::string_view name) const = 0;
+  // A file under the last component exactly as written (the folders on the way found as
+  // Resolve finds them). For the names the program makes itself, in its own spelling, beside a
+  // file it has found: a missing one is told by one look-up, without reading the folder.
+  virtual bool ExistsAsWritten(std::string_view name) const { return Exists(name); }
   [[nodiscard]] virtual DosError Remove(std::string_view name) = 0;
   [[nodiscard]] virtual DosError Rename(std::string_view from, std::string_view to) = 0;
   // Puts the file `from` in the place of the file `to` in one step (POSIX rename(2)): whoever

@@ -42,6 +42,7 @@ class ForwardingFileSystem : public FileSystem {
   DosResult<std::unique_ptr<File>> Create(std::string_view n) override { return Wrap(inner_.Create(n)); }
   bool Exists(std::string_view n) const override { return inner_.Exists(n); }
   bool DirectoryExists(std::string_view n) const override { return inner_.DirectoryExists(n); }
+  bool ExistsAsWritten(std::string_view n) const override { return inner_.ExistsAsWritten(n); }
   DosError Remove(std::string_view n) override { return inner_.Remove(n); }
   DosError Rename(std::string_view a, std::string_view b) override { return inner_.Rename(a, b); }
   DosError Replace(std::string_view a, std::string_view b) override { return inner_.Replace(a, b); }

@@ -269,18 +269,27 @@ std::string MemoryFileSystem::Absolute(std::string_view hostPath) const {
   return Join(parts, parts.size());
 }
 
+namespace {
+ComponentLookup VolumeLookup(const Volume& v) {
+  return [&v](const std::string& dir, std::string_view name) -> std::optional<std::string> {
+    const auto d = v.Find(dir);
+    if (d == nullptr || !d->directory) return std::nullopt;
+    if (d->children.contains(std::string(name))) return std::string(name);
+    for (const auto& [key, child] : d->children) {
+      if (SameDosName(key, name)) return key;
+    }
+    return std::nullopt;
+  };
+}
+}  // namespace
+
 std::string MemoryFileSystem::Resolve(std::string_view dosName) const {
-  const Volume& v = *volume_;
-  return ResolveDosName(Absolute(HostSeparators(dosName)),
-                        [&v](const std::string& dir, std::string_view name) -> std::optional<std::string> {
-                          const auto d = v.Find(dir);
-                          if (d == nullptr || !d->directory) return std::nullopt;
-                          if (d->children.contains(std::string(name))) return std::string(name);
-                          for (const auto& [key, child] : d->children) {
-                            if (SameDosName(key, name)) return key;
-                          }
-                          return std::nullopt;
-                        });
+  return ResolveDosName(Absolute(HostSeparators(dosName)), VolumeLookup(*volume_));
+}
+
+bool MemoryFileSystem::ExistsAsWritten(std::string_view name) const {
+  const auto n = volume_->Find(ResolveLastAsWritten(Absolute(HostSeparators(name)), VolumeLookup(*volume_)));
+  return n != nullptr && !n->directory;
 }
 
 DosResult<std::unique_ptr<File>> MemoryFileSystem::Open(std::string_view name, OpenMode mode) {

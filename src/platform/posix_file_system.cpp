@@ -276,6 +276,12 @@ bool PosixFileSystem::Exists(std::string_view name) const {
   return ::stat(Resolve(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool PosixFileSystem::ExistsAsWritten(std::string_view name) const {
+  struct stat st {};
+  return ::stat(ResolveLastAsWritten(name, LookupComponent, HostSpelling).c_str(), &st) == 0 &&
+         !S_ISDIR(st.st_mode);
+}
+
 DosResult<FileIdentity> PosixFileSystem::IdentityOf(std::string_view name) const {
   const std::string path = Resolve(name);
   struct stat st {};

@@ -1,6 +1,6 @@
 // Parsing of the two parameters that count: only the letter after the first parameter's slash
-// selects the network mode, and the second parameter is compared upper-cased. Parameters from
-// the third on are ignored.
+// selects the network mode, and the second parameter is compared upper-cased (the name after
+// "Info:" is kept as typed). Parameters from the third on are ignored.
 #include "shell/command_line.hpp"
 
 #include <string>
@@ -33,7 +33,9 @@ bool ParseCommandLine(std::span<const std::string_view> args, ShellGlobals& glob
     globals.ReadOnlyMode = true;
   } else if (second.compare(0, 5, "INFO:") == 0) {
     globals.InfoMode = true;
-    globals.InfoDbName = std::string_view(second).substr(5);
+    // The database's name keeps the spelling typed: only the word before it is compared
+    // upper-cased, since on Linux an upper-cased name names another file (or none).
+    globals.InfoDbName = args[1].substr(5);
   } else if (second != "/NOEMS") {
     return false;
   }

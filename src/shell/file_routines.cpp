@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hpp"
+#include "platform/dos_name.hpp"
 #include "shell/box_layout.hpp"
 #include "shell/message_boxes.hpp"
 
@@ -32,7 +33,9 @@ std::string TailShown(std::string_view name, std::size_t width) {
   return "..." + std::string(name.substr(name.size() - (width - 3)));
 }
 
-std::string NameInBox(std::string_view name) { return TailShown(name, kNameInBox); }
+// A name that keeps the disk's bytes is shown readable (dos_name.hpp), and cut as shown, never
+// inside one of its characters.
+std::string NameInBox(std::string_view name) { return TailShown(platform::ShownName(name), kNameInBox); }
 
 std::string NameInLine(std::string_view before, std::string_view name, std::string_view after) {
   const std::size_t caret = before.rfind('^');
@@ -41,7 +44,7 @@ std::string NameInLine(std::string_view before, std::string_view name, std::stri
   const std::size_t used = lead + trail;
   constexpr auto kInside = static_cast<std::size_t>(kWidestBoxInside);
   const std::size_t room = used + 4 < kInside ? kInside - used : 4;
-  return std::string(before) + TailShown(name, room) + std::string(after);
+  return std::string(before) + TailShown(platform::ShownName(name), room) + std::string(after);
 }
 
 bool TextFile::Fill() {

@@ -10,6 +10,7 @@
 #include "isam/object_errors.hpp"
 #include "isam/retry_rule.hpp"
 #include "platform/cp437.hpp"
+#include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "records/record_browser.hpp"
 #include "records/termin_satz.hpp"
@@ -123,11 +124,13 @@ std::string_view FolderOf(std::string_view name) {
 }
 
 // Reads the names of the current folder, as every start does; a login script often runs
-// elsewhere, and then the names kept beside the database are the pupil's.
+// elsewhere, and then the names kept beside the database are the pupil's. The planner writes the
+// file in its own spelling, so it is looked for as written: a login script's start reads no
+// folder for it.
 void ReadInfoNamesFile(std::string_view dbName) {
-  if (!platform::Files().Exists(kNamesFileName)) {
+  if (!platform::Files().ExistsAsWritten(kNamesFileName)) {
     const std::string beside = std::string(FolderOf(dbName)) + std::string(kNamesFileName);
-    if (!FolderOf(dbName).empty() && platform::Files().Exists(beside)) {
+    if (!FolderOf(dbName).empty() && platform::Files().ExistsAsWritten(beside)) {
       (void)ReadNamesFile(false, beside);  // its hint has told a failure; the built-in names stay
       return;
     }
@@ -140,12 +143,12 @@ void ReadInfoNamesFile(std::string_view dbName) {
 bool InfoDatabaseExists(std::string_view dbName) { return !dbName.empty() && DatabaseExists(dbName); }
 
 std::string MissingDatabaseMessage(std::string_view dbName) {
-  return std::string(platform::Cp437("Datenbank nicht gefunden: ")) + std::string(dbName);
+  return std::string(platform::Cp437("Datenbank nicht gefunden: ")) + platform::ShownName(dbName);
 }
 
 bool RunInfoMode(std::string_view dbName) {
   ReadInfoNamesFile(dbName);
-  OpenDatabase(dbName);
+  OpenDatabase(dbName, platform::ShownName(dbName));
   FilesOpening opened = FilesOpening::kFailed;
   if (isam::Fileblock* fb = Database()) {
     // The files open here, which is where the engine asks about a missing index or file.
@@ -170,7 +173,7 @@ int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostrea
     const ScriptStop stop(err);
     // A names file that cannot be read leaves the built-in names; its hint goes to `err`.
     ReadInfoNamesFile(dbName);
-    OpenDatabase(dbName);
+    OpenDatabase(dbName, platform::ShownName(dbName));
     isam::Fileblock* fb = Database();
     if (fb == nullptr || isam::ErrorValue() != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
     else code = ListForScript(*fb, out, err);

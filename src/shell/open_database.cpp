@@ -350,15 +350,19 @@ bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::s
   platform::FileSystem& fs = platform::Files();
   const std::string host = platform::ProgramSpelling(fs.Resolve(databaseFile));
   const std::size_t slash = host.rfind('/');
-  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  // The engine gets the file's own name with its extension: without it the engine would add its
+  // own ("klasse.DAT") and, beside a "klasse.Dat" that differs only in case, open the other one.
+  const std::string file = slash == std::string::npos ? host : host.substr(slash + 1);
+  std::string base = file;
   if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
-  displayName = base;
+  // The display name is only shown (titles, the status window, questions): readable in CP437.
+  displayName = platform::ShownName(base);
   std::string dir = slash == std::string::npos ? std::string() : host.substr(0, slash);
   const std::string cwd = fs.CurrentDirectory();
   if (slash == std::string::npos) dir = cwd;
   else if (dir.empty()) dir = "/";
   else if (dir[0] != '/') dir = (cwd == "/" ? "" : cwd) + "/" + dir;
-  engineName = dir == cwd ? base : (dir == "/" ? "" : dir) + "/" + base;
+  engineName = dir == cwd ? file : (dir == "/" ? "" : dir) + "/" + file;
   // Below the current directory a relative name is shorter and says the same.
   const std::string prefix = cwd == "/" ? "/" : cwd + "/";
   if (engineName.size() > prefix.size() && engineName.compare(0, prefix.size(), prefix) == 0)

@@ -19,8 +19,9 @@
 // that holds not even its header slot (the engine's 10070 at the open): nothing can be rebuilt
 // from it, and the hint FailedOpeningHint names the file.
 //
-// Names: the engine gets the data file's name without extension. A database in the current
-// directory is named by its base name, as it always was; one in another directory by its path,
+// Names: the engine gets the data file's name as the disk spells it, with its extension (the
+// engine's other files take that spelling). A database in the current directory is named by
+// its own name; one in another directory by its path,
 // so that the files beside the database are opened, not same-named ones here.
 #pragma once
 
@@ -66,9 +67,10 @@ std::string EngineErrorHint(isam::ErrorNumber displayed);
 void OpenDatabase(std::string_view name, std::string_view displayName = {});
 void CloseDatabase();
 
-// The engine name and the display name of a database file ("klasse.Dat" -> "klasse";
-// "/plan/klasse.Dat" -> "/plan/klasse" unless /plan is the current directory), in the program's
-// spelling. Blanks and long folders are fine; false, after the hint of TooLongHint, only for a
+// The engine name and the display name of a database file ("klasse.Dat" -> "klasse.Dat" and
+// "klasse"; "/plan/klasse.Dat" -> "/plan/klasse.Dat" unless /plan is the current directory):
+// the engine name in the program's spelling as the disk spells the file, so that exactly that
+// file is opened; the display name in CP437 as ShownName makes it. Blanks and long folders are fine; false, after the hint of TooLongHint, only for a
 // name the system cannot take for the database's files.
 bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName);
 

@@ -113,7 +113,8 @@ std::string PickRecentDatabase() {
   for (const auto& e : r.entries) {
     // The list is narrower than its column: a long name shows its end, which tells the
     // databases of one deep folder apart.
-    std::string shown = Upper(TailShown(e, std::min<std::size_t>(r.columnWidth, kListWidth)));
+    // The entry goes back to the files as stored; only what is shown is made readable.
+    std::string shown = Upper(TailShown(platform::ShownName(e), std::min<std::size_t>(r.columnWidth, kListWidth)));
     shown.resize(static_cast<std::size_t>(r.columnWidth), ' ');
     items.push_back(std::move(shown));
   }

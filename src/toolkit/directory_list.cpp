@@ -161,8 +161,11 @@ int DirectoryList::Lines() const { return Count() + (HasNote() ? 1 : 0); }
 
 std::string DirectoryList::RowText(int line) const {
   if (line >= 1 && line <= Count()) {
+    // A name CP437 cannot hold is kept as the disk's bytes in the entry, which is what Enter
+    // gives back; the row shows it readable.
     const DirectoryEntry& e = entries_[static_cast<std::size_t>(line - 1)];
-    return e.isDirectory ? "[" + e.name + "]" : e.name;
+    const std::string shown = platform::ShownName(e.name);
+    return e.isDirectory ? "[" + shown + "]" : shown;
   }
   if (line == Count() + 1 && HasNote()) return std::string(kNoFiles);
   return {};
@@ -172,7 +175,7 @@ void DirectoryList::UpdateFrame() {
   // The path on the bottom frame line, one blank on each side; a long one keeps its end, where
   // the directory's own name stands.
   const int room = window_.FrameRect().Width() - 2 - 2;
-  std::string path = directory_;
+  std::string path = platform::ShownName(directory_);
   if (room <= 0) {
     path.clear();
   } else if (static_cast<int>(path.size()) > room) {

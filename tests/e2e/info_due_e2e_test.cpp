@@ -157,7 +157,7 @@ TEST_P(InfoScriptFailureE2eTest, TellsItOnStandardErrorWithExitCode1) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InfoScriptFailureE2eTest,
     ::testing::Values(ScriptFailure{"NoSuchDatabase", nullptr, "", "/O Info:fehlt.dat",
-                                    "Datenbank nicht gefunden: FEHLT.DAT\n"},
+                                    "Datenbank nicht gefunden: fehlt.dat\n"},
                       ScriptFailure{"NoNameAtAll", nullptr, "", "/O Info:", "Datenbank nicht gefunden: \n"},
                       // Not a data file: the engine's stop, its number first, its dump after.
                       ScriptFailure{"NotADataFile", "KAPUTT.DAT", "garbage", "/O Info:KAPUTT.DAT", "Fehler: "}),

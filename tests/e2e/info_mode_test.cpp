@@ -1,5 +1,5 @@
 // Info mode in a real terminal: TERMELLO /O Info:DBName opens the database it names (path and
-// extension as given, upper-cased), answers the engine's question for the missing index of a new
+// extension as given, in the spelling typed), answers the engine's question for the missing index of a new
 // database, and ends with exit code 0 and the terminal given back.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A database in a folder of its own, named in lower case: the name arrives upper-cased. The folder
+// A database in a folder of its own, named in lower case as the name is typed. The folder
 // is deep (more than 120 characters), with blanks and umlauts as the disk spells them in UTF-8: a
 // name cut to 79 characters, or a blank dropped, named another file and Info mode found nothing.
 struct InfoFolder {

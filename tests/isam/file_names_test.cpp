@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/memory_file_system.hpp"
+
 namespace termello::isam {
 namespace {
 
@@ -89,6 +91,78 @@ TEST(FileNames, EveryFileOfAFileblock) {
   EXPECT_EQ(s.data, "A.Dat");
   EXPECT_EQ(s.save, "B:\\SAVE.SAV");
   EXPECT_TRUE(s.separateSave);
+}
+
+// A folder holding a database, in memory, as the process's file system.
+class FilesBesideTheDataFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
+    ASSERT_EQ(files_.ChangeDirectory("/plan"), platform::dos::kOk);
+    platform::SetFiles(&files_);
+  }
+  void TearDown() override { platform::SetFiles(nullptr); }
+  void Put(const std::string& name) { ASSERT_EQ(files_.WriteFile("/plan/" + name, "x"), platform::dos::kOk); }
+  platform::MemoryFileSystem files_;
+};
+
+// The other files take the data file's spelling on disk, whatever spelling the name came in:
+// an Info run named "KLASSE 1.DAT" beside "Klasse 1.Dat" made "KLASSE 1.DIA", which the next
+// station, naming the database as the disk does, never found.
+TEST_F(FilesBesideTheDataFile, TakeTheDataFilesSpellingOnDisk) {
+  Put("Klasse 1.Dat");
+  struct Case {
+    const char* given;
+    const char* data;  // as given: messages name the file as the user typed it
+  } const cases[] = {
+      {"KLASSE 1.DAT", "KLASSE 1.DAT"},
+      {"klasse 1", "klasse 1.DAT"},
+      {"Klasse 1.Dat", "Klasse 1.Dat"},
+      {"/plan/KLASSE 1", "/plan/KLASSE 1.DAT"},
+  };
+  for (const Case& c : cases) {
+    const FileNames n = NamesOf(c.given);
+    const std::string folder = std::string(c.given).starts_with("/plan/") ? "/plan/" : "";
+    EXPECT_EQ(n.data, c.data) << c.given;
+    EXPECT_EQ(n.index, folder + "Klasse 1.IX") << c.given;
+    EXPECT_EQ(n.dialog, folder + "Klasse 1.DIA") << c.given;
+    EXPECT_EQ(n.save, folder + "Klasse 1.SAV") << c.given;
+    EXPECT_EQ(n.message, folder + "Klasse 1.MSG") << c.given;
+  }
+  // Without a data file nothing gives a spelling: the names stay as written.
+  EXPECT_EQ(NamesOf("Neu").index, "Neu.IX");
+  EXPECT_EQ(WrittenNamesOf("KLASSE 1").index, "KLASSE 1.IX");
+}
+
+// Files that an older program or a DOS station made in another case are used where they lie;
+// where the data file's own spelling exists too, that one wins.
+TEST_F(FilesBesideTheDataFile, UseTheFilesThatLieThereInAnotherCase) {
+  Put("Klasse 1.Dat");
+  Put("KLASSE 1.DIA");
+  Put("Klasse 1.ix");
+  Put("klasse 1.msg");
+  Put("Klasse 1.SAV");
+  Put("KLASSE 1.SAV");
+  const FileNames n = NamesOf("klasse 1.dat");
+  EXPECT_EQ(n.dialog, "KLASSE 1.DIA");
+  EXPECT_EQ(n.index, "Klasse 1.ix");
+  EXPECT_EQ(n.message, "klasse 1.msg");
+  EXPECT_EQ(n.save, "Klasse 1.SAV");
+}
+
+// Two data files that differ only in case are two databases, each with its own files.
+TEST_F(FilesBesideTheDataFile, TwoDataFilesDifferingInCaseKeepTheirOwnFiles) {
+  Put("klasse.Dat");
+  Put("KLASSE.DAT");
+  EXPECT_EQ(NamesOf("klasse.Dat").index, "klasse.IX");
+  EXPECT_EQ(NamesOf("KLASSE.DAT").index, "KLASSE.IX");
+}
+
+// A rebuild cut off after it set the data file aside: the save file is found in any case.
+TEST_F(FilesBesideTheDataFile, WithoutADataFileTheOthersAreFoundWithoutRegardToCase) {
+  Put("klasse.SAV");
+  EXPECT_EQ(NamesOf("KLASSE.DAT").save, "klasse.SAV");
+  EXPECT_EQ(NamesOf("KLASSE.DAT").dialog, "KLASSE.DIA");
 }
 
 }  // namespace

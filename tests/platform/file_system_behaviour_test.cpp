@@ -160,6 +160,32 @@ TEST_P(FileSystemBehaviour, ResolvesNamesWithoutRegardToCase) {
   EXPECT_FALSE(fs().Exists(""));
 }
 
+// The names the program makes itself are looked up as written: a file in another case is not
+// taken for them, while the folders on the way are still found without regard to case.
+TEST_P(FileSystemBehaviour, ExistsAsWrittenTakesTheLastComponentAsWritten) {
+  backend().MakeDir("PLAN");
+  backend().Put("PLAN/Klasse.DIA", "d");
+  backend().Put("PLAN/KLASSE.SAV", "s");
+  struct Case {
+    const char* name;
+    bool exists;
+  } const cases[] = {
+      {"PLAN/Klasse.DIA", true},
+      {"plan\\Klasse.DIA", true},  // the folder in another case
+      {"PLAN/KLASSE.DIA", false},
+      {"PLAN/Klasse.SAV", false},
+      {"PLAN/KLASSE.SAV", true},
+      {"PLAN", false},              // a folder is no file
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs().ExistsAsWritten(c.name), c.exists) << c.name;
+    if (c.exists) {
+      EXPECT_TRUE(fs().Exists(c.name)) << c.name;
+    }
+  }
+  EXPECT_TRUE(fs().Exists("PLAN/KLASSE.DIA"));  // Exists still finds it without regard to case
+}
+
 TEST_P(FileSystemBehaviour, CreatedFileIsNamedAsGiven) {
   backend().MakeDir("Plan");
   auto f = fs().Create("PLAN\\Neu.Dat");

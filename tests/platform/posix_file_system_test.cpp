@@ -180,6 +180,9 @@ TEST_F(PosixFileSystemTest, UmlautsInTheProgramsNamesFindTheSystemsUtf8Names) {
   EXPECT_EQ(fs_.Resolve(base + "J\x81RGEN/PL\x8ENE.DAT"), base + "J\xC3\xBCrgen/Pl\xC3\xA4ne.dat");
   EXPECT_TRUE(fs_.Exists(base + "M\x9ALLER.DAT"));
   EXPECT_FALSE(fs_.Exists(base + "J\x81rgen/Plane.dat"));
+  // Looked up as written, the CP437 spelling still finds the UTF-8 name, but no other case.
+  EXPECT_TRUE(fs_.ExistsAsWritten(base + "j\x81rgen/Pl\x84ne.dat"));
+  EXPECT_FALSE(fs_.ExistsAsWritten(base + "J\x81rgen/PL\x8ENE.DAT"));
 }
 
 // A name typed with umlauts was created in CP437 bytes, which `ls` shows as "B?cher.Dat" and

@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         Good({"/m"}, 2),                 // accepted here; the engine refuses it later
         Good({"/O", "readonly"}, 0, true),
         Good({"/N", "ReadOnly"}, 1, true),
-        Good({"/O", "Info:c:\\plan\\klasse.dat"}, 0, false, true, "C:\\PLAN\\KLASSE.DAT"),
+        // The name reaches the files as typed: upper-cased it named another file on Linux.
+        Good({"/O", "Info:c:\\plan\\klasse.dat"}, 0, false, true, "c:\\plan\\klasse.dat"),
+        Good({"/O", "INFO:Klasse 1.Dat"}, 0, false, true, "Klasse 1.Dat"),
         Good({"/O", "info:"}, 0, false, true, ""),  // Info mode with an empty name
         Good({"/O", "/noems"}, 0),
         Good({"/O", "/NOEMS", "ReadOnly"}, 0),      // the third parameter is ignored
@@ -71,7 +73,7 @@ TEST(CommandLine, InfoNameIsKeptWhole) {
   const std::vector<std::string_view> args = {"/O", arg};
   ShellGlobals g;
   ASSERT_TRUE(ParseCommandLine(args, g));
-  EXPECT_EQ(g.InfoDbName, "/HOME/SCHUELER/DOKUMENTE/SCHULE UND FREIZEIT/" + std::string(100, 'A') + "/PLAN.DAT");
+  EXPECT_EQ(g.InfoDbName, folder + "/plan.dat");
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ TEST_F(ShellFixture, FailingOpenShowsTheHintWithTheName) {
   EXPECT_FALSE(in.ReadLine(line));
 }
 
+// A name CP437 cannot hold is the disk's bytes; the hint shows it readable, not as the CP437
+// characters of its bytes ("Pr├╝fungen ΓÇô").
+TEST_F(ShellFixture, TheHintShowsANameOutsideCp437Readable) {
+  Term().Key(platform::key::kEsc);
+  TextFile in;
+  EXPECT_FALSE(OpenTextRead(in, "Pr\xC3\xBC" "fungen \xE2\x80\x93 Halbjahr.opt"));
+  EXPECT_NE(Shot(0).Dump().find("Datei : Prüfungen - Halbjahr.opt konnte NICHT"), std::string::npos)
+      << Shot(0).Dump();
+}
+
 TEST_F(ShellFixture, FailingCreateShowsTheHint) {
   Term().Key(platform::key::kEsc);
   TextFile out;

@@ -235,6 +235,9 @@ class EngineNameCases : public DatabaseFixture, public ::testing::WithParamInter
     ASSERT_EQ(files_.MakeDirectory("/schule/sub"), platform::dos::kOk);
     ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
     EXPECT_EQ(files_.WriteFile("/plan/klasse.Dat", "x"), 0);
+    EXPECT_EQ(files_.WriteFile("/plan/zwei.Dat", "x"), 0);
+    EXPECT_EQ(files_.WriteFile("/plan/zwei.DAT", "x"), 0);
+    EXPECT_EQ(files_.WriteFile("/plan/Pr\xC3\xBC" "fungen \xE2\x80\x93 Halbjahr.Dat", "x"), 0);
     ASSERT_EQ(files_.ChangeDirectory("/schule"), platform::dos::kOk);
   }
 };
@@ -248,12 +251,20 @@ TEST_P(EngineNameCases, NameTheFilesWhereTheyLie) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, EngineNameCases,
-    ::testing::Values(NameCase{"Relative", "klasse.Dat", "klasse", "klasse"},
-                      NameCase{"InTheCurrentDirectory", "/schule/klasse.Dat", "klasse", "klasse"},
-                      NameCase{"OtherDirectory", "/plan/klasse.Dat", "/plan/klasse", "klasse"},
-                      NameCase{"DosSpellingOfAnExistingFile", "C:\\PLAN\\KLASSE.DAT", "/plan/klasse", "klasse"},
-                      NameCase{"BelowTheCurrentDirectory", "/schule/sub/k.Dat", "sub/k", "k"},
-                      NameCase{"Root", "/r.Dat", "/r", "r"}),
+    ::testing::Values(NameCase{"Relative", "klasse.Dat", "klasse.Dat", "klasse"},
+                      NameCase{"InTheCurrentDirectory", "/schule/klasse.Dat", "klasse.Dat", "klasse"},
+                      NameCase{"OtherDirectory", "/plan/klasse.Dat", "/plan/klasse.Dat", "klasse"},
+                      NameCase{"DosSpellingOfAnExistingFile", "C:\\PLAN\\KLASSE.DAT", "/plan/klasse.Dat", "klasse"},
+                      NameCase{"BelowTheCurrentDirectory", "/schule/sub/k.Dat", "sub/k.Dat", "k"},
+                      NameCase{"Root", "/r.Dat", "/r.Dat", "r"},
+                      // Beside a file differing only in case the chosen one is named, extension
+                      // and all: without it the engine's own ".DAT" named the other file.
+                      NameCase{"TwoSpellingsOfOneName", "/plan/zwei.Dat", "/plan/zwei.Dat", "zwei"},
+                      NameCase{"TheOtherSpelling", "/plan/zwei.DAT", "/plan/zwei.DAT", "zwei"},
+                      // A name CP437 lacks a character of: the disk's bytes for the engine, a
+                      // readable name for the screen.
+                      NameCase{"NotInCp437", "/plan/Pr\xC3\xBC" "fungen \xE2\x80\x93 Halbjahr.Dat",
+                               "/plan/Pr\xC3\xBC" "fungen \xE2\x80\x93 Halbjahr.Dat", "Pr\x81" "fungen - Halbjahr"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Deep folders and blanks are names like any other; only a name the system cannot take for the
@@ -262,10 +273,10 @@ TEST_F(DatabaseFixture, LongNamesAndBlanksWorkAndOnlyATooLongNameIsRefused) {
   std::string engine, display;
   const std::string deep = "/" + std::string(200, 'd') + "/Schule 2026/klasse.Dat";
   EXPECT_TRUE(EngineNameOf(deep, engine, display));
-  EXPECT_EQ(engine, std::string(200, 'd') + "/Schule 2026/klasse");  // below the current "/"
+  EXPECT_EQ(engine, std::string(200, 'd') + "/Schule 2026/klasse.Dat");  // below the current "/"
   EXPECT_EQ(display, "klasse");
   EXPECT_TRUE(EngineNameOf("/mit blank/meine db.Dat", engine, display));
-  EXPECT_EQ(engine, "mit blank/meine db");
+  EXPECT_EQ(engine, "mit blank/meine db.Dat");
 
   Term().Key(key::kEsc);
   EXPECT_FALSE(EngineNameOf("/" + std::string(PATH_MAX, 'x') + "/klasse.Dat", engine, display));

@@ -455,6 +455,27 @@ TEST_F(PosixDirectoryListTest, UmlautsOnDiskAreShownAndChosenInTheProgramsSpelli
   EXPECT_TRUE(fs.Exists(list.Result())) << list.Result();
 }
 
+// A folder and a file with a character CP437 lacks ("–") keep the disk's bytes: the list showed
+// those bytes as CP437 ("ΓÇô"); it shows them readable now, and what is chosen is the file itself.
+TEST_F(PosixDirectoryListTest, NamesOutsideCp437AreShownReadableAndChosenAsTheDiskHasThem) {
+  const std::string folder = "Klasse \xE2\x80\x93 2026";
+  const std::string file = "Pr\xC3\xBC" "fungen \xE2\x80\x93 Halbjahr.dat";
+  std::filesystem::create_directories(root + "/" + folder);
+  std::FILE* out = std::fopen((root + "/" + folder + "/" + file).c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  std::fclose(out);
+  DirectoryList list;
+  ASSERT_EQ(list.Init(kWindow, "", root + "/*.dat", fs), status::kOk);
+  list.Draw();
+  EXPECT_NE(Line(9).find("[Klasse - 2026]"), std::string::npos) << Dump();  // after [..], [alt]
+  Term().Key(key::kDown).Key(key::kDown).Key(key::kEnter);  // into the folder
+  Term().Key(key::kEnd).Key(key::kEnter);
+  EXPECT_EQ(list.Run(), kCmdSelect);
+  EXPECT_NE(Line(8).find("Prüfungen - Halbjahr.dat"), std::string::npos) << Dump();
+  EXPECT_NE(Line(19).find("Klasse - 2026 "), std::string::npos) << Dump();
+  EXPECT_EQ(list.Result(), root + "/" + folder + "/" + file);
+}
+
 TEST_F(PosixDirectoryListTest, ADirectoryThatVanishedIsNotEntered) {
   DirectoryList list;
   ASSERT_EQ(list.Init(kWindow, "", root + "/*.dat", fs), status::kOk);
