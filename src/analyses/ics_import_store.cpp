@@ -42,15 +42,12 @@ std::string DateKeyOf(const records::TerminSatz& r) {
   return day ? toolkit::DayNumberToDateText(*day, kKeyDatePicture) : std::string();
 }
 
+// Stations working on the database now lay the dialog file out for the network: the import is
+// one more of them, whatever the command line says. Otherwise, as the planner, /N decides.
 bool Network(std::string_view engineName, bool commandLine) {
-  switch (isam::ProbeDialogFile(isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()))) {
-    case isam::DialogOnDisk::kStations: return true;
-    case isam::DialogOnDisk::kSingleUser: return false;
-    case isam::DialogOnDisk::kNone:
-    case isam::DialogOnDisk::kFillerOnly:
-    case isam::DialogOnDisk::kJournal: break;
-  }
-  return commandLine;
+  const isam::DialogOnDisk shape =
+      isam::ProbeDialogFile(isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
+  return shape == isam::DialogOnDisk::kStations || commandLine;
 }
 
 }  // namespace

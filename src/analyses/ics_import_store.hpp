@@ -4,10 +4,9 @@
 // Contract:
 // - Open starts the engine for the import and opens the database as the planner would, but
 //   never creates, rebuilds or undoes anything: every question of the engine is answered Nein,
-//   and its stop and dump stay quiet (a failure comes back as the engine's number). The network
-//   mode follows the dialog file as the stations left it (laid out for the stations: one more
-//   station; for one user: a single user) or, without one, the command line's /N. A dry run
-//   opens the files read-only.
+//   and its stop and dump stay quiet (a failure comes back as the engine's number). The import
+//   is a station of the network when the dialog file is laid out for the network's stations or
+//   the command line says /N; a single user otherwise. A dry run opens the files read-only.
 // - Store makes each record one change: under the write lock of a shared database (so that the
 //   test for the same record and the add see the same file), and in SaveModus one crash-safe
 //   change with its own journal. The same record is one of the same date, subject, kind and topic
@@ -31,7 +30,7 @@
 namespace termello::analyses {
 
 struct IcsStoreOptions {
-  bool network = false;  // /N: a station of a shared database when the dialog file does not say
+  bool network = false;  // /N
   bool saveModus = false;
   bool dryRun = false;
 };
