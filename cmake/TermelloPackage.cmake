@@ -41,13 +41,13 @@ zeigt es auch aus einem Anmeldeskript heraus an. Mehrere Arbeitsplätze
 können eine Datenbank auf einem Netzlaufwerk gemeinsam benutzen.")
 
 # The run-time dependencies come from the linked libraries when dpkg-shlibdeps is there
-# (libncursesw6, libtinfo6 and the C++ run time; libchafa0 for the title viewer); otherwise the
-# same list is given by hand.
+# (libncursesw6, libtinfo6 and the C++ run time; libchafa0 for the title viewer, libical3 for
+# termello-ics); otherwise the same list is given by hand.
 find_program(TERMELLO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TERMELLO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(_depends "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
+  set(_depends "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libical3")
   if(TARGET TMLTitel)
     string(APPEND _depends ", libchafa0, libglib2.0-0")
   endif()

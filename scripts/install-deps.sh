@@ -4,14 +4,16 @@
 #   test  run, and the tests, the benchmarks and the fuzz targets (test.sh)
 # usage: install-deps.sh [run|test]...   (default: run)
 set -euo pipefail
-run=(cmake ninja-build g++ pkg-config libncurses-dev libchafa-dev libglib2.0-dev)
+# libical reads the calendars that termello-ics imports.
+run=(cmake ninja-build g++ pkg-config libncurses-dev libchafa-dev libglib2.0-dev libical-dev)
 # faketime fixes the date of the end-to-end tests and tmux is their terminal, strace kills the
 # planner at its writes for the sweep over the shell's own files; the benchmarks
 # compare with SQLite; the fuzz targets need clang with its libFuzzer runtime; the calendar
-# export is checked by Python's icalendar, the manual pages by groff and man, the package's
+# export is checked by Python's icalendar, the import reads files that calcurse and Python's
+# icalendar write, the manual pages by groff and man, the package's
 # dependencies by dpkg-shlibdeps; locales gives localedef the sources of an 8-bit locale for the
 # tests of the terminal's character set.
-test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime strace clang libclang-rt-dev python3-icalendar
+test=("${run[@]}" libgtest-dev libgmock-dev libsqlite3-dev tmux faketime strace clang libclang-rt-dev python3-icalendar calcurse
       groff-base man-db dpkg-dev locales)
 packages=()
 for set in "${@:-run}"; do

@@ -1,7 +1,9 @@
 // termello-ics: writes the exams and appointments of a database as an iCalendar file (RFC 5545)
-// for a phone or desktop calendar, to OUT.ics or to standard output.
+// for a phone or desktop calendar, to OUT.ics or to standard output; with the first argument
+// "import" it reads such a file into a database instead (analyses/ics_import_run.hpp).
 //
 //   termello-ics [/N | --netz] [/O] DATABASE [OUT.ics]
+//   termello-ics import [options] FILE.ics DATABASE
 //
 // The database is only read (analyses/ics_database.hpp); beside running planners in network mode
 // the export is a station of its own under the engine's read lock. How it reads follows the
@@ -20,6 +22,7 @@
 
 #include "analyses/ics_database.hpp"
 #include "analyses/ics_export.hpp"
+#include "analyses/ics_import_run.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "platform/clock.hpp"
@@ -53,6 +56,7 @@ std::string UsageText() {
              " - Klausuren und Termine als iCalendar-Datei\n"
              "\n"
              "Aufruf: termello-ics [/N | --netz] DATENBANK [AUSGABE.ics]\n"
+             "        termello-ics import [Optionen] DATEI.ics DATENBANK\n"
              "\n"
              "Schreibt die Klausuren und Termine der Datenbank als iCalendar-Datei\n"
              "(RFC 5545) für den Kalender eines Telefons oder Rechners; ohne AUSGABE.ics\n"
@@ -76,7 +80,10 @@ std::string UsageText() {
              "die eingebauten Namen.\n"
              "\n"
              "Exit-Code: 0 geschrieben; 2 falsche Argumente, Datenbank fehlt oder ist\n"
-             "nicht lesbar, Ausgabe nicht schreibbar.\n"));
+             "nicht lesbar, Ausgabe nicht schreibbar.\n"
+             "\n"
+             "Der Import (termello-ics import --help) liest eine iCalendar-Datei, etwa\n"
+             "den Kalender der Schule, in eine Datenbank.\n"));
 }
 
 bool Is(std::string_view arg, std::string_view option) {
@@ -154,6 +161,16 @@ bool WriteOut(const std::string& out, const std::string& bytes) {
   return platform::ReplaceWhole(platform::Files(), out, bytes).ok();
 }
 
+int Import(const std::vector<std::string>& args) {
+  analyses::IcsImportIo io;
+  io.out = [](std::string_view line) { shell::WriteConsole(std::cout, std::string(line) + "\n"); };
+  io.err = [](std::string_view message) { Say(message); };
+  io.in = &std::cin;
+  const int code = analyses::RunIcsImport(args, io);
+  std::cout.flush();
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +178,7 @@ int main(int argc, char** argv) {
   const shell::SessionBinding bound(session);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::ProgramSpelling(argv[i]));
+  if (!args.empty() && args[0] == "import") return Import({args.begin() + 1, args.end()});
   const std::optional<Arguments> parsed = Parse(args);
   if (!parsed) {
     shell::WriteConsole(std::cerr, Cp437("Aufruf: termello-ics [/N | --netz] DATENBANK [AUSGABE.ics]  (--help)\n"));

@@ -57,14 +57,14 @@ run 0 "" test
 [[ "$(head -n 1 <<<"$log")" == "apt-get update"* ]] || fail "test set: no update first: $log"
 [ "$(grep -c '^apt-get' <<<"$log")" -eq 2 ] || fail "test set: not one update and one install: $log"
 for p in cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libsqlite3-dev tmux faketime \
-         clang libclang-rt-dev; do
+         clang libclang-rt-dev libical-dev calcurse; do
   has "$p" || fail "test set: $p not installed: $(installs)"
 done
 [[ "$log" == *"(frontend=noninteractive)"* ]] || fail "test set: interactive installation: $log"
 
 run 0 "" run
-for p in cmake ninja-build g++ pkg-config libncurses-dev; do has "$p" || fail "run set: $p missing: $(installs)"; done
-for p in libgtest-dev libsqlite3-dev tmux faketime clang; do has "$p" && fail "run set installs $p"; done
+for p in cmake ninja-build g++ pkg-config libncurses-dev libical-dev; do has "$p" || fail "run set: $p missing: $(installs)"; done
+for p in libgtest-dev libsqlite3-dev tmux faketime clang calcurse; do has "$p" && fail "run set installs $p"; done
 
 run 0 "" run test
 [ "$(installs | tr ' ' '\n' | sort | uniq -d)" = "" ] || fail "two sets: a package named twice: $(installs)"
