@@ -23,6 +23,7 @@
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/picture_convert.hpp"
 #include "bench_args.hpp"
 #include "cpu_timing.hpp"
@@ -78,6 +79,8 @@ void MakeEmpty(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  termello::records::Workspace workspace;
+  const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, "[events]",
                                         "  events  events in the feed, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("events", 9999, 1, 9999);
