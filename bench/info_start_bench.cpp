@@ -2,10 +2,12 @@
 // TERMELLO /O Info:BENCH.DAT with its output going to a file, and remind on a reminder file of the
 // same records (each with its preparation period as the days it warns ahead), both started as a
 // login script starts them and timed from the start to the exit (wall clock). The two take turns,
-// so that both see the same machine. remind comes from its Debian package (apt-get install
+// so that both see the same machine; the processor time each used (user and system) is reported
+// beside the wall time. remind comes from its Debian package (apt-get install
 // remind); where it is missing the Info run is timed alone and the ratio is "none".
-// Per size: "info n=<records> runs=<k> median_ms=<t> min_ms=<t> due_lines=<l>", the same line for
-// remind, then "ratio n=<records> median=<info/remind> min=<info/remind>".
+// Per size: "info n=<records> runs=<k> median_ms=<t> min_ms=<t> cpu_median_ms=<t> due_lines=<l>",
+// the same line for remind, then "ratio n=<records> median=<info/remind> min=<info/remind>
+// cpu_median=<info/remind>".
 //
 // Usage: info_start_bench [--runs=K] [--termello=PATH] [records ...] (see kDetails); runs in a
 // temporary folder of its own.
@@ -50,9 +52,13 @@ std::string RemindProgram() {
   return {};
 }
 
-void Report(const char* what, int n, const RunTimes& t, long lines) {
-  std::printf("%s n=%d runs=%zu median_ms=%.2f min_ms=%.2f due_lines=%ld\n", what, n, t.ms.size(), t.Median(),
-              t.Min(), lines);
+struct Side {
+  RunTimes wall, cpu;
+};
+
+void Report(const char* what, int n, const Side& s, long lines) {
+  std::printf("%s n=%d runs=%zu median_ms=%.2f min_ms=%.2f cpu_median_ms=%.2f due_lines=%ld\n", what, n,
+              s.wall.ms.size(), s.wall.Median(), s.wall.Min(), s.cpu.Median(), lines);
 }
 
 // One size: the database and its reminder file made anew, then both programs in turn.
@@ -60,17 +66,22 @@ bool RunSize(int n, int runs, const std::string& termello, const std::string& re
   const auto list = termello::bench::InfoAppointments(n);
   termello::bench::MakeInfoDatabase(list);
   termello::bench::WriteReminders(list, "bench.rem");
-  RunTimes info, rem;
+  Side info, rem;
   for (int r = 0; r < runs; ++r) {
-    const double i = TimedRun({termello, "/O", "Info:BENCH.DAT"}, 0, "info.txt");
+    double iCpu = 0, mCpu = 0;
+    const double i = TimedRun({termello, "/O", "Info:BENCH.DAT"}, 0, "info.txt", &iCpu);
     // -q: no timed reminders queued, -r: no RUN directives; the day is today, as for the Info run.
-    const double m = remind.empty() ? 0 : TimedRun({remind, "-q", "-r", "bench.rem"}, 0, "remind.txt");
+    const double m = remind.empty() ? 0 : TimedRun({remind, "-q", "-r", "bench.rem"}, 0, "remind.txt", &mCpu);
     if (i < 0 || m < 0) {
       std::fprintf(stderr, "benchmark run failed: %s\n", i < 0 ? "TERMELLO /O Info:BENCH.DAT" : "remind");
       return false;
     }
-    info.ms.push_back(i);
-    if (!remind.empty()) rem.ms.push_back(m);
+    info.wall.ms.push_back(i);
+    info.cpu.ms.push_back(iCpu);
+    if (!remind.empty()) {
+      rem.wall.ms.push_back(m);
+      rem.cpu.ms.push_back(mCpu);
+    }
   }
   Report("info", n, info, termello::bench::LinesOf("info.txt"));
   if (remind.empty()) {
@@ -78,7 +89,9 @@ bool RunSize(int n, int runs, const std::string& termello, const std::string& re
   } else {
     // remind's output has a heading and a blank line between the reminders.
     Report("remind", n, rem, termello::bench::LinesOf("remind.txt"));
-    std::printf("ratio n=%d median=%.2f min=%.2f\n", n, info.Median() / rem.Median(), info.Min() / rem.Min());
+    const double cpu = rem.cpu.Median() > 0 ? info.cpu.Median() / rem.cpu.Median() : 0;
+    std::printf("ratio n=%d median=%.2f min=%.2f cpu_median=%.2f\n", n, info.wall.Median() / rem.wall.Median(),
+                info.wall.Min() / rem.wall.Min(), cpu);
   }
   std::fflush(stdout);
   return true;

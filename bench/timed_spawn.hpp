@@ -1,10 +1,12 @@
 // A program started as a login script starts it: standard input from /dev/null, standard output
 // and standard error into files of the current folder, timed from the start to its exit (wall
-// clock, spawn to wait).
+// clock, spawn to wait) and by the processor time it used (user and system), which the machine's
+// other work disturbs less.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -24,8 +26,10 @@ inline double NowMs() {
 }
 
 // Its wall time, or a negative number when it could not start or did not end with the expected
-// exit code. Standard output goes to `out`, standard error to err.txt.
-inline double TimedRun(const std::vector<std::string>& args, int expectedExit, const char* out = "out.txt") {
+// exit code. Standard output goes to `out`, standard error to err.txt; `cpuMs` gets the processor
+// time.
+inline double TimedRun(const std::vector<std::string>& args, int expectedExit, const char* out = "out.txt",
+                       double* cpuMs = nullptr) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -40,8 +44,13 @@ inline double TimedRun(const std::vector<std::string>& args, int expectedExit, c
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
   const double ms = NowMs() - start;
+  if (cpuMs != nullptr) {
+    auto toMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    *cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == expectedExit ? ms : -1;
 }
 
