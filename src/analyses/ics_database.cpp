@@ -11,6 +11,7 @@
 #include "isam/file_names.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/page_buffer.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
@@ -41,8 +42,10 @@ class QuietEngine {
   explicit QuietEngine(bool network) {
     isam::SetStopHandler([] {});
     isam::SetDumpSink([](std::string_view) {});
+    // The export reads every record once, in record-number order: the smallest page buffer
+    // serves it as well as the largest, which would only cost its memory and the time to make it.
     const auto keep = static_cast<std::int32_t>(static_cast<std::int64_t>(platform::Heap().Free()) - kKeepForProgram);
-    started_ = isam::EngineInit(network ? kNovell : kNoNet, keep, kDosHandles) == 0;
+    started_ = isam::EngineInit(network ? kNovell : kNoNet, keep | isam::kFrameLimitBit, kDosHandles) == 0;
   }
   ~QuietEngine() {
     if (started_) (void)isam::EngineExit();  // nothing is left open that an error could concern
