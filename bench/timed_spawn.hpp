@@ -27,9 +27,9 @@ inline double NowMs() {
 
 // Its wall time, or a negative number when it could not start or did not end with the expected
 // exit code. Standard output goes to `out`, standard error to err.txt; `cpuMs` gets the processor
-// time.
+// time, `maxRssKib` the largest resident memory it had.
 inline double TimedRun(const std::vector<std::string>& args, int expectedExit, const char* out = "out.txt",
-                       double* cpuMs = nullptr) {
+                       double* cpuMs = nullptr, long* maxRssKib = nullptr) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -51,6 +51,7 @@ inline double TimedRun(const std::vector<std::string>& args, int expectedExit, c
     auto toMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
     *cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
   }
+  if (maxRssKib != nullptr) *maxRssKib = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == expectedExit ? ms : -1;
 }
 
