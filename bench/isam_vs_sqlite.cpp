@@ -1,11 +1,13 @@
 // One workload on the engine and on SQLite in the same run: add N planner records (238 bytes,
 // keys of lengths 5, 15, 30 and 4, the last with duplicates), look up N random keys, walk one
-// index in order, delete half the records, rebuild (SQLite: REINDEX). Both work in one
-// transaction without syncing (SQLite synchronous=OFF; the engine flushes at close) with the
+// index in order, delete half the records, rebuild (SQLite: REINDEX). Up to the rebuild both work
+// in one transaction without syncing (SQLite synchronous=OFF; the engine flushes at close) with the
 // same cache: the engine's page buffer of about 500000 bytes and SQLite's cache_size of 488 KiB
 // (499712 bytes).
-// The rebuild is timed on both sides up to files committed to disk: the engine's rebuild closes
-// (and so syncs) its files, SQLite's REINDEX is followed by a syncing COMMIT.
+// The rebuild is compared at the same durability: the engine's rebuild writes the workload's
+// pages out, rebuilds and syncs its files and folder; SQLite's side writes the workload out
+// (COMMIT, unsynced like the phases before), then rebuilds in a transaction of its own with
+// synchronous=FULL and its rollback journal, which syncs journal, folder and database file.
 // One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
 //
 // Usage: isam_vs_sqlite [--only=isam|sqlite] [--repeat=K] [--io] [N ...] (see kDetails); runs in
@@ -26,7 +28,6 @@
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/key_text.hpp"
-#include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 #include "bench_args.hpp"
 #include "scratch_dir.hpp"
@@ -226,7 +227,7 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   sqlite3* db = nullptr;
   Check(sqlite3_open("bench.sqlite", &db), db, "open");
   Check(sqlite3_exec(db,
-                     "PRAGMA synchronous=OFF; PRAGMA cache_size=-488;"
+                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; PRAGMA cache_size=-488;"
                      "CREATE TABLE t(id INTEGER PRIMARY KEY, k1 BLOB, k2 BLOB, k3 BLOB, k4 BLOB, rec BLOB);"
                      "CREATE UNIQUE INDEX i1 ON t(k1); CREATE UNIQUE INDEX i2 ON t(k2);"
                      "CREATE UNIQUE INDEX i3 ON t(k3); CREATE INDEX i4 ON t(k4);"
@@ -284,13 +285,14 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
   });
   sqlite3_finalize(del);
 
-  // The engine's rebuild ends with its files closed and committed to disk (the close syncs data
-  // and index file), so SQLite's rebuild is timed up to the same state: REINDEX, then a commit
-  // that writes the file, and then the file is synced as the engine's close does.
+  // The engine's rebuild first writes out what the workload left in its buffer, unsynced, and
+  // ends with its files committed to disk. SQLite is timed the same way: the workload's commit
+  // without a sync, then REINDEX as a change that outlives a power cut (synchronous=FULL: the
+  // rollback journal synced before the database file is written, the file synced before the
+  // journal is deleted).
   t.rebuild = Timed("sqlite", "rebuild", [&] {
-    Check(sqlite3_exec(db, "REINDEX; COMMIT;", nullptr, nullptr, nullptr), db, "reindex");
-    auto f = termello::platform::Files().Open("bench.sqlite", termello::platform::OpenMode::kReadWrite);
-    if (!f.ok() || f.value->Sync() != termello::platform::dos::kOk) Failed("sqlite", "sync");
+    Check(sqlite3_exec(db, "COMMIT; PRAGMA synchronous=FULL; BEGIN; REINDEX; COMMIT;", nullptr, nullptr, nullptr),
+          db, "reindex");
   });
   sqlite3_close(db);
   return t;

@@ -40,14 +40,21 @@ und gedruckten Listen. Die Tests, deren Vorbereitungszeit begonnen hat,
 zeigt es auch aus einem Anmeldeskript heraus an. Mehrere Arbeitsplätze
 können eine Datenbank auf einem Netzlaufwerk gemeinsam benutzen.")
 
-# The run-time dependencies come from the linked libraries when dpkg-shlibdeps is there
-# (libncursesw6, libtinfo6 and the C++ run time; libchafa0 for the title viewer, libical3 for
-# termello-ics); otherwise the same list is given by hand.
+# The run-time dependencies come from the linked libraries when dpkg-shlibdeps is there (the C
+# library, libtinfo6, libchafa0 for the title viewer, libical3 for termello-ics; libncursesw6 and the C++ run time only
+# where they are not linked into the programs, cmake/TermelloLeanLink.cmake); otherwise the same
+# list is given by hand. The terminal library linked in reads the terminal descriptions of
+# ncurses-base, which every system has.
 find_program(TERMELLO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TERMELLO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(_depends "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libical3")
+  set(_depends "libc6, libtinfo6, libical3")
+  if(NOT TERMELLO_LEAN_LINK OR TERMELLO_SANITIZE)
+    string(APPEND _depends ", libncursesw6, libgcc-s1, libstdc++6")
+  elseif(NOT TERMELLO_NCURSESW_ARCHIVE OR NOT TERMELLO_TINFO_ARCHIVE)
+    string(APPEND _depends ", libncursesw6")
+  endif()
   if(TARGET TMLTitel)
     string(APPEND _depends ", libchafa0, libglib2.0-0")
   endif()

@@ -11,6 +11,7 @@
 #include "isam/file_names.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/page_buffer.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
@@ -41,8 +42,10 @@ class QuietEngine {
   explicit QuietEngine(bool network) {
     isam::SetStopHandler([] {});
     isam::SetDumpSink([](std::string_view) {});
+    // The export reads every record once, in record-number order: the smallest page buffer
+    // serves it as well as the largest, which would only cost its memory and the time to make it.
     const auto keep = static_cast<std::int32_t>(static_cast<std::int64_t>(platform::Heap().Free()) - kKeepForProgram);
-    started_ = isam::EngineInit(network ? kNovell : kNoNet, keep, kDosHandles) == 0;
+    started_ = isam::EngineInit(network ? kNovell : kNoNet, keep | isam::kFrameLimitBit, kDosHandles) == 0;
   }
   ~QuietEngine() {
     if (started_) (void)isam::EngineExit();  // nothing is left open that an error could concern
@@ -92,16 +95,18 @@ IcsRead Failed(IcsReadFailure failure) {
 
 // The walk under the read lock of a shared database (the object layer would take it for each of
 // its reads alone otherwise).
-IcsRead ReadAll(isam::Fileblock& fb) {
+using EachRecord = platform::FunctionRef<bool(const StoredRecord&)>;
+
+IcsRead ReadAll(isam::Fileblock& fb, EachRecord each) {
   const bool shared = fb.Shared();
   if (shared && fb.ReadLockFileBlock() != 0) return Failed(IcsReadFailure::kLocked);
   IcsRead r;
-  const WalkEnd end = RecordWalk(fb, [&r](isam::Fileblock& f) {
+  const WalkEnd end = RecordWalk(fb, [&each](isam::Fileblock& f) {
     StoredRecord s{};
     std::copy_n(f.Record(), s.size(), s.begin());
-    r.records.push_back(s);
-    return true;
+    return each(s);
   });
+  r.stopped = end == WalkEnd::kStopped;
   if (end == WalkEnd::kReadFailed) r = Failed(IcsReadFailure::kRead);
   if (shared && fb.UnlockFileBlock() != 0 && r.failure == IcsReadFailure::kNone) r = Failed(IcsReadFailure::kLocked);
   return r;
@@ -124,22 +129,22 @@ bool ReadNames(const std::string& file, records::NamesTables& names) {
 // The records read from the data file alone, in slot order: for a database whose index the
 // engine will not use read-only (a single user's planner has it open and keeps its DirtyFlag set,
 // or it ended without closing it, or the index is damaged). The export needs no index.
-IcsRead ScanAll(std::string_view engineName) {
+IcsRead ScanAll(std::string_view engineName, EachRecord each) {
   IcsRead r;
   r.fromDataFile = true;
   const isam::ErrorNumber n = isam::ScanDataFile(isam::NamesOf(engineName).data, records::kStoredLength,
-                                                 [&r](std::span<const std::uint8_t> slot) {
+                                                 [&r, &each](std::span<const std::uint8_t> slot) {
                                                    StoredRecord s{};
                                                    std::copy_n(slot.begin(), s.size(), s.begin());
-                                                   r.records.push_back(s);
-                                                   return true;
+                                                   r.stopped = !each(s);
+                                                   return !r.stopped;
                                                  });
-  if (n != 0) r = Failed(IcsReadFailure::kOpen);
+  if (n != 0 && !r.stopped) r = Failed(IcsReadFailure::kOpen);
   return r;
 }
 
 // One reading in the given way; kJournal when the engine found a journal after all.
-IcsRead ReadOnce(std::string_view engineName, bool network) {
+IcsRead ReadOnce(std::string_view engineName, bool network, EachRecord each) {
   const QuietEngine engine(network);
   if (!engine.started()) return Failed(IcsReadFailure::kEngine);
   auto fb = std::make_unique<isam::Fileblock>(ReadOnlySetup(engineName, network));
@@ -152,11 +157,11 @@ IcsRead ReadOnce(std::string_view engineName, bool network) {
     if (LastRawNumber() == isam::err::kDialogOnReadOnly) return Failed(IcsReadFailure::kJournal);
     if (!network && LastRawNumber() == isam::oerr::kIndexDefectiveReadOnly) {
       fb.reset();
-      return ScanAll(engineName);
+      return ScanAll(engineName, each);
     }
     return Failed(IsLockNumber(LastRawNumber()) ? IcsReadFailure::kLocked : IcsReadFailure::kOpen);
   }
-  IcsRead r = ReadAll(*fb);
+  IcsRead r = ReadAll(*fb, each);
   fb.reset();
   return r;
 }
@@ -164,19 +169,29 @@ IcsRead ReadOnce(std::string_view engineName, bool network) {
 }  // namespace
 
 IcsRead ReadDatabaseForIcs(std::string_view engineName) {
+  std::vector<StoredRecord> records;
+  IcsRead r = ReadDatabaseForIcs(engineName, [&records](const StoredRecord& s) {
+    records.push_back(s);
+    return true;
+  });
+  if (r.failure == IcsReadFailure::kNone) r.records = std::move(records);
+  return r;
+}
+
+IcsRead ReadDatabaseForIcs(std::string_view engineName, platform::FunctionRef<bool(const StoredRecord&)> each) {
   // A station's change in SaveModus shows as a journal while it lasts: waited for a while.
   IcsRead r;
   for (int attempt = 0; attempt < kJournalAttempts; ++attempt) {
     if (attempt > 0) platform::TheClock().SleepMs(kJournalWaitMs);
     switch (ShapeOf(engineName)) {
-      case isam::DialogOnDisk::kStations: r = ReadOnce(engineName, true); break;
+      case isam::DialogOnDisk::kStations: r = ReadOnce(engineName, true, each); break;
       case isam::DialogOnDisk::kNone:
-      case isam::DialogOnDisk::kSingleUser: r = ReadOnce(engineName, false); break;
+      case isam::DialogOnDisk::kSingleUser: r = ReadOnce(engineName, false, each); break;
       case isam::DialogOnDisk::kFillerOnly:
         // The filler byte alone: a station in SaveModus holds the write lock (its unlock lays the
         // area out again), waited for like a journal; or, when it stays so, a change that ended
         // before its first journal record, with nothing to undo: read as a single user.
-        r = attempt + 1 < kJournalAttempts ? Failed(IcsReadFailure::kJournal) : ReadOnce(engineName, false);
+        r = attempt + 1 < kJournalAttempts ? Failed(IcsReadFailure::kJournal) : ReadOnce(engineName, false, each);
         break;
       case isam::DialogOnDisk::kJournal: r = Failed(IcsReadFailure::kJournal); break;
     }

@@ -31,6 +31,7 @@
 
 #include "analyses/ics_export.hpp"
 #include "isam/error_numbers.hpp"
+#include "platform/function_ref.hpp"
 #include "records/names_tables.hpp"
 
 namespace termello::analyses {
@@ -45,15 +46,21 @@ enum class IcsReadFailure {
 };
 
 struct IcsRead {
-  std::vector<StoredRecord> records;
+  std::vector<StoredRecord> records;  // the collecting form's records
   IcsReadFailure failure = IcsReadFailure::kNone;
   isam::ErrorNumber number = 0;  // the engine's number (as displayed) of the failure
   bool fromDataFile = false;     // read from the data file alone: the index was not usable
+  bool stopped = false;          // the streaming form's action ended the reading
 };
 
 // `engineName` names the database as the engine takes it (the data file, with or without its
-// extension).
+// extension). Collects every record in `records`.
 IcsRead ReadDatabaseForIcs(std::string_view engineName);
+
+// The same reading without keeping the records: each goes to `each` as it is read, which may end
+// the reading by answering false (`stopped`). The records reach `each` in one reading only: a
+// failure after the first of them ends the reading, so that nothing is passed on twice.
+IcsRead ReadDatabaseForIcs(std::string_view engineName, platform::FunctionRef<bool(const StoredRecord&)> each);
 
 struct IcsNamesSource {
   records::NamesTables names;

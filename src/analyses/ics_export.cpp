@@ -22,9 +22,17 @@ std::string Name(const std::array<records::NameEntry, records::kNameCount>& tabl
   return i < table.size() ? table[i].str() : std::string();
 }
 
+// YYYYMMDD, written digit by digit: it is made twice for every event.
 std::string DateValue(const toolkit::Date& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+  if (d.year < 0 || d.year > 9999 || d.month < 0 || d.month > 99 || d.day < 0 || d.day > 99) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+    return text;
+  }
+  const int digits[] = {d.year / 1000, d.year / 100 % 10, d.year / 10 % 10, d.year % 10,
+                        d.month / 10,  d.month % 10,      d.day / 10,       d.day % 10};
+  std::string text(8, '0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('0' + digits[i]);
   return text;
 }
 
@@ -50,8 +58,16 @@ void AddLine(std::string& text, std::string_view label, const std::string& cp437
   text += IcsTextOf(cp437Value);
 }
 
-// One content line NAME:VALUE (the value already escaped where it is TEXT), folded.
+// One content line NAME:VALUE (the value already escaped where it is TEXT), folded. Most lines
+// are short enough to need no fold and go to `out` as they are.
 void Line(std::string& out, std::string_view name, std::string_view value) {
+  if (name.size() + 1 + value.size() <= kIcsLineOctets) {
+    out.append(name);
+    out += ':';
+    out.append(value);
+    out.append(kIcsLineEnd);
+    return;
+  }
   std::string line(name);
   line += ':';
   line += value;
@@ -66,16 +82,28 @@ std::optional<std::int32_t> DayOf(const records::TerminSatz& f) {
   return day;
 }
 
-}  // namespace
+// A record as the export needs it, taken apart once.
+struct Parsed {
+  records::TerminSatz fields;
+  std::optional<std::int32_t> day;
+  bool termin = false;
+};
 
-IcsSkip SkipReason(const std::uint8_t* stored) {
-  const records::TerminSatz f = FieldsOf(stored);
-  if (!DayOf(f)) return IcsSkip::kNoDate;
+Parsed Parse(const std::uint8_t* stored) {
+  Parsed p{FieldsOf(stored), std::nullopt, records::IsStoredTermin(stored)};
+  p.day = DayOf(p.fields);
+  return p;
+}
+
+IcsSkip SkipOf(const Parsed& p) {
+  if (!p.day) return IcsSkip::kNoDate;
+  const records::TerminSatz& f = p.fields;
   if (f.Fach() == 0 && f.Zeitraum() == 0 && f.Themen().empty()) return IcsSkip::kPlaceholder;
   return IcsSkip::kNone;
 }
 
-std::string IcsUid(std::string_view databaseName, std::int32_t satzNr) {
+// The UID's part before the record number: the database's name as the UID spells it, and "-".
+std::string UidPrefix(std::string_view databaseName) {
   std::string uid;
   for (const char c : IcsTextOf(databaseName)) {
     const auto b = static_cast<unsigned char>(c);
@@ -89,13 +117,10 @@ std::string IcsUid(std::string_view databaseName, std::int32_t satzNr) {
     }
   }
   uid += '-';
-  uid += std::to_string(satzNr);
-  uid += "@termello";
   return uid;
 }
 
-std::string IcsSummary(const std::uint8_t* stored, const records::NamesTables& names) {
-  const records::TerminSatz f = FieldsOf(stored);
+std::string SummaryOf(const records::TerminSatz& f, const records::NamesTables& names) {
   std::string text = IcsTextOf(Name(names.fach, f.Fach()));
   const std::string themen = f.Themen();
   if (!themen.empty()) {
@@ -105,10 +130,10 @@ std::string IcsSummary(const std::uint8_t* stored, const records::NamesTables& n
   return text;
 }
 
-std::string IcsDescription(const std::uint8_t* stored, const records::NamesTables& names) {
-  const records::TerminSatz f = FieldsOf(stored);
+std::string DescriptionOf(const Parsed& p, const records::NamesTables& names) {
+  const records::TerminSatz& f = p.fields;
   std::string text;
-  if (records::IsStoredTermin(stored)) {
+  if (p.termin) {
     AddLine(text, "Firma(Ort)", Name(names.lehrer, f.Lehrer()));
   } else {
     AddLine(text, "Test-Typ", std::string(records::TestTypName(f.TestTyp())));
@@ -125,22 +150,50 @@ std::string IcsDescription(const std::uint8_t* stored, const records::NamesTable
   return text;
 }
 
-std::string IcsEvent(const std::uint8_t* stored, const IcsCalendarInfo& info, const records::NamesTables& names) {
-  if (SkipReason(stored) != IcsSkip::kNone) return {};
-  const records::TerminSatz f = FieldsOf(stored);
-  const std::int32_t day = *DayOf(f);
-  const bool termin = records::IsStoredTermin(stored);
-  std::string out;
+}  // namespace
+
+IcsSkip SkipReason(const std::uint8_t* stored) { return SkipOf(Parse(stored)); }
+
+std::string IcsUid(std::string_view databaseName, std::int32_t satzNr) {
+  return UidPrefix(databaseName) + std::to_string(satzNr) + "@termello";
+}
+
+std::string IcsSummary(const std::uint8_t* stored, const records::NamesTables& names) {
+  return SummaryOf(FieldsOf(stored), names);
+}
+
+std::string IcsDescription(const std::uint8_t* stored, const records::NamesTables& names) {
+  return DescriptionOf(Parse(stored), names);
+}
+
+IcsWriter::IcsWriter(const IcsCalendarInfo& info, const records::NamesTables& names)
+    : info_(info), names_(names), stamp_(StampValue(info.stampUtc)), uidPrefix_(EscapeText(UidPrefix(info.databaseName))) {}
+
+void IcsWriter::Head(std::string& out) const {
+  Line(out, "BEGIN", "VCALENDAR");
+  Line(out, "VERSION", "2.0");
+  Line(out, "PRODID", EscapeText("-//Termello//Termello " + IcsTextOf(info_.version) + "//DE"));
+  Line(out, "CALSCALE", "GREGORIAN");
+  Line(out, "METHOD", "PUBLISH");
+  Line(out, "X-WR-CALNAME", EscapeText(IcsTextOf(info_.databaseName)));
+}
+
+IcsSkip IcsWriter::Event(std::string& out, const std::uint8_t* stored) const {
+  const Parsed p = Parse(stored);
+  if (const IcsSkip skip = SkipOf(p); skip != IcsSkip::kNone) return skip;
+  const records::TerminSatz& f = p.fields;
+  const std::int32_t day = *p.day;
   Line(out, "BEGIN", "VEVENT");
-  Line(out, "UID", EscapeText(IcsUid(info.databaseName, f.SatzNr())));
-  Line(out, "DTSTAMP", StampValue(info.stampUtc));
+  // The record number and "@termello" need no escaping: the prefix is escaped already.
+  Line(out, "UID", uidPrefix_ + std::to_string(f.SatzNr()) + "@termello");
+  Line(out, "DTSTAMP", stamp_);
   Line(out, "DTSTART;VALUE=DATE", DateValue(toolkit::DateOfDayNumber(day)));
   Line(out, "DTEND;VALUE=DATE", DateValue(toolkit::DateOfDayNumber(day + 1)));
-  Line(out, "SUMMARY", EscapeText(IcsSummary(stored, names)));
-  if (const std::string d = IcsDescription(stored, names); !d.empty()) Line(out, "DESCRIPTION", EscapeText(d));
-  Line(out, "CATEGORIES", EscapeText(IcsTextOf(records::KindName(termin))));
+  Line(out, "SUMMARY", EscapeText(SummaryOf(f, names_)));
+  if (const std::string d = DescriptionOf(p, names_); !d.empty()) Line(out, "DESCRIPTION", EscapeText(d));
+  Line(out, "CATEGORIES", EscapeText(IcsTextOf(records::KindName(p.termin))));
   Line(out, "TRANSP", "TRANSPARENT");
-  if (const std::uint8_t weeks = f.Zeitraum(); !termin && weeks > 0) {
+  if (const std::uint8_t weeks = f.Zeitraum(); !p.termin && weeks > 0) {
     Line(out, "BEGIN", "VALARM");
     Line(out, "ACTION", "DISPLAY");
     Line(out, "DESCRIPTION", EscapeText("Vorbereitung beginnt"));
@@ -148,20 +201,24 @@ std::string IcsEvent(const std::uint8_t* stored, const IcsCalendarInfo& info, co
     Line(out, "END", "VALARM");
   }
   Line(out, "END", "VEVENT");
+  return IcsSkip::kNone;
+}
+
+void IcsWriter::End(std::string& out) { Line(out, "END", "VCALENDAR"); }
+
+std::string IcsEvent(const std::uint8_t* stored, const IcsCalendarInfo& info, const records::NamesTables& names) {
+  std::string out;
+  (void)IcsWriter(info, names).Event(out, stored);  // no event is an empty text
   return out;
 }
 
 std::string IcsCalendar(std::span<const StoredRecord> stored, const IcsCalendarInfo& info,
                         const records::NamesTables& names) {
+  const IcsWriter writer(info, names);
   std::string out;
-  Line(out, "BEGIN", "VCALENDAR");
-  Line(out, "VERSION", "2.0");
-  Line(out, "PRODID", EscapeText("-//Termello//Termello " + IcsTextOf(info.version) + "//DE"));
-  Line(out, "CALSCALE", "GREGORIAN");
-  Line(out, "METHOD", "PUBLISH");
-  Line(out, "X-WR-CALNAME", EscapeText(IcsTextOf(info.databaseName)));
-  for (const StoredRecord& r : stored) out += IcsEvent(r.data(), info, names);
-  Line(out, "END", "VCALENDAR");
+  writer.Head(out);
+  for (const StoredRecord& r : stored) (void)writer.Event(out, r.data());  // a record without an event adds nothing
+  IcsWriter::End(out);
   return out;
 }
 

@@ -57,4 +57,23 @@ std::string IcsEvent(const std::uint8_t* stored, const IcsCalendarInfo& info, co
 std::string IcsCalendar(std::span<const StoredRecord> stored, const IcsCalendarInfo& info,
                         const records::NamesTables& names);
 
+// The same file in pieces, for an export that writes it while it reads the records and never
+// holds it whole: Head, then Event for each record, then End, each appended to `out`. What every
+// event has in common (the stamp, the UID's prefix) is made once. `info` and `names` must
+// outlive the writer.
+class IcsWriter {
+ public:
+  IcsWriter(const IcsCalendarInfo& info, const records::NamesTables& names);
+  void Head(std::string& out) const;
+  // Appends the record's event; why it has none otherwise (kNone when one was appended).
+  IcsSkip Event(std::string& out, const std::uint8_t* stored) const;
+  static void End(std::string& out);
+
+ private:
+  const IcsCalendarInfo& info_;
+  const records::NamesTables& names_;
+  std::string stamp_;      // the DTSTAMP value
+  std::string uidPrefix_;  // the escaped UID up to the record number
+};
+
 }  // namespace termello::analyses

@@ -64,32 +64,6 @@ bool IsSpecialFile(const FileSystem& fs, std::string_view name) {
   return a.ok() && (a.value & (attr::kArchive | attr::kDirectory)) == 0;
 }
 
-ReplaceResult WriteInto(FileSystem& fs, std::string_view name, std::string_view bytes) {
-  auto f = fs.Open(name, OpenMode::kWrite);
-  if (!f.ok()) return Failed(ReplaceStep::kCreate, f.error);
-  const auto w = f.value->WriteAt(0, bytes.data(), bytes.size());
-  if (!w.ok()) return Failed(ReplaceStep::kWrite, w.error);
-  if (w.value != bytes.size()) return Failed(ReplaceStep::kWrite, dos::kDiskFull);
-  if (const DosError e = f.value->Close(); e != dos::kOk) return Failed(ReplaceStep::kCommit, e);
-  return {};
-}
-
-// Steps 1 to 3 into `temporary`; the caller removes it when they fail.
-ReplaceResult WriteAndReplace(FileSystem& fs, const std::string& temporary, std::string_view name,
-                              std::string_view bytes) {
-  auto f = fs.Create(temporary);
-  if (!f.ok()) return Failed(ReplaceStep::kCreate, f.error);
-  const auto w = f.value->WriteAt(0, bytes.data(), bytes.size());
-  if (!w.ok()) return Failed(ReplaceStep::kWrite, w.error);
-  if (w.value != bytes.size()) return Failed(ReplaceStep::kWrite, dos::kDiskFull);
-  if (const DosError e = f.value->Sync(); e != dos::kOk) return Failed(ReplaceStep::kCommit, e);
-  // A network drive may tell a lost write only at the close.
-  if (const DosError e = f.value->Close(); e != dos::kOk) return Failed(ReplaceStep::kCommit, e);
-  f.value.reset();
-  if (const DosError e = fs.Replace(temporary, name); e != dos::kOk) return Failed(ReplaceStep::kCommit, e);
-  return {};
-}
-
 }  // namespace
 
 std::string HostNameForTemporaryFiles() { return HostName(); }
@@ -105,15 +79,76 @@ std::string TemporaryNameFor(const FileSystem& fs, std::string_view name) {
 }
 
 ReplaceResult ReplaceWhole(FileSystem& fs, std::string_view name, std::string_view bytes) {
-  if (IsSpecialFile(fs, name)) return WriteInto(fs, name, bytes);
-  const std::string temporary = TemporaryNameFor(fs, name);
-  const ReplaceResult r = WriteAndReplace(fs, temporary, name, bytes);
-  if (!r.ok()) {
-    (void)fs.Remove(temporary);  // made or not: where even this fails, nothing more can be done
-    return r;
+  WholeFileWriter writer(fs, name);
+  if (const ReplaceResult r = writer.Write(bytes); !r.ok()) return r;
+  return writer.Commit();
+}
+
+WholeFileWriter::WholeFileWriter(FileSystem& fs, std::string_view name) : fs_(fs), name_(name) {}
+
+WholeFileWriter::~WholeFileWriter() {
+  if (committed_ || !failed_.ok()) return;  // a failure has removed the temporary file already
+  file_.reset();
+  if (!temporary_.empty()) (void)fs_.Remove(temporary_);  // where even this fails, nothing more can be done
+}
+
+ReplaceResult WholeFileWriter::Fail(ReplaceResult r) {
+  failed_ = r;
+  file_.reset();
+  if (!temporary_.empty()) (void)fs_.Remove(temporary_);  // made or not: nothing more can be done
+  return r;
+}
+
+// Step 1, or the device opened for writing into.
+ReplaceResult WholeFileWriter::Begin() {
+  if (IsSpecialFile(fs_, name_)) {
+    auto f = fs_.Open(name_, OpenMode::kWrite);
+    if (!f.ok()) return Fail(Failed(ReplaceStep::kCreate, f.error));
+    file_ = std::move(f.value);
+    return {};
   }
-  if (const DosError e = fs.SyncDirectory(name); e != dos::kOk) return Failed(ReplaceStep::kFolder, e);
-  RemoveLeftovers(fs, name);
+  temporary_ = TemporaryNameFor(fs_, name_);
+  auto f = fs_.Create(temporary_);
+  if (!f.ok()) return Fail(Failed(ReplaceStep::kCreate, f.error));
+  file_ = std::move(f.value);
+  return {};
+}
+
+ReplaceResult WholeFileWriter::Write(std::string_view bytes) {
+  if (!failed_.ok() || committed_) return failed_.ok() ? Failed(ReplaceStep::kWrite, dos::kInvalidHandle) : failed_;
+  if (file_ == nullptr) {
+    if (const ReplaceResult r = Begin(); !r.ok()) return r;
+  }
+  const auto w = file_->WriteAt(written_, bytes.data(), bytes.size());
+  if (!w.ok()) return Fail(Failed(ReplaceStep::kWrite, w.error));
+  if (w.value != bytes.size()) return Fail(Failed(ReplaceStep::kWrite, dos::kDiskFull));
+  written_ += bytes.size();
+  return {};
+}
+
+ReplaceResult WholeFileWriter::Commit() {
+  if (!failed_.ok() || committed_) return failed_.ok() ? Failed(ReplaceStep::kCommit, dos::kInvalidHandle) : failed_;
+  if (file_ == nullptr) {
+    if (const ReplaceResult r = Begin(); !r.ok()) return r;
+  }
+  if (temporary_.empty()) {
+    // A device: written into, closed, nothing to put in its place.
+    if (const DosError e = file_->Close(); e != dos::kOk) return Fail(Failed(ReplaceStep::kCommit, e));
+    file_.reset();
+    committed_ = true;
+    return {};
+  }
+  if (const DosError e = file_->Sync(); e != dos::kOk) return Fail(Failed(ReplaceStep::kCommit, e));
+  // A network drive may tell a lost write only at the close.
+  if (const DosError e = file_->Close(); e != dos::kOk) return Fail(Failed(ReplaceStep::kCommit, e));
+  file_.reset();
+  if (const DosError e = fs_.Replace(temporary_, name_); e != dos::kOk) return Fail(Failed(ReplaceStep::kCommit, e));
+  committed_ = true;
+  if (const DosError e = fs_.SyncDirectory(name_); e != dos::kOk) {
+    failed_ = Failed(ReplaceStep::kFolder, e);  // the new file is in place: nothing to remove
+    return failed_;
+  }
+  RemoveLeftovers(fs_, name_);
   return {};
 }
 

@@ -18,6 +18,8 @@
 // neither kArchive nor kDirectory) cannot be replaced and is written into directly.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,34 @@ std::string HostNameForTemporaryFiles();
 
 // Steps 1 to 4 for `bytes`.
 [[nodiscard]] ReplaceResult ReplaceWhole(FileSystem& fs, std::string_view name, std::string_view bytes);
+
+// The same replace for bytes that come in pieces, so that a large file is never held whole:
+// each Write goes on at the end of the temporary file (made at the first Write, or at Commit
+// when nothing was written), Commit does steps 2 to 4. The contract of ReplaceWhole holds: a
+// failed Write, a failed Commit and a writer let go without a Commit remove the temporary file
+// and leave the target as it was. After a failure every further call reports it again.
+class WholeFileWriter {
+ public:
+  WholeFileWriter(FileSystem& fs, std::string_view name);
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  [[nodiscard]] ReplaceResult Write(std::string_view bytes);
+  [[nodiscard]] ReplaceResult Commit();
+
+ private:
+  ReplaceResult Begin();
+  ReplaceResult Fail(ReplaceResult r);
+
+  FileSystem& fs_;
+  std::string name_;
+  std::string temporary_;  // empty for a device or pipe written into directly
+  std::unique_ptr<File> file_;
+  std::uint64_t written_ = 0;
+  ReplaceResult failed_;
+  bool committed_ = false;
+};
 
 // Whether ReplaceWhole could make its temporary file and replace the target, told before the
 // bytes are known (a file whose contents the user is still being asked for): the temporary file

@@ -50,6 +50,10 @@ void WriteLine(std::ostream& out, std::string_view cp437) {
   out.flush();
 }
 
+// A line of the list into the stream's buffer: a flush per line would be a write per line, so
+// the list is flushed once, at its end.
+void PutListLine(std::ostream& out, std::string_view cp437) { out << platform::Cp437ToUtf8(cp437) << '\n'; }
+
 // Only the rebuild of an index loses nothing when nobody is asked; everything else is a Nein, and
 // so is the rebuild when a folder stands in a file's place (it could not make the file).
 isam::RetryQuestion AnswerForScript(const std::string& dataName) {
@@ -107,12 +111,14 @@ int ListForScript(isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
     return 1;
   }
   for (const analyses::DueEntry& e : due.entries) {
-    WriteLine(out, analyses::PlainDueLine(e));
-    // A list that did not arrive whole (a full disk, a reader gone) must not pass for one.
-    if (!out) {
-      WriteLine(err, Cp437("Fehler: die Ausgabe konnte nicht geschrieben werden"));
-      return 1;
-    }
+    PutListLine(out, analyses::PlainDueLine(e));
+    if (!out) break;
+  }
+  out.flush();
+  // A list that did not arrive whole (a full disk, a reader gone) must not pass for one.
+  if (!out) {
+    WriteLine(err, Cp437("Fehler: die Ausgabe konnte nicht geschrieben werden"));
+    return 1;
   }
   return 0;
 }

@@ -15,6 +15,7 @@
 // written. "--help" writes the usage to standard output (exit code 0). Names typed with umlauts
 // arrive in UTF-8 and are taken in the program's spelling, as the planner does.
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "analyses/ics_database.hpp"
 #include "analyses/ics_export.hpp"
 #include "analyses/ics_import_run.hpp"
+#include "analyses/ics_output.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "platform/clock.hpp"
@@ -30,7 +32,6 @@
 #include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "platform/local_time.hpp"
-#include "platform/whole_file_replace.hpp"
 #include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
@@ -150,15 +151,12 @@ std::string FailureText(const analyses::IcsRead& r, const Arguments& a) {
   return text;
 }
 
-bool WriteOut(const std::string& out, const std::string& bytes) {
-  if (out.empty() || out == "-") {
-    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    std::cout.flush();
-    return static_cast<bool>(std::cout);
-  }
-  // Written whole: half a calendar would import as the whole one, and a calendar that cannot
-  // be written must not take the one exported before with it.
-  return platform::ReplaceWhole(platform::Files(), out, bytes).ok();
+// The output of the export: a file is replaced whole (half a calendar would import as the whole
+// one, and a calendar that cannot be written must not take the one exported before with it),
+// streamed into its temporary file while the records are read.
+std::unique_ptr<analyses::IcsOutput> OutputFor(const std::string& out) {
+  if (out.empty() || out == "-") return std::make_unique<analyses::IcsOutput>(std::cout);
+  return std::make_unique<analyses::IcsOutput>(platform::Files(), out);
 }
 
 int Import(const std::vector<std::string>& args) {
@@ -196,27 +194,32 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   const analyses::IcsNamesSource names = analyses::IcsNames(a.database);
-  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(a.database);
-  if (read.failure != analyses::IcsReadFailure::kNone) {
-    Say(FailureText(read, a));
-    return kExitFailure;
-  }
-
   analyses::IcsCalendarInfo info;
   info.databaseName = BaseName(dataFile);
   info.version = std::string(shell::Globals().VersionText.view());
   info.stampUtc = platform::LocalToUtc(platform::TheClock().Now());
-  const std::string bytes = analyses::IcsCalendar(read.records, info, names.names);
-  if (!WriteOut(a.out, bytes)) {
+  const analyses::IcsWriter writer(info, names.names);
+
+  // Each event goes out as its record is read; none of them is kept.
+  const std::unique_ptr<analyses::IcsOutput> output = OutputFor(a.out);
+  writer.Head(output->Buffer());
+  std::size_t undated = 0;
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(a.database, [&](const analyses::StoredRecord& r) {
+    if (writer.Event(output->Buffer(), r.data()) == analyses::IcsSkip::kNoDate) ++undated;
+    return output->Put();
+  });
+  if (read.failure != analyses::IcsReadFailure::kNone) {
+    Say(FailureText(read, a));
+    return kExitFailure;
+  }
+  analyses::IcsWriter::End(output->Buffer());
+  if (read.stopped || !output->Finish()) {
     Say(std::string(Cp437("die Ausgabe kann nicht geschrieben werden: ")) + a.out);
     return kExitFailure;
   }
   if (read.fromDataFile)
     Say(std::string(Cp437("der Index ist nicht auf dem Stand (die Datenbank ist in Termello geöffnet oder wurde "
                           "nicht richtig geschlossen); die Sätze wurden aus der Datendatei gelesen")));
-  std::size_t undated = 0;
-  for (const analyses::StoredRecord& r : read.records)
-    if (analyses::SkipReason(r.data()) == analyses::IcsSkip::kNoDate) ++undated;
   if (undated > 0)
     Say(std::to_string(undated) + (undated == 1 ? std::string(Cp437(" Satz ohne gültiges Datum übergangen"))
                                                 : std::string(Cp437(" Sätze ohne gültiges Datum übergangen"))));

@@ -9,6 +9,7 @@
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/page_buffer.hpp"
 #include "isam/rebuild_save.hpp"
 #include "isam/retry_rule.hpp"
 #include "platform/cp437.hpp"
@@ -277,7 +278,12 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
 
   // A failing start has a class above 2: the engine ends the program itself, with its dump.
   const auto freeHeap = static_cast<std::int64_t>(platform::Heap().Free());
-  (void)isam::EngineInit(g.NetMode, static_cast<std::int32_t>(freeHeap - kKeepForProgram), kDosHandles);
+  // Info mode reads the records once, in record-number order: the smallest page buffer serves it
+  // as well as the largest, and making the largest is most of a login script's wait at a small
+  // database.
+  const std::int32_t keep =
+      static_cast<std::int32_t>(freeHeap - kKeepForProgram) | (g.InfoMode ? isam::kFrameLimitBit : 0);
+  (void)isam::EngineInit(g.NetMode, keep, kDosHandles);
   isam::SetEngineRetryQuestion(AskAndNote);
   s.rebuildDeclined = false;
 

@@ -55,6 +55,34 @@ TEST_F(IcsExportTest, TheFileOfASmallDatabaseIsByteForByteTheGoldenOne) {
   termello::testing::ExpectGoldenText(Exported(), "ics_plan.ics");
 }
 
+// The export as the program makes it: the records streamed from the reading into the writer, one
+// event at a time, give the golden bytes too; an action that ends the reading stops it there.
+TEST_F(IcsExportTest, TheFileWrittenWhileTheRecordsAreReadIsTheWholeFile) {
+  const std::string whole = Exported();
+  const IcsCalendarInfo info = Info();
+  const records::NamesTables names = testing::IcsTestNames();
+  const IcsWriter writer(info, names);
+  std::string streamed;
+  writer.Head(streamed);
+  int undated = 0;
+  const IcsRead read = ReadDatabaseForIcs("plan", [&](const StoredRecord& r) {
+    undated += writer.Event(streamed, r.data()) == IcsSkip::kNoDate;
+    return true;
+  });
+  ASSERT_EQ(read.failure, IcsReadFailure::kNone) << read.number;
+  EXPECT_FALSE(read.stopped);
+  EXPECT_TRUE(read.records.empty());  // nothing kept
+  IcsWriter::End(streamed);
+  EXPECT_EQ(streamed, whole);
+  EXPECT_EQ(undated, 1);
+
+  int seen = 0;
+  const IcsRead stopped = ReadDatabaseForIcs("plan", [&seen](const StoredRecord&) { return ++seen < 2; });
+  EXPECT_EQ(stopped.failure, IcsReadFailure::kNone);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_EQ(seen, 2);
+}
+
 TEST_F(IcsExportTest, TheFileKeepsTheLineRules) {
   const std::string file = Exported();
   EXPECT_EQ(LineRuleViolations(file), std::vector<std::string>{});

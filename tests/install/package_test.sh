@@ -93,7 +93,10 @@ for program in "$root"/usr/bin/*; do
   head -c 4 "$program" | grep -q $'\x7fELF' || continue
   resolved="$(ldd "$program")"
   for lib in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path="$(awk -v lib="$lib" '$1 == lib && $2 == "=>" && $3 ~ /^\// {print $3}' <<<"$resolved")"
+    # A library as ldd resolves it ("lib => path"), or the program's interpreter, which ldd names
+    # by its path alone.
+    path="$(awk -v lib="$lib" '($1 == lib && $2 == "=>" && $3 ~ /^\//) {print $3}
+                               ($1 ~ /^\// && substr($1, length($1) - length(lib)) == "/" lib) {print $1}' <<<"$resolved")"
     [ -n "$path" ] || { fail "${program##*/}: $lib is not found"; continue; }
     owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null ||
              dpkg -S "/usr$path" 2>/dev/null)"
@@ -102,7 +105,15 @@ for program in "$root"/usr/bin/*; do
     has_dependency "$owner" || fail "${program##*/} needs $lib from $owner, which Depends lacks: $depends"
   done
 done
-has_dependency libncursesw6 || fail "Depends lacks libncursesw6: $depends"
+# The terminal library: shared, it is a dependency like every library above; the planner may
+# carry it linked in instead (cmake/TermelloLeanLink.cmake) and then needs only the terminal
+# descriptions of ncurses-base, which every system has.
+if readelf -d "$root/usr/bin/TERMELLO" | grep -q 'NEEDED.*libncursesw'; then
+  has_dependency libncursesw6 || fail "Depends lacks libncursesw6: $depends"
+else
+  strings -a "$root/usr/bin/TERMELLO" | grep -x 'NCURSES_NO_UTF8_ACS' >/dev/null ||
+    fail "TERMELLO has no terminal library, neither shared nor linked in"
+fi
 
 # --- the unpacked launcher in a terminal: the title (when there is a viewer) and the menu.
 home="$work/Haus von Anna"

@@ -213,6 +213,56 @@ TEST_F(WholeFileReplaceTest, TemporaryFilesOfKilledProcessesOfThisMachineGoAtThe
   EXPECT_EQ(now, expected);
 }
 
+// The writer in pieces: the pieces make the new file in order; until the commit the target is the
+// old file, and a writer let go half way or after a failed piece leaves nothing beside it.
+TEST_F(WholeFileReplaceTest, AFileWrittenInPiecesReplacesTheOldOneOnlyAtTheCommit) {
+  {
+    WholeFileWriter w(faulty_, "klasse.opt");
+    ASSERT_TRUE(w.Write("Auswahl=N\r\n").ok());
+    ASSERT_TRUE(w.Write("").ok());
+    ASSERT_TRUE(w.Write("Vorgabe=T\r\n").ok());
+    EXPECT_EQ(memory_.ReadFile("klasse.opt"), kOld);
+    ASSERT_TRUE(w.Commit().ok());
+    EXPECT_FALSE(w.Write("mehr").ok());  // committed: nothing more goes in
+  }
+  EXPECT_EQ(memory_.ReadFile("klasse.opt"), kNew);
+  EXPECT_EQ(Folder(), std::vector<std::string>{"klasse.opt"});
+
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileSystem&)> arm;
+    int pieces;  // written before the writer is let go (or fails)
+  };
+  const Case cases[] = {
+      {"let go before the first piece", [](auto&) {}, 0},
+      {"let go after two pieces", [](auto&) {}, 2},
+      {"the second piece fails", [](auto& f) { f.FailWrite(2, dos::kWriteFault); }, 3},
+      {"the disk fills in the second piece", [](auto& f) { f.CutWrite(2, 3); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(memory_.WriteFile("/plan/klasse.opt", kOld), dos::kOk);
+    c.arm(faulty_);
+    {
+      WholeFileWriter w(faulty_, "klasse.opt");
+      bool failed = false;
+      for (int i = 0; i < c.pieces; ++i) failed = !w.Write("Zeile\r\n").ok() || failed;
+      if (failed) {
+        EXPECT_EQ(w.Write("Zeile\r\n").failed, ReplaceStep::kWrite);  // the failure stays
+        EXPECT_EQ(w.Commit().failed, ReplaceStep::kWrite);
+      }
+    }
+    faulty_.Disarm();
+    EXPECT_EQ(memory_.ReadFile("klasse.opt"), kOld);
+    EXPECT_EQ(Folder(), std::vector<std::string>{"klasse.opt"});
+  }
+
+  // Nothing written: the commit makes an empty file, as ReplaceWhole does for no bytes.
+  WholeFileWriter empty(faulty_, "leer.opt");
+  ASSERT_TRUE(empty.Commit().ok());
+  EXPECT_EQ(memory_.ReadFile("leer.opt"), "");
+}
+
 TEST_F(WholeFileReplaceTest, TheProbeMakesNothingAndRefusesWhatCannotBeReplaced) {
   EXPECT_TRUE(CanReplaceWhole(faulty_, "klasse.opt").ok());
   EXPECT_TRUE(CanReplaceWhole(faulty_, "neu.opt").ok());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -104,6 +105,51 @@ TEST_F(InfoModeTest, AListThatCannotBeWrittenEndsWithExitCode1AndAMessage) {
   std::ostream broken(nullptr);
   EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", broken, err_), 1);
   EXPECT_EQ(err_.str(), "Fehler: die Ausgabe konnte nicht geschrieben werden\n");
+  EXPECT_EQ(stops_, 0);
+}
+
+// A stream buffer that takes `room` bytes and refuses the rest, and counts how often it was
+// flushed: a disk that fills up while the list is written, or a reader that goes away.
+class CountingBuffer : public std::streambuf {
+ public:
+  explicit CountingBuffer(std::size_t room) : room_(room) {}
+  std::string taken;
+  int flushes = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    if (taken.size() >= room_) return traits_type::eof();
+    taken += traits_type::to_char_type(c);
+    return c;
+  }
+  int sync() override {
+    ++flushes;
+    return 0;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// The list goes out with one flush at its end, not one per line; a stream that stops taking
+// bytes half way through a line or at any later line still ends the run with the message.
+TEST_F(InfoModeTest, TheListIsFlushedOnceAndAStreamThatFillsUpIsStillAFailure) {
+  MakeDatabase({{"22.12.2026", 0, 3, "Vokabeln"}, {"23.12.2026", 1, 2, "Brüche"}, {"24.12.2026", 1, 1, "Gedicht"}});
+  CountingBuffer whole(1 << 20);
+  std::ostream out(&whole);
+  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", out, err_), 0);
+  EXPECT_EQ(std::count(whole.taken.begin(), whole.taken.end(), '\n'), 3) << whole.taken;
+  EXPECT_EQ(whole.flushes, 1);
+  const std::size_t firstLine = whole.taken.find('\n') + 1;
+  for (const std::size_t room : {std::size_t{0}, firstLine / 2, firstLine, whole.taken.size() - 1}) {
+    SCOPED_TRACE(room);
+    err_.str("");
+    CountingBuffer full(room);
+    std::ostream cut(&full);
+    EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", cut, err_), 1);
+    EXPECT_EQ(err_.str(), "Fehler: die Ausgabe konnte nicht geschrieben werden\n");
+  }
   EXPECT_EQ(stops_, 0);
 }
 

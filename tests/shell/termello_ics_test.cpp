@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "analyses/ics_database.hpp"
+#include "analyses/ics_export.hpp"
+#include "analyses/ics_output.hpp"
 #include "analyses/ics_test_database.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
@@ -25,6 +28,7 @@
 #include "platform/test_directory.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
+#include "shell/shell_globals.hpp"
 
 namespace termello::shell {
 namespace {
@@ -220,6 +224,44 @@ TEST_F(TermelloIcsTest, ExportsWithTheNamesBesideTheDatabaseToAFileOrStandardOut
   fs::remove(dir_.path() / "Termello.loc");
   EXPECT_NE(Ics("db/plan").out.find("SUMMARY:Deutsch: Er\xC3\xB6rterung\r\n"), std::string::npos);
   EXPECT_NE(Ics("db/plan").out.find("Lehrer: Lehrer1\\n"), std::string::npos);
+}
+
+// A calendar of many pieces (the program writes it while it reads the records): the same bytes
+// to a file and to standard output, and those the export makes of the records in one string.
+TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStandardOutput) {
+  // Made by one user without a network, which is quick for many records.
+  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  {
+    isam::Fileblock fb(records::TerminFileSetup("GROSS", "gross"));
+    ASSERT_EQ(records::DefineTerminKeys(fb), 0);
+    ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
+    for (int i = 0; i < 150; ++i)
+      for (const records::TerminSatz& t : IcsTestRecords()) {
+        ASSERT_EQ(fb.ClearRecord(), 0);
+        records::ToStored(t, fb.Record());
+        ASSERT_EQ(fb.AddRecord(), 0);
+      }
+  }
+  ASSERT_EQ(isam::EngineExit(), 0);
+  const Outcome toFile = Ics("gross gross.ics");
+  ASSERT_EQ(toFile.code, 0) << toFile.err;
+  const std::string file = Contents(dir_.path() / "gross.ics");
+  ASSERT_GT(file.size(), 2 * analyses::kIcsPieceBytes);
+  const Outcome toStdout = Ics("gross");
+  ASSERT_EQ(toStdout.code, 0) << toStdout.err;
+
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(file, m, std::regex("DTSTAMP:(\\d{4})(\\d\\d)(\\d\\d)T(\\d\\d)(\\d\\d)(\\d\\d)Z")));
+  analyses::IcsCalendarInfo info;
+  info.databaseName = "gross";
+  info.version = std::string(Globals().VersionText.view());
+  info.stampUtc.year = std::stoi(m[1]), info.stampUtc.month = std::stoi(m[2]), info.stampUtc.day = std::stoi(m[3]);
+  info.stampUtc.hour = std::stoi(m[4]), info.stampUtc.minute = std::stoi(m[5]), info.stampUtc.second = std::stoi(m[6]);
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs("gross");
+  ASSERT_EQ(read.failure, analyses::IcsReadFailure::kNone);
+  const std::string whole = analyses::IcsCalendar(read.records, info, records::BuiltInNames());
+  EXPECT_EQ(file, whole);
+  EXPECT_EQ(toStdout.out, whole);
 }
 
 // A database kept in SaveModus; and its dialog file cut to the filler byte, as a change that
