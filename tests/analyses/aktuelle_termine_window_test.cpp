@@ -14,7 +14,7 @@
 #include "analyses/aktuelle_termine_env.hpp"
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "open_database_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "shell/new_database.hpp"
 
 namespace termello::shell {
