@@ -1,8 +1,9 @@
 // Files with DOS names. Every name the program uses goes through Resolve: a drive prefix "X:" is
 // dropped, "\" is a separator like "/", and each existing path component is matched without
 // regard to case, because the program spells the same file differently (".opt"/".Opt").
-// Implementations: PosixFileSystem (the real one), MemoryFileSystem (test double) and
-// FaultyFileSystem (a wrapper that fails, cuts or drops writes to simulate faults and crashes).
+// Implementations: PosixFileSystem (the real one); the test doubles in tests/support are
+// MemoryFileSystem and FaultyFileSystem (a wrapper that fails, cuts or drops writes to simulate
+// faults and crashes).
 #pragma once
 
 #include <cstddef>
