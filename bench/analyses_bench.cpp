@@ -20,7 +20,7 @@
 #include "analyses/kalender_screen.hpp"
 #include "analyses/record_walk.hpp"
 #include "isam/fileblock.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"

@@ -21,7 +21,7 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
 #include "isam/net_lock.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 #include "bench_args.hpp"

@@ -19,7 +19,7 @@
 
 #include "bench_args.hpp"
 #include "platform/file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "titleviewer/chafa_presenter.hpp"
 #include "titleviewer/pcx_picture.hpp"
 #include "titleviewer/title_screen.hpp"

@@ -3,7 +3,9 @@
 #   run      build-run/: the programs and the shipped files only (what start.sh needs)
 #   release  build/: the programs, the tests and the benchmarks
 #   asan     build-asan/: the programs and the tests with ASan + UBSan
-# usage: build.sh [run|release|asan] [CMAKE OPTIONS...]
+#   clang    build-clang/: the programs with clang, every warning of -Wall -Wextra -Wshadow an
+#            error (no tests: what it checks is the code of src/)
+# usage: build.sh [run|release|asan|clang] [CMAKE OPTIONS...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 flavour="${1:-release}"
@@ -15,7 +17,11 @@ case "$flavour" in
            extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERMELLO_TESTS=ON -DTERMELLO_BENCH=ON) ;;
   asan)    dir="$root/build-asan"
            extra=(-DCMAKE_BUILD_TYPE=Debug -DTERMELLO_SANITIZE=ON -DTERMELLO_TESTS=ON -DTERMELLO_BENCH=OFF) ;;
-  *) echo "usage: build.sh [run|release|asan] [CMAKE OPTIONS...]" >&2; exit 2 ;;
+  clang)   dir="$root/build-clang"
+           extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
+                  "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wshadow -Werror"
+                  -DTERMELLO_TESTS=OFF -DTERMELLO_BENCH=OFF) ;;
+  *) echo "usage: build.sh [run|release|asan|clang] [CMAKE OPTIONS...]" >&2; exit 2 ;;
 esac
 shift || true
 cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}" "$@" >/dev/null

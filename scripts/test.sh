@@ -44,6 +44,9 @@ for flavour in release asan; do
     status=1
   fi
 done
+# The code of src/ builds with clang as well, with shadowing and every other warning an error.
+echo "== build (clang, warnings are errors)"
+"$root/scripts/build.sh" clang || status=1
 echo "== fuzzing (bounded)"
 "$root/scripts/fuzz.sh" "${TERMELLO_FUZZ_SECONDS:-30}" || status=1
 echo "tests: $passed passed, $failed failed, $skipped skipped"

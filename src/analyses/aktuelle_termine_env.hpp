@@ -1,8 +1,7 @@
 // What the current appointments' window needs from the program around it, without the analyses
 // depending on the shell: its wait windows, the hint box, the idle hooks (DateTimeLine) and
-// whether the program runs in Info mode. The shell fills the process-wide AktuelleTermineEnv()
-// when it installs the browser's analysis commands and before Info mode; tests fill it with
-// doubles.
+// whether the program runs in Info mode. The shell makes one for each showing of the window;
+// tests make theirs with doubles.
 //
 // Contract:
 // - Every callback may be empty. Then: no window opens (the lines are not shown, the key is
@@ -26,7 +25,5 @@ struct AktuelleTermineEnvironment {
   toolkit::IdleHooks idleHooks;
   bool infoMode = false;
 };
-
-AktuelleTermineEnvironment& AktuelleTermineEnv();
 
 }  // namespace termello::analyses

@@ -46,18 +46,12 @@ void WaitForKey(const AktuelleTermineEnvironment& env) {
 
 }  // namespace
 
-AktuelleTermineEnvironment& AktuelleTermineEnv() {
-  static AktuelleTermineEnvironment env;
-  return env;
-}
-
 toolkit::Rect DueWindowInside(int rows, int columns) {
   const int t = (rows - 21) / 2;
   return toolkit::Rect{20, t, columns - 15, rows - t};
 }
 
-void AktuelleTermine(isam::Fileblock& fb) {
-  const AktuelleTermineEnvironment& env = AktuelleTermineEnv();
+void AktuelleTermine(isam::Fileblock& fb, const AktuelleTermineEnvironment& env) {
   toolkit::Screen& s = toolkit::TheScreen();
   const DueList due = CollectDue(fb, records::TodayDayNumber());
   if (!due.entries.empty()) DropKeyTypedAhead();

@@ -5,7 +5,7 @@
 // (black on black for an invisible subject), a blank and the topics in yellow on blue.
 //
 // Contract:
-// - AktuelleTermine(fb): with at least one line it waits for a key (one key typed ahead is
+// - AktuelleTermine(fb, env): with at least one line it waits for a key (one key typed ahead is
 //   discarded; the date and time line runs except in Info mode). Without one: outside Info mode
 //   the hint "^ Es stehen KEINE Termine zur Vorbereitung an !", in Info mode nothing. The window
 //   is closed on return. Today comes from the platform clock. The records are read before the
@@ -14,6 +14,7 @@
 // - DueWindowInside(rows, columns): the window's inside for a screen size.
 #pragma once
 
+#include "analyses/aktuelle_termine_env.hpp"
 #include "isam/fileblock.hpp"
 #include "toolkit/screen.hpp"
 
@@ -21,6 +22,6 @@ namespace termello::analyses {
 
 toolkit::Rect DueWindowInside(int rows, int columns);
 
-void AktuelleTermine(isam::Fileblock& fb);
+void AktuelleTermine(isam::Fileblock& fb, const AktuelleTermineEnvironment& env);
 
 }  // namespace termello::analyses

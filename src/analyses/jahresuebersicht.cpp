@@ -19,18 +19,12 @@ namespace termello::analyses {
 
 namespace {
 
-// The period question's answer, asked once per run of the overview and kept for the next one.
-bool zeitraumMarkieren = false;
-
 toolkit::Date Today() {
   const platform::DateTime now = platform::TheClock().Now();
   return {now.day, now.month, now.year};
 }
 
 }  // namespace
-
-bool ZeitraumMarkieren() { return zeitraumMarkieren; }
-void SetZeitraumMarkieren(bool on) { zeitraumMarkieren = on; }
 
 int OverviewYear(std::string_view answer) {
   const std::string text(answer);
@@ -46,17 +40,18 @@ bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& tab
   return printing::FinishPrintout(env);
 }
 
-void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb) {
+void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb,
+                      bool& zeitraumMarkieren) {
   if (fb.FileLen() == 1 || !screen.askYear) return;
   const toolkit::Date today = Today();
   const int year = OverviewYear(screen.askYear(today.year));
   if (year == 0) return;
   const bool colour = toolkit::IsColourDisplay();
-  if (colour) SetZeitraumMarkieren(env.AskYesNo(platform::Cp437("^ Lern-/Warn-Zeitraum kennzeichnen ?"), false, 56));
+  if (colour) zeitraumMarkieren = env.AskYesNo(platform::Cp437("^ Lern-/Warn-Zeitraum kennzeichnen ?"), false, 56);
   DayTable table = MakeDayTable(year);
   if (!screen.open || !screen.open()) return;
   // A read failure has shown the engine's message; the days read so far are shown.
-  const OverviewMarking marking{ZeitraumMarkieren(), !colour};
+  const OverviewMarking marking{zeitraumMarkieren, !colour};
   (void)FillDayTable(table, fb, records::Names(), marking);
   ShowCalendar(table, today);
   ShowLegend(records::Names());

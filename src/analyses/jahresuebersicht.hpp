@@ -6,8 +6,9 @@
 // Contract:
 // - Nothing happens for an empty data file, a cancelled year box ("\") or a year outside
 //   1980..2099.
-// - The period question is asked on a colour display only; its answer (ZeitraumMarkieren) is kept
-//   for the rest of the program run and preselects nothing (Nein is the box's choice).
+// - The period question is asked on a colour display only; its answer goes to the caller's
+//   zeitraumMarkieren, which the program keeps for the rest of its run; the box preselects
+//   nothing (Nein is its choice). On a monochrome display the kept answer stands.
 // - The DayTable is built before the screen is shown and printed as built: what the user changes
 //   while the overview is open does not reach the printout.
 // - `OverviewScreen::open` may refuse (a terminal that cannot show 29 rows); then the overview is
@@ -41,12 +42,10 @@ struct OverviewScreen {
 // The year of the box's text, 0 when it is no year the overview accepts.
 int OverviewYear(std::string_view answer);
 
-bool ZeitraumMarkieren();
-void SetZeitraumMarkieren(bool on);
-
 // The printout after PreparePrinter and AskPrintLayout: the calendar and its legend.
 bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& table, std::string_view today);
 
-void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb);
+void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb,
+                      bool& zeitraumMarkieren);
 
 }  // namespace termello::analyses

@@ -1,5 +1,6 @@
 // Date, time and waiting. The real clock reads the local time (so e2e tests fix it with
-// faketime); ManualClock is the test double whose time moves only when told or when slept.
+// faketime); ManualClock (tests/support) is the test double whose time moves only when told or
+// when slept.
 #pragma once
 
 #include <cstdint>

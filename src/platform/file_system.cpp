@@ -1,23 +1,15 @@
 // The process-wide file system: the real one unless a test put another in its place.
 #include "platform/file_system.hpp"
 
-#include "platform/posix_file_system.hpp"
+#include "platform/services.hpp"
 
 namespace termello::platform {
 
-namespace {
-FileSystem*& Current() {
-  static FileSystem* current = nullptr;
-  return current;
-}
-}  // namespace
-
 FileSystem& Files() {
-  static PosixFileSystem& real = *new PosixFileSystem;  // never destroyed: exit handlers use it
-  FileSystem* fs = Current();
-  return fs != nullptr ? *fs : real;
+  Services& s = TheServices();
+  return s.files != nullptr ? *s.files : s.realFiles;
 }
 
-void SetFiles(FileSystem* fs) { Current() = fs; }
+void SetFiles(FileSystem* fs) { TheServices().files = fs; }
 
 }  // namespace termello::platform

@@ -3,8 +3,9 @@
 // exists so; only a component that does not exist as written is matched without regard to case,
 // within its one folder (a name typed in another case, as DOS users do). Where two names differ
 // only in case, the one written wins.
-// Implementations: PosixFileSystem (the real one), MemoryFileSystem (test double) and
-// FaultyFileSystem (a wrapper that fails, cuts or drops writes to simulate faults and crashes).
+// Implementations: PosixFileSystem (the real one); the test doubles in tests/support are
+// MemoryFileSystem and FaultyFileSystem (a wrapper that fails, cuts or drops writes to simulate
+// faults and crashes).
 #pragma once
 
 #include <cstddef>

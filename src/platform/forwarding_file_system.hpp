@@ -1,6 +1,7 @@
-// A file and a file system that pass every call on to another one. Test doubles that watch or
-// change a few calls (count writes, kill the process at the Nth one, check the write order)
-// derive from these and override only those calls.
+// A file and a file system that pass every call on to another one. What watches or changes a
+// few calls derives from these and overrides only those: the database choice's listing (which
+// adds the databases a cut-off rebuild set aside), and test doubles that count writes, kill the
+// process at the Nth one or check the write order. Not a double itself: the program uses it.
 #pragma once
 
 #include <memory>

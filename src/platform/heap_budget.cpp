@@ -1,6 +1,8 @@
 // The process-wide heap budget.
 #include "platform/heap_budget.hpp"
 
+#include "platform/services.hpp"
+
 namespace termello::platform {
 
 bool HeapBudget::TryReserve(std::size_t n) {
@@ -11,9 +13,6 @@ bool HeapBudget::TryReserve(std::size_t n) {
 
 void HeapBudget::Release(std::size_t n) { used_ = n > used_ ? 0 : used_ - n; }
 
-HeapBudget& Heap() {
-  static HeapBudget& budget = *new HeapBudget;  // never destroyed: exit handlers use it
-  return budget;
-}
+HeapBudget& Heap() { return TheServices().heap; }
 
 }  // namespace termello::platform

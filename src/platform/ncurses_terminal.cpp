@@ -35,8 +35,9 @@ constexpr std::int64_t kResizeWaitMs = 400;
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
-// State the signal handlers read. Only plain data: the handlers use nothing but write(2),
-// tcsetattr(3), sigaction(2) and raise(3).
+// State the signal handlers read, which is why it is process-wide: a handler reaches nothing
+// else. Only plain data: the handlers use nothing but write(2), tcsetattr(3), sigaction(2) and
+// raise(3).
 volatile sig_atomic_t gActive = 0;    // an NcursesTerminal owns the terminal
 volatile sig_atomic_t gResized = 0;   // SIGWINCH came
 int gWakePipe[2] = {-1, -1};          // SIGWINCH wakes the poll through it
@@ -46,8 +47,6 @@ char gResetBytes[512];                // mouse off, attributes off, cursor on, m
 std::size_t gResetLength = 0;
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction gPreviousFatal[4];
-struct sigaction gPreviousWinch;
 
 void WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -208,10 +207,11 @@ bool NcursesTerminal::Start() {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnFatalSignal;
-  for (int i = 0; i < 4; ++i) sigaction(kFatalSignals[i], &sa, &gPreviousFatal[i]);
+  for (int i = 0; i < 4; ++i) sigaction(kFatalSignals[i], &sa, &previousFatal_[i]);
   sa.sa_handler = OnWinch;
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &sa, &gPreviousWinch);
+  sigaction(SIGWINCH, &sa, &previousWinch_);
+  // atexit takes a plain function and cannot take it back: once per process, for every terminal.
   static bool atExitRegistered = false;
   if (!atExitRegistered) {
     atExitRegistered = true;
@@ -233,8 +233,8 @@ NcursesTerminal::~NcursesTerminal() {
     WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
     endwin();
   }
-  for (int i = 0; i < 4; ++i) sigaction(kFatalSignals[i], &gPreviousFatal[i], nullptr);
-  sigaction(SIGWINCH, &gPreviousWinch, nullptr);
+  for (int i = 0; i < 4; ++i) sigaction(kFatalSignals[i], &previousFatal_[i], nullptr);
+  sigaction(SIGWINCH, &previousWinch_, nullptr);
   for (int& fd : gWakePipe) {
     if (fd >= 0) close(fd);
     fd = -1;

@@ -21,6 +21,8 @@
 //   wait once and keeps its size, so the notice above asks the user instead.
 #pragma once
 
+#include <signal.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -83,6 +85,9 @@ class NcursesTerminal : public Terminal {
   int cursorMode_ = -1;
   bool inputEnded_ = false;
   bool suspended_ = false;
+  // The handlers this terminal replaced while it holds the terminal, put back when it ends.
+  std::array<struct sigaction, 4> previousFatal_{};
+  struct sigaction previousWinch_{};
 };
 
 }  // namespace termello::platform

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/services.hpp"
+
 namespace termello::platform {
 
 namespace {
@@ -92,19 +94,11 @@ DosError PosixCommandInterpreter::Run(std::string_view command) {
   return dos::kOk;
 }
 
-namespace {
-CommandInterpreter*& Current() {
-  static CommandInterpreter* current = nullptr;
-  return current;
-}
-}  // namespace
-
 CommandInterpreter& TheCommandInterpreter() {
-  static PosixCommandInterpreter& real = *new PosixCommandInterpreter;  // never destroyed
-  CommandInterpreter* ci = Current();
-  return ci != nullptr ? *ci : real;
+  Services& s = TheServices();
+  return s.interpreter != nullptr ? *s.interpreter : s.realInterpreter;
 }
 
-void SetCommandInterpreter(CommandInterpreter* ci) { Current() = ci; }
+void SetCommandInterpreter(CommandInterpreter* ci) { TheServices().interpreter = ci; }
 
 }  // namespace termello::platform

@@ -5,6 +5,8 @@
 
 #include <ctime>
 
+#include "platform/services.hpp"
+
 namespace termello::platform {
 
 std::uint32_t SeededRandom::Below(std::uint32_t bound) {
@@ -29,21 +31,15 @@ std::uint32_t TimeAndPidSeed() {
   seq.generate(out, out + 1);
   return out[0];
 }
-
-Random*& Current() {
-  static Random* current = nullptr;
-  return current;
-}
 }  // namespace
 
 SystemRandom::SystemRandom() : SeededRandom(TimeAndPidSeed()) {}
 
 Random& TheRandom() {
-  static SystemRandom& real = *new SystemRandom;  // never destroyed: exit handlers use it
-  Random* r = Current();
-  return r != nullptr ? *r : real;
+  Services& s = TheServices();
+  return s.random != nullptr ? *s.random : s.realRandom;
 }
 
-void SetRandom(Random* random) { Current() = random; }
+void SetRandom(Random* random) { TheServices().random = random; }
 
 }  // namespace termello::platform

@@ -28,7 +28,7 @@ struct Restore {
   termios modes{};
 };
 Restore restore;
-volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t resized = 0;  // set by the SIGWINCH handler, which reaches nothing else
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
 

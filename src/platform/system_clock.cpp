@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/local_time.hpp"
+#include "platform/services.hpp"
 
 namespace termello::platform {
 
@@ -36,19 +37,11 @@ void SystemClock::SleepMs(std::uint32_t ms) {
   }
 }
 
-namespace {
-Clock*& Current() {
-  static Clock* current = nullptr;
-  return current;
-}
-}  // namespace
-
 Clock& TheClock() {
-  static SystemClock& real = *new SystemClock;  // never destroyed: exit handlers (the dump) use it
-  Clock* c = Current();
-  return c != nullptr ? *c : real;
+  Services& s = TheServices();
+  return s.clock != nullptr ? *s.clock : s.realClock;
 }
 
-void SetClock(Clock* clock) { Current() = clock; }
+void SetClock(Clock* clock) { TheServices().clock = clock; }
 
 }  // namespace termello::platform

@@ -1,6 +1,6 @@
 // The terminal: where the virtual screen is shown and where keys and mouse events come from.
-// NcursesTerminal is the real one; HeadlessTerminal (test double) keeps the last frame and plays
-// a key script. Everything above speaks CP437 cells and BIOS key codes.
+// NcursesTerminal is the real one; HeadlessTerminal (the test double in tests/support) keeps the
+// last frame and plays a key script. Everything above speaks CP437 cells and BIOS key codes.
 #pragma once
 
 #include <cstdint>

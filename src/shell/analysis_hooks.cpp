@@ -42,25 +42,25 @@ analyses::DiagrammScreen DiagramScreen() {
 
 }  // namespace
 
-void InstallAnalysesEnvironment() {
-  analyses::AktuelleTermineEnvironment& env = analyses::AktuelleTermineEnv();
+analyses::AktuelleTermineEnvironment AnalysesEnvironment() {
+  analyses::AktuelleTermineEnvironment env;
   env.openWaitWindow = OpenWaitWindow;
   env.closeWaitWindow = CloseWaitWindow;
   env.showHint = [](std::string_view text) { ShowHint(0, text); };
   env.idleHooks = ProgramHooks();
   env.infoMode = Globals().InfoMode;
+  return env;
 }
 
 void InstallAnalysisHooks(records::BrowserHooks& hooks) {
-  InstallAnalysesEnvironment();
   hooks.currentAppointments = [] {
-    if (isam::Fileblock* fb = Database()) analyses::AktuelleTermine(*fb);
+    if (isam::Fileblock* fb = Database()) analyses::AktuelleTermine(*fb, AnalysesEnvironment());
   };
   hooks.gradeDiagram = [] {
     if (isam::Fileblock* fb = Database()) analyses::Diagramm(PrintEnv(), DiagramScreen(), *fb, Options().Kind());
   };
   hooks.annualOverview = [] {
-    if (isam::Fileblock* fb = Database()) analyses::Jahresuebersicht(PrintEnv(), OverviewScreen(), *fb);
+    if (isam::Fileblock* fb = Database()) analyses::Jahresuebersicht(PrintEnv(), OverviewScreen(), *fb, Globals().ZeitraumMarkieren);
   };
 }
 

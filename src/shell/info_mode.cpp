@@ -162,8 +162,7 @@ bool RunInfoMode(std::string_view dbName) {
     if (opened == FilesOpening::kOpen && !AddPlaceholderIfEmpty(*fb)) opened = FilesOpening::kFailed;
     if (opened == FilesOpening::kFailed) ShowHint(0, FailedOpeningHint());
     if (opened == FilesOpening::kOpen) {
-      InstallAnalysesEnvironment();
-      analyses::AktuelleTermine(*fb);
+      analyses::AktuelleTermine(*fb, AnalysesEnvironment());
     }
   }
   CloseDatabase();

@@ -19,6 +19,7 @@ struct ShellGlobals {
   std::string InfoDbName;  // with its path, as long as the system allows
   platform::PString<255> VersionText{platform::Cp437("Version 1.4 P")};
   std::uint8_t MenuChoice = 0;
+  bool ZeitraumMarkieren = false;  // the annual overview's period answer, kept for the program run
 };
 
 // The bound session's settings (session.hpp).

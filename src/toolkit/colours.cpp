@@ -1,13 +1,12 @@
 // The display choice, the colour/mono mapping and the standard colour sets.
 #include "toolkit/colours.hpp"
 
+#include "toolkit/desktop.hpp"
 #include "toolkit/screen.hpp"
 
 namespace termello::toolkit {
 
 namespace {
-std::uint8_t g_choice = kColourAutomatic;
-
 // Perceived brightness of a 4-bit PC colour (bit 0 blue, 1 green, 2 red, 3 intensity).
 int Brightness(int c) {
   int b = ((c & 1) ? 11 : 0) + ((c & 2) ? 59 : 0) + ((c & 4) ? 30 : 0);
@@ -18,14 +17,14 @@ int Brightness(int c) {
 }  // namespace
 
 void SetColourDisplay(std::uint8_t choice) {
-  g_choice = (choice == kColourOn || choice == kColourMono) ? choice : kColourAutomatic;
+  TheDesktop().colourChoice = (choice == kColourOn || choice == kColourMono) ? choice : kColourAutomatic;
 }
 
-std::uint8_t ColourDisplay() { return g_choice; }
+std::uint8_t ColourDisplay() { return TheDesktop().colourChoice; }
 
 bool IsColourDisplay() {
-  if (g_choice == kColourOn) return true;
-  if (g_choice == kColourMono) return false;
+  if (TheDesktop().colourChoice == kColourOn) return true;
+  if (TheDesktop().colourChoice == kColourMono) return false;
   const auto* terminal = TheScreen().Terminal();
   return terminal != nullptr && terminal->HasColours();
 }

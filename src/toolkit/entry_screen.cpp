@@ -29,7 +29,7 @@ void EntryScreen::AddText(int x, int y, std::string_view text) {
 
 EntryField& EntryScreen::AddField(int px, int py, std::string_view prompt, int x, int y,
                                   Picture picture, std::unique_ptr<FieldValue> value,
-                                  int helpTopic) {
+                                  int fieldTopic) {
   EntryField f;
   f.id = static_cast<int>(fields_.size());
   f.promptX = px;
@@ -39,49 +39,49 @@ EntryField& EntryScreen::AddField(int px, int py, std::string_view prompt, int x
   f.y = y;
   f.picture = std::move(picture);
   f.value = std::move(value);
-  f.helpTopic = helpTopic;
+  f.helpTopic = fieldTopic;
   fields_.push_back(std::move(f));
   return fields_.back();
 }
 
 EntryField& EntryScreen::AddString(int px, int py, std::string_view prompt, int x, int y,
-                                   TextAccess access, Picture picture, int helpTopic) {
+                                   TextAccess access, Picture picture, int fieldTopic) {
   return AddField(px, py, prompt, x, y, std::move(picture),
-                  std::make_unique<TextValue>(std::move(access)), helpTopic);
+                  std::make_unique<TextValue>(std::move(access)), fieldTopic);
 }
 
 EntryField& EntryScreen::AddDate(int px, int py, std::string_view prompt, int x, int y,
-                                 TextAccess access, std::string_view picture, int helpTopic) {
+                                 TextAccess access, std::string_view picture, int fieldTopic) {
   return AddField(px, py, prompt, x, y, Picture(picture),
-                  std::make_unique<DateValue>(std::move(access), std::string(picture)), helpTopic);
+                  std::make_unique<DateValue>(std::move(access), std::string(picture)), fieldTopic);
 }
 
 EntryField& EntryScreen::AddChoice(int px, int py, std::string_view prompt, int x, int y,
                                    int width, std::function<std::string(int)> cycle,
-                                   int helpTopic) {
+                                   int fieldTopic) {
   return AddField(px, py, prompt, x, y, Picture::AnyOf(static_cast<std::size_t>(width)),
-                  std::make_unique<ChoiceValue>(std::move(cycle)), helpTopic);
+                  std::make_unique<ChoiceValue>(std::move(cycle)), fieldTopic);
 }
 
 EntryField& EntryScreen::AddReal(int px, int py, std::string_view prompt, int x, int y,
                                  RealAccess access, std::string_view picture, long double min,
-                                 long double max, int helpTopic) {
+                                 long double max, int fieldTopic) {
   return AddField(px, py, prompt, x, y, Picture(picture),
                   std::make_unique<RealValue>(std::move(access), min, max, std::string(picture)),
-                  helpTopic);
+                  fieldTopic);
 }
 
 EntryField& EntryScreen::AddYesNo(int px, int py, std::string_view prompt, int x, int y,
-                                  FlagAccess access, int helpTopic) {
+                                  FlagAccess access, int fieldTopic) {
   return AddField(px, py, prompt, x, y, Picture::AnyOf(1),
-                  std::make_unique<YesNoValue>(std::move(access)), helpTopic);
+                  std::make_unique<YesNoValue>(std::move(access)), fieldTopic);
 }
 
 EntryField& EntryScreen::AddNested(int px, int py, std::string_view prompt, int x, int y,
-                                   std::function<void()> open, int helpTopic,
+                                   std::function<void()> open, int fieldTopic,
                                    std::string_view marker) {
   return AddField(px, py, prompt, x, y, Picture::AnyOf(marker.size()),
-                  std::make_unique<NestedValue>(std::string(marker), std::move(open)), helpTopic);
+                  std::make_unique<NestedValue>(std::string(marker), std::move(open)), fieldTopic);
 }
 
 std::string EntryScreen::ShownValue(const EntryField& f) {

@@ -93,87 +93,87 @@ class EntryScreen {
 
   // The general form: a field with any value kind. Prompt at (px, py), field at (x, y).
   EntryField& AddField(int px, int py, std::string_view prompt, int x, int y, Picture picture,
-                       std::unique_ptr<FieldValue> value, int helpTopic);
+                       std::unique_ptr<FieldValue> value, int fieldTopic);
 
   // A text field; its width is the picture's length.
   EntryField& AddString(int px, int py, std::string_view prompt, int x, int y, TextAccess access,
-                        Picture picture, int helpTopic);
+                        Picture picture, int fieldTopic);
   EntryField& AddString(int px, int py, std::string_view prompt, int x, int y, std::string& var,
-                        Picture picture, int helpTopic) {
-    return AddString(px, py, prompt, x, y, AccessOf(var), std::move(picture), helpTopic);
+                        Picture picture, int fieldTopic) {
+    return AddString(px, py, prompt, x, y, AccessOf(var), std::move(picture), fieldTopic);
   }
   template <std::size_t N>
   EntryField& AddString(int px, int py, std::string_view prompt, int x, int y,
-                        platform::PString<N>& var, Picture picture, int helpTopic) {
-    return AddString(px, py, prompt, x, y, AccessOf(var), std::move(picture), helpTopic);
+                        platform::PString<N>& var, Picture picture, int fieldTopic) {
+    return AddString(px, py, prompt, x, y, AccessOf(var), std::move(picture), fieldTopic);
   }
 
   // An integer field with its range.
   template <std::integral T>
   EntryField& AddNumber(int px, int py, std::string_view prompt, int x, int y, T& var,
-                        Picture picture, long long min, long long max, int helpTopic) {
+                        Picture picture, long long min, long long max, int fieldTopic) {
     return AddField(px, py, prompt, x, y, std::move(picture),
-                    std::make_unique<NumberValue>(AccessOf(var), min, max), helpTopic);
+                    std::make_unique<NumberValue>(AccessOf(var), min, max), fieldTopic);
   }
 
   // A date held as text in the layout of the picture ("dd.mm.yyyy").
   EntryField& AddDate(int px, int py, std::string_view prompt, int x, int y, TextAccess access,
-                      std::string_view picture, int helpTopic);
+                      std::string_view picture, int fieldTopic);
   EntryField& AddDate(int px, int py, std::string_view prompt, int x, int y, std::string& var,
-                      std::string_view picture, int helpTopic) {
-    return AddDate(px, py, prompt, x, y, AccessOf(var), picture, helpTopic);
+                      std::string_view picture, int fieldTopic) {
+    return AddDate(px, py, prompt, x, y, AccessOf(var), picture, fieldTopic);
   }
   template <std::size_t N>
   EntryField& AddDate(int px, int py, std::string_view prompt, int x, int y,
-                      platform::PString<N>& var, std::string_view picture, int helpTopic) {
-    return AddDate(px, py, prompt, x, y, AccessOf(var), picture, helpTopic);
+                      platform::PString<N>& var, std::string_view picture, int fieldTopic) {
+    return AddDate(px, py, prompt, x, y, AccessOf(var), picture, fieldTopic);
   }
 
   // A choice of `width` columns served by cycle (see ChoiceValue).
   EntryField& AddChoice(int px, int py, std::string_view prompt, int x, int y, int width,
-                        std::function<std::string(int step)> cycle, int helpTopic);
+                        std::function<std::string(int step)> cycle, int fieldTopic);
   // A choice on the caller's variable served by an increment hook: hook(step, var) moves var by
   // step (+1 next, -1 previous, 0 stay) and gives the text shown (the names screen's CycleColour).
   template <std::integral T, typename Hook>
     requires std::invocable<Hook&, int, T&>
   EntryField& AddChoice(int px, int py, std::string_view prompt, int x, int y, int width, T& var,
-                        Hook hook, int helpTopic) {
+                        Hook hook, int fieldTopic) {
     return AddChoice(px, py, prompt, x, y, width,
                      std::function<std::string(int)>(
                          [&var, hook = std::move(hook)](int step) mutable -> std::string {
                            return hook(step, var);
                          }),
-                     helpTopic);
+                     fieldTopic);
   }
   // A choice of an index into a list of texts (CycleOver).
   template <std::integral T>
   EntryField& AddChoiceList(int px, int py, std::string_view prompt, int x, int y, int width,
-                            T& var, std::vector<std::string> names, int helpTopic) {
-    return AddChoice(px, py, prompt, x, y, width, CycleOver(var, std::move(names)), helpTopic);
+                            T& var, std::vector<std::string> names, int fieldTopic) {
+    return AddChoice(px, py, prompt, x, y, width, CycleOver(var, std::move(names)), fieldTopic);
   }
 
   // A real field with its range; the picture has the point as a literal ("9.99").
   EntryField& AddReal(int px, int py, std::string_view prompt, int x, int y, RealAccess access,
-                      std::string_view picture, long double min, long double max, int helpTopic);
+                      std::string_view picture, long double min, long double max, int fieldTopic);
   template <std::floating_point T>
   EntryField& AddReal(int px, int py, std::string_view prompt, int x, int y, T& var,
                       std::string_view picture, long double min, long double max,
-                      int helpTopic) {
-    return AddReal(px, py, prompt, x, y, AccessOf(var), picture, min, max, helpTopic);
+                      int fieldTopic) {
+    return AddReal(px, py, prompt, x, y, AccessOf(var), picture, min, max, fieldTopic);
   }
 
   // A yes/no field of one column ("J"/"N") on a bool or a byte.
   EntryField& AddYesNo(int px, int py, std::string_view prompt, int x, int y, FlagAccess access,
-                       int helpTopic);
+                       int fieldTopic);
   template <std::integral T>
   EntryField& AddYesNo(int px, int py, std::string_view prompt, int x, int y, T& var,
-                       int helpTopic) {
-    return AddYesNo(px, py, prompt, x, y, FlagAccessOf(var), helpTopic);
+                       int fieldTopic) {
+    return AddYesNo(px, py, prompt, x, y, FlagAccessOf(var), fieldTopic);
   }
 
   // A nested field showing marker; open is its procedure, or empty (see the contract).
   EntryField& AddNested(int px, int py, std::string_view prompt, int x, int y,
-                        std::function<void()> open, int helpTopic,
+                        std::function<void()> open, int fieldTopic,
                         std::string_view marker = kNestedMarker.view());
   // A further key for the nested-field command; false when the table cannot take it.
   bool SetNestedKey(platform::KeyCode key) { return commands_.Add(kCmdNested, key); }

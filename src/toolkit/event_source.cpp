@@ -1,6 +1,7 @@
 // The event source: a queue in front of the terminal, polling with the idle hooks.
 #include "toolkit/event_source.hpp"
 
+#include "toolkit/desktop.hpp"
 #include "toolkit/screen.hpp"
 
 namespace termello::toolkit {
@@ -63,15 +64,8 @@ void EventSource::PushEvent(const InputEvent& event) { queue_.push_back(event); 
 
 void EventSource::Flush() { queue_.clear(); }
 
-namespace {
-EventSource& Current() {
-  static EventSource source;
-  return source;
-}
-}  // namespace
+EventSource& Input() { return TheDesktop().input; }
 
-EventSource& Input() { return Current(); }
-
-void SetInput(EventSource source) { Current() = std::move(source); }
+void SetInput(EventSource source) { TheDesktop().input = std::move(source); }
 
 }  // namespace termello::toolkit

@@ -77,9 +77,9 @@ class EventSource {
   InputEvent lastMouse_{};
 };
 
-// The process-wide event source (made by Install, over the installed terminal).
+// The desktop's event source (made by Install, over the installed terminal).
 EventSource& Input();
-// Replaces the process-wide event source (Install does this).
+// Replaces the desktop's event source (Install does this).
 void SetInput(EventSource source);
 
 // Builds a key event.

@@ -2,6 +2,7 @@
 #include "toolkit/picture.hpp"
 
 #include "platform/cp437.hpp"
+#include "toolkit/desktop.hpp"
 
 namespace termello::toolkit {
 
@@ -57,10 +58,7 @@ CharClasses::Set CharSet(std::string_view cp437) {
   return s;
 }
 
-CharClasses& PictureClasses() {
-  static CharClasses classes = CharClasses::Defaults();
-  return classes;
-}
+CharClasses& PictureClasses() { return TheDesktop().pictureClasses; }
 
 CharClasses SaveCharClasses() { return PictureClasses(); }
 void RestoreCharClasses(const CharClasses& saved) { PictureClasses() = saved; }

@@ -7,7 +7,7 @@
 // and accepted when typed (the dots of "dd.mm.yyyy", the point of "9.99").
 //
 // Contract:
-// - Which bytes a picture character accepts is a process-wide table (PictureClasses()). Callers
+// - Which bytes a picture character accepts is a table of the desktop's (PictureClasses()). Callers
 //   may change the class of a picture character (the file-name box installs its own set for 9
 //   and a); SaveCharClasses / RestoreCharClasses, or a ScopedCharClasses, put the previous table
 //   back afterwards.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "toolkit/desktop.hpp"
 #include "toolkit/event_source.hpp"
 
 namespace termello::toolkit {
@@ -131,10 +132,7 @@ void Screen::Present() {
 }
 
 namespace {
-std::unique_ptr<Screen>& CurrentScreen() {
-  static std::unique_ptr<Screen> screen = std::make_unique<Screen>();
-  return screen;
-}
+std::unique_ptr<Screen>& CurrentScreen() { return TheDesktop().screen; }
 }  // namespace
 
 Screen& TheScreen() { return *CurrentScreen(); }

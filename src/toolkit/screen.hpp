@@ -8,7 +8,8 @@
 //   read outside the screen gives a blank in attribute 7.
 // - Present() hands the cells to the platform::Terminal only when something changed since the last
 //   frame (the input loop presents before it waits), so drawing code never flushes by itself.
-// - There is one process-wide current screen (TheScreen()); Install() binds it to a terminal.
+// - The current screen (TheScreen()) is the one of the desktop in use (desktop.hpp); Install()
+//   binds it to a terminal.
 #pragma once
 
 #include <cstdint>
@@ -127,7 +128,7 @@ class Screen {
   int outX_ = 1, outY_ = 1;
 };
 
-// The process-wide current screen.
+// The current screen: the desktop's.
 Screen& TheScreen();
 // Makes a new current screen of `rows` lines on the terminal and a new event source over it
 // (toolkit start-up; tests install a HeadlessTerminal). The terminal must outlive its use.

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "toolkit/desktop.hpp"
 #include "toolkit/status.hpp"
 
 namespace termello::toolkit {
 
 namespace {
-Window* g_current = nullptr;
 constexpr std::uint8_t kBarChar = 0xB1;    // ▒
 constexpr std::uint8_t kThumbChar = 0xFE;  // ■
 constexpr std::uint8_t kArrowUp = 0x1E, kArrowDown = 0x1F, kArrowLeft = 0x11, kArrowRight = 0x10;
@@ -19,11 +19,11 @@ WindowAttrs Resolve(const WindowColours& c) {
                      c.scrollThumb.Get()};
 }
 
-Window* CurrentWindow() { return g_current; }
+Window* CurrentWindow() { return TheDesktop().currentWindow; }
 
 Window::~Window() {
   if (shown_) Erase();
-  if (g_current == this) g_current = nullptr;
+  if (TheDesktop().currentWindow == this) TheDesktop().currentWindow = nullptr;
 }
 
 Window::Window(Window&& o) noexcept
@@ -34,7 +34,7 @@ Window::Window(Window&& o) noexcept
       below_(std::move(o.below_)), reservation_(std::move(o.reservation_)) {
   o.init_ = false;
   o.shown_ = false;
-  if (g_current == &o) g_current = this;
+  if (TheDesktop().currentWindow == &o) TheDesktop().currentWindow = this;
 }
 
 Window& Window::operator=(Window&& o) noexcept {
@@ -58,7 +58,7 @@ Window& Window::operator=(Window&& o) noexcept {
   reservation_ = std::move(o.reservation_);
   o.init_ = false;
   o.shown_ = false;
-  if (g_current == &o) g_current = this;
+  if (TheDesktop().currentWindow == &o) TheDesktop().currentWindow = this;
   return *this;
 }
 
@@ -126,8 +126,8 @@ void Window::Erase() {
   TheScreen().Restore(below_);
   below_ = SavedRect{};
   shown_ = false;
-  if (g_current == this) {
-    g_current = nullptr;
+  if (TheDesktop().currentWindow == this) {
+    TheDesktop().currentWindow = nullptr;
     TheScreen().ResetOutputWindow();
   }
 }
@@ -210,7 +210,7 @@ void Window::Activate() {
   if (!init_) return;
   TheScreen().SetOutputWindow(inside_);
   TheScreen().SetTextAttr(attrs_.body);
-  g_current = this;
+  TheDesktop().currentWindow = this;
 }
 
 void Window::WriteAt(int x, int y, std::string_view text) { WriteAt(x, y, text, attrs_.body); }

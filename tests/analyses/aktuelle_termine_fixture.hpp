@@ -11,7 +11,7 @@
 #include "isam/object_errors.hpp"
 #include "platform/clock.hpp"
 #include "platform/heap_budget.hpp"
-#include "platform/manual_clock.hpp"
+#include "support/manual_clock.hpp"
 #include "platform/test_directory.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"

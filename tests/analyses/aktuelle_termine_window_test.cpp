@@ -14,7 +14,7 @@
 #include "analyses/aktuelle_termine_env.hpp"
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"
@@ -47,9 +47,7 @@ class AktuelleTermineWindowTest : public testing::DueFixture {
     DueFixture::SetUp();
     toolkit::Install(term_, 25);
     toolkit::SetColourDisplay(toolkit::kColourOn);
-    AktuelleTermineEnvironment& env = AktuelleTermineEnv();
-    env = AktuelleTermineEnvironment{};
-    env.openWaitWindow = [this](int kind, int x1, int y1, int x2, int y2, std::string_view title) {
+    env_.openWaitWindow = [this](int kind, int x1, int y1, int x2, int y2, std::string_view title) {
       opened_.push_back(kind);
       inside_ = toolkit::Rect{x1, y1, x2, y2};
       title_ = platform::Cp437ToUtf8(title);
@@ -57,14 +55,13 @@ class AktuelleTermineWindowTest : public testing::DueFixture {
       if (status == 0) window_.Draw();
       return status;
     };
-    env.closeWaitWindow = [this](int kind) {
+    env_.closeWaitWindow = [this](int kind) {
       closed_.push_back(kind);
       window_.Erase();
     };
-    env.showHint = [this](std::string_view text) { hints_.push_back(platform::Cp437ToUtf8(text)); };
+    env_.showHint = [this](std::string_view text) { hints_.push_back(platform::Cp437ToUtf8(text)); };
   }
   void TearDown() override {
-    AktuelleTermineEnv() = AktuelleTermineEnvironment{};
     window_ = toolkit::Window();
     toolkit::Uninstall();
     toolkit::SetColourDisplay(toolkit::kColourAutomatic);
@@ -72,6 +69,7 @@ class AktuelleTermineWindowTest : public testing::DueFixture {
   }
 
   SnapshotTerminal term_{25, 80, true};
+  AktuelleTermineEnvironment env_;
   toolkit::Window window_;
   toolkit::Rect inside_{};
   std::string title_;
@@ -87,7 +85,7 @@ TEST_F(AktuelleTermineWindowTest, ShowsEachDueRecordInItsColoursUntilAKey) {
   Add("25.12.2025", 0, "Brueche", 2, 1);
   term_.Idle(1).Key(platform::key::kEsc);
 
-  AktuelleTermine(*fb_);
+  AktuelleTermine(*fb_, env_);
 
   EXPECT_EQ(inside_, (toolkit::Rect{20, 2, 65, 23}));
   EXPECT_EQ(title_, " > Aktuelle Termine < ");
@@ -116,7 +114,7 @@ TEST_F(AktuelleTermineWindowTest, ShowsEachDueRecordInItsColoursUntilAKey) {
 TEST_F(AktuelleTermineWindowTest, AKeyTypedAheadIsDropped) {
   Add("25.12.2025", 0, "heute");
   term_.Key(platform::KeyForChar('x')).Key(platform::key::kEsc);
-  AktuelleTermine(*fb_);
+  AktuelleTermine(*fb_, env_);
   EXPECT_TRUE(term_.ScriptDone());
   EXPECT_EQ(term_.shots.size(), 2u);
 }
@@ -137,9 +135,9 @@ struct NothingDueCase {
 class NothingDueTest : public AktuelleTermineWindowTest, public ::testing::WithParamInterface<NothingDueCase> {};
 
 TEST_P(NothingDueTest, TheHintOutsideInfoModeNothingInIt) {
-  AktuelleTermineEnv().infoMode = GetParam().infoMode;
+  env_.infoMode = GetParam().infoMode;
   Add("24.12.2025", 9, "gestern");
-  AktuelleTermine(*fb_);
+  AktuelleTermine(*fb_, env_);
   EXPECT_EQ(hints_, GetParam().hints);
   EXPECT_EQ(opened_, std::vector<int>{1});
   EXPECT_EQ(closed_, std::vector<int>{1});

@@ -14,7 +14,7 @@
 #include "analyses/appointment_file_test.hpp"
 #include "analyses/diagramm_page.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 #include "print_fixture.hpp"
 #include "records/names_tables.hpp"
 #include "toolkit/colours.hpp"

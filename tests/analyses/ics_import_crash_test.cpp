@@ -13,8 +13,8 @@
 #include "ics_test_database.hpp"
 #include "isam/file_names.hpp"
 #include "isam/fileblock.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 

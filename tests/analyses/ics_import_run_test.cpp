@@ -17,7 +17,7 @@
 #include "isam/dialog_file.hpp"
 #include "isam/file_names.hpp"
 #include "platform/cp437.hpp"
-#include "platform/manual_clock.hpp"
+#include "support/manual_clock.hpp"
 #include "platform/test_directory.hpp"
 #include "records/termin_file.hpp"
 #include "toolkit/picture_convert.hpp"

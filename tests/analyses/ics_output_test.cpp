@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::analyses {
 namespace {

@@ -15,7 +15,7 @@
 #include "analyses/jahresuebersicht_table.hpp"
 #include "analyses/kalender_screen.hpp"
 #include "analyses/screen_golden.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 #include "platform/terminal_style.hpp"
 #include "records/farb_attribut.hpp"
 #include "toolkit/colours.hpp"

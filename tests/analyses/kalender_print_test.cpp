@@ -9,7 +9,7 @@
 
 #include "screen_golden.hpp"
 #include "analyses/kalender_print.hpp"
-#include "platform/printer_double.hpp"
+#include "support/printer_double.hpp"
 
 namespace termello::analyses {
 namespace {

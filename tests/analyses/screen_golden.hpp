@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 
 namespace termello::testing {
 

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/temp_dir.hpp"
 #include "planner_steps.hpp"
@@ -86,12 +84,8 @@ TEST(LocaleE2eTest, WithoutALocaleTheTitlePictureShowsAsItsMosaic) {
   ASSERT_TRUE(dir.ok());
   TmuxSession s(dir.path(), "/O", 25, kAsciiLocales[0].runner);
   ASSERT_TRUE(s.started());
-  bool shown = false;
-  for (int i = 0; i < 200 && !shown; ++i) {
-    shown = BlockCells(s.Screen()) > 200;
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(shown) << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([](const std::string& screen) { return BlockCells(screen) > 200; }, 10000))
+      << s.Screen();
   s.Keys({"x"});
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
   EndFromMenu(s);

@@ -3,9 +3,7 @@
 // terminal given back as it was. Also the command line as a shell sees it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 #include <sstream>
 
 #include "platform/cp437.hpp"
@@ -191,13 +189,11 @@ TEST_F(E2eTest, FiftyLinesOnATallTerminal) {
   s->Keys({"K"});
   ASSERT_TRUE(s->WaitFor(" 50 Zeilen ")) << s->Screen();
   s->Keys({"5"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::vector<std::string> lines;
-  do {
-    lines = s->Lines();
-    if (lines.size() >= 50 && lines[49].rfind("Datum 22-12-2026", 0) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < deadline);
+  (void)s->WaitUntil([&](const std::string&) {  // the checks below say what is missing
+    const std::vector<std::string> now = s->Lines();
+    return now.size() >= 50 && now[49].rfind("Datum 22-12-2026", 0) == 0;
+  });
+  const std::vector<std::string> lines = s->Lines();
   ASSERT_GE(lines.size(), 50u);
   EXPECT_EQ(lines[49].rfind("Datum 22-12-2026", 0), 0u) << s->Screen();
   s->Keys({"E"});

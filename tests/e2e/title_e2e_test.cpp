@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "planner_steps.hpp"
 #include "tmux_session.hpp"
@@ -25,11 +24,23 @@ int MosaicCells(const std::string& screen) {
 }
 
 bool WaitForMosaic(TmuxSession& s) {
-  for (int i = 0; i < 200; ++i) {
-    if (MosaicCells(s.Screen()) > 200) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return s.WaitUntil([](const std::string& screen) { return MosaicCells(screen) > 200; }, 10000);
+}
+
+// True when the picture went away within ms: a still screen can only be watched for a while.
+bool MosaicGoesWithin(TmuxSession& s, int ms) {
+  return s.WaitUntil([](const std::string& screen) { return MosaicCells(screen) <= 200; }, ms);
+}
+
+// Opens the first submenu and waits for it: the planner takes keys in order, so every key before
+// this one has been read by then. Esc closes the submenu again, and the menu is as it was.
+void AllKeysRead(TmuxSession& s) {
+  s.Keys({"D"});
+  ASSERT_TRUE(s.WaitFor(" Zuletzt... ")) << s.Screen();
+}
+void CloseSubmenu(TmuxSession& s) {
+  s.Keys({"Escape"});
+  ASSERT_TRUE(s.WaitForGone(" Zuletzt... ")) << s.Screen();
 }
 
 TEST(TitleE2eTest, ThePictureComesFirstAndAnyKeyGoesOnToTheMenu) {
@@ -41,15 +52,15 @@ TEST(TitleE2eTest, ThePictureComesFirstAndAnyKeyGoesOnToTheMenu) {
   ASSERT_TRUE(WaitForMosaic(s)) << s.Screen();
   EXPECT_EQ(s.Screen().find(kMenuHeader), std::string::npos) << s.Screen();
   // The picture stays until a key comes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  EXPECT_GT(MosaicCells(s.Screen()), 200) << s.Screen();
+  EXPECT_FALSE(MosaicGoesWithin(s, 700)) << s.Screen();
 
   // "E" would ask whether to end the planner, were it not swallowed.
   s.Keys({"E"});
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  AllKeysRead(s);
   EXPECT_EQ(s.Screen().find("Wollen Sie Termello beenden ?"), std::string::npos) << s.Screen();
   EXPECT_EQ(MosaicCells(s.Screen()), 0) << s.Screen();
+  CloseSubmenu(s);
   EndFromMenu(s);
 }
 
@@ -65,14 +76,18 @@ TEST(TitleE2eTest, AnExtendedKeyEndsTheTitleAsWellAndNoneOfItReachesThePlanner) 
     WorkDir plain;
     TmuxSession p(plain.path(), "/O", 25);
     EXPECT_TRUE(p.WaitFor(kMenuHeader)) << p.Screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The bottom line is drawn last.
+    EXPECT_TRUE(p.WaitFor("Datum 22-12-2026")) << p.Screen();
     std::string screen = p.Screen();
     EndFromMenu(p);
     return screen;
   }();
   s.Keys({"F2"});  // an escape sequence of several bytes
   ASSERT_TRUE(s.WaitFor(kMenuHeader)) << s.Screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Whatever of the sequence reached the planner has been read once the submenu is there and
+  // drawn over once it has gone.
+  AllKeysRead(s);
+  CloseSubmenu(s);
   // The bottom line holds the clock, which may have moved on: the rest is the plain menu.
   const auto withoutLastLines = [](const std::string& screen) { return screen.substr(0, screen.rfind('\n', screen.size() - 2)); };
   EXPECT_EQ(withoutLastLines(s.Screen()), withoutLastLines(menu));

@@ -175,6 +175,15 @@ bool TmuxSession::WaitFor(const std::string& text, int timeoutMs) {
   return false;
 }
 
+bool TmuxSession::WaitUntil(const std::function<bool(const std::string& screen)>& shown, int timeoutMs) {
+  const Deadline d = After(timeoutMs);
+  while (Before(d)) {
+    if (shown(Screen())) return true;
+    Pause();
+  }
+  return false;
+}
+
 bool TmuxSession::WaitForGone(const std::string& text, int timeoutMs) {
   const Deadline d = After(timeoutMs);
   while (Before(d)) {

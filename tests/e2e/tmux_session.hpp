@@ -5,6 +5,7 @@
 // wait polls with a deadline instead of sleeping a fixed time.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ class TmuxSession {
   // Polls until the screen holds text (or stops holding it); false after the timeout.
   bool WaitFor(const std::string& text, int timeoutMs = 20000);
   bool WaitForGone(const std::string& text, int timeoutMs = 20000);
+  // Polls until the screen passes a test of the caller's (the number of mosaic cells, a line's
+  // contents); false after the timeout.
+  bool WaitUntil(const std::function<bool(const std::string& screen)>& shown, int timeoutMs = 20000);
   // After the program ended: its exit code (nothing when it has not ended in time).
   std::optional<int> WaitForExit(int timeoutMs = 20000);
   // Gives the window a new height (80 columns), as a user enlarging it would.

@@ -116,7 +116,8 @@ TEST_F(TooSmallE2eTest, EightTestsOfASubjectWaitForFiftyLinesAndShowTheWholePage
     EXPECT_NE(lines[25].find(" 8. ██████████ 5.0"), std::string::npos) << s.Screen();
     EXPECT_NE(lines[46].find("English"), std::string::npos) << s.Screen();
     EXPECT_NE(lines[47].find("Wunsch-Note"), std::string::npos) << s.Screen();
-    // The page drops one key typed ahead, looking for it a moment after it is drawn.
+    // The page drops one key typed ahead, looking for it a moment after it is drawn; nothing on
+    // the page shows when that moment has passed.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     s.Keys({"Enter"});
     Answer(s, "Diagramm-Seite ausdrucken ?", {"n"});

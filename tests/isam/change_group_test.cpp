@@ -9,8 +9,8 @@
 
 #include "isam/deferred_file.hpp"
 #include "isam/fileblock.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "multi_station_fixture.hpp"
 
 namespace termello::isam::testing {

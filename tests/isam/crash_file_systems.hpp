@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/forwarding_file_system.hpp"
-#include "platform/unsynced_names.hpp"
+#include "support/unsynced_names.hpp"
 
 namespace termello::isam::crash {
 

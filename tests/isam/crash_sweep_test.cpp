@@ -26,8 +26,8 @@
 #include "crash_file_systems.hpp"
 #include "crash_outcome.hpp"
 #include "isam_data_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "platform/test_directory.hpp"
 
 namespace termello::isam::crash {

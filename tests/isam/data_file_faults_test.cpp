@@ -8,8 +8,8 @@
 #include "isam/rebuild.hpp"
 #include "isam/index_check.hpp"
 #include "isam_data_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {

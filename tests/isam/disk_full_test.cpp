@@ -8,7 +8,7 @@
 
 #include "crash_outcome.hpp"
 #include "isam_data_fixture.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam::crash {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam {
 namespace {

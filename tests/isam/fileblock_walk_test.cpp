@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "isam_data_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include "isam/dialog_file.hpp"
 #include "isam/index_page.hpp"
 #include "isam/journal.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "multi_station_fixture.hpp"
 
 namespace termello::isam::testing {

@@ -9,8 +9,8 @@
 
 #include "crash_check.hpp"
 #include "isam_data_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam::crash {
 namespace {

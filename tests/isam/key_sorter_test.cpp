@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "isam/key_text.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam {
 namespace {

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "index_test_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "platform/posix_file_system.hpp"
 
 namespace termello::isam::testing {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "isam/rebuild_message.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {

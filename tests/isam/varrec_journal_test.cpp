@@ -16,8 +16,8 @@
 #include "isam/varrec.hpp"
 #include "isam_data_fixture.hpp"
 #include "platform/forwarding_file_system.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/varrec.hpp"
 #include "isam_data_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/civil_date.hpp"
 #include "platform/dos_file_time.hpp"
-#include "platform/manual_clock.hpp"
+#include "support/manual_clock.hpp"
 #include "platform/system_clock.hpp"
 
 namespace termello::platform {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/posix_command_interpreter.hpp"
-#include "platform/recording_command_interpreter.hpp"
+#include "support/recording_command_interpreter.hpp"
 #include "temp_dir.hpp"
 
 namespace termello::platform {

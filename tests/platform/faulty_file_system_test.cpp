@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "platform/faulty_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/dos_file_time.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "platform/posix_file_system.hpp"
 #include "temp_dir.hpp"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "platform/posix_file_system.hpp"
 #include "temp_dir.hpp"
 

@@ -1,7 +1,7 @@
 // KeyDecoder: terminal byte sequences to BIOS key codes and mouse events.
 #include "platform/key_decoder.hpp"
 
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 
 #include <gtest/gtest.h>
 

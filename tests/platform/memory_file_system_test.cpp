@@ -4,8 +4,8 @@
 
 #include "platform/clock.hpp"
 #include "platform/dos_file_time.hpp"
-#include "platform/manual_clock.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/manual_clock.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::platform {
 namespace {

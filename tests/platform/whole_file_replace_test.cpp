@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "platform/forwarding_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "platform/posix_file_system.hpp"
 #include "temp_dir.hpp"
 

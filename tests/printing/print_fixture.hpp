@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/manual_clock.hpp"
-#include "platform/printer_double.hpp"
+#include "support/manual_clock.hpp"
+#include "support/printer_double.hpp"
 #include "printing/print_env.hpp"
 
 namespace termello::testing {

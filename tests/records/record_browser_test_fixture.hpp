@@ -21,7 +21,7 @@
 #include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
-#include "platform/manual_clock.hpp"
+#include "support/manual_clock.hpp"
 #include "platform/random.hpp"
 #include "records/termin_file.hpp"
 #include "records/build_key.hpp"

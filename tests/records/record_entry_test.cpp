@@ -14,7 +14,7 @@
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
-#include "platform/manual_clock.hpp"
+#include "support/manual_clock.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_entry.hpp"
 #include "records/record_entry_env.hpp"

@@ -17,7 +17,7 @@
 
 #include "isam/fileblock_ops.hpp"
 #include "isam/retry_rule.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "records/record_browser_test_fixture.hpp"
 #include "records/record_command.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "platform/bios_keys.hpp"
 #include "platform/clock.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 #include "toolkit/screen.hpp"
 #include "shell/countdown.hpp"
 #include "shell_fixture.hpp"

@@ -34,7 +34,6 @@ class InfoModeTest : public testing::DatabaseFixture {
     ASSERT_EQ(files_.WriteFile("Termello.loc", std::string(image.begin(), image.end())), 0);
   }
   void TearDown() override {
-    analyses::AktuelleTermineEnv() = analyses::AktuelleTermineEnvironment{};
     records::Names() = records::BuiltInNames();
     DatabaseFixture::TearDown();
   }

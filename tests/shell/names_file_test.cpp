@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/bios_keys.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "records/names_tables.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/names_file.hpp"

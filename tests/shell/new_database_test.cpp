@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "open_database_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "platform/forwarding_file_system.hpp"
 #include "shell/new_database.hpp"
 #include "shell/new_database_name.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "open_database_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "shell/option_file.hpp"
 #include "shell/shell_globals.hpp"
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "platform/forwarding_file_system.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 namespace termello::shell::testing {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "open_database_fixture.hpp"
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "power_cuts.hpp"
 #include "shell/recent_list.hpp"
 

@@ -13,8 +13,8 @@
 
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/headless_terminal.hpp"
+#include "support/memory_file_system.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/screen_fixture.hpp"

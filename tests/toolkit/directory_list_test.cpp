@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "platform/cp437.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 #include "platform/posix_file_system.hpp"
 #include "toolkit/directory_mask.hpp"
 #include "toolkit/screen_fixture.hpp"

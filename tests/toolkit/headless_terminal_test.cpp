@@ -1,6 +1,6 @@
 // The headless terminal that screen tests run on: scripted keys and clicks, idle polls, the last
 // frame, and the loud end when the script is used up while the code still waits.
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/cp437.hpp"
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/screen.hpp"

@@ -23,7 +23,7 @@
 #include "isam/journal.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 using namespace termello;
 

@@ -14,8 +14,8 @@
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
-#include "platform/manual_clock.hpp"
-#include "platform/memory_file_system.hpp"
+#include "support/manual_clock.hpp"
+#include "support/memory_file_system.hpp"
 #include "titleviewer/pcx_picture.hpp"
 #include "titleviewer/title_screen.hpp"
 

@@ -1,5 +1,5 @@
 // The printer double (see printer_double.hpp).
-#include "platform/printer_double.hpp"
+#include "support/printer_double.hpp"
 
 namespace termello::platform {
 

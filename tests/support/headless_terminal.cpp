@@ -1,6 +1,6 @@
 // The headless terminal: last frame, scripted input, and the loud failure when the script is used
 // up while the code still waits.
-#include "platform/headless_terminal.hpp"
+#include "support/headless_terminal.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // ManualClock: local time kept as milliseconds from 1.1.1970, turned into a DateTime on demand.
-#include "platform/manual_clock.hpp"
+#include "support/manual_clock.hpp"
 
 #include "platform/civil_date.hpp"
 

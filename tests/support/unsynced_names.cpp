@@ -1,5 +1,5 @@
 // The folder changes a crash takes back (see unsynced_names.hpp).
-#include "platform/unsynced_names.hpp"
+#include "support/unsynced_names.hpp"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // FaultyFileSystem: counts, armed faults and the images of unsynced files (see the header).
-#include "platform/faulty_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 
 #include <map>
 #include <optional>
 #include <random>
 #include <vector>
 
-#include "platform/unsynced_names.hpp"
+#include "support/unsynced_names.hpp"
 
 namespace termello::platform {
 

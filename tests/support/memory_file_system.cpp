@@ -1,5 +1,5 @@
 // MemoryFileSystem: a tree of nodes shared with the open files (see memory_file_system.hpp).
-#include "platform/memory_file_system.hpp"
+#include "support/memory_file_system.hpp"
 
 #include <algorithm>
 #include <map>
