@@ -71,16 +71,56 @@ bool IsUtf8(std::string_view s) {
 }
 }  // namespace
 
+namespace {
+// A path joins components of both spellings: the current folder, read from the disk, in CP437
+// and a chosen file in the disk's bytes. Each rule therefore acts on one component at a time;
+// the separators are ASCII and never part of a CP437 or UTF-8 character.
+template <typename Visit>
+void ForEachComponent(std::string_view path, Visit&& visit) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    visit(path.substr(start, end - start), end < path.size() ? path.substr(end, 1) : std::string_view());
+    start = end + 1;
+  }
+}
+
+template <typename PerName>
+std::string EachComponent(std::string_view path, PerName&& perName) {
+  std::string out;
+  ForEachComponent(path, [&](std::string_view part, std::string_view separator) {
+    out += perName(part);
+    out += separator;
+  });
+  return out;
+}
+
+std::string ComponentProgramSpelling(std::string_view hostName) {
+  if (AllAscii(hostName)) return std::string(hostName);
+  std::string cp437 = Utf8ToCp437(hostName);
+  return Cp437ToUtf8(cp437) == hostName ? cp437 : std::string(hostName);
+}
+bool ComponentKeepsDiskBytes(std::string_view name) {
+  return !AllAscii(name) && IsUtf8(name) && ComponentProgramSpelling(name) == name;
+}
+}  // namespace
+
 std::string HostSpelling(std::string_view programName) {
   if (AllAscii(programName)) return std::string(programName);
   // A name with a character that has no CP437 byte can only have come from the disk, spelled
   // as the disk spells it (ProgramSpelling keeps such names).
-  if (IsUtf8(programName) && ProgramSpelling(programName) == programName) return std::string(programName);
-  return Cp437ToUtf8(programName);
+  return EachComponent(programName, [](std::string_view part) {
+    return ComponentKeepsDiskBytes(part) ? std::string(part) : Cp437ToUtf8(part);
+  });
 }
 
 bool KeepsDiskBytes(std::string_view programName) {
-  return !AllAscii(programName) && IsUtf8(programName) && ProgramSpelling(programName) == programName;
+  bool any = false;
+  ForEachComponent(programName, [&any](std::string_view part, std::string_view) {
+    any = any || ComponentKeepsDiskBytes(part);
+  });
+  return any;
 }
 
 namespace {
@@ -109,12 +149,13 @@ std::string_view NearestForm(char32_t cp) {
 }
 }  // namespace
 
-std::string ShownName(std::string_view programName) {
-  if (!KeepsDiskBytes(programName)) return std::string(programName);
+namespace {
+std::string ShownComponent(std::string_view name) {
+  if (!ComponentKeepsDiskBytes(name)) return std::string(name);
   std::string out;
   std::size_t i = 0;
-  while (i < programName.size()) {
-    const char32_t cp = DecodeUtf8(programName, i);
+  while (i < name.size()) {
+    const char32_t cp = DecodeUtf8(name, i);
     if (const int b = UnicodeToCp437(cp); b >= 0 && cp >= 0x20) {
       out += static_cast<char>(b);
     } else if (const std::string_view near = NearestForm(cp); !near.empty()) {
@@ -125,11 +166,13 @@ std::string ShownName(std::string_view programName) {
   }
   return out;
 }
+}  // namespace
+
+std::string ShownName(std::string_view programName) { return EachComponent(programName, ShownComponent); }
 
 std::string ProgramSpelling(std::string_view hostName) {
   if (AllAscii(hostName)) return std::string(hostName);
-  std::string cp437 = Utf8ToCp437(hostName);
-  return Cp437ToUtf8(cp437) == hostName ? cp437 : std::string(hostName);
+  return EachComponent(hostName, ComponentProgramSpelling);
 }
 
 std::string ResolveDosName(std::string_view dosName, const ComponentLookup& lookup,

@@ -104,8 +104,16 @@ TEST(SystemClock, FollowsFaketime) {
   const std::string probe = exe.substr(0, exe.rfind('/')) + "/clock_probe";
   if (::access(probe.c_str(), X_OK) != 0) GTEST_SKIP() << "clock_probe is not built";
   // A sanitizer build's probe must accept faketime's library being loaded before its runtime.
-  const std::string cmd = "ASAN_OPTIONS=verify_asan_link_order=0 faketime '2026-12-22 09:05:03' '" +
-                          probe + "'";
+  // The library is preloaded directly where it is found: the faketime wrapper names a semaphore
+  // after itself and fails now and then when many tests start it at once.
+  std::string atFixedDate = "faketime '2026-12-22 09:05:03' ";
+  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (::access(lib, R_OK) == 0) {
+      atFixedDate = std::string("FAKETIME='@2026-12-22 09:05:03' LD_PRELOAD=") + lib + " ";
+      break;
+    }
+  }
+  const std::string cmd = "ASAN_OPTIONS=verify_asan_link_order=0 " + atFixedDate + "'" + probe + "'";
   FILE* out = ::popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
   char line[128] = {};
