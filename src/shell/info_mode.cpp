@@ -149,7 +149,7 @@ void ReadInfoNamesFile(std::string_view dbName) {
 bool InfoDatabaseExists(std::string_view dbName) { return !dbName.empty() && DatabaseExists(dbName); }
 
 std::string MissingDatabaseMessage(std::string_view dbName) {
-  return std::string(platform::Cp437("Datenbank nicht gefunden: ")) + platform::ShownName(dbName);
+  return platform::Cp437ToUtf8(platform::Cp437("Datenbank nicht gefunden: ")) + platform::HostSpelling(dbName);
 }
 
 bool RunInfoMode(std::string_view dbName) {

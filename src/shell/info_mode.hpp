@@ -37,7 +37,8 @@ bool RunInfoMode(std::string_view dbName);
 // Info mode without a terminal (see above); the exit code. Installs its own screen.
 [[nodiscard]] int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostream& err);
 
-// "Datenbank nicht gefunden: " + the name (CP437), the message for a script.
+// "Datenbank nicht gefunden: " + the name, the message for a script, in UTF-8 for the console:
+// the name as the user typed it, and one read from the disk with its own characters.
 std::string MissingDatabaseMessage(std::string_view dbName);
 
 }  // namespace termello::shell

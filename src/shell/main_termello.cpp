@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     // Output that goes to a script gets the due list alone, and the terminal is never started.
     if (!platform::StandardOutputIsTerminal()) {
       if (!shell::InfoDatabaseExists(g.InfoDbName)) {
-        shell::WriteConsole(std::cerr, shell::MissingDatabaseMessage(g.InfoDbName) + "\n");
+        std::cerr << shell::MissingDatabaseMessage(g.InfoDbName) << "\n";
         return 1;
       }
       platform::WritesToAClosedPipeFail();

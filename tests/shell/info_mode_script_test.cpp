@@ -222,5 +222,13 @@ TEST(InfoModeNamesTest, ADatabaseNamedByNothingDoesNotExist) {
   EXPECT_EQ(MissingDatabaseMessage("C:\\PLAN\\X.DAT"), "Datenbank nicht gefunden: C:\\PLAN\\X.DAT");
 }
 
+// The console speaks UTF-8: a typed umlaut (CP437 inside) and a name kept as the disk's bytes
+// both come out as the user sees them in `ls`.
+TEST(InfoModeNamesTest, TheMissingNameIsWrittenAsTheUserSeesIt) {
+  EXPECT_EQ(MissingDatabaseMessage("Gr\x94\xE1" "e.dat"), "Datenbank nicht gefunden: Gr\xC3\xB6\xC3\x9F" "e.dat");
+  EXPECT_EQ(MissingDatabaseMessage("Pr\xC3\xBC" "fung \xE2\x80\x93 A.Dat"),
+            "Datenbank nicht gefunden: Pr\xC3\xBC" "fung \xE2\x80\x93 A.Dat");
+}
+
 }  // namespace
 }  // namespace termello::shell
