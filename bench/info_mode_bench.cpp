@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
@@ -45,10 +46,11 @@ double NowMs() {
 
 // The database: dates from a year ago to a year ahead of today, preparation 1 to 9 weeks.
 void MakeDatabase(int n) {
+  termello::isam::Engine engine(termello::platform::Files());
   termello::bench::Require(
-      isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
+      isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   {
-    isam::Fileblock fb(rec::TerminFileSetup("BENCH", "BENCH"));
+    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", "BENCH"));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32),
                              "SetRetryQuestion");
@@ -70,7 +72,7 @@ void MakeDatabase(int n) {
       termello::bench::Require(fb.AddRecord(), "AddRecord");
     }
   }
-  termello::bench::Require(isam::EngineExit(), "EngineExit");
+  termello::bench::Require(isam::EngineExit(engine), "EngineExit");
 }
 
 // Runs the program with stdin from /dev/null and stdout / stderr into files; its wall time, or

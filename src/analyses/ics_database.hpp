@@ -33,6 +33,10 @@
 #include "isam/error_numbers.hpp"
 #include "records/names_tables.hpp"
 
+namespace termello::isam {
+class Engine;
+}
+
 namespace termello::analyses {
 
 enum class IcsReadFailure {
@@ -52,8 +56,8 @@ struct IcsRead {
 };
 
 // `engineName` names the database as the engine takes it (the data file, with or without its
-// extension).
-IcsRead ReadDatabaseForIcs(std::string_view engineName);
+// extension); `engine` is not started, and is started for the reading only.
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName);
 
 struct IcsNamesSource {
   records::NamesTables names;

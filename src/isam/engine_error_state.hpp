@@ -76,7 +76,7 @@ constexpr bool ShowsDamage(ErrorNumber n) {
          n == err::kKeyLengthFromPageSize || n == err::kFreeChainCorrupted;
 }
 
-// The process-wide file-layer state.
+// The state of the engine of the running operation (engine.hpp).
 EngineErrorState& ErrorState();
 
 // Keeps the state of the enclosing operation while an internal query runs.

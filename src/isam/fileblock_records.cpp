@@ -110,10 +110,10 @@ int Fileblock::AddRecord() {
     n = RunWithRetry(Policy(false), [&] { return AddKey(*flb_, k, text, slot); });
     if (n == 0) continue;
     // Take the record out again, with the keys added so far, so that data and indexes agree.
-    const EngineErrorState failure = ErrorState();
+    const EngineErrorState failure = engine_.ErrorState();
     for (int j = 1; j < k; ++j) (void)DeleteKey(*flb_, j, texts[static_cast<std::size_t>(j - 1)], slot);
     (void)RemoveRecord(slot);
-    ErrorState() = failure;
+    engine_.ErrorState() = failure;
     current_ = lastRead_ = -1;
     op.Fail(n, k, slot);
     return op.Finish();
@@ -166,7 +166,7 @@ int Fileblock::DeleteRecord(int mode) {
     const ErrorNumber n = RunWithRetry(Policy(false), [&] { return DeleteKey(*flb_, k, text, deleted); });
     if (k == currentKey_) currentText = std::move(text);
     if (n == err::kDeleteKeyNotFound) {
-      NoteDeleteKeyMissing();
+      engine_.NoteDeleteKeyMissing();
       continue;
     }
     if (n != 0) {

@@ -8,6 +8,7 @@
 #include "isam/btree.hpp"
 #include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
@@ -60,7 +61,7 @@ class SlotStream {
 // The data and index file are made anew under the spelling they have on disk: a database the
 // user made as "klasse.Dat" must not come back from its rebuild as "klasse.DAT".
 FileNames AsOnDisk(FileNames names) {
-  const auto& fs = platform::Files();
+  const auto& fs = CurrentEngine().Files();
   for (std::string* name : {&names.data, &names.index})
     if (fs.Exists(*name)) *name = platform::ProgramSpelling(fs.Resolve(*name));
   return names;
@@ -79,7 +80,7 @@ class Rebuilder {
       return Fail(err::kRebuildRecordTooLong);
     // Nothing is renamed while another station has the files open (D14, rebuild_claim.hpp).
     if (claim_.Take(req_.name) != 0) return ErrorState().errorNumber;
-    auto& fs = platform::Files();
+    auto& fs = CurrentEngine().Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
     // A data file beside the save file that is what a cut-off rebuild left is made anew from it.
@@ -148,7 +149,7 @@ class Rebuilder {
   }
 
   ErrorNumber Copy() {
-    auto save = platform::Files().Open(names_.save, platform::OpenMode::kRead);
+    auto save = CurrentEngine().Files().Open(names_.save, platform::OpenMode::kRead);
     if (!save.ok()) return ErrorState().FailDos(save.error, dosfn::kOpen, true);
     SlotStream stream(*save.value, slot_.size());
     std::int32_t copied = 0;
@@ -399,7 +400,7 @@ class Rebuilder {
     }
     if (failed_ && made_) {
       const EngineErrorState kept = ErrorState();
-      (void)platform::Files().Remove(names_.index);
+      (void)CurrentEngine().Files().Remove(names_.index);
       ErrorState() = kept;
     }
   }

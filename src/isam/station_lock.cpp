@@ -7,6 +7,7 @@
 #include "isam/change_set.hpp"
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/journal.hpp"
@@ -187,11 +188,6 @@ void SetContext(const FileLayerBlock& fb) {
 }
 
 }  // namespace
-
-StationLock& TheStationLock() {
-  static StationLock lock;
-  return lock;
-}
 
 bool IsShared(const FileLayerBlock& fb) { return fb.netRecord && FileLayerNetMode() != netmode::kNoNet; }
 

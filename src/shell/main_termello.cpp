@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/ncurses_terminal.hpp"
@@ -23,6 +24,7 @@
 #include "shell/info_mode.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/names_file.hpp"
+#include "shell/open_database.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/screen_mode.hpp"
 #include "shell/shell_globals.hpp"
@@ -33,6 +35,9 @@ using namespace termello;
 
 int main(int argc, char** argv) {
   shell::ShellGlobals& g = shell::Globals();
+  // The planner's one engine; every database it opens is opened on it.
+  isam::Engine engine(platform::Files());
+  shell::UseEngine(&engine);
 
   // Parameters arrive in the terminal's UTF-8; inside the program every text is CP437.
   std::vector<std::string> params;
@@ -71,7 +76,7 @@ int main(int argc, char** argv) {
     toolkit::Uninstall();
     terminal.reset();
   });
-  shell::InstallEngineStop();
+  shell::InstallEngineStop(engine);
   // Most terminals open at 80 x 24, one line short: the planner asks for its 25 lines. One that
   // stays smaller shows the too-small notice until the user enlarges the window.
   (void)terminal->RequestSize(25, 80);

@@ -20,6 +20,7 @@
 
 #include "analyses/ics_database.hpp"
 #include "analyses/ics_export.hpp"
+#include "isam/engine.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "platform/clock.hpp"
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   const analyses::IcsNamesSource names = analyses::IcsNames(a.database);
-  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(a.database);
+  isam::Engine engine(platform::Files());
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(engine, a.database);
   if (read.failure != analyses::IcsReadFailure::kNone) {
     Say(FailureText(read, a));
     return kExitFailure;

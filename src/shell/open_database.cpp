@@ -49,6 +49,7 @@ constexpr std::size_t kBrowserObject = 654;
 constexpr std::uint16_t kFileLenOp = 0x3054;  // the engine operation that opens the files
 
 struct OpenState {
+  isam::Engine* engine = nullptr;  // the program's engine (UseEngine)
   std::unique_ptr<isam::Fileblock> fileblock;
   std::array<std::uint8_t, records::kStoredLength> buffer{};
   bool saveModus = false;
@@ -286,6 +287,8 @@ std::string ReadOnlyFilesHint() {
   return std::string(Cp437("^ Die Datenbank kann nur gelesen werden !^^ Sie wird im Nur-Lese-Modus geöffnet."));
 }
 isam::Fileblock* Database() { return State().fileblock.get(); }
+void UseEngine(isam::Engine* engine) { State().engine = engine; }
+isam::Engine* DatabaseEngine() { return State().engine; }
 std::array<std::uint8_t, records::kStoredLength>& RecordBuffer() { return State().buffer; }
 
 std::string EngineErrorHint(isam::ErrorNumber displayed) {
@@ -301,8 +304,9 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
 
   // A failing start has a class above 2: the engine ends the program itself, with its dump.
   const auto freeHeap = static_cast<std::int64_t>(platform::Heap().Free());
-  (void)isam::EngineInit(g.NetMode, static_cast<std::int32_t>(freeHeap - kKeepForProgram), kDosHandles);
-  isam::SetEngineRetryQuestion(AskAndNote);
+  isam::Engine& engine = *s.engine;
+  (void)isam::EngineInit(engine, g.NetMode, static_cast<std::int32_t>(freeHeap - kKeepForProgram), kDosHandles);
+  isam::SetEngineRetryQuestion(engine, AskAndNote);
   s.rebuildDeclined = false;
 
   if (platform::Heap().LargestFree() < kBeforeFileblock) OutOfMemory();
@@ -327,7 +331,7 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   setup.recordBuffer = s.buffer.data();
   setup.recordBufferLength = records::kStoredLength;
   setup.retryLimit = 32;
-  s.fileblock = std::make_unique<isam::Fileblock>(std::move(setup));
+  s.fileblock = std::make_unique<isam::Fileblock>(engine, std::move(setup));
   HintOnEngineError();
 
   isam::Fileblock& fb = *s.fileblock;
@@ -350,7 +354,7 @@ void CloseDatabase() {
     s.fileblock.reset();
     HintOnEngineError();
   }
-  (void)isam::EngineExit();  // nothing is open any more that an error could concern
+  (void)isam::EngineExit(*s.engine);  // nothing is open any more that an error could concern
   if (s.cursor) toolkit::TheScreen().SetCursorState(*s.cursor);
   s.cursor.reset();
 }
@@ -367,7 +371,7 @@ void TooLongHint(std::string_view databaseFile) {
 }
 
 bool DatabaseExists(std::string_view dataFile) {
-  return platform::Files().Exists(dataFile) || isam::RebuildCutOff(dataFile);
+  return platform::Files().Exists(dataFile) || isam::RebuildCutOff(platform::Files(), dataFile);
 }
 
 bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName) {

@@ -42,7 +42,8 @@ class IcsExportTest : public ::testing::Test {
   // The test database's file as the export writes it.
   std::string Exported() {
     testing::MakeIcsDatabase("plan", testing::IcsTestRecords());
-    const IcsRead read = ReadDatabaseForIcs("plan");
+    isam::TestEngine engine;  // the export's own, as termello-ics builds it
+    const IcsRead read = ReadDatabaseForIcs(engine, "plan");
     EXPECT_EQ(read.failure, IcsReadFailure::kNone) << read.number;
     EXPECT_EQ(read.records.size(), 5u);
     return IcsCalendar(read.records, Info(), testing::IcsTestNames());

@@ -3,6 +3,7 @@
 
 #include "isam/engine_error_state.hpp"
 #include "isam/error_numbers.hpp"
+#include "isam/test_engine.hpp"
 
 namespace termello::isam {
 namespace {
@@ -82,6 +83,8 @@ TEST(EngineErrorStateTest, CriticalFlagsTurnIntoNumbersOnce) {
 }
 
 TEST(EngineErrorStateTest, SavedStateComesBackAfterAnInternalQuery) {
+  TestEngine engine;
+  engine.MakeCurrent();
   ErrorState().Clear();
   ErrorState().Fail(10200);
   {

@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Three records in use and two free slots become three records without free slots.
 TEST_F(DatabaseFixture, RebuildEntryCarriesOnlyTheRecordsInUse) {
   // As the planner starts the engine: keep all but about 500000 bytes of the heap free.
-  ASSERT_EQ(isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(isam::StartFileLayer(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   const isam::KeyInfo keys[4] = {{5, 0}, {15, 0}, {30, 1}, {4, 1}};
   ASSERT_EQ(isam::MakeFileBlock("klasse", 238, 4, keys), 0);
-  isam::StopFileLayer();
+  isam::StopFileLayer(engine_);
   std::string data = File("klasse.DAT");
   auto slot = [](std::uint32_t status, std::uint8_t satzNr) {
     std::string s(238, '\0');
@@ -78,14 +78,14 @@ TEST_F(DatabaseFixture, RebuildEntryCarriesOnlyTheRecordsInUse) {
     block[static_cast<std::size_t>(2 * k + 1)] = keys[k].duplicates;
   }
   // As the planner starts the engine: keep all but about 500000 bytes of the heap free.
-  ASSERT_EQ(isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(isam::StartFileLayer(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   const isam::BuildKeyFn buildKey = [](int key, std::span<const std::uint8_t> rec) {
     std::string text;
     records::BuildKey(rec.data(), key, text);
     return text;
   };
   EXPECT_EQ(RebuildEntry("klasse", 238, 4, block, buildKey), 0);
-  isam::StopFileLayer();
+  isam::StopFileLayer(engine_);
   const std::string after = File("klasse.DAT");
   ASSERT_EQ(after.size(), 238u * 4);
   EXPECT_EQ(after[238 + 4], 1);

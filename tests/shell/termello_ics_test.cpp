@@ -20,6 +20,7 @@
 #include "analyses/ics_test_database.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/test_directory.hpp"
@@ -277,26 +278,27 @@ TEST_F(TermelloIcsTest, TheStampIsTheTimeOfTheExportInUtc) {
 class Station {
  public:
   Station() {
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    started_ = isam::EngineInit(1, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) == 0;
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
+    started_ = isam::EngineInit(engine_, 1, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) == 0;
     isam::FileblockSetup setup = records::TerminFileSetup("PLAN", "plan");
     setup.net = true;
-    fb_ = std::make_unique<isam::Fileblock>(std::move(setup));
+    fb_ = std::make_unique<isam::Fileblock>(engine_, std::move(setup));
     ok_ = started_ && records::DefineTerminKeys(*fb_) == 0 &&
           fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, 1) == 0 && fb_->FileLen() > 1 &&
           fb_->Shared();
   }
   ~Station() {
     fb_.reset();
-    if (started_) (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    if (started_) (void)isam::EngineExit(engine_);  // tear-down
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
   }
   bool ok() const { return ok_; }
   isam::Fileblock& fb() { return *fb_; }
 
  private:
+  isam::TestEngine engine_;
   bool started_ = false;
   bool ok_ = false;
   std::unique_ptr<isam::Fileblock> fb_;
