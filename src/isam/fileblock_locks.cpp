@@ -122,17 +122,32 @@ int Fileblock::UnlockRec(std::int32_t recordNumber) {
 }
 
 // ---- lock queries --------------------------------------------------------------------------
+// They begin no operation, but the file layer's answers are those of this fileblock's engine.
 
 bool Fileblock::HoldsLock() const {
+  engine_.MakeCurrent();
   return flb_ != nullptr && IsOpenFileLayerBlock(flb_) && engine_.Lock().HoldsLock(*flb_);
 }
 
-bool Fileblock::WriteLockHeld() const { return FilesOpen() && isam::WriteLockHeld(flb_); }
-bool Fileblock::ReadLockHeld() const { return FilesOpen() && isam::ReadLockHeld(flb_); }
+bool Fileblock::WriteLockHeld() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && isam::WriteLockHeld(flb_);
+}
+bool Fileblock::ReadLockHeld() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && isam::ReadLockHeld(flb_);
+}
 bool Fileblock::RecordLocked(std::int32_t recordNumber) const {
+  engine_.MakeCurrent();
   return FilesOpen() && RecordLockedByStation(flb_, recordNumber);
 }
-bool Fileblock::AnyRecordLocked() const { return FilesOpen() && AnyRecordLockHeld(flb_); }
-bool Fileblock::Shared() const { return FilesOpen() && FileblockShared(flb_); }
+bool Fileblock::AnyRecordLocked() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && AnyRecordLockHeld(flb_);
+}
+bool Fileblock::Shared() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && FileblockShared(flb_);
+}
 
 }  // namespace termello::isam
