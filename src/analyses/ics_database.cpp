@@ -32,7 +32,7 @@ constexpr std::uint32_t kJournalWaitMs = 500;
 
 isam::ErrorNumber LastRawNumber(const isam::Engine& engine) {
   const isam::ErrorEntry* e = engine.ErrorList().Highest();
-  return e != nullptr ? e->number : 0;
+  return e != nullptr ? e->number : isam::ErrorNumber{0};
 }
 isam::ErrorNumber LastNumber(const isam::Engine& engine) { return isam::DisplayedNumber(LastRawNumber(engine)); }
 

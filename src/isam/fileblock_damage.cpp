@@ -115,7 +115,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
 
 ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check) {
   if (check.shared && TheNetLock().ReadLock(fb) != 0) return 0;
-  ErrorNumber n = check.shared ? RereadDamageMark(fb) : 0;
+  ErrorNumber n = check.shared ? RereadDamageMark(fb) : ErrorNumber{0};
   if (n == 0 && (fb.damaged || !CountsAgree(fb, check.varRec))) n = err::kIndexUnusable;
   if (n == 0) n = CheckFreeChain(&fb);
   for (int k = 1; n == 0 && k <= fb.numberOfKeys; ++k) n = CheckKeyAtOpen(fb, k);

@@ -43,7 +43,7 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
     if (journal::BeforePageWrite(fb) != 0 || WriteDataHeader(fb, 0) != 0) ok = false;
   }
   undone = journal::EndChange(fb, ok, undone);
-  if (undone != 0) ErrorState().Replace(undone);
+  if (undone != 0) return ErrorState().Replace(undone);
   return OperationResult();
 }
 
@@ -146,7 +146,7 @@ ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int 
 FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   ErrorState().Clear();
   if (!Layer().started) {
-    ErrorState().Fail(err::kEngineNotStarted);
+    ErrorState().Record(err::kEngineNotStarted);
     return nullptr;
   }
   if (flags.noLockRead) flags.readOnly = true;
@@ -161,7 +161,7 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   const platform::OpenMode mode = flags.readOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
   auto data = CurrentEngine().Files().Open(names.data, mode);
   if (!data.ok()) {
-    ErrorState().FailDos(data.error, dosfn::kOpen, true);
+    ErrorState().RecordDos(data.error, dosfn::kOpen, true);
     return nullptr;
   }
   fb->data.file = std::move(data.value);
@@ -171,8 +171,8 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
     auto index = CurrentEngine().Files().Open(names.index, mode);
     if (!index.ok()) {
       // A missing or unopenable index is rebuilt from the data file.
-      ErrorState().FailDos(index.error, dosfn::kOpen, true);
-      ErrorState().Replace(err::kIndexUnusable);
+      ErrorState().RecordDos(index.error, dosfn::kOpen, true);
+      ErrorState().RecordInstead(err::kIndexUnusable);
       return nullptr;
     }
     fb->index.file = std::move(index.value);
@@ -199,7 +199,7 @@ ErrorNumber Close(FileLayerBlock* fb, bool commit) {
   if (fb->netRecord) {
     if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
     if (ReleaseFileblockLock(*fb) != 0) {
-      ErrorState().Replace(err::kCloseReleaseFileLock);
+      ErrorState().RecordInstead(err::kCloseReleaseFileLock);
       failed = true;
     }
   }

@@ -39,7 +39,7 @@ class SlotStream {
       buf_.resize(chunk_);
       auto r = file_.ReadAt(at, buf_.data(), buf_.size());
       if (!r.ok()) {
-        ErrorState().FailDos(r.error, dosfn::kRead);
+        ErrorState().RecordDos(r.error, dosfn::kRead);
         return -1;
       }
       buf_.resize(r.value);
@@ -142,7 +142,7 @@ class Rebuilder {
     const bool go = req_.progress(key, oldRef, newRef, record_);
     if (!go || !ErrorState().ok) {
       ErrorState().Clear();
-      Fail(err::kRebuildStopped);
+      (void)Fail(err::kRebuildStopped);  // the stop is the number the rebuild ends with
       return false;
     }
     return true;
@@ -245,7 +245,7 @@ class Rebuilder {
     for (std::int32_t i = 1; i <= n; ++i) {
       const int got = stream.Read(i, req_.varRec ? slot_.data() : record_.data());
       if (got <= 0) {
-        if (got == 0) ErrorState().Fail(err::kShortRead);
+        if (got == 0) ErrorState().Record(err::kShortRead);
         return Failed();
       }
       if (req_.varRec) {
@@ -330,18 +330,18 @@ class Rebuilder {
         rejected.push_back({ref, RejectReason::kDuplicate});
         continue;
       }
-      if (AddKey(*fb_, j, text, ref) != 0) return (Failed(), Outcome::kFailed);
+      if (AddKey(*fb_, j, text, ref) != 0) return ((void)Failed(), Outcome::kFailed);  // the number stays in the state
       previous.assign(text);
       first = false;
     }
     if (!sorter.ok()) {
       // The spill file could not be read back: an I/O error like any other of the index phase.
       if (sorter.dosError() != platform::dos::kOk) {
-        ErrorState().FailDos(sorter.dosError(), dosfn::kRead);
+        ErrorState().RecordDos(sorter.dosError(), dosfn::kRead);
       } else {
-        ErrorState().Fail(err::kShortRead);
+        ErrorState().Record(err::kShortRead);
       }
-      return (Failed(), Outcome::kFailed);
+      return ((void)Failed(), Outcome::kFailed);  // the number stays in the state
     }
     // 3. Rejections and progress in record order.
     std::sort(rejected.begin(), rejected.end(),

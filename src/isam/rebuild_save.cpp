@@ -104,16 +104,16 @@ ErrorNumber SetAside(const FileNames& names) {
   const platform::DosError e = fs.Rename(names.data, names.save);
   if (e == platform::dos::kOk) {
     if (CommitFolderOf(names.save) != 0) return ErrorState().errorNumber;
-    return names.separateSave ? CommitFolderOf(names.data) : 0;
+    return names.separateSave ? CommitFolderOf(names.data) : ErrorNumber{0};
   }
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
                        e == platform::dos::kNotSameDevice;
   if (!missing) {
-    ErrorState().FailDos(e, dosfn::kRename);
+    ErrorState().RecordDos(e, dosfn::kRename);
     return ErrorState().Replace(err::kImplicitReadLock);
   }
   if (!names.separateSave || !fs.Exists(names.data)) {
-    ErrorState().FailDos(e, dosfn::kRename);
+    ErrorState().RecordDos(e, dosfn::kRename);
     return ErrorState().Replace(err::kRebuildDataMissing);
   }
   return CopyAside(names);

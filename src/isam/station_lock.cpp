@@ -80,7 +80,7 @@ ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
     (void)UnlockRegion(*fb.dialog.file, o.a0, o.aLen);
     (void)UnlockRegion(*fb.dialog.file, o.b0, o.bLen);
   }
-  return n == 0 ? 0 : es.errorNumber;
+  return n == 0 ? ErrorNumber{0} : es.errorNumber;
 }
 
 // Processes the own slot; a failure only postpones the reload to the next lock.

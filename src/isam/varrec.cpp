@@ -25,7 +25,7 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
     if (journal::BeforePageWrite(fb) != 0 || WriteDataHeader(fb, 0) != 0) ok = false;
   }
   undone = journal::EndChange(fb, ok, undone);
-  if (undone != 0) ErrorState().Replace(undone);
+  if (undone != 0) return ErrorState().Replace(undone);
   return OperationResult();
 }
 

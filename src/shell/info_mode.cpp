@@ -42,7 +42,7 @@ bool AddPlaceholderIfEmpty(isam::Fileblock& fb) {
 
 unsigned LastEngineNumber() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-  return isam::DisplayedNumber(e != nullptr ? e->number : 0);
+  return isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
 }
 
 void WriteLine(std::ostream& out, std::string_view cp437) {

@@ -80,7 +80,7 @@ void HintOnEngineError() {
     ShowHint(0, records::detail::RebuildMustWait());
     return;
   }
-  ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : 0)));
+  ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0})));
 }
 
 [[noreturn]] void OutOfMemory() {
@@ -259,7 +259,7 @@ std::string FailedOpeningHint() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen)
     return std::string(records::detail::RebuildMustWait());
-  const isam::ErrorNumber number = e != nullptr ? e->number : 0;
+  const isam::ErrorNumber number = e != nullptr ? e->number : isam::ErrorNumber{0};
   if (s.readOnlyFiles && number == isam::oerr::kIndexDefectiveReadOnly)
     return std::string(Cp437("^ Der Index ist defekt, und die Datenbank^ kann nur gelesen werden: er kann^ NICHT neu "
                              "aufgebaut werden !"));

@@ -267,7 +267,7 @@ class DamageCorpusTest : public ::testing::TestWithParam<Mode> {
     in.opened = fb != nullptr && fb->UsedRecs() >= 0;
     if (in.opened) in.check = CheckDatabase(*fb->FileLayer());
     const ErrorEntry* e = TheErrorList().Highest();
-    const ErrorNumber number = e != nullptr ? e->number : 0;
+    const ErrorNumber number = e != nullptr ? e->number : ErrorNumber{0};
     fb.reset();
     (void)EngineExit(engine_);  // what was found stands
     if (in.opened && in.check.problem.empty()) {

@@ -71,7 +71,7 @@ class FileblockLocksTest : public EngineTest {
   }
   ErrorNumber HighestNumber() const {
     const ErrorEntry* e = TheErrorList().Highest();
-    return e != nullptr ? e->number : 0;
+    return e != nullptr ? e->number : ErrorNumber{0};
   }
 
   std::unique_ptr<Fileblock> a_, b_, c_;

@@ -62,7 +62,7 @@ struct Program {
   }
   ErrorNumber Highest() const {
     const ErrorEntry* e = engine.ErrorList().Highest();
-    return e != nullptr ? e->number : 0;
+    return e != nullptr ? e->number : ErrorNumber{0};
   }
 
   TestEngine engine;
