@@ -279,7 +279,9 @@ ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) 
   // Only the object layer's tolerant read takes such a record as in use.
   if (slot >= 1 && slot <= fb->descriptors[0].numberAllocated && RecordLockedElsewhere(*fb, slot))
     return ErrorState().FailDos(platform::dos::kLockViolation, dosfn::kRead);
-  (void)ReadSlot(*fb, slot, buffer, static_cast<std::size_t>(fb->descriptors[0].recordLength));
+  if (const ErrorNumber n = ReadSlot(*fb, slot, buffer, static_cast<std::size_t>(fb->descriptors[0].recordLength));
+      n != 0)
+    return n;
   return OperationResult();
 }
 
@@ -296,7 +298,7 @@ ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* 
     if (length > 4) std::memcpy(buffer + 4, tmp.data() + 4, length - 4);
     return ErrorState().Fail(err::kRecordLockedReadFrom4);
   }
-  (void)ReadSlot(*fb, slot, buffer, length);
+  if (const ErrorNumber n = ReadSlot(*fb, slot, buffer, length); n != 0) return n;
   return OperationResult();
 }
 
@@ -362,7 +364,7 @@ ErrorNumber ReadStatus(FileLayerBlock* fb, std::int32_t slot, std::int32_t& stat
   if (EnterOperation(fb) != 0) return OperationResult();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
-  (void)ReadSlotStatus(*fb, slot, status);
+  if (const ErrorNumber n = ReadSlotStatus(*fb, slot, status); n != 0) return n;
   return OperationResult();
 }
 

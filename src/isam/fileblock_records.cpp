@@ -193,7 +193,7 @@ int Fileblock::DeleteRecord(int mode) {
   std::string text = std::move(currentText);
   std::int32_t ref = deleted;
   if (mode == 1 || mode == 2) {
-    (void)ClearKey(*flb_, key);
+    (void)ClearKey(*flb_, key);  // a failure shows again in the walk that follows
     text.clear();
     ref = 0;
     n = RunWithRetry(Policy(false), [&] {
@@ -259,14 +259,14 @@ int Fileblock::Walk(Op& op, int key, bool forward, bool fromStart) {
   std::string text;
   std::int32_t ref = 0;
   if (fromStart) {
-    (void)ClearKey(*flb_, key);
+    (void)ClearKey(*flb_, key);  // a failure shows again in the walk that follows
   } else {
     // Position at the current record's entry (or where it would be), then step. A walk that
     // stands on that entry already steps from there without a second descent.
     text = KeyText(key);
     if (flb_->netRecord != nullptr || !PositionStandsOn(*flb_, key, text, current_)) {
       std::int32_t found = current_;
-      (void)FindKey(*flb_, key, text, found);
+      (void)FindKey(*flb_, key, text, found);  // not found: placed beside it; a failure shows in the walk
     }
     ref = current_;
   }

@@ -387,7 +387,7 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
     if (ok && DialogTruncate(fb, 1) != 0) ok = false;
     if (ok && j.state == UndoJournal::State::kWriting) {
       SavedErrorState keep;
-      (void)DialogSync(fb);
+      (void)DialogSync(fb);  // a commit that fails is made good by the next one (D2)
     }
   }
   if (ok) {

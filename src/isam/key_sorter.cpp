@@ -40,7 +40,7 @@ KeySorter::KeySorter(std::size_t keyLength, std::size_t memory, std::string spil
 KeySorter::~KeySorter() {
   if (spill_ != nullptr) {
     spill_.reset();
-    (void)CurrentEngine().Files().Remove(spillName_);
+    (void)CurrentEngine().Files().Remove(spillName_);  // a spill file left behind holds nothing of value
   }
 }
 

@@ -140,7 +140,7 @@ void WriteDump(Engine& engine) {
   if (!opened.ok()) return;
   auto size = opened.value->Size();
   if (!size.ok()) return;
-  (void)opened.value->WriteAt(size.value, file.data(), file.size());
+  (void)opened.value->WriteAt(size.value, file.data(), file.size());  // a dump that cannot be written ends silently
 }
 
 namespace {

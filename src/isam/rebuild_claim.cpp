@@ -92,7 +92,7 @@ void RebuildClaim::Release() {
     const PresenceRegion p = AllPresences();
     (void)UnlockRegion(*dialog_, p.offset, p.length);
   }
-  if (mutexHeld_) (void)UnlockRegion(*dialog_, kOpenMutexOffset, 1);
+  if (mutexHeld_) (void)UnlockRegion(*dialog_, kOpenMutexOffset, 1);  // closing the file releases it anyway
   presenceHeld_ = mutexHeld_ = false;
   (void)dialog_->Close();  // nothing was written but the cut, which needs no check at the close
   dialog_.reset();
