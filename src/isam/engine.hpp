@@ -85,8 +85,8 @@ class Engine {
   bool DeleteKeyMissingNoted() const { return deleteKeyMissing_; }
   void ClearDeleteKeyMissing() { deleteKeyMissing_ = false; }
 
-  // The engine the running file-layer step works for (set by every public operation from its
-  // fileblock, and by the engine start).
+  // Makes this the engine the file layer's steps work for until another engine runs an
+  // operation: every public operation, query and start of an engine calls it first.
   void MakeCurrent();
 
  private:
@@ -111,7 +111,9 @@ class Engine {
   friend void EndStartedEngines();
 };
 
-// The engine of the running operation (see Engine::MakeCurrent).
+// The engine of the running (or, between operations, the last) operation. The file layer's
+// free functions below a public operation reach their engine through it rather than through a
+// parameter each; everything it leads to lives in that engine (see Engine::MakeCurrent).
 Engine& CurrentEngine();
 
 // Puts e in the list the program's exit handling ends (once per engine), and takes it out.

@@ -1,5 +1,5 @@
-// The engine start and end (EngineInit, EngineExit) and the engine state every Fileblock
-// operation works with (see fileblock.hpp).
+// The engine start and end (EngineInit, EngineExit) and what the status window asks of an
+// engine (see fileblock.hpp).
 #include "isam/fileblock.hpp"
 
 #include <algorithm>

@@ -40,7 +40,6 @@ class Fileblock::Op {
   Op& operator=(const Op&) = delete;
 
   bool Refused() const { return engine_.ErrorList().Value() != 0; }
-  Engine& engine() const { return engine_; }
   int Class() const { return number_ >> 12; }
 
   int Fail(ErrorNumber n, int key = 0, std::int32_t record = 0, std::uint16_t step = 0);
