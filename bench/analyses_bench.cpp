@@ -21,6 +21,7 @@
 #include "analyses/record_walk.hpp"
 #include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/headless_terminal.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
@@ -81,7 +82,7 @@ void PrepareOverviewScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  exams in the database, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 1, 9999);

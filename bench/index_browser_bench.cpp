@@ -20,6 +20,7 @@
 
 #include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/build_key.hpp"
@@ -61,7 +62,7 @@ void MakeRecord(std::uint8_t* r, std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   // The planner numbers at most 9999 records; with fewer than 100 some of the positions below
   // leave the window part empty, and the figures would not be those of full windows.
   const termello::bench::CommandLine cl(argc, argv, "[records]",

@@ -22,6 +22,7 @@
 
 #include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
@@ -46,7 +47,7 @@ double NowMs() {
 
 // The database: dates from a year ago to a year ahead of today, preparation 1 to 9 weeks.
 void MakeDatabase(int n) {
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   termello::bench::Require(
       isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   {

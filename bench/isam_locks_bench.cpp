@@ -24,6 +24,7 @@
 #include "isam/net_lock.hpp"
 #include "platform/faulty_file_system.hpp"
 #include "platform/file_system.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "bench_args.hpp"
 #include "scratch_dir.hpp"
@@ -57,7 +58,7 @@ std::string Key(int k, const std::vector<std::uint8_t>& r) {
 
 // The planner's add: one object-layer change per record.
 void AddSaveModusObject(int n) {
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
   platform::SetFiles(&counting);
   const auto keepFree = static_cast<std::int32_t>(platform::Heap().Free()) - 500000;
@@ -172,7 +173,7 @@ void LockCycles(int stations, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const bench::CommandLine cl(argc, argv, "[records]",
                               "  records  records added one by one on each side, 1 to 100000 (default 500)");
   const int n = cl.OptionalSize("records", 500, 1, 100000);

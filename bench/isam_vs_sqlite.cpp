@@ -28,6 +28,7 @@
 #include "isam/fileblock.hpp"
 #include "isam/key_text.hpp"
 #include "platform/file_system.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "bench_args.hpp"
 #include "scratch_dir.hpp"
@@ -158,7 +159,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
                   const std::vector<int>& probes) {
   using Clock = std::chrono::steady_clock;
   Timings t;
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const auto keepFree = static_cast<std::int32_t>(termello::platform::Heap().Free()) - kPageBufferBytes;
   if (termello::isam::EngineInit(engine, 0, keepFree, 13) != 0) Failed("isam", "start");
   {

@@ -18,6 +18,7 @@
 #include "isam/fileblock_damage.hpp"
 #include "isam/file_names.hpp"
 #include "platform/file_system.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
@@ -67,7 +68,7 @@ std::size_t ReadWhole(const std::string& name, std::vector<std::uint8_t>& into) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const bench::CommandLine cl(argc, argv, "[records]",
                               "  records  appointments in the database, 100 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 100, 9999);

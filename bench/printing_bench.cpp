@@ -28,6 +28,7 @@
 #include "analyses/schnitte.hpp"
 #include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/printer_target.hpp"
 #include "printing/noten_liste.hpp"
@@ -174,7 +175,7 @@ long LinesWith(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::isam::Engine engine(termello::platform::Files());
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  graded records in the database, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 1, 9999);
