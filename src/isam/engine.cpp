@@ -49,6 +49,12 @@ Engine::~Engine() {
 
 void Engine::MakeCurrent() { current = this; }
 
+CurrentEngineScope::CurrentEngineScope(Engine& engine) : previous_(current) { engine.MakeCurrent(); }
+
+CurrentEngineScope::~CurrentEngineScope() {
+  if (previous_ != nullptr && previous_ != current && previous_->Objects().inOperation) current = previous_;
+}
+
 Engine& CurrentEngine() {
   assert(current != nullptr);
   return *current;

@@ -116,6 +116,20 @@ class Engine {
 // parameter each; everything it leads to lives in that engine (see Engine::MakeCurrent).
 Engine& CurrentEngine();
 
+// Makes an engine current for one operation. At its end the engine that was current before comes
+// back if it is inside an operation of its own (whose callback ran this one), so that its steps
+// after the callback work on its own state again; otherwise this one stays current.
+class CurrentEngineScope {
+ public:
+  explicit CurrentEngineScope(Engine& engine);
+  ~CurrentEngineScope();
+  CurrentEngineScope(const CurrentEngineScope&) = delete;
+  CurrentEngineScope& operator=(const CurrentEngineScope&) = delete;
+
+ private:
+  Engine* previous_;
+};
+
 // Puts e in the list the program's exit handling ends (once per engine), and takes it out.
 void ListStartedEngine(Engine& e);
 void UnlistStartedEngine(Engine& e);

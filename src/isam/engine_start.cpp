@@ -26,8 +26,7 @@ constexpr std::string_view kConsoleDevice = "/dev/null";
 // An operation without a Fileblock object (engine start and end).
 class EngineOp {
  public:
-  EngineOp(Engine& engine, std::uint16_t number, const void* ret) : engine_(engine) {
-    engine_.MakeCurrent();
+  EngineOp(Engine& engine, std::uint16_t number, const void* ret) : engine_(engine), scope_(engine) {
     engine_.ErrorList().Begin(number, PositionOf(ret), nullptr, {});
   }
   void Fail(ErrorNumber n) {
@@ -44,6 +43,7 @@ class EngineOp {
 
  private:
   Engine& engine_;
+  CurrentEngineScope scope_;
 };
 
 }  // namespace

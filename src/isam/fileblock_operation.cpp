@@ -23,7 +23,6 @@ using detail::PositionOf;
 
 Fileblock::Op::Op(Engine& engine, Fileblock* fb, std::uint16_t number, const void* ret)
     : engine_(engine), fb_(fb), number_(number) {
-  engine_.MakeCurrent();
   detail::ObjectState& e = engine_.Objects();
   if (e.inOperation) {
     // A callback called back into the engine: the running operation keeps its list.

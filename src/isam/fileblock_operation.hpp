@@ -58,6 +58,7 @@ class Fileblock::Op {
   void Release();
 
   Engine& engine_;
+  CurrentEngineScope scope_{engine_};
   Fileblock* fb_;
   std::uint16_t number_;
   bool nested_ = false;

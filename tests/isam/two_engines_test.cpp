@@ -193,5 +193,43 @@ TEST_F(TwoEnginesTest, OnOneFolderTheyAreTwoStationsOfOneDatabase) {
   EXPECT_EQ(EngineExit(b.engine), 0);
 }
 
+// A callback of one engine's operation (here its question) may run an operation of the other
+// engine: what that one does stays in its engine, and the first goes on with its own state.
+TEST_F(TwoEnginesTest, AnOperationOfTheOtherEngineInsideACallbackLeavesTheCallersStateAlone) {
+  termello::testing::TestDirectory work("twoengines");
+  Program a(platform::Files()), b(platform::Files());
+  ASSERT_EQ(EngineInit(a.engine, netmode::kNovell, KeepFree(), 13), 0);
+  ASSERT_EQ(EngineInit(b.engine, netmode::kNovell, KeepFree(), 13), 0);
+  auto fa = a.Open("Termin", true);
+  a.Add(*fa, 3);
+  auto fb = b.Open("Termin", true);
+  ASSERT_EQ(fb->UsedRecs(), 3);
+  ASSERT_EQ(fa->LockFileBlock(), 0);
+
+  // B is refused; its user's answer comes after A let go and searched a name that is not there.
+  int aValue = 0;
+  ASSERT_EQ(fb->SetRetryQuestion(
+                [&](std::string_view, std::uint8_t) {
+                  EXPECT_EQ(fa->UnlockFileBlock(), 0);
+                  aValue = fa->SearchAndRead(2, "ZZZ");
+                  return true;
+                },
+                2),
+            0);
+  EXPECT_EQ(fb->ReadLockFileBlock(), 0);
+  EXPECT_TRUE(fb->ReadLockHeld());
+  // B's retry after the callback worked on B's own state: it shows the lock it got.
+  EXPECT_EQ(ErrorValue(b.engine), 0);
+  EXPECT_TRUE(b.engine.ErrorState().ok);
+  // A's error value is what A's last operation left.
+  EXPECT_EQ(aValue, 1);
+  EXPECT_EQ(ErrorValue(a.engine), 1);
+  ASSERT_EQ(fb->UnlockFileBlock(), 0);
+  fa.reset();
+  fb.reset();
+  EXPECT_EQ(EngineExit(a.engine), 0);
+  EXPECT_EQ(EngineExit(b.engine), 0);
+}
+
 }  // namespace
 }  // namespace termello::isam::testing
