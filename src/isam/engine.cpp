@@ -11,8 +11,10 @@ namespace termello::isam {
 
 namespace {
 
-// The engine of the running operation. The file layer's steps below a public operation reach
-// their engine through it; every operation sets it from its fileblock before the first step.
+// The engine of the running operation. The file layer's free functions below a public operation
+// reach their engine through it instead of through a parameter each; every operation, query and
+// start sets it from its fileblock or engine before the first step (CurrentEngineScope). It holds
+// no state of its own: whatever it leads to lives in that engine.
 Engine* current = nullptr;
 
 // The started engines, newest first. Reached from the atexit handler (a C callback with no
