@@ -19,7 +19,10 @@
 #include "analyses/jahresuebersicht_table.hpp"
 #include "analyses/kalender_screen.hpp"
 #include "analyses/record_walk.hpp"
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "support/headless_terminal.hpp"
+#include "platform/files_in_use.hpp"
 #include "support/headless_terminal.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
   termello::records::Workspace workspace;
   const termello::records::WorkspaceBinding bound(workspace);
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  exams in the database, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 1, 9999);
@@ -97,10 +101,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   termello::bench::Require(
-      isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
+      isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   int status = 0;
   {
-    isam::Fileblock fb(rec::TerminFileSetup("BENCH", "BENCH"));
+    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", "BENCH"));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32),
                              "SetRetryQuestion");
@@ -150,7 +154,7 @@ int main(int argc, char** argv) {
     std::printf("walked=%ld test_days=%d diagram_slots=%d page1_drawn=%d\n", walked, testDays, slots, drawn ? 1 : 0);
     if (n >= 1000 && (testDays == 0 || !drawn)) status = 1;
   }
-  (void)isam::EngineExit();  // every figure is taken
+  (void)isam::EngineExit(engine);  // every figure is taken
   termello::toolkit::Uninstall();
   return status;
 }

@@ -19,7 +19,9 @@
 #include "analyses/ics_import_events.hpp"
 #include "analyses/ics_import_record.hpp"
 #include "analyses/ics_import_store.hpp"
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
@@ -63,17 +65,18 @@ std::string Feed(int n) {
 }
 
 void MakeEmpty(const std::string& name) {
+  isam::Engine engine(termello::platform::FilesInUse());
   termello::bench::Require(
-      isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
+      isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   {
-    isam::Fileblock fb(rec::TerminFileSetup("BENCH", name));
+    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", name));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32),
                              "SetRetryQuestion");
     // A new index is built by the open: the question asks for it.
     termello::bench::Require(fb.FileLen() < 0 ? 1 : 0, "the new database");
   }
-  termello::bench::Require(isam::EngineExit(), "EngineExit");
+  termello::bench::Require(isam::EngineExit(engine), "EngineExit");
 }
 
 }  // namespace
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
   int stored = 0;
   double wall = WallMs(), cpu = termello::bench::CpuMs();
   {
-    ana::IcsImportStore store("STORE", {});
+    isam::Engine storeEngine(termello::platform::FilesInUse());
+    ana::IcsImportStore store(storeEngine, "STORE", {});
     termello::bench::Require(store.Open() == ana::IcsOpenFailure::kNone ? 0 : 1, "opening for the import");
     for (const rec::TerminSatz& r : made) stored += store.Store(r) == ana::IcsStored::kNew ? 1 : 0;
   }
@@ -111,13 +115,14 @@ int main(int argc, char** argv) {
 
   MakeEmpty("PLAIN");
   int added = 0;
+  isam::Engine engine(termello::platform::FilesInUse());
   termello::bench::Require(
-      isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
+      isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   wall = WallMs(), cpu = termello::bench::CpuMs();
   {
     isam::FileblockSetup setup = rec::TerminFileSetup("BENCH", "PLAIN");
     setup.net = true;  // as the planner and the import open every database
-    isam::Fileblock fb(std::move(setup));
+    isam::Fileblock fb(engine, std::move(setup));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     for (const rec::TerminSatz& r : made) {
       termello::bench::Require(fb.ClearRecord(), "ClearRecord");
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
     }
   }
   const double plainWall = WallMs() - wall, plainCpu = termello::bench::CpuMs() - cpu;
-  termello::bench::Require(isam::EngineExit(), "EngineExit");
+  termello::bench::Require(isam::EngineExit(engine), "EngineExit");
   std::printf("plain_add n=%zu wall_ms=%.1f cpu_ms=%.1f\n", made.size(), plainWall, plainCpu);
   std::printf("store_over_plain_add wall=%.2f\n", plainWall > 0 ? storeWall / plainWall : 0.0);
   std::printf("events=%d records=%zu stored=%d added=%d read_mean_cpu_ms=%.1f\n", n, made.size(), stored, added,

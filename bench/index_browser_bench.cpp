@@ -18,7 +18,9 @@
 #include <random>
 #include <string>
 
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/build_key.hpp"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
   termello::records::Workspace workspace;
   const termello::records::WorkspaceBinding bound(workspace);
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   // The planner numbers at most 9999 records; with fewer than 100 some of the positions below
   // leave the window part empty, and the figures would not be those of full windows.
   const termello::bench::CommandLine cl(argc, argv, "[records]",
@@ -73,13 +76,13 @@ int main(int argc, char** argv) {
 
   namespace isam = termello::isam;
   namespace rec = termello::records;
-  if (isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13) != 0) {
+  if (isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13) != 0) {
     std::fprintf(stderr, "engine start failed\n");
     return 1;
   }
   int status = 0;
   {
-    Fileblock fb(rec::TerminFileSetup("Bench", "Bench"));
+    Fileblock fb(engine, rec::TerminFileSetup("Bench", "Bench"));
     if (rec::DefineTerminKeys(fb) != 0) status = 1;
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
 
@@ -148,6 +151,6 @@ int main(int argc, char** argv) {
     std::printf("rows=%d filled=%d failed=%d\n", b.Rows(), b.FilledRows(), b.Failed() ? 1 : 0);
     b.Dispose();
   }
-  (void)isam::EngineExit();  // every figure is taken
+  (void)isam::EngineExit(engine);  // every figure is taken
   return status;
 }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
@@ -47,9 +49,10 @@ inline std::vector<InfoAppointment> InfoAppointments(int n) {
 }
 
 inline void MakeInfoDatabase(const std::vector<InfoAppointment>& list) {
-  Require(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), "EngineInit");
+  isam::Engine engine(platform::FilesInUse());
+  Require(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), "EngineInit");
   {
-    isam::Fileblock fb(records::TerminFileSetup("BENCH", "BENCH"));
+    isam::Fileblock fb(engine, records::TerminFileSetup("BENCH", "BENCH"));
     Require(records::DefineTerminKeys(fb), "DefineTerminKeys");
     Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
     for (const InfoAppointment& a : list) {
@@ -62,7 +65,7 @@ inline void MakeInfoDatabase(const std::vector<InfoAppointment>& list) {
       Require(fb.AddRecord(), "AddRecord");
     }
   }
-  Require(isam::EngineExit(), "EngineExit");
+  Require(isam::EngineExit(engine), "EngineExit");
 }
 
 // The same appointments for a reminder program, in `file`.

@@ -17,12 +17,14 @@
 
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
 #include "isam/net_lock.hpp"
 #include "support/faulty_file_system.hpp"
 #include "platform/file_system.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "bench_args.hpp"
 #include "scratch_dir.hpp"
@@ -56,10 +58,11 @@ std::string Key(int k, const std::vector<std::uint8_t>& r) {
 
 // The planner's add: one object-layer change per record.
 void AddSaveModusObject(int n) {
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
   platform::SetFiles(&counting);
   const auto keepFree = static_cast<std::int32_t>(platform::Heap().Free()) - 500000;
-  bench::Require(EngineInit(netmode::kNoNet, keepFree, 13), "EngineInit");
+  bench::Require(EngineInit(engine, netmode::kNoNet, keepFree, 13), "EngineInit");
   bench::Require(MakeFileBlock("object", kRecLen, 4, kKeys), "MakeFileBlock");
   {
     FileblockSetup s;
@@ -71,7 +74,7 @@ void AddSaveModusObject(int n) {
     s.buildKey = [](int key, std::span<const std::uint8_t> r) {
       return Key(key, std::vector<std::uint8_t>(r.begin(), r.end()));
     };
-    Fileblock fb(s);
+    Fileblock fb(engine, s);
     for (int k = 1; k <= 4; ++k) bench::Require(fb.DefineKey(k, kKeys[k - 1].length, kKeys[k - 1].duplicates != 0), "DefineKey");
     bench::Require(fb.FileLen() < 0, "open");
     const auto syncs0 = counting.Syncs();
@@ -86,7 +89,7 @@ void AddSaveModusObject(int n) {
     std::printf("SaveModus AddRecord:      %8.3f ms per record (%d records), %.1f fsyncs per record (one change)\n",
                 ms / n, n, static_cast<double>(counting.Syncs() - syncs0) / n);
   }
-  (void)EngineExit();  // every figure is taken
+  (void)EngineExit(engine);  // every figure is taken
   platform::SetFiles(nullptr);
 }
 
@@ -170,18 +173,19 @@ void LockCycles(int stations, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const bench::CommandLine cl(argc, argv, "[records]",
                               "  records  records added one by one on each side, 1 to 100000 (default 500)");
   const int n = cl.OptionalSize("records", 500, 1, 100000);
   const bench::ScratchDir scratch(cl);
-  bench::Require(StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
+  bench::Require(StartFileLayer(engine, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
   AddSaveModus(n);
   AddSqlite(n);
-  StopFileLayer();
+  StopFileLayer(engine);
   AddSaveModusObject(n);
-  bench::Require(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
+  bench::Require(StartFileLayer(engine, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
   LockCycles(1, 2000);
   LockCycles(8, 2000);
-  StopFileLayer();
+  StopFileLayer(engine);
   return 0;
 }

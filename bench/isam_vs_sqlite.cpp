@@ -26,8 +26,11 @@
 #include <vector>
 
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/key_text.hpp"
+#include "platform/file_system.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "bench_args.hpp"
 #include "scratch_dir.hpp"
@@ -158,8 +161,9 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
                   const std::vector<int>& probes) {
   using Clock = std::chrono::steady_clock;
   Timings t;
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const auto keepFree = static_cast<std::int32_t>(termello::platform::Heap().Free()) - kPageBufferBytes;
-  if (termello::isam::EngineInit(0, keepFree, 13) != 0) Failed("isam", "start");
+  if (termello::isam::EngineInit(engine, 0, keepFree, 13) != 0) Failed("isam", "start");
   {
     FileblockSetup s;
     s.displayName = "Bench";
@@ -168,7 +172,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     s.recordLength = kRecLen;
     s.numberOfKeys = 4;
     s.buildKey = [](int key, std::span<const std::uint8_t> r) { return KeyOf(key, r.data()); };
-    Fileblock fb(s);
+    Fileblock fb(engine, s);
     termello::bench::Require(fb.DefineKey(1, 5, false), "DefineKey");
     termello::bench::Require(fb.DefineKey(2, 15, false), "DefineKey");
     termello::bench::Require(fb.DefineKey(3, 30, false), "DefineKey");
@@ -217,7 +221,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
       fb.UsedRecs();  // reopen: the rebuild's end
     });
   }
-  (void)termello::isam::EngineExit();  // every figure is taken
+  (void)termello::isam::EngineExit(engine);  // every figure is taken
   return t;
 }
 

@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/fileblock_damage.hpp"
 #include "isam/file_names.hpp"
 #include "platform/file_system.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
@@ -32,16 +34,16 @@ namespace bench = termello::bench;
 namespace isam = termello::isam;
 namespace rec = termello::records;
 
-std::unique_ptr<isam::Fileblock> Planner() {
-  auto fb = std::make_unique<isam::Fileblock>(rec::TerminFileSetup("BENCH", "BENCH"));
+std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine) {
+  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("BENCH", "BENCH"));
   bench::Require(rec::DefineTerminKeys(*fb), "DefineTerminKeys");
   bench::Require(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
   return fb;
 }
 
 // Dates over two years, every subject, topics in no order: every index has many leaves.
-void MakeDatabase(int n) {
-  auto fb = Planner();
+void MakeDatabase(isam::Engine& engine, int n) {
+  auto fb = Planner(engine);
   const std::int32_t first = termello::toolkit::DayNumber({1, 8, 2026});
   for (int i = 0; i < n; ++i) {
     rec::TerminSatz t = rec::NewTerminSatz(termello::toolkit::DayNumberToDateText(first + (i * 7919) % 730), false);
@@ -70,13 +72,14 @@ int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
   termello::records::Workspace workspace;
   const termello::records::WorkspaceBinding bound(workspace);
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const bench::CommandLine cl(argc, argv, "[records]",
                               "  records  appointments in the database, 100 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 100, 9999);
   const bench::ScratchDir scratch(cl);
-  bench::Require(isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13),
+  bench::Require(isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13),
                  "EngineInit");
-  MakeDatabase(n);
+  MakeDatabase(engine, n);
 
   const isam::FileNames names = isam::NamesOf("BENCH");
   std::vector<std::uint8_t> data, index;
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
     bench::Require(ReadWhole(names.index, index) == 0, "read the index file");
   });
 
-  auto open = Planner();
+  auto open = Planner(engine);
   bench::Require(open->FileLen() != n + 1, "open");
   const isam::BuildKeyFn buildKey = rec::TerminKeyText;
   const std::uint32_t fromSettings = rec::TerminFileSetup("", "").keysFromSettings;
@@ -96,11 +99,11 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<isam::Fileblock> fb;
   bench::Measure("open", n, [&] { fb.reset(); }, [&] {
-    fb = Planner();
+    fb = Planner(engine);
     bench::Require(fb->FileLen() != n + 1, "open");
   });
   fb.reset();
-  bench::Require(isam::EngineExit(), "EngineExit");
+  bench::Require(isam::EngineExit(engine), "EngineExit");
 
   std::printf("entries_check_over_read_files ratio=%.2f\n", check.meanCpuMs / std::max(read.meanCpuMs, 1e-6));
   std::printf("entries_check_under_10_ms %s\n", check.meanCpuMs < 10.0 ? "yes" : "no");

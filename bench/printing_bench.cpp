@@ -26,7 +26,9 @@
 
 #include "analyses/record_walk.hpp"
 #include "analyses/schnitte.hpp"
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/printer_target.hpp"
 #include "printing/noten_liste.hpp"
@@ -177,16 +179,17 @@ int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
   termello::records::Workspace workspace;
   const termello::records::WorkspaceBinding bound(workspace);
+  termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  graded records in the database, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 1, 9999);
   const termello::bench::ScratchDir scratch(cl);
 
   termello::bench::Require(
-      isam::EngineInit(0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
+      isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   int status = 0;
   {
-    isam::Fileblock fb(rec::TerminFileSetup("BENCH", "BENCH"));
+    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", "BENCH"));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32),
                              "SetRetryQuestion");
@@ -254,6 +257,6 @@ int main(int argc, char** argv) {
       status = 1;
     RemovePrintFile();
   }
-  (void)isam::EngineExit();  // every figure is taken
+  (void)isam::EngineExit(engine);  // every figure is taken
   return status;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "isam/engine.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/index_file.hpp"
 #include "platform/file_system.hpp"
@@ -37,10 +38,11 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   const std::string work = StemOf(out) + "-template";
   const isam::KeyInfo keys[4] = {{5, 0}, {15, 0}, {30, 1}, {4, 1}};
-  if (const auto n = isam::StartFileLayer(isam::netmode::kNoNet, 0); n != 0)
+  isam::Engine engine(platform::Files());
+  if (const auto n = isam::StartFileLayer(engine, isam::netmode::kNoNet, 0); n != 0)
     return Fail("cannot start the engine for", n, out);
   const auto made = isam::MakeFileBlock(work, 238, 4, keys);
-  isam::StopFileLayer();
+  isam::StopFileLayer(engine);
   if (made != 0) return Fail("cannot make", made, work);
   platform::FileSystem& fs = platform::Files();
   // In one step: a build stopped between a removal and a rename left no template at all.

@@ -8,6 +8,7 @@
 #include "analyses/record_walk.hpp"
 #include "isam/data_file_scan.hpp"
 #include "isam/dialog_file.hpp"
+#include "isam/engine.hpp"
 #include "isam/file_names.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
@@ -30,33 +31,34 @@ constexpr std::string_view kNamesFile = "Termello.loc";
 constexpr int kJournalAttempts = 6;
 constexpr std::uint32_t kJournalWaitMs = 500;
 
-isam::ErrorNumber LastRawNumber() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-  return e != nullptr ? e->number : 0;
+isam::ErrorNumber LastRawNumber(const isam::Engine& engine) {
+  const isam::ErrorEntry* e = engine.ErrorList().Highest();
+  return e != nullptr ? e->number : isam::ErrorNumber{0};
 }
-isam::ErrorNumber LastNumber() { return isam::DisplayedNumber(LastRawNumber()); }
+isam::ErrorNumber LastNumber(const isam::Engine& engine) { return isam::DisplayedNumber(LastRawNumber(engine)); }
 
 // The engine's stop and dump kept quiet while the reading runs; the engine ended at the end.
 class QuietEngine {
  public:
-  explicit QuietEngine(bool network) {
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
+  QuietEngine(isam::Engine& engine, bool network) : engine_(engine) {
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
     // The export reads every record once, in record-number order: the smallest page buffer
     // serves it as well as the largest, which would only cost its memory and the time to make it.
     const auto keep = static_cast<std::int32_t>(static_cast<std::int64_t>(platform::Heap().Free()) - kKeepForProgram);
-    started_ = isam::EngineInit(network ? kNovell : kNoNet, keep | isam::kFrameLimitBit, kDosHandles) == 0;
+    started_ = isam::EngineInit(engine_, network ? kNovell : kNoNet, keep | isam::kFrameLimitBit, kDosHandles) == 0;
   }
   ~QuietEngine() {
-    if (started_) (void)isam::EngineExit();  // nothing is left open that an error could concern
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    if (started_) (void)isam::EngineExit(engine_);  // nothing is left open that an error could concern
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
   }
   QuietEngine(const QuietEngine&) = delete;
   QuietEngine& operator=(const QuietEngine&) = delete;
   bool started() const { return started_; }
 
  private:
+  isam::Engine& engine_;
   bool started_ = false;
 };
 
@@ -67,8 +69,8 @@ class QuietEngine {
 // (no station works on it in network mode, or it would be laid out for them); a journal is a
 // change under way (a station in SaveModus, for a moment) or one a crash left for the next writer
 // to undo.
-isam::DialogOnDisk ShapeOf(std::string_view engineName) {
-  return isam::ProbeDialogFile(isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
+isam::DialogOnDisk ShapeOf(isam::Engine& engine, std::string_view engineName) {
+  return isam::ProbeDialogFile(engine.Files(), isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
 }
 
 isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
@@ -86,10 +88,10 @@ bool IsLockNumber(isam::ErrorNumber n) {
          n == err::kDialogFileInUse || n == err::kNoFreeStation || n == err::kImplicitReadLock;
 }
 
-IcsRead Failed(IcsReadFailure failure) {
+IcsRead Failed(const isam::Engine& engine, IcsReadFailure failure) {
   IcsRead r;
   r.failure = failure;
-  r.number = LastNumber();
+  r.number = LastNumber(engine);
   return r;
 }
 
@@ -98,8 +100,9 @@ IcsRead Failed(IcsReadFailure failure) {
 using EachRecord = platform::FunctionRef<bool(const StoredRecord&)>;
 
 IcsRead ReadAll(isam::Fileblock& fb, EachRecord each) {
+  const isam::Engine& engine = fb.engine();
   const bool shared = fb.Shared();
-  if (shared && fb.ReadLockFileBlock() != 0) return Failed(IcsReadFailure::kLocked);
+  if (shared && fb.ReadLockFileBlock() != 0) return Failed(engine, IcsReadFailure::kLocked);
   IcsRead r;
   const WalkEnd end = RecordWalk(fb, [&each](isam::Fileblock& f) {
     StoredRecord s{};
@@ -107,8 +110,8 @@ IcsRead ReadAll(isam::Fileblock& fb, EachRecord each) {
     return each(s);
   });
   r.stopped = end == WalkEnd::kStopped;
-  if (end == WalkEnd::kReadFailed) r = Failed(IcsReadFailure::kRead);
-  if (shared && fb.UnlockFileBlock() != 0 && r.failure == IcsReadFailure::kNone) r = Failed(IcsReadFailure::kLocked);
+  if (end == WalkEnd::kReadFailed) r = Failed(engine, IcsReadFailure::kRead);
+  if (shared && fb.UnlockFileBlock() != 0 && r.failure == IcsReadFailure::kNone) r = Failed(engine, IcsReadFailure::kLocked);
   return r;
 }
 
@@ -129,37 +132,37 @@ bool ReadNames(const std::string& file, records::NamesTables& names) {
 // The records read from the data file alone, in slot order: for a database whose index the
 // engine will not use read-only (a single user's planner has it open and keeps its DirtyFlag set,
 // or it ended without closing it, or the index is damaged). The export needs no index.
-IcsRead ScanAll(std::string_view engineName, EachRecord each) {
+IcsRead ScanAll(isam::Engine& engine, std::string_view engineName, EachRecord each) {
   IcsRead r;
   r.fromDataFile = true;
-  const isam::ErrorNumber n = isam::ScanDataFile(isam::NamesOf(engineName).data, records::kStoredLength,
+  const isam::ErrorNumber n = isam::ScanDataFile(engine, isam::NamesOf(engineName).data, records::kStoredLength,
                                                  [&r, &each](std::span<const std::uint8_t> slot) {
                                                    StoredRecord s{};
                                                    std::copy_n(slot.begin(), s.size(), s.begin());
                                                    r.stopped = !each(s);
                                                    return !r.stopped;
                                                  });
-  if (n != 0 && !r.stopped) r = Failed(IcsReadFailure::kOpen);
+  if (n != 0 && !r.stopped) r = Failed(engine, IcsReadFailure::kOpen);
   return r;
 }
 
 // One reading in the given way; kJournal when the engine found a journal after all.
-IcsRead ReadOnce(std::string_view engineName, bool network, EachRecord each) {
-  const QuietEngine engine(network);
-  if (!engine.started()) return Failed(IcsReadFailure::kEngine);
-  auto fb = std::make_unique<isam::Fileblock>(ReadOnlySetup(engineName, network));
-  if (isam::ErrorValue() != 0 || records::DefineTerminKeys(*fb) != 0) return Failed(IcsReadFailure::kOpen);
+IcsRead ReadOnce(isam::Engine& engine, std::string_view engineName, bool network, EachRecord each) {
+  const QuietEngine quiet(engine, network);
+  if (!quiet.started()) return Failed(engine, IcsReadFailure::kEngine);
+  auto fb = std::make_unique<isam::Fileblock>(engine, ReadOnlySetup(engineName, network));
+  if (isam::ErrorValue(engine) != 0 || records::DefineTerminKeys(*fb) != 0) return Failed(engine, IcsReadFailure::kOpen);
   // Read-only: no question has an answer that could help (a rebuild, a file to create, a journal
   // to undo all write); a lock held elsewhere has been waited for already when it is asked.
   if (fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, kRetryLimit) != 0)
-    return Failed(IcsReadFailure::kOpen);
-  if (fb->FileLen() < 1 || isam::ErrorValue() != 0) {
-    if (LastRawNumber() == isam::err::kDialogOnReadOnly) return Failed(IcsReadFailure::kJournal);
-    if (!network && LastRawNumber() == isam::oerr::kIndexDefectiveReadOnly) {
+    return Failed(engine, IcsReadFailure::kOpen);
+  if (fb->FileLen() < 1 || isam::ErrorValue(engine) != 0) {
+    if (LastRawNumber(engine) == isam::err::kDialogOnReadOnly) return Failed(engine, IcsReadFailure::kJournal);
+    if (!network && LastRawNumber(engine) == isam::oerr::kIndexDefectiveReadOnly) {
       fb.reset();
-      return ScanAll(engineName, each);
+      return ScanAll(engine, engineName, each);
     }
-    return Failed(IsLockNumber(LastRawNumber()) ? IcsReadFailure::kLocked : IcsReadFailure::kOpen);
+    return Failed(engine, IsLockNumber(LastRawNumber(engine)) ? IcsReadFailure::kLocked : IcsReadFailure::kOpen);
   }
   IcsRead r = ReadAll(*fb, each);
   fb.reset();
@@ -168,9 +171,9 @@ IcsRead ReadOnce(std::string_view engineName, bool network, EachRecord each) {
 
 }  // namespace
 
-IcsRead ReadDatabaseForIcs(std::string_view engineName) {
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName) {
   std::vector<StoredRecord> records;
-  IcsRead r = ReadDatabaseForIcs(engineName, [&records](const StoredRecord& s) {
+  IcsRead r = ReadDatabaseForIcs(engine, engineName, [&records](const StoredRecord& s) {
     records.push_back(s);
     return true;
   });
@@ -178,22 +181,24 @@ IcsRead ReadDatabaseForIcs(std::string_view engineName) {
   return r;
 }
 
-IcsRead ReadDatabaseForIcs(std::string_view engineName, platform::FunctionRef<bool(const StoredRecord&)> each) {
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName,
+                           platform::FunctionRef<bool(const StoredRecord&)> each) {
   // A station's change in SaveModus shows as a journal while it lasts: waited for a while.
   IcsRead r;
   for (int attempt = 0; attempt < kJournalAttempts; ++attempt) {
     if (attempt > 0) platform::TheClock().SleepMs(kJournalWaitMs);
-    switch (ShapeOf(engineName)) {
-      case isam::DialogOnDisk::kStations: r = ReadOnce(engineName, true, each); break;
+    switch (ShapeOf(engine, engineName)) {
+      case isam::DialogOnDisk::kStations: r = ReadOnce(engine, engineName, true, each); break;
       case isam::DialogOnDisk::kNone:
-      case isam::DialogOnDisk::kSingleUser: r = ReadOnce(engineName, false, each); break;
+      case isam::DialogOnDisk::kSingleUser: r = ReadOnce(engine, engineName, false, each); break;
       case isam::DialogOnDisk::kFillerOnly:
         // The filler byte alone: a station in SaveModus holds the write lock (its unlock lays the
         // area out again), waited for like a journal; or, when it stays so, a change that ended
         // before its first journal record, with nothing to undo: read as a single user.
-        r = attempt + 1 < kJournalAttempts ? Failed(IcsReadFailure::kJournal) : ReadOnce(engineName, false, each);
+        r = attempt + 1 < kJournalAttempts ? Failed(engine, IcsReadFailure::kJournal)
+                                           : ReadOnce(engine, engineName, false, each);
         break;
-      case isam::DialogOnDisk::kJournal: r = Failed(IcsReadFailure::kJournal); break;
+      case isam::DialogOnDisk::kJournal: r = Failed(engine, IcsReadFailure::kJournal); break;
     }
     if (r.failure != IcsReadFailure::kJournal) return r;
   }

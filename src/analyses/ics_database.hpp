@@ -34,6 +34,10 @@
 #include "platform/function_ref.hpp"
 #include "records/names_tables.hpp"
 
+namespace termello::isam {
+class Engine;
+}
+
 namespace termello::analyses {
 
 enum class IcsReadFailure {
@@ -54,13 +58,15 @@ struct IcsRead {
 };
 
 // `engineName` names the database as the engine takes it (the data file, with or without its
-// extension). Collects every record in `records`.
-IcsRead ReadDatabaseForIcs(std::string_view engineName);
+// extension); `engine` is not started, and is started for the reading only. Collects every
+// record in `records`.
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName);
 
 // The same reading without keeping the records: each goes to `each` as it is read, which may end
 // the reading by answering false (`stopped`). The records reach `each` in one reading only: a
 // failure after the first of them ends the reading, so that nothing is passed on twice.
-IcsRead ReadDatabaseForIcs(std::string_view engineName, platform::FunctionRef<bool(const StoredRecord&)> each);
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName,
+                           platform::FunctionRef<bool(const StoredRecord&)> each);
 
 struct IcsNamesSource {
   records::NamesTables names;

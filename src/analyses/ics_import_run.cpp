@@ -9,6 +9,8 @@
 #include "analyses/ics_import_events.hpp"
 #include "analyses/ics_import_record.hpp"
 #include "analyses/ics_import_store.hpp"
+#include "isam/engine.hpp"
+#include "platform/files_in_use.hpp"
 #include "analyses/ics_import_subjects.hpp"
 #include "isam/file_names.hpp"
 #include "platform/clock.hpp"
@@ -225,7 +227,9 @@ int Import(const Options& o, const IcsImportIo& io) {
     return kImportBadInput;
   }
 
-  IcsImportStore store(o.database, o.store);
+  // The import's own engine: one more station, or the single user, on the database's files.
+  isam::Engine engine(platform::FilesInUse());
+  IcsImportStore store(engine, o.database, o.store);
   if (const IcsOpenFailure f = store.Open(); f != IcsOpenFailure::kNone) {
     io.err(OpenFailureText(f, o, store.LastNumber()));
     return kImportFailed;

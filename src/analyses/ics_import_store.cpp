@@ -25,9 +25,9 @@ constexpr std::uint16_t kDosHandles = 13;
 constexpr std::uint16_t kRetryLimit = 32;  // as the planner gives every fileblock
 constexpr std::string_view kKeyDatePicture = "yyyy.mm.dd";
 
-isam::ErrorNumber LastRawNumber() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-  return e != nullptr ? e->number : 0;
+isam::ErrorNumber LastRawNumber(const isam::Engine& engine) {
+  const isam::ErrorEntry* e = engine.ErrorList().Highest();
+  return e != nullptr ? e->number : isam::ErrorNumber{0};
 }
 
 bool IsLockNumber(isam::ErrorNumber n) {
@@ -44,34 +44,34 @@ std::string DateKeyOf(const records::TerminSatz& r) {
 
 // Stations working on the database now lay the dialog file out for the network: the import is
 // one more of them, whatever the command line says. Otherwise, as the planner, /N decides.
-bool Network(std::string_view engineName, bool commandLine) {
+bool Network(isam::Engine& engine, std::string_view engineName, bool commandLine) {
   const isam::DialogOnDisk shape =
-      isam::ProbeDialogFile(isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
+      isam::ProbeDialogFile(engine.Files(), isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
   return shape == isam::DialogOnDisk::kStations || commandLine;
 }
 
 }  // namespace
 
-IcsImportStore::IcsImportStore(std::string engineName, const IcsStoreOptions& options)
-    : engineName_(std::move(engineName)), options_(options) {}
+IcsImportStore::IcsImportStore(isam::Engine& engine, std::string engineName, const IcsStoreOptions& options)
+    : engine_(engine), engineName_(std::move(engineName)), options_(options) {}
 
 IcsImportStore::~IcsImportStore() {
   fb_.reset();
-  if (started_) (void)isam::EngineExit();  // the fileblock is gone: nothing an error could concern
-  isam::SetStopHandler({});
-  isam::SetDumpSink({});
+  if (started_) (void)isam::EngineExit(engine_);  // the fileblock is gone: nothing an error could concern
+  engine_.SetStopHandler({});
+  engine_.SetDumpSink({});
 }
 
 bool IcsImportStore::Shared() const { return fb_ != nullptr && fb_->Shared(); }
 
 IcsOpenFailure IcsImportStore::Open() {
-  isam::SetStopHandler([] {});
-  isam::SetDumpSink([](std::string_view) {});
-  const bool network = Network(engineName_, options_.network);
+  engine_.SetStopHandler([] {});
+  engine_.SetDumpSink([](std::string_view) {});
+  const bool network = Network(engine_, engineName_, options_.network);
   const auto keep = static_cast<std::int32_t>(static_cast<std::int64_t>(platform::Heap().Free()) - kKeepForProgram);
-  started_ = isam::EngineInit(network ? kNovell : kNoNet, keep, kDosHandles) == 0;
+  started_ = isam::EngineInit(engine_, network ? kNovell : kNoNet, keep, kDosHandles) == 0;
   if (!started_) {
-    number_ = isam::DisplayedNumber(LastRawNumber());
+    number_ = isam::DisplayedNumber(LastRawNumber(engine_));
     return IcsOpenFailure::kEngine;
   }
   isam::FileblockSetup setup = records::TerminFileSetup("ICS", engineName_);
@@ -80,23 +80,23 @@ IcsOpenFailure IcsImportStore::Open() {
   setup.saveModus = options_.saveModus && !options_.dryRun;
   setup.net = true;  // network locking whenever the engine runs for a network, as the planner
   setup.retryLimit = kRetryLimit;
-  fb_ = std::make_unique<isam::Fileblock>(std::move(setup));
+  fb_ = std::make_unique<isam::Fileblock>(engine_, std::move(setup));
   auto failed = [this](IcsOpenFailure f) {
-    number_ = isam::DisplayedNumber(LastRawNumber());
+    number_ = isam::DisplayedNumber(LastRawNumber(engine_));
     return f;
   };
-  if (isam::ErrorValue() != 0 || records::DefineTerminKeys(*fb_) != 0) return failed(IcsOpenFailure::kOpen);
+  if (isam::ErrorValue(engine_) != 0 || records::DefineTerminKeys(*fb_) != 0) return failed(IcsOpenFailure::kOpen);
   // Nothing to create, rebuild or undo here: that is the planner's, with the user at the screen.
   // A lock held elsewhere has been waited for when its question comes.
   if (fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, kRetryLimit) != 0)
     return failed(IcsOpenFailure::kOpen);
-  if (fb_->FileLen() < 1 || isam::ErrorValue() != 0)
-    return failed(IsLockNumber(LastRawNumber()) ? IcsOpenFailure::kLocked : IcsOpenFailure::kOpen);
+  if (fb_->FileLen() < 1 || isam::ErrorValue(engine_) != 0)
+    return failed(IsLockNumber(LastRawNumber(engine_)) ? IcsOpenFailure::kLocked : IcsOpenFailure::kOpen);
   return IcsOpenFailure::kNone;
 }
 
 IcsStored IcsImportStore::Failed() {
-  number_ = isam::DisplayedNumber(LastRawNumber());
+  number_ = isam::DisplayedNumber(LastRawNumber(engine_));
   return IcsStored::kFailed;
 }
 

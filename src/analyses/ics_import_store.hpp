@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "isam/error_numbers.hpp"
+#include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
 #include "records/termin_satz.hpp"
 
@@ -40,7 +41,8 @@ enum class IcsStored { kNew, kPresent, kFailed, kFull };
 
 class IcsImportStore {
  public:
-  IcsImportStore(std::string engineName, const IcsStoreOptions& options);
+  // The store opens the database on `engine`, which it starts and ends itself.
+  IcsImportStore(isam::Engine& engine, std::string engineName, const IcsStoreOptions& options);
   ~IcsImportStore();
   IcsImportStore(const IcsImportStore&) = delete;
   IcsImportStore& operator=(const IcsImportStore&) = delete;
@@ -57,6 +59,7 @@ class IcsImportStore {
   [[nodiscard]] IcsStored StoreInGroup(const records::TerminSatz& record);
   IcsStored Failed();
 
+  isam::Engine& engine_;
   std::string engineName_;
   IcsStoreOptions options_;
   bool started_ = false;

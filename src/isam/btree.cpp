@@ -268,7 +268,7 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
     e = body(t);
   }
   if (e == 0 && fb.saveModus && !ThePagebuffer().WriteBack(fb, false)) e = Failed();
-  if (e != 0) es.Fail(e);
+  if (e != 0) es.Record(e);
   // A refusal (entry exists, not found) changed nothing; anything else may have.
   const bool ok = e == 0 || ErrorClass(e) == 1;
   const ErrorNumber replaced = journal::EndChange(fb, ok, undone);
@@ -393,7 +393,7 @@ ErrorNumber UsedKeys(FileLayerBlock& fb, int key, std::int32_t& count) {
 
 bool KeyExists(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref) {
   bool found = false;
-  ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
+  const ErrorNumber searched = ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     const auto path = t.d.path;
     const auto depth = t.d.depth;
     const bool valid = t.d.positionValid;
@@ -403,7 +403,8 @@ bool KeyExists(FileLayerBlock& fb, int key, std::string_view text, std::int32_t 
     t.d.positionValid = valid;
     return e;
   });
-  return found && ErrorState().ok;
+  // The implicit lock's end may still have failed after the search.
+  return found && searched == 0 && ErrorState().ok;
 }
 
 ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref,

@@ -1,4 +1,5 @@
 // The data file: header, slots and free chain (see data_file.hpp).
+#include "isam/engine.hpp"
 #include "isam/file_io.hpp"
 #include "isam/data_file.hpp"
 
@@ -40,7 +41,7 @@ bool ChainHeadValid(const FileDescriptor& d) {
 }  // namespace
 
 ErrorNumber CreateDataFile(std::string_view name, std::int32_t recordLength, int numberOfKeys) {
-  auto created = platform::Files().Create(name);
+  auto created = CurrentEngine().Files().Create(name);
   if (!created.ok()) return ErrorState().FailDos(created.error, dosfn::kCreate, true);
   std::vector<std::uint8_t> slot0(static_cast<std::size_t>(recordLength), 0);
   DataFileHeader h;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "platform/file_system.hpp"
 
@@ -16,11 +17,11 @@ constexpr std::size_t kPiece = 64 * 1024;
 
 }  // namespace
 
-ErrorNumber ScanDataFile(std::string_view name, std::int32_t recordLength,
+ErrorNumber ScanDataFile(Engine& engine, std::string_view name, std::int32_t recordLength,
                          platform::FunctionRef<bool(std::span<const std::uint8_t>)> record) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = engine.ErrorState();
   es.Clear();  // a public operation of its own
-  auto opened = platform::Files().Open(name, platform::OpenMode::kRead);
+  auto opened = engine.Files().Open(name, platform::OpenMode::kRead);
   if (!opened.ok()) return es.FailDos(opened.error, dosfn::kOpen, true);
   platform::File& file = *opened.value;
   const auto size = file.Size();

@@ -4,7 +4,7 @@
 //
 // Contract:
 // - ScanDataFile is an operation of its own: it clears the engine's error state first and records
-//   its failure there. It opens `name` read-only (the platform's files, no other engine state)
+//   its failure there. It opens `name` read-only on the engine's files (no other engine state)
 //   and checks its header: a file shorter than the header is 10070, a header whose record
 //   length is not `recordLength` is 10010.
 // - It calls `record` with the L bytes of every slot in use (RecordStatus 0), in slot order, from
@@ -25,7 +25,9 @@
 
 namespace termello::isam {
 
-[[nodiscard]] ErrorNumber ScanDataFile(std::string_view name, std::int32_t recordLength,
+class Engine;
+
+[[nodiscard]] ErrorNumber ScanDataFile(Engine& engine, std::string_view name, std::int32_t recordLength,
                                        platform::FunctionRef<bool(std::span<const std::uint8_t>)> record);
 
 }  // namespace termello::isam

@@ -1,5 +1,6 @@
 // The dialog file: layout, states, and the dialog part of opening and closing (see
 // dialog_file.hpp).
+#include "isam/engine.hpp"
 #include "isam/file_io.hpp"
 #include "isam/dialog_file.hpp"
 
@@ -125,7 +126,7 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
   const bool create = (flags.net && !flags.noLockRead) || (!flags.net && flags.saveModus);
   o.name = std::string(dialogName);
   // Step 2.
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   // The name is the data file's companion as found on disk (file_names.hpp): a missing one is
   // told without reading the folder.
   o.existed = fs.ExistsAsWritten(o.name);
@@ -223,7 +224,7 @@ ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
     fb.dialog.file.reset();
     if (!o.net && !fb.saveModus && !fb.readOnly && o.existed) {
       // A dialog file left by an earlier shared or SaveModus session has no role any more.
-      (void)platform::Files().Remove(o.name);
+      (void)CurrentEngine().Files().Remove(o.name);
     }
   }
   return 0;
@@ -242,7 +243,7 @@ ErrorNumber CloseDialogPart(FileLayerBlock& fb) {
 
 ErrorNumber SetDialogFileAside(std::string_view name) {
   ErrorState().Clear();
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   const std::string dialog = NamesOf(name).dialog;
   if (!fs.Exists(dialog)) return 0;
   const std::string copy = dialog + std::string(kSetAsideSuffix);
@@ -256,8 +257,7 @@ ErrorNumber SetDialogFileAside(std::string_view name) {
   return 0;
 }
 
-DialogOnDisk ProbeDialogFile(std::string_view dialogName, int numberOfKeys) {
-  platform::FileSystem& fs = platform::Files();
+DialogOnDisk ProbeDialogFile(platform::FileSystem& fs, std::string_view dialogName, int numberOfKeys) {
   if (!fs.Exists(dialogName)) return DialogOnDisk::kNone;
   auto opened = fs.Open(dialogName, platform::OpenMode::kRead);
   if (!opened.ok()) return DialogOnDisk::kJournal;  // the engine says why when it opens it

@@ -136,6 +136,6 @@ inline constexpr std::string_view kSetAsideSuffix = ".defekt";
 // stations (for `numberOfKeys` keys); kJournal: anything else, a file that cannot be read
 // included (a change to undo, or one under way).
 enum class DialogOnDisk { kNone, kFillerOnly, kSingleUser, kStations, kJournal };
-DialogOnDisk ProbeDialogFile(std::string_view dialogName, int numberOfKeys);
+DialogOnDisk ProbeDialogFile(platform::FileSystem& files, std::string_view dialogName, int numberOfKeys);
 
 }  // namespace termello::isam

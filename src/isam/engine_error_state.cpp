@@ -1,6 +1,8 @@
 // The file layer's error state and the one translation of DOS codes into engine numbers.
 #include "isam/engine_error_state.hpp"
 
+#include "isam/engine.hpp"
+
 namespace termello::isam {
 
 ErrorNumber FromDos(platform::DosError dosCode, bool onOpen) {
@@ -64,9 +66,6 @@ ErrorNumber EngineErrorState::Check() {
   return 0;
 }
 
-EngineErrorState& ErrorState() {
-  static EngineErrorState state;
-  return state;
-}
+EngineErrorState& ErrorState() { return CurrentEngine().ErrorState(); }
 
 }  // namespace termello::isam

@@ -51,8 +51,7 @@ struct EngineErrorState {
 
   // Records a failure with `number` (10140 becomes 10397 while `netFileblock` is set). The first
   // failure of an operation wins: a later call does not overwrite an error already recorded.
-  // Returns the number recorded, for "return Fail(n)"; the record is the result, so a caller that
-  // goes on to return something else may drop it.
+  // Returns the number recorded, for "return Fail(n)".
   ErrorNumber Fail(ErrorNumber number);
   // Records `number` in place of whatever was recorded (the journal's 10001..10004 after an
   // undone change, 10397 for a DOS error on a shared fileblock).
@@ -62,6 +61,14 @@ struct EngineErrorState {
   ErrorNumber FailDos(platform::DosError dosCode, std::uint16_t function, bool onOpen = false);
   // The critical-error flags turned into numbers: 10110 / 10140, else 0.
   [[nodiscard]] ErrorNumber Check();
+
+  // Fail, FailDos and Replace for a step whose result is a null frame or handle or false: the
+  // number travels in the state, and the caller reads it from there.
+  void Record(ErrorNumber number) { (void)Fail(number); }  // the number stays in the state
+  void RecordDos(platform::DosError dosCode, std::uint16_t function, bool onOpen = false) {
+    (void)FailDos(dosCode, function, onOpen);  // the number stays in the state
+  }
+  void RecordInstead(ErrorNumber number) { (void)Replace(number); }  // the number stays in the state
 };
 
 // The engine number of a DOS error code.
@@ -76,7 +83,7 @@ constexpr bool ShowsDamage(ErrorNumber n) {
          n == err::kKeyLengthFromPageSize || n == err::kFreeChainCorrupted;
 }
 
-// The process-wide file-layer state.
+// The state of the engine of the running operation (engine.hpp).
 EngineErrorState& ErrorState();
 
 // Keeps the state of the enclosing operation while an internal query runs.

@@ -1,5 +1,5 @@
-// The engine start and end (EngineInit, EngineExit) and the engine state every Fileblock
-// operation works with (see fileblock.hpp).
+// The engine start and end (EngineInit, EngineExit) and what the status window asks of an
+// engine (see fileblock.hpp).
 #include "isam/fileblock.hpp"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "isam/fileblock_operation.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/page_buffer.hpp"
@@ -15,55 +16,41 @@
 
 namespace termello::isam {
 
-namespace detail {
-
-Engine& TheEngine() {
-  // Never destroyed, so that a Fileblock that outlives the program's exit handling (a static
-  // object of the program when the engine ends the program) still finds the engine's lists.
-  static Engine& e = *new Engine;
-  return e;
-}
-
-}  // namespace detail
-
-using detail::Engine;
 using detail::PositionOf;
-using detail::TheEngine;
 
 namespace {
 
 // The console device opened to see that enough DOS handles are free.
 constexpr std::string_view kConsoleDevice = "/dev/null";
 
-void AtProgramExit() {
-  StopFileLayer();
-  WriteDump();
-}
-
 // An operation without a Fileblock object (engine start and end).
 class EngineOp {
  public:
-  EngineOp(std::uint16_t number, const void* ret) {
-    TheErrorList().Begin(number, PositionOf(ret), nullptr, {});
+  EngineOp(Engine& engine, std::uint16_t number, const void* ret) : engine_(engine), scope_(engine) {
+    engine_.ErrorList().Begin(number, PositionOf(ret), nullptr, {});
   }
   void Fail(ErrorNumber n) {
     ErrorEntry e;
     e.number = n;
-    e.dosError = ErrorState().dosError;
-    e.dosFunction = ErrorState().dosFunction;
-    TheErrorList().Record(std::move(e));
+    e.dosError = engine_.ErrorState().dosError;
+    e.dosFunction = engine_.ErrorState().dosFunction;
+    engine_.ErrorList().Record(std::move(e));
   }
   int Finish() {
-    EndOfOperation();
-    return TheErrorList().Value();
+    EndOfOperation(engine_);
+    return engine_.ErrorList().Value();
   }
+
+ private:
+  Engine& engine_;
+  CurrentEngineScope scope_;
 };
 
 }  // namespace
 
-int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handles) {
-  EngineOp op(0x26, __builtin_return_address(0));
-  Engine& e = TheEngine();
+int EngineInit(Engine& engine, std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handles) {
+  EngineOp op(engine, 0x26, __builtin_return_address(0));
+  detail::ObjectState& e = engine.Objects();
   if (e.started) {
     op.Fail(oerr::kEngineStartedTwice);
     return op.Finish();
@@ -80,7 +67,7 @@ int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handle
     std::vector<std::unique_ptr<platform::File>> held;
     bool deviceMissing = false;
     for (std::uint16_t i = 0; i < wanted; ++i) {
-      auto f = platform::Files().Open(kConsoleDevice, platform::OpenMode::kRead);
+      auto f = engine.Files().Open(kConsoleDevice, platform::OpenMode::kRead);
       if (!f.ok()) {
         deviceMissing = held.empty() && (f.error == platform::dos::kFileNotFound ||
                                          f.error == platform::dos::kPathNotFound);
@@ -93,7 +80,7 @@ int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handle
       return op.Finish();
     }
   }
-  const ErrorNumber n = StartFileLayer(netMode, keepFree);
+  const ErrorNumber n = StartFileLayer(engine, netMode, keepFree);
   if (n != 0) {
     op.Fail(n == err::kNetModeNotAvailable ? oerr::kNetModeNotAvailable : oerr::kFileLayerNotStarted);
     return op.Finish();
@@ -102,15 +89,13 @@ int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handle
   e.ring.reserve(wanted);
   e.handleLimit = wanted;
   e.started = true;
-  if (!e.exitRegistered) {
-    e.exitRegistered = std::atexit(AtProgramExit) == 0;
-  }
+  ListStartedEngine(engine);
   return op.Finish();
 }
 
-int EngineExit() {
-  EngineOp op(0x60, __builtin_return_address(0));
-  Engine& e = TheEngine();
+int EngineExit(Engine& engine) {
+  EngineOp op(engine, 0x60, __builtin_return_address(0));
+  detail::ObjectState& e = engine.Objects();
   if (!e.started) {
     op.Fail(oerr::kEngineNotStarted);
     return op.Finish();
@@ -120,19 +105,22 @@ int EngineExit() {
     return op.Finish();
   }
   e.ring.clear();
-  StopFileLayer();
+  StopFileLayer(engine);
   e.started = false;
   return op.Finish();
 }
 
-bool EngineStarted() { return TheEngine().started; }
-std::uint8_t EngineNetMode() { return TheEngine().started ? FileLayerNetMode() : 0; }
-std::uint32_t EnginePageBuffers() {
+bool EngineStarted(const Engine& engine) { return engine.Objects().started; }
+std::uint8_t EngineNetMode(Engine& engine) { return engine.Objects().started ? engine.Layer().netMode : 0; }
+std::uint32_t EnginePageBuffers(Engine& engine) {
   // The frames are all taken at the start and kept to the end, so their count is the figure.
-  if (!TheEngine().started) return 0;
-  return static_cast<std::uint32_t>(std::min(ThePagebuffer().FrameCount(), 0xFFFF));
+  if (!engine.Objects().started) return 0;
+  return static_cast<std::uint32_t>(std::min(engine.Pages().FrameCount(), 0xFFFF));
 }
-void SetEngineRetryQuestion(RetryQuestion question) { TheEngine().question = std::move(question); }
+void SetEngineRetryQuestion(Engine& engine, RetryQuestion question) {
+  engine.Objects().question = std::move(question);
+}
 int ErrorValue() { return TheErrorList().Value(); }
+int ErrorValue(const Engine& engine) { return engine.ErrorList().Value(); }
 
 }  // namespace termello::isam

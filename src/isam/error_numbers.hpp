@@ -14,7 +14,18 @@
 
 namespace termello::isam {
 
-using ErrorNumber = std::uint16_t;
+// An engine error number (0: none). A value type that says what went wrong, returned by value
+// and never dropped unseen: every function that returns one must have its result looked at (or
+// cast to void with the reason why not). It reads and compares as the number it holds.
+class [[nodiscard]] ErrorNumber {
+ public:
+  constexpr ErrorNumber() = default;
+  constexpr ErrorNumber(std::uint16_t number) : number_(number) {}  // NOLINT: a number is one
+  constexpr operator std::uint16_t() const { return number_; }    // NOLINT: and reads as one
+
+ private:
+  std::uint16_t number_ = 0;
+};
 
 namespace err {
 inline constexpr ErrorNumber kNone = 0;

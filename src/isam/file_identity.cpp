@@ -1,6 +1,7 @@
 // The identity of a fileblock's open files against their names (see file_identity.hpp).
 #include "isam/file_identity.hpp"
 
+#include "isam/engine.hpp"
 #include "platform/file_system.hpp"
 
 namespace termello::isam {
@@ -11,7 +12,7 @@ bool Replaced(const DosFile& f) {
   if (!f.IsOpen()) return false;
   const auto open = f.file->Identity();
   if (!open.ok()) return false;  // nothing to compare with
-  const auto onDisk = platform::Files().IdentityOf(f.name);
+  const auto onDisk = CurrentEngine().Files().IdentityOf(f.name);
   return !onDisk.ok() || !(onDisk.value == open.value);
 }
 

@@ -15,10 +15,8 @@
 
 namespace termello::isam {
 
-using detail::Engine;
 using detail::kFileblockMarker;
 using detail::Last;
-using detail::TheEngine;
 
 namespace {
 
@@ -40,17 +38,17 @@ std::string UpperDisplayName(std::string_view s) {
 
 // ---- construction --------------------------------------------------------------------------
 
-Fileblock::Fileblock(FileblockSetup setup) : setup_(std::move(setup)) {
-  Op op(nullptr, 0x27, __builtin_return_address(0));
-  if (!TheEngine().started) {
+Fileblock::Fileblock(Engine& engine, FileblockSetup setup) : engine_(engine), setup_(std::move(setup)) {
+  Op op(engine_, nullptr, 0x27, __builtin_return_address(0));
+  if (!engine_.Objects().started) {
     op.Finish();
     return;
   }
-  TheErrorList().Clear();
+  engine_.ErrorList().Clear();
   setup_.displayName = UpperDisplayName(setup_.displayName);
   if (setup_.noLockRead) setup_.readOnly = true;
   if (setup_.readOnly) setup_.saveModus = false;
-  question_ = TheEngine().question;
+  question_ = engine_.Objects().question;
   ErrorNumber incomplete = 0;
   if (setup_.dataName.empty()) incomplete = oerr::kDefinitionIncompleteFirst;                 // 7005h
   else if (setup_.recordLength <= kMinFileRecordLength) incomplete = 0x7008;                   // length
@@ -84,7 +82,7 @@ Fileblock::Fileblock(FileblockSetup setup) : setup_(std::move(setup)) {
   readBuffer_.assign(setup_.varRec ? bufferLength_ : setup_.recordLength, 0);
   keys_.assign(setup_.numberOfKeys, KeyDefinition{});
   marker_ = kFileblockMarker;
-  TheEngine().objects.push_back(this);
+  engine_.Objects().objects.push_back(this);
   op.Finish();
 }
 
@@ -95,7 +93,7 @@ Fileblock::~Fileblock() {
     const int v = CloseFiles();
     if (v != 0) op.Fail(Last());
   }
-  Engine& e = TheEngine();
+  detail::ObjectState& e = engine_.Objects();
   e.objects.erase(std::remove(e.objects.begin(), e.objects.end(), this), e.objects.end());
   e.ring.erase(std::remove(e.ring.begin(), e.ring.end(), this), e.ring.end());
   marker_ = 0;
@@ -104,17 +102,17 @@ Fileblock::~Fileblock() {
 
 bool Fileblock::IsValid() const {
   if (marker_ != kFileblockMarker) return false;
-  const auto& objs = TheEngine().objects;
+  const auto& objs = engine_.Objects().objects;
   return std::find(objs.begin(), objs.end(), this) != objs.end();
 }
 
-Fileblock* Fileblock::First() {
-  const auto& objs = TheEngine().objects;
+Fileblock* Fileblock::First(const Engine& engine) {
+  const auto& objs = engine.Objects().objects;
   return objs.empty() ? nullptr : objs.front();
 }
 
 Fileblock* Fileblock::Next() const {
-  const auto& objs = TheEngine().objects;
+  const auto& objs = engine_.Objects().objects;
   auto it = std::find(objs.begin(), objs.end(), this);
   if (it == objs.end() || ++it == objs.end()) return nullptr;
   return *it;
@@ -212,8 +210,8 @@ RetryPolicy Fileblock::Policy(bool lockCall) const {
   p.lockCall = lockCall;
   p.displayName = setup_.displayName;
   p.question = &question_;
-  p.anyLockHeld = [] {
-    for (Fileblock* f = Fileblock::First(); f != nullptr; f = f->Next())
+  p.anyLockHeld = [this] {
+    for (Fileblock* f = Fileblock::First(engine_); f != nullptr; f = f->Next())
       if (f->HoldsLock()) return true;
     return false;
   };

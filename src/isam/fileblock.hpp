@@ -48,6 +48,8 @@
 
 namespace termello::isam {
 
+class Engine;
+
 // Progress of a rebuild: display name, phase (0 start, 1 progress, 2 end), key number (0 while
 // records are copied), old and new reference, the record and its length.
 using ProgressCallback =
@@ -57,20 +59,23 @@ using ProgressCallback =
 
 inline constexpr std::string_view kEngineVersion = "05.40";
 
-// Engine start (0x26): network mode 0..2, memory to keep free, DOS handles wanted (7..255).
-[[nodiscard]] int EngineInit(std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handles);
-// Engine end (0x60): refused while a Fileblock exists (28724).
-[[nodiscard]] int EngineExit();
-bool EngineStarted();
+// Engine start (0x26) of `engine`: network mode 0..2, memory to keep free, DOS handles wanted
+// (7..255).
+[[nodiscard]] int EngineInit(Engine& engine, std::uint8_t netMode, std::int32_t keepFree, std::uint16_t handles);
+// Engine end (0x60): refused while a Fileblock of the engine exists (28724).
+[[nodiscard]] int EngineExit(Engine& engine);
+bool EngineStarted(const Engine& engine);
 // What the engine start left, for the status window; both 0 while the engine is not started.
 // The network mode it runs in (0 NoNet, 1 Novell, 2 MsNet).
-std::uint8_t EngineNetMode();
+std::uint8_t EngineNetMode(Engine& engine);
 // The page-buffer figure of the start: frames in the heap in the low word, frames in expanded
 // memory in the high word (always 0: the buffer lives on the heap).
-std::uint32_t EnginePageBuffers();
+std::uint32_t EnginePageBuffers(Engine& engine);
 // The engine-wide question the program registers once; new fileblocks take it as default.
-void SetEngineRetryQuestion(RetryQuestion question);
-// The error value of the last operation.
+void SetEngineRetryQuestion(Engine& engine, RetryQuestion question);
+// The error value of the last operation of the engine.
+[[nodiscard]] int ErrorValue(const Engine& engine);
+// The same for the engine that ran the last operation.
 [[nodiscard]] int ErrorValue();
 
 struct KeyDefinition {
@@ -106,8 +111,8 @@ struct FileblockSetup {
 
 class Fileblock {
  public:
-  // FileblockInit (0x27). The files are opened at first use.
-  explicit Fileblock(FileblockSetup setup);
+  // FileblockInit (0x27) on `engine`, which must outlive it. The files are opened at first use.
+  Fileblock(Engine& engine, FileblockSetup setup);
   // FileblockDone (0x1028).
   virtual ~Fileblock();
   Fileblock(const Fileblock&) = delete;
@@ -170,8 +175,8 @@ class Fileblock {
   bool Shared() const;
   [[nodiscard]] virtual int Rebuild();    // 0x1018
 
-  // First / next fileblock (0x5f): the list of fileblock objects.
-  static Fileblock* First();
+  // First / next fileblock (0x5f): the list of fileblock objects of an engine.
+  static Fileblock* First(const Engine& engine);
   Fileblock* Next() const;
 
   std::uint8_t* Record() { return buffer_; }
@@ -193,6 +198,8 @@ class Fileblock {
   FileLayerBlock* FileLayer() { return flb_; }
   const KeyDefinition& Key(int key) const { return keys_[static_cast<std::size_t>(key - 1)]; }
   bool IsValid() const;
+  // The engine the fileblock belongs to.
+  Engine& engine() const { return engine_; }
 
   // Closes the DOS files (virtual file handles, Rebuild); reopened at the next operation.
   [[nodiscard]] int CloseFiles(bool beforeRebuild = false);
@@ -231,6 +238,7 @@ class Fileblock {
   [[nodiscard]] ErrorNumber LoadRecord(std::int32_t slot);
   RetryPolicy Policy(bool lockCall) const;
 
+  Engine& engine_;
   FileblockSetup setup_;
   std::uint32_t marker_ = 0;
   FileLayerBlock* flb_ = nullptr;

@@ -7,6 +7,7 @@
 #include "isam/btree.hpp"
 #include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
@@ -17,7 +18,7 @@
 namespace termello::isam::detail {
 
 bool DataFileSize(std::string_view name, std::uint64_t& size) {
-  auto f = platform::Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
+  auto f = CurrentEngine().Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
   if (!f.ok()) return false;
   const auto s = f.value->Size();
   if (!s.ok()) return false;
@@ -70,7 +71,7 @@ bool ReadAllSlots(const FileLayerBlock& fb, std::vector<std::uint8_t>& slots) {
 }  // namespace
 
 std::int32_t MissingSlots(std::string_view name, std::uint16_t recordLength) {
-  auto f = platform::Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
+  auto f = CurrentEngine().Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
   if (!f.ok()) return 0;
   std::uint8_t b[kDataHeaderSize];
   const auto size = f.value->Size();
@@ -114,7 +115,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
 
 ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check) {
   if (check.shared && TheNetLock().ReadLock(fb) != 0) return 0;
-  ErrorNumber n = check.shared ? RereadDamageMark(fb) : 0;
+  ErrorNumber n = check.shared ? RereadDamageMark(fb) : ErrorNumber{0};
   if (n == 0 && (fb.damaged || !CountsAgree(fb, check.varRec))) n = err::kIndexUnusable;
   if (n == 0) n = CheckFreeChain(&fb);
   for (int k = 1; n == 0 && k <= fb.numberOfKeys; ++k) n = CheckKeyAtOpen(fb, k);

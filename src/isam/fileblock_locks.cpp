@@ -15,7 +15,7 @@ int Fileblock::RefuseReplacedFiles(Op& op) {
   if (!FilesReplaced(*flb_)) return 0;
   // Never a write into a file that is set aside or copied over (D15): the station opens the files
   // that the names now stand for at its next operation, and this one reports why it failed.
-  (void)TheNetLock().Unlock(*flb_);  // the files are closed next, which ends every lock
+  (void)engine_.Lock().Unlock(*flb_);  // the files are closed next, which ends every lock
   (void)CloseFiles();                // shared: everything was written when the last lock ended
   return op.Fail(oerr::kFilesReplaced);
 }
@@ -26,7 +26,7 @@ int Fileblock::BeginChanges() {
   // On a shared fileblock the group is one write lock: no other station sees half of it.
   const bool lock = setup_.net && changeGroups_ == 0 && !HoldsLock();
   if (lock) {
-    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().WriteLock(*flb_); });
+    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return engine_.Lock().WriteLock(*flb_); });
     if (n != 0) {
       op.Fail(n);
       return op.Finish();
@@ -35,7 +35,7 @@ int Fileblock::BeginChanges() {
   }
   if (const ErrorNumber n = journal::BeginGroup(*flb_); n != 0) {
     op.Fail(n);
-    if (lock) (void)TheNetLock().Unlock(*flb_);  // the failure above is what counts
+    if (lock) (void)engine_.Lock().Unlock(*flb_);  // the failure above is what counts
     return op.Finish();
   }
   if (lock) changeGroupLock_ = true;
@@ -49,7 +49,7 @@ int Fileblock::EndChanges() {
   --changeGroups_;
   if (flb_ != nullptr && IsOpenFileLayerBlock(flb_)) {
     if (const ErrorNumber n = journal::EndGroup(*flb_, err::kAddRecordUndone); n != 0) op.Fail(n);
-    if (changeGroups_ == 0 && changeGroupLock_ && TheNetLock().Unlock(*flb_) != 0) op.Fail(err::kReleaseFileLock);
+    if (changeGroups_ == 0 && changeGroupLock_ && engine_.Lock().Unlock(*flb_) != 0) op.Fail(err::kReleaseFileLock);
   }
   if (changeGroups_ == 0) changeGroupLock_ = false;
   return op.Finish();
@@ -58,7 +58,7 @@ int Fileblock::EndChanges() {
 int Fileblock::LockFileBlock() {
   Op op(this, 0x2003, __builtin_return_address(0));
   if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
-    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().WriteLock(*flb_); });
+    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return engine_.Lock().WriteLock(*flb_); });
     if (n != 0) op.Fail(n);
     else (void)RefuseReplacedFiles(op);  // recorded in `op`
   }
@@ -68,7 +68,7 @@ int Fileblock::LockFileBlock() {
 int Fileblock::ReadLockFileBlock() {
   Op op(this, 0x2004, __builtin_return_address(0));
   if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
-    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return TheNetLock().ReadLock(*flb_); });
+    const ErrorNumber n = RunWithRetry(Policy(true), [&] { return engine_.Lock().ReadLock(*flb_); });
     if (n != 0) op.Fail(n);
     else (void)RefuseReplacedFiles(op);  // recorded in `op`
   }
@@ -78,7 +78,7 @@ int Fileblock::ReadLockFileBlock() {
 int Fileblock::UnlockFileBlock() {
   Op op(this, 0x2005, __builtin_return_address(0));
   if (!op.Refused() && EnsureOpen(op) == 0 && setup_.net) {
-    const ErrorNumber n = TheNetLock().Unlock(*flb_);
+    const ErrorNumber n = engine_.Lock().Unlock(*flb_);
     if (n != 0) op.Fail(n);
   }
   return op.Finish();
@@ -122,17 +122,32 @@ int Fileblock::UnlockRec(std::int32_t recordNumber) {
 }
 
 // ---- lock queries --------------------------------------------------------------------------
+// They begin no operation, but the file layer's answers are those of this fileblock's engine.
 
 bool Fileblock::HoldsLock() const {
-  return flb_ != nullptr && IsOpenFileLayerBlock(flb_) && TheNetLock().HoldsLock(*flb_);
+  engine_.MakeCurrent();
+  return flb_ != nullptr && IsOpenFileLayerBlock(flb_) && engine_.Lock().HoldsLock(*flb_);
 }
 
-bool Fileblock::WriteLockHeld() const { return FilesOpen() && isam::WriteLockHeld(flb_); }
-bool Fileblock::ReadLockHeld() const { return FilesOpen() && isam::ReadLockHeld(flb_); }
+bool Fileblock::WriteLockHeld() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && isam::WriteLockHeld(flb_);
+}
+bool Fileblock::ReadLockHeld() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && isam::ReadLockHeld(flb_);
+}
 bool Fileblock::RecordLocked(std::int32_t recordNumber) const {
+  engine_.MakeCurrent();
   return FilesOpen() && RecordLockedByStation(flb_, recordNumber);
 }
-bool Fileblock::AnyRecordLocked() const { return FilesOpen() && AnyRecordLockHeld(flb_); }
-bool Fileblock::Shared() const { return FilesOpen() && FileblockShared(flb_); }
+bool Fileblock::AnyRecordLocked() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && AnyRecordLockHeld(flb_);
+}
+bool Fileblock::Shared() const {
+  engine_.MakeCurrent();
+  return FilesOpen() && FileblockShared(flb_);
+}
 
 }  // namespace termello::isam

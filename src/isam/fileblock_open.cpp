@@ -34,9 +34,7 @@
 
 namespace termello::isam {
 
-using detail::Engine;
 using detail::Last;
-using detail::TheEngine;
 
 namespace {
 
@@ -64,15 +62,16 @@ int Fileblock::FilesNeeded() const {
 
 int Fileblock::CloseFiles(bool beforeRebuild) {
   if (flb_ == nullptr) return 0;
+  engine_.MakeCurrent();
   FileLayerBlock* flb = flb_;
   flb_ = nullptr;
   if (!IsOpenFileLayerBlock(flb)) return 0;  // the file layer already closed it (engine end)
   const ErrorNumber n = beforeRebuild ? CloseFileBlockForRebuild(flb) : CloseFileBlock(flb);
-  return n == 0 ? 0 : ErrorClass(ErrorState().errorNumber);
+  return n == 0 ? 0 : ErrorClass(engine_.ErrorState().errorNumber);
 }
 
 int Fileblock::EnsureOpen(Op& op) {
-  Engine& e = TheEngine();
+  detail::ObjectState& e = engine_.Objects();
   if (flb_ != nullptr && !IsOpenFileLayerBlock(flb_)) flb_ = nullptr;
   if (flb_ == nullptr) {
     for (std::size_t k = 0; k < keys_.size(); ++k)
@@ -135,7 +134,7 @@ int Fileblock::OpenWithQuestions(Op& op) {
     FileLayerBlock* opened = nullptr;
     // A rebuild cut off by a crash left the database in its save file: it is run again.
     ErrorNumber n = err::kIndexUnusable;
-    const bool cutOff = RebuildCutOff(setup_.dataName);
+    const bool cutOff = RebuildCutOff(engine_.Files(), setup_.dataName);
     if (!cutOff) {
       n = RunWithRetry(Policy(true), [&] {
         opened = OpenFileBlock(setup_.dataName, flags);
@@ -198,7 +197,7 @@ int Fileblock::OpenWithQuestions(Op& op) {
 int Fileblock::RebuildNow(Op& op) {
   // Every fileblock's DOS files are closed first; they are opened again at their next use. This
   // one's files are about to be set aside and made anew: they are written, not committed.
-  for (Fileblock* f = First(); f != nullptr; f = f->Next())
+  for (Fileblock* f = First(engine_); f != nullptr; f = f->Next())
     if (f->CloseFiles(f == this) != 0) return op.Fail(Last());
   std::vector<KeyInfo> table(keys_.size());
   for (std::size_t k = 0; k < keys_.size(); ++k)

@@ -18,13 +18,12 @@ CodePosition PositionOf(const void* returnAddress) {
 
 }  // namespace detail
 
-using detail::Engine;
 using detail::kFileblockMarker;
 using detail::PositionOf;
-using detail::TheEngine;
 
-Fileblock::Op::Op(Fileblock* fb, std::uint16_t number, const void* ret) : fb_(fb), number_(number) {
-  Engine& e = TheEngine();
+Fileblock::Op::Op(Engine& engine, Fileblock* fb, std::uint16_t number, const void* ret)
+    : engine_(engine), fb_(fb), number_(number) {
+  detail::ObjectState& e = engine_.Objects();
   if (e.inOperation) {
     // A callback called back into the engine: the running operation keeps its list.
     nested_ = true;
@@ -33,7 +32,7 @@ Fileblock::Op::Op(Fileblock* fb, std::uint16_t number, const void* ret) : fb_(fb
   }
   e.inOperation = true;
   const bool valid = fb != nullptr && fb->IsValid();
-  TheErrorList().Begin(number, PositionOf(ret), valid ? fb : nullptr, valid ? fb->DataName() : std::string());
+  engine_.ErrorList().Begin(number, PositionOf(ret), valid ? fb : nullptr, valid ? fb->DataName() : std::string());
   if (!e.started) {
     Fail(oerr::kEngineNotStarted);
     return;
@@ -54,8 +53,8 @@ bool UndoesItself(std::uint16_t operation) { return operation == 0x400e || opera
 // A change that found the disk full and was undone is no damage and no reason to stop: the
 // user frees space and stores again. Anything else on a full disk (a replay that failed, a
 // rebuild) stays what it was.
-bool DiskFullUndone(std::uint16_t operation, ErrorNumber n) {
-  if (!UndoesItself(operation) || ErrorState().dosError != platform::dos::kDiskFull) return false;
+bool DiskFullUndone(std::uint16_t operation, ErrorNumber n, platform::DosError dosError) {
+  if (!UndoesItself(operation) || dosError != platform::dos::kDiskFull) return false;
   // Only an add grows the files without a journal; its slot and keys are taken out again.
   if (n == err::kShortWrite) return operation == 0x400e;
   return n >= err::kAddRecordUndone && n <= err::kDeleteKeyUndone;
@@ -64,7 +63,7 @@ bool DiskFullUndone(std::uint16_t operation, ErrorNumber n) {
 }  // namespace
 
 int Fileblock::Op::Fail(ErrorNumber n, int key, std::int32_t record, std::uint16_t step) {
-  if (DiskFullUndone(number_, n)) n = oerr::kDiskFullUndone;
+  if (DiskFullUndone(number_, n, engine_.ErrorState().dosError)) n = oerr::kDiskFullUndone;
   ErrorEntry e;
   e.number = n;
   e.keyNumber = static_cast<std::uint16_t>(key);
@@ -72,14 +71,14 @@ int Fileblock::Op::Fail(ErrorNumber n, int key, std::int32_t record, std::uint16
   e.operation = number_;
   e.routine = number_ & 0xFF;
   e.step = step;
-  e.dosError = ErrorState().dosError;
-  e.dosFunction = ErrorState().dosFunction;
+  e.dosError = engine_.ErrorState().dosError;
+  e.dosFunction = engine_.ErrorState().dosFunction;
   if (fb_ != nullptr && !nested_ && fb_->marker_ == kFileblockMarker) {
     e.fileblock = fb_;
     e.fileblockName = fb_->DataName();
   }
-  TheErrorList().Record(std::move(e));
-  return TheErrorList().Value();
+  engine_.ErrorList().Record(std::move(e));
+  return engine_.ErrorList().Value();
 }
 
 int Fileblock::Op::TakeLock() {
@@ -88,7 +87,7 @@ int Fileblock::Op::TakeLock() {
   if (cls != 3 && cls != 4) return 0;
   FileLayerBlock* flb = fb_->flb_;
   const ErrorNumber n = RunWithRetry(fb_->Policy(true), [&] {
-    return cls == 4 ? TheNetLock().WriteLock(*flb) : TheNetLock().ReadLock(*flb);
+    return cls == 4 ? engine_.Lock().WriteLock(*flb) : engine_.Lock().ReadLock(*flb);
   });
   if (n != 0) return Fail(n);
   if (const int replaced = fb_->RefuseReplacedFiles(*this); replaced != 0) return replaced;
@@ -105,8 +104,8 @@ int Fileblock::Op::BeginGroup(ErrorNumber undone) {
 
 int Fileblock::Op::Finish() {
   Release();
-  if (!nested_) EndOfOperation();
-  return TheErrorList().Value();
+  if (!nested_) EndOfOperation(engine_);
+  return engine_.ErrorList().Value();
 }
 
 void Fileblock::Op::Release() {
@@ -116,10 +115,10 @@ void Fileblock::Op::Release() {
   }
   group_ = false;
   if (tookLock_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(fb_->flb_)) {
-    if (TheNetLock().Unlock(*fb_->flb_) != 0) Fail(err::kReleaseFileLock);
+    if (engine_.Lock().Unlock(*fb_->flb_) != 0) Fail(err::kReleaseFileLock);
   }
   tookLock_ = false;
-  if (!nested_) TheEngine().inOperation = false;
+  if (!nested_) engine_.Objects().inOperation = false;
 }
 
 }  // namespace termello::isam

@@ -1,5 +1,5 @@
 // Shared machinery of the object layer (fileblock.cpp, engine_start.cpp and the fileblock_*.cpp
-// files): the engine state, the frame of one public Fileblock operation (Fileblock::Op) and the
+// files): the frame of one public Fileblock operation (Fileblock::Op) and the
 // small helpers several operation groups use. Not part of the engine's interface; include it
 // from the object layer's own sources only.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
@@ -17,19 +18,6 @@ namespace detail {
 
 // Marks a constructed, registered Fileblock (IsValid, the error entries' fileblock).
 inline constexpr std::uint32_t kFileblockMarker = 0x46424C4Bu;
-
-struct Engine {
-  bool started = false;
-  bool exitRegistered = false;
-  bool inOperation = false;
-  std::uint16_t handleLimit = 0;
-  RetryQuestion question;
-  std::vector<Fileblock*> objects;  // every Fileblock, in order of construction
-  std::vector<Fileblock*> ring;     // handle entries, least recently used first
-};
-
-// The one engine state (engine_start.cpp).
-Engine& TheEngine();
 
 // The caller's code position from a return address, relative to the engine's code.
 CodePosition PositionOf(const void* returnAddress);
@@ -44,12 +32,14 @@ CodePosition PositionOf(const void* returnAddress);
 // releases it at the end.
 class Fileblock::Op {
  public:
-  Op(Fileblock* fb, std::uint16_t number, const void* ret);
+  // The operation of fb on its engine; construction passes the engine, as fb is not yet valid.
+  Op(Fileblock* fb, std::uint16_t number, const void* ret) : Op(fb->engine_, fb, number, ret) {}
+  Op(Engine& engine, Fileblock* fb, std::uint16_t number, const void* ret);
   ~Op();
   Op(const Op&) = delete;
   Op& operator=(const Op&) = delete;
 
-  bool Refused() const { return TheErrorList().Value() != 0; }
+  bool Refused() const { return engine_.ErrorList().Value() != 0; }
   int Class() const { return number_ >> 12; }
 
   int Fail(ErrorNumber n, int key = 0, std::int32_t record = 0, std::uint16_t step = 0);
@@ -67,6 +57,8 @@ class Fileblock::Op {
  private:
   void Release();
 
+  Engine& engine_;
+  CurrentEngineScope scope_{engine_};
   Fileblock* fb_;
   std::uint16_t number_;
   bool nested_ = false;

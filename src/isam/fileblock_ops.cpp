@@ -7,6 +7,7 @@
 
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
@@ -23,19 +24,10 @@ namespace termello::isam {
 
 namespace {
 
-struct FileLayer {
-  bool started = false;
-  std::uint8_t netMode = netmode::kNoNet;
-  std::vector<std::unique_ptr<FileLayerBlock>> open;
-};
-
-FileLayer& Layer() {
-  static FileLayer layer;
-  return layer;
-}
+detail::FileLayerState& Layer() { return CurrentEngine().Layer(); }
 
 ErrorNumber RemoveIfExists(const std::string& name) {
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   if (!fs.Exists(name)) return 0;
   const platform::DosError e = fs.Remove(name);
   if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kDelete);
@@ -51,7 +43,7 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
     if (journal::BeforePageWrite(fb) != 0 || WriteDataHeader(fb, 0) != 0) ok = false;
   }
   undone = journal::EndChange(fb, ok, undone);
-  if (undone != 0) ErrorState().Replace(undone);
+  if (undone != 0) return ErrorState().Replace(undone);
   return OperationResult();
 }
 
@@ -93,28 +85,33 @@ std::vector<FileLayerBlock*> OpenFileLayerBlocks() {
   return out;
 }
 
-ErrorNumber StartFileLayer(std::uint8_t netMode, std::int32_t keepFree) {
-  ErrorState().Clear();
-  if (Layer().started) return ErrorState().Fail(err::kEngineStartedTwice);
+ErrorNumber StartFileLayer(Engine& engine, std::uint8_t netMode, std::int32_t keepFree) {
+  engine.MakeCurrent();
+  EngineErrorState& es = engine.ErrorState();
+  es.Clear();
+  detail::FileLayerState& layer = engine.Layer();
+  if (layer.started) return es.Fail(err::kEngineStartedTwice);
   // NoNet and Novell (region locks on the dialog file); MsNet is not available.
-  if (netMode != netmode::kNoNet && netMode != netmode::kNovell)
-    return ErrorState().Fail(err::kNetModeNotAvailable);
+  if (netMode != netmode::kNoNet && netMode != netmode::kNovell) return es.Fail(err::kNetModeNotAvailable);
   int frames = 0;
-  const ErrorNumber n = ThePagebuffer().Allocate(keepFree, frames);
-  if (n != 0) return ErrorState().Fail(n);
-  Layer().started = true;
-  Layer().netMode = netMode;
-  SetNetLock(&TheStationLock());
+  const ErrorNumber n = engine.Pages().Allocate(keepFree, frames);
+  if (n != 0) return es.Fail(n);
+  layer.started = true;
+  layer.netMode = netMode;
+  engine.SetNetLock(&engine.Station());
   return 0;
 }
 
-void StopFileLayer() {
-  while (!Layer().open.empty()) (void)CloseFileBlock(Layer().open.front().get());
-  ThePagebuffer().FreeAll();
-  Layer().started = false;
-  Layer().netMode = netmode::kNoNet;
-  SetNetLock(nullptr);
-  ErrorState().Clear();
+void StopFileLayer(Engine& engine) {
+  engine.MakeCurrent();
+  detail::FileLayerState& layer = engine.Layer();
+  // Every close reports its own failure; the end goes on with the next fileblock all the same.
+  while (!layer.open.empty()) (void)CloseFileBlock(layer.open.front().get());
+  engine.Pages().FreeAll();
+  layer.started = false;
+  layer.netMode = netmode::kNoNet;
+  engine.SetNetLock(nullptr);
+  engine.ErrorState().Clear();
 }
 
 bool FileLayerStarted() { return Layer().started; }
@@ -137,7 +134,7 @@ ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int 
     return OperationResult();
   if (CreateDataFile(names.data, recordLength, numberOfKeys) != 0) return OperationResult();
   if (numberOfKeys > 0) {
-    auto created = platform::Files().Create(names.index);
+    auto created = CurrentEngine().Files().Create(names.index);
     if (!created.ok()) return ErrorState().FailDos(created.error, dosfn::kCreate, true);
     if (WriteEmptyIndex(*created.value, keys.first(static_cast<std::size_t>(numberOfKeys))) != 0 ||
         CloseFile(created.value) != 0)
@@ -149,7 +146,7 @@ ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int 
 FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   ErrorState().Clear();
   if (!Layer().started) {
-    ErrorState().Fail(err::kEngineNotStarted);
+    ErrorState().Record(err::kEngineNotStarted);
     return nullptr;
   }
   if (flags.noLockRead) flags.readOnly = true;
@@ -162,20 +159,20 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   DialogOpening dialog;
   if (OpenDialogPart(*fb, names.dialog, flags, dialog) != 0) return nullptr;
   const platform::OpenMode mode = flags.readOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
-  auto data = platform::Files().Open(names.data, mode);
+  auto data = CurrentEngine().Files().Open(names.data, mode);
   if (!data.ok()) {
-    ErrorState().FailDos(data.error, dosfn::kOpen, true);
+    ErrorState().RecordDos(data.error, dosfn::kOpen, true);
     return nullptr;
   }
   fb->data.file = std::move(data.value);
   fb->data.name = names.data;
   if (LoadDataHeader(*fb, !flags.saveModus, !dialog.journalWaiting) != 0) return nullptr;
   if (fb->numberOfKeys > 0) {
-    auto index = platform::Files().Open(names.index, mode);
+    auto index = CurrentEngine().Files().Open(names.index, mode);
     if (!index.ok()) {
       // A missing or unopenable index is rebuilt from the data file.
-      ErrorState().FailDos(index.error, dosfn::kOpen, true);
-      ErrorState().Replace(err::kIndexUnusable);
+      ErrorState().RecordDos(index.error, dosfn::kOpen, true);
+      ErrorState().RecordInstead(err::kIndexUnusable);
       return nullptr;
     }
     fb->index.file = std::move(index.value);
@@ -202,7 +199,7 @@ ErrorNumber Close(FileLayerBlock* fb, bool commit) {
   if (fb->netRecord) {
     if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
     if (ReleaseFileblockLock(*fb) != 0) {
-      ErrorState().Replace(err::kCloseReleaseFileLock);
+      ErrorState().RecordInstead(err::kCloseReleaseFileLock);
       failed = true;
     }
   }
@@ -282,7 +279,9 @@ ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) 
   // Only the object layer's tolerant read takes such a record as in use.
   if (slot >= 1 && slot <= fb->descriptors[0].numberAllocated && RecordLockedElsewhere(*fb, slot))
     return ErrorState().FailDos(platform::dos::kLockViolation, dosfn::kRead);
-  (void)ReadSlot(*fb, slot, buffer, static_cast<std::size_t>(fb->descriptors[0].recordLength));
+  if (const ErrorNumber n = ReadSlot(*fb, slot, buffer, static_cast<std::size_t>(fb->descriptors[0].recordLength));
+      n != 0)
+    return n;
   return OperationResult();
 }
 
@@ -299,7 +298,7 @@ ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* 
     if (length > 4) std::memcpy(buffer + 4, tmp.data() + 4, length - 4);
     return ErrorState().Fail(err::kRecordLockedReadFrom4);
   }
-  (void)ReadSlot(*fb, slot, buffer, length);
+  if (const ErrorNumber n = ReadSlot(*fb, slot, buffer, length); n != 0) return n;
   return OperationResult();
 }
 
@@ -365,7 +364,7 @@ ErrorNumber ReadStatus(FileLayerBlock* fb, std::int32_t slot, std::int32_t& stat
   if (EnterOperation(fb) != 0) return OperationResult();
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return ErrorState().Fail(lock.error());
-  (void)ReadSlotStatus(*fb, slot, status);
+  if (const ErrorNumber n = ReadSlotStatus(*fb, slot, status); n != 0) return n;
   return OperationResult();
 }
 

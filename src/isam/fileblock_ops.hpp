@@ -27,6 +27,8 @@
 
 namespace termello::isam {
 
+class Engine;
+
 namespace netmode {
 inline constexpr std::uint8_t kNoNet = 0;
 inline constexpr std::uint8_t kNovell = 1;
@@ -36,9 +38,9 @@ inline constexpr std::uint8_t kMsNet = 2;
 // File-layer start: selects the network mode (1 and 2: 10310 until the network modes exist;
 // mode 2 is refused for good), allocates the page buffer from the memory to keep free (10000).
 // 10450 when started twice.
-[[nodiscard]] ErrorNumber StartFileLayer(std::uint8_t netMode, std::int32_t keepFree);
+[[nodiscard]] ErrorNumber StartFileLayer(Engine& engine, std::uint8_t netMode, std::int32_t keepFree);
 // Closes every fileblock still open and frees the page buffer.
-void StopFileLayer();
+void StopFileLayer(Engine& engine);
 bool FileLayerStarted();
 std::uint8_t FileLayerNetMode();
 

@@ -110,10 +110,10 @@ int Fileblock::AddRecord() {
     n = RunWithRetry(Policy(false), [&] { return AddKey(*flb_, k, text, slot); });
     if (n == 0) continue;
     // Take the record out again, with the keys added so far, so that data and indexes agree.
-    const EngineErrorState failure = ErrorState();
+    const EngineErrorState failure = engine_.ErrorState();
     for (int j = 1; j < k; ++j) (void)DeleteKey(*flb_, j, texts[static_cast<std::size_t>(j - 1)], slot);
     (void)RemoveRecord(slot);
-    ErrorState() = failure;
+    engine_.ErrorState() = failure;
     current_ = lastRead_ = -1;
     op.Fail(n, k, slot);
     return op.Finish();
@@ -166,7 +166,7 @@ int Fileblock::DeleteRecord(int mode) {
     const ErrorNumber n = RunWithRetry(Policy(false), [&] { return DeleteKey(*flb_, k, text, deleted); });
     if (k == currentKey_) currentText = std::move(text);
     if (n == err::kDeleteKeyNotFound) {
-      NoteDeleteKeyMissing();
+      engine_.NoteDeleteKeyMissing();
       continue;
     }
     if (n != 0) {
@@ -193,7 +193,7 @@ int Fileblock::DeleteRecord(int mode) {
   std::string text = std::move(currentText);
   std::int32_t ref = deleted;
   if (mode == 1 || mode == 2) {
-    (void)ClearKey(*flb_, key);
+    (void)ClearKey(*flb_, key);  // a failure shows again in the walk that follows
     text.clear();
     ref = 0;
     n = RunWithRetry(Policy(false), [&] {
@@ -259,14 +259,14 @@ int Fileblock::Walk(Op& op, int key, bool forward, bool fromStart) {
   std::string text;
   std::int32_t ref = 0;
   if (fromStart) {
-    (void)ClearKey(*flb_, key);
+    (void)ClearKey(*flb_, key);  // a failure shows again in the walk that follows
   } else {
     // Position at the current record's entry (or where it would be), then step. A walk that
     // stands on that entry already steps from there without a second descent.
     text = KeyText(key);
     if (flb_->netRecord != nullptr || !PositionStandsOn(*flb_, key, text, current_)) {
       std::int32_t found = current_;
-      (void)FindKey(*flb_, key, text, found);
+      (void)FindKey(*flb_, key, text, found);  // not found: placed beside it; a failure shows in the walk
     }
     ref = current_;
   }

@@ -288,7 +288,7 @@ std::uint16_t BeginChange(FileLayerBlock& fb) {
   if (!JournalActive(fb)) return 0;
   UndoJournal& j = JournalOf(fb);
   // Inside a group the change appends to the group's journal (D7).
-  if (j.groupDepth > 0) return j.groupUndone != 0 ? ErrorState().Fail(j.groupUndone) : 0;
+  if (j.groupDepth > 0) return j.groupUndone != 0 ? ErrorState().Fail(j.groupUndone) : ErrorNumber{0};
   assert(j.state == UndoJournal::State::kIdle && "a change operation began inside another");
   j = UndoJournal{};
   j.headerTaken.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, false);
@@ -376,7 +376,7 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
   if (!Recording(fb)) return 0;
   UndoJournal& j = *fb.journal;
   assert(CheckJournal(fb));
-  if (j.groupDepth > 0) return ok ? 0 : UndoGroup(fb, undoneNumber);
+  if (j.groupDepth > 0) return ok ? ErrorNumber{0} : UndoGroup(fb, undoneNumber);
   if (ok && j.records > 0) {
     if (j.state == UndoJournal::State::kWriting) {
       // D3.
@@ -387,7 +387,7 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
     if (ok && DialogTruncate(fb, 1) != 0) ok = false;
     if (ok && j.state == UndoJournal::State::kWriting) {
       SavedErrorState keep;
-      (void)DialogSync(fb);
+      (void)DialogSync(fb);  // a commit that fails is made good by the next one (D2)
     }
   }
   if (ok) {

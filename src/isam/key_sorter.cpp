@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "isam/engine.hpp"
 
 namespace termello::isam {
 
@@ -39,12 +40,12 @@ KeySorter::KeySorter(std::size_t keyLength, std::size_t memory, std::string spil
 KeySorter::~KeySorter() {
   if (spill_ != nullptr) {
     spill_.reset();
-    (void)platform::Files().Remove(spillName_);
+    (void)CurrentEngine().Files().Remove(spillName_);  // a spill file left behind holds nothing of value
   }
 }
 
 bool KeySorter::IsSpillFile(const std::string& name) {
-  auto f = platform::Files().Open(name, platform::OpenMode::kRead);
+  auto f = CurrentEngine().Files().Open(name, platform::OpenMode::kRead);
   if (!f.ok()) return false;
   char head[kSpillSignature.size()] = {};
   auto r = f.value->ReadAt(0, head, sizeof head);
@@ -89,7 +90,7 @@ void KeySorter::SortBuffer() {
 // The buffer, sorted, goes to the end of the spill file as one run.
 bool KeySorter::Spill() {
   if (spill_ == nullptr) {
-    auto& fs = platform::Files();
+    auto& fs = CurrentEngine().Files();
     // Only a file of the sorter's own is written over: one left by a rebuild that was cut off.
     if (fs.Exists(spillName_) && !IsSpillFile(spillName_)) return Fail();
     auto created = fs.Create(spillName_);

@@ -56,18 +56,9 @@ class NoNetLock final : public NetLock {
   std::uint16_t RequireWrite(FileLayerBlock&) override { return 0; }
 };
 
-// The lock implementation of the engine's network mode; `NoNet` until a mode installs another.
-inline NoNetLock& NoNet() {
-  static NoNetLock noNet;
-  return noNet;
-}
-inline NetLock*& NetLockSlot() {
-  static NetLock* current = &NoNet();
-  return current;
-}
-inline NetLock& TheNetLock() { return *NetLockSlot(); }
-// Installs the lock implementation of a network mode; nullptr restores `NoNet`.
-inline void SetNetLock(NetLock* lock) { NetLockSlot() = lock != nullptr ? lock : &NoNet(); }
+// The lock implementation of the network mode of the engine of the running operation
+// (engine.hpp); `NoNet` until a mode installs another.
+NetLock& TheNetLock();
 
 // Holds the implicit read lock of one reading file-layer operation.
 class ImplicitReadLock {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "isam/data_file.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/fileblock_ops.hpp"
@@ -16,19 +17,6 @@
 namespace termello::isam {
 
 namespace {
-
-DumpSink& Sink() {
-  static DumpSink sink;
-  return sink;
-}
-StopHandler& Stopper() {
-  static StopHandler stop;
-  return stop;
-}
-bool& DeleteKeyMissing() {
-  static bool noted = false;
-  return noted;
-}
 
 std::string Hex(unsigned v, int digits) {
   char buf[16];
@@ -116,10 +104,7 @@ std::vector<std::string> ObjectErrorList::DumpLines() const {
   return lines;
 }
 
-ObjectErrorList& TheErrorList() {
-  static ObjectErrorList list;
-  return list;
-}
+ObjectErrorList& TheErrorList() { return CurrentEngine().ErrorList(); }
 
 std::string DumpHeaderLine() {
   const platform::DateTime t = platform::TheClock().Now();
@@ -127,20 +112,15 @@ std::string DumpHeaderLine() {
          RightAligned(t.day, 2) + "  " + RightAligned(t.hour, 2) + ":" + RightAligned(t.minute, 2);
 }
 
-void SetDumpSink(DumpSink sink) { Sink() = std::move(sink); }
-
-void NoteDeleteKeyMissing() { DeleteKeyMissing() = true; }
-bool DeleteKeyMissingNoted() { return DeleteKeyMissing(); }
-
-void WriteDump() {
-  ObjectErrorList& list = TheErrorList();
+void WriteDump(Engine& engine) {
+  ObjectErrorList& list = engine.ErrorList();
   std::string file;
   if (list.Value() > 2 && !list.dumped()) {
     list.MarkDumped();
     const std::vector<std::string> lines = list.DumpLines();
     for (const auto& l : lines) {
-      if (Sink()) {
-        Sink()(l);
+      if (engine.Sink()) {
+        engine.Sink()(l);
       } else {
         DefaultSink(l);
       }
@@ -148,32 +128,30 @@ void WriteDump() {
     file += "\r\n" + DumpHeaderLine() + "\r\n";
     for (const auto& l : lines) file += l + "\r\n";
   }
-  if (DeleteKeyMissing()) {
+  if (engine.DeleteKeyMissingNoted()) {
     file += "\r\n" + DumpHeaderLine() + "\r\n" + "PosErrorDeleteKey\r\n";
-    DeleteKeyMissing() = false;
+    engine.ClearDeleteKeyMissing();
   }
   if (file.empty()) return;
   // Appended to the file, which is created when missing; a failure ends the dump silently.
-  auto& fs = platform::Files();
+  auto& fs = engine.Files();
   const std::string name = "IFDErr.Dmp";
   auto opened = fs.Exists(name) ? fs.Open(name, platform::OpenMode::kReadWrite) : fs.Create(name);
   if (!opened.ok()) return;
   auto size = opened.value->Size();
   if (!size.ok()) return;
-  (void)opened.value->WriteAt(size.value, file.data(), file.size());
+  (void)opened.value->WriteAt(size.value, file.data(), file.size());  // a dump that cannot be written ends silently
 }
-
-void SetStopHandler(StopHandler handler) { Stopper() = std::move(handler); }
 
 namespace {
 
 // Damage in the list of a stopping operation is marked in its data file before anything else
 // happens, so that the next open offers the rebuild instead of stopping over the same damage: a
 // number that says a file contradicts itself, or a journal that could not undo a change.
-void MarkDamage(const ObjectErrorList& list) {
-  for (const ErrorEntry& e : list.entries()) {
+void MarkDamage(const Engine& engine) {
+  for (const ErrorEntry& e : engine.ErrorList().entries()) {
     if (!ShowsDamage(e.number) && e.number != err::kReplayFailed) continue;
-    for (Fileblock* f = Fileblock::First(); f != nullptr; f = f->Next()) {
+    for (Fileblock* f = Fileblock::First(engine); f != nullptr; f = f->Next()) {
       if (f != e.fileblock || !IsOpenFileLayerBlock(f->FileLayer())) continue;
       NoteDamage(*f->FileLayer());
     }
@@ -183,8 +161,8 @@ void MarkDamage(const ObjectErrorList& list) {
 // A change group that a severe error cut short is undone before anything else happens (D16 in
 // journal.hpp): the program's end closes the files, and a close would commit what the group
 // holds, an edit's delete without its add among it.
-void UndoCutShortGroups() {
-  for (Fileblock* f = Fileblock::First(); f != nullptr; f = f->Next()) {
+void UndoCutShortGroups(const Engine& engine) {
+  for (Fileblock* f = Fileblock::First(engine); f != nullptr; f = f->Next()) {
     FileLayerBlock* flb = f->FileLayer();
     if (!IsOpenFileLayerBlock(flb) || !flb->journal) continue;
     const UndoJournal& j = *flb->journal;
@@ -198,19 +176,22 @@ void UndoCutShortGroups() {
 
 }  // namespace
 
-void EndOfOperation() {
-  if (TheErrorList().Value() <= 2) return;
-  UndoCutShortGroups();
-  MarkDamage(TheErrorList());
-  if (Stopper()) {
-    Stopper()();
+void EndOfOperation(Engine& engine) {
+  if (engine.ErrorList().Value() <= 2) return;
+  UndoCutShortGroups(engine);
+  MarkDamage(engine);
+  if (engine.Stopper()) {
+    engine.Stopper()();
     return;
   }
-  // The program's exit handling writes the dump and closes the fileblocks (registered by the
-  // engine start with atexit). A stop before the engine ever started (a refused EngineInit) has
-  // no such handling yet, so the dump is registered here too; the list is dumped only once.
-  static const bool registered = std::atexit(WriteDump) == 0;
-  (void)registered;
+  Stop(engine);
+}
+
+void Stop(Engine& engine) {
+  // The program's exit handling writes the dump and closes the fileblocks of every engine in
+  // its list. A stop before the engine ever started (a refused start) puts it there too; the
+  // list is dumped only once.
+  ListStartedEngine(engine);
   std::exit(kStopExitCode);
 }
 

@@ -94,36 +94,34 @@ class ObjectErrorList {
   bool dumped_ = false;
 };
 
-// The engine's list (one thread, one list).
+class Engine;
+
+// The list of the engine of the last operation (engine.hpp).
 ObjectErrorList& TheErrorList();
 
 // The header line of the dump file for the clock's current time.
 std::string DumpHeaderLine();
 
 // Where the screen copy of the dump goes; standard output (as UTF-8) by default.
+// (Engine::SetDumpSink.)
 using DumpSink = std::function<void(std::string_view line)>;
-void SetDumpSink(DumpSink sink);  // empty restores the default
-
-// Notes that a `DeleteRecord` met a missing key (the "PosErrorDeleteKey" line of the dump).
-void NoteDeleteKeyMissing();
-bool DeleteKeyMissingNoted();
 
 // Writes the dump: when the error value is above 2 the lines to the sink and, with the header,
 // appended to "IFDErr.Dmp"; the "PosErrorDeleteKey" block when noted. Write errors end the dump
 // silently. Clears the "PosErrorDeleteKey" note, so a dump is written once.
-void WriteDump();
+void WriteDump(Engine& engine);
 
 // The exit code of the engine's stop.
 inline constexpr int kStopExitCode = 1;
 
-// What ends the program when an operation leaves a value above 2. By default: the dump, closing
-// every fileblock, then exit code kStopExitCode. The program and tests replace it; a handler
-// that returns lets the operation return its error value to its caller.
+// What ends the program when an operation leaves a value above 2 (Engine::SetStopHandler).
 using StopHandler = std::function<void()>;
-void SetStopHandler(StopHandler handler);  // empty restores the default
 // The end of an object operation: when the error value is above 2, marks the data file of a
 // fileblock whose entry shows damage (so that its next open offers the rebuild), then runs the
-// stop handler.
-void EndOfOperation();
+// engine's stop handler, or the engine's stop when it has none.
+void EndOfOperation(Engine& engine);
+// The engine's stop, the one place where the engine ends the program: the program's exit
+// handling writes the dump and closes every fileblock, then the exit code is kStopExitCode.
+[[noreturn]] void Stop(Engine& engine);
 
 }  // namespace termello::isam

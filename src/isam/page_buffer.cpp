@@ -113,7 +113,7 @@ bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
   // Write-ahead: the before-images reach the disk before any page of a change does (also a
   // new page taken from the free chain, whose link the journal restores).
   if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
-    es.Fail(e);
+    es.Record(e);
     return false;
   }
   if (x.journalled) ClearJournalled();
@@ -140,14 +140,14 @@ bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page
   if (ReadAll(*fb.index.file, PageOffset(fb, key, page), io_.data(), size) != 0) return false;
   PageFrame& frame = *frames_[static_cast<std::size_t>(descriptors_[d].frame)];
   if (!WidenPage(io_.data(), size, desc.keyLength, frame.bytes)) {
-    es.Fail(err::kIndexUnusable);
+    es.Record(err::kIndexUnusable);
     return false;
   }
   return true;
 }
 
 PageFrame* Pagebuffer::NotAPage() {
-  ErrorState().Fail(err::kIndexUnusable);
+  ErrorState().Record(err::kIndexUnusable);
   return nullptr;
 }
 
@@ -156,7 +156,7 @@ PageFrame* Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
   EngineErrorState& es = ErrorState();
   const int d = Victim();
   if (d < 0) {
-    es.Fail(err::kTooFewFrames);
+    es.Record(err::kTooFewFrames);
     return nullptr;
   }
   FrameDescriptor& x = descriptors_[d];
@@ -195,7 +195,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
   // The frame first: evicting a dirty page may fail, and then nothing has changed yet.
   const int d = Victim();
   if (d < 0) {
-    es.Fail(err::kTooFewFrames);
+    es.Record(err::kTooFewFrames);
     return nullptr;
   }
   {
@@ -208,7 +208,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
   if (desc.firstFree != -1) {
     p = desc.firstFree;
     if (p < 1 || p > desc.numberAllocated || desc.numberFree < 1) {
-      es.Fail(err::kFreeChainCorrupted);
+      es.Record(err::kFreeChainCorrupted);
       return nullptr;
     }
     if (PageFrame* stale = Cached(fb, key, p); stale != nullptr) Release(stale->descriptor);
@@ -216,19 +216,19 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
     if (ReadAll(*fb.index.file, PageOffset(fb, key, p), b, sizeof b) != 0) return nullptr;
     link = GetLe32(b);
     if (link != -1 && (link < 1 || link > desc.numberAllocated || link == p)) {
-      es.Fail(err::kFreeChainCorrupted);
+      es.Record(err::kFreeChainCorrupted);
       return nullptr;
     }
   } else {
     if (desc.numberAllocated == INT32_MAX) {
-      es.Fail(err::kIndexUnusable);
+      es.Record(err::kIndexUnusable);
       return nullptr;
     }
     p = desc.numberAllocated + 1;
     if (!GrowRows(fb, p)) return nullptr;
   }
   if (const ErrorNumber e = journal::HeaderBeforeImage(fb, key, link); e != 0) {
-    es.Fail(e);
+    es.Record(e);
     return nullptr;
   }
   if (link != -2) {
@@ -263,7 +263,7 @@ bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
   const int key = x.key;
   FileDescriptor& desc = fb.Key(key);
   if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
-    es.Fail(e);
+    es.Record(e);
     return false;
   }
   if (x.journalled) ClearJournalled();

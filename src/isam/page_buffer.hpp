@@ -187,11 +187,8 @@ class Pagebuffer {
   std::vector<std::uint8_t> zeroRow_;  // zeros of the longest row grown so far
 };
 
-// The engine's page buffer.
-inline Pagebuffer& ThePagebuffer() {
-  static Pagebuffer buffer;
-  return buffer;
-}
+// The page buffer of the engine of the running operation (engine.hpp).
+Pagebuffer& ThePagebuffer();
 
 // Keeps one frame from being evicted for the lifetime of the holder.
 class PinnedPage {

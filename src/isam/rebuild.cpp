@@ -8,6 +8,7 @@
 #include "isam/btree.hpp"
 #include "isam/data_file.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
@@ -38,7 +39,7 @@ class SlotStream {
       buf_.resize(chunk_);
       auto r = file_.ReadAt(at, buf_.data(), buf_.size());
       if (!r.ok()) {
-        ErrorState().FailDos(r.error, dosfn::kRead);
+        ErrorState().RecordDos(r.error, dosfn::kRead);
         return -1;
       }
       buf_.resize(r.value);
@@ -60,7 +61,7 @@ class SlotStream {
 // The data and index file are made anew under the spelling they have on disk: a database the
 // user made as "klasse.Dat" must not come back from its rebuild as "klasse.DAT".
 FileNames AsOnDisk(FileNames names) {
-  const auto& fs = platform::Files();
+  const auto& fs = CurrentEngine().Files();
   for (std::string* name : {&names.data, &names.index})
     if (fs.Exists(*name)) *name = platform::ProgramSpelling(fs.Resolve(*name));
   return names;
@@ -79,7 +80,7 @@ class Rebuilder {
       return Fail(err::kRebuildRecordTooLong);
     // Nothing is renamed while another station has the files open (D14, rebuild_claim.hpp).
     if (claim_.Take(req_.name) != 0) return ErrorState().errorNumber;
-    auto& fs = platform::Files();
+    auto& fs = CurrentEngine().Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
     // A data file beside the save file that is what a cut-off rebuild left is made anew from it.
@@ -141,14 +142,14 @@ class Rebuilder {
     const bool go = req_.progress(key, oldRef, newRef, record_);
     if (!go || !ErrorState().ok) {
       ErrorState().Clear();
-      Fail(err::kRebuildStopped);
+      (void)Fail(err::kRebuildStopped);  // the stop is the number the rebuild ends with
       return false;
     }
     return true;
   }
 
   ErrorNumber Copy() {
-    auto save = platform::Files().Open(names_.save, platform::OpenMode::kRead);
+    auto save = CurrentEngine().Files().Open(names_.save, platform::OpenMode::kRead);
     if (!save.ok()) return ErrorState().FailDos(save.error, dosfn::kOpen, true);
     SlotStream stream(*save.value, slot_.size());
     std::int32_t copied = 0;
@@ -244,7 +245,7 @@ class Rebuilder {
     for (std::int32_t i = 1; i <= n; ++i) {
       const int got = stream.Read(i, req_.varRec ? slot_.data() : record_.data());
       if (got <= 0) {
-        if (got == 0) ErrorState().Fail(err::kShortRead);
+        if (got == 0) ErrorState().Record(err::kShortRead);
         return Failed();
       }
       if (req_.varRec) {
@@ -329,18 +330,18 @@ class Rebuilder {
         rejected.push_back({ref, RejectReason::kDuplicate});
         continue;
       }
-      if (AddKey(*fb_, j, text, ref) != 0) return (Failed(), Outcome::kFailed);
+      if (AddKey(*fb_, j, text, ref) != 0) return ((void)Failed(), Outcome::kFailed);  // the number stays in the state
       previous.assign(text);
       first = false;
     }
     if (!sorter.ok()) {
       // The spill file could not be read back: an I/O error like any other of the index phase.
       if (sorter.dosError() != platform::dos::kOk) {
-        ErrorState().FailDos(sorter.dosError(), dosfn::kRead);
+        ErrorState().RecordDos(sorter.dosError(), dosfn::kRead);
       } else {
-        ErrorState().Fail(err::kShortRead);
+        ErrorState().Record(err::kShortRead);
       }
-      return (Failed(), Outcome::kFailed);
+      return ((void)Failed(), Outcome::kFailed);  // the number stays in the state
     }
     // 3. Rejections and progress in record order.
     std::sort(rejected.begin(), rejected.end(),
@@ -399,7 +400,7 @@ class Rebuilder {
     }
     if (failed_ && made_) {
       const EngineErrorState kept = ErrorState();
-      (void)platform::Files().Remove(names_.index);
+      (void)CurrentEngine().Files().Remove(names_.index);
       ErrorState() = kept;
     }
   }

@@ -2,6 +2,7 @@
 #include "isam/rebuild_claim.hpp"
 
 #include "isam/dialog_file.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_io.hpp"
 #include "isam/file_names.hpp"
@@ -31,7 +32,7 @@ ErrorNumber LockFailure(platform::DosError e, ErrorNumber refused) {
 
 // Step 1: the dialog file for reading and writing, made with its filler byte when missing.
 ErrorNumber OpenOrMake(const std::string& name, std::unique_ptr<platform::File>& out) {
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   if (!fs.Exists(name)) {
     auto made = fs.Create(name);
     if (!made.ok()) return ErrorState().FailDos(made.error, dosfn::kCreate, true);
@@ -91,7 +92,7 @@ void RebuildClaim::Release() {
     const PresenceRegion p = AllPresences();
     (void)UnlockRegion(*dialog_, p.offset, p.length);
   }
-  if (mutexHeld_) (void)UnlockRegion(*dialog_, kOpenMutexOffset, 1);
+  if (mutexHeld_) (void)UnlockRegion(*dialog_, kOpenMutexOffset, 1);  // closing the file releases it anyway
   presenceHeld_ = mutexHeld_ = false;
   (void)dialog_->Close();  // nothing was written but the cut, which needs no check at the close
   dialog_.reset();
@@ -99,7 +100,7 @@ void RebuildClaim::Release() {
 
 bool OtherStationHasOpen(std::string_view name) {
   if (!Networked()) return false;
-  auto f = platform::Files().Open(NamesOf(name).dialog, platform::OpenMode::kRead);
+  auto f = CurrentEngine().Files().Open(NamesOf(name).dialog, platform::OpenMode::kRead);
   if (!f.ok()) return false;
   const PresenceRegion p = AllPresences();
   return RegionLockedElsewhere(*f.value, p.offset, p.length);

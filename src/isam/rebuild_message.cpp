@@ -1,6 +1,7 @@
 // The rebuild's message file (see rebuild_message.hpp).
 #include "isam/rebuild_message.hpp"
 
+#include "isam/engine.hpp"
 #include "platform/cp437.hpp"
 
 namespace termello::isam {
@@ -25,7 +26,7 @@ std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
 platform::DosError RebuildMessageFile::Write(std::string_view keyText, int keyNumber,
                                              std::span<const std::uint8_t> record, RejectReason why) {
   if (file_ == nullptr) {
-    auto created = platform::Files().Create(name_);
+    auto created = CurrentEngine().Files().Create(name_);
     if (!created.ok()) return created.error;
     file_ = std::move(created.value);
     offset_ = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/file_io.hpp"
 #include "platform/file_system.hpp"
@@ -18,20 +19,20 @@ constexpr std::string_view kCopyExtension = "SA$";
 constexpr std::size_t kChunk = 32768;
 
 ErrorNumber CommitFolderOf(const std::string& name) {
-  const platform::DosError e = platform::Files().SyncDirectory(name);
+  const platform::DosError e = CurrentEngine().Files().SyncDirectory(name);
   if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
   return 0;
 }
 
 ErrorNumber Remove(const std::string& name) {
-  const platform::DosError e = platform::Files().Remove(name);
+  const platform::DosError e = CurrentEngine().Files().Remove(name);
   if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kDelete);
   return 0;
 }
 
 // The whole of `from` into a new file `to`, committed and closed.
 ErrorNumber CopyFile(const std::string& from, const std::string& to) {
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   platform::HeapReservation reserve(kChunk);
   if (!reserve.ok()) return ErrorState().Fail(err::kKeyAtPositionBadScale);
   auto in = fs.Open(from, platform::OpenMode::kRead);
@@ -55,7 +56,7 @@ ErrorNumber CopyFile(const std::string& from, const std::string& to) {
 // A save file on another drive: the copy has its name only once it is whole and on the disk, and
 // the data file goes only after that.
 ErrorNumber CopyAside(const FileNames& names) {
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   const std::string copy = WithExtension(names.save, kCopyExtension);
   if (CopyFile(names.data, copy) != 0) return ErrorState().errorNumber;
   if (const platform::DosError e = fs.Rename(copy, names.save); e != platform::dos::kOk)
@@ -68,8 +69,8 @@ ErrorNumber CopyAside(const FileNames& names) {
 
 // The data file's header says it holds the records of a finished change: readable, not marked
 // dirty, and with a record in use.
-bool DataFileComplete(const std::string& name) {
-  auto f = platform::Files().Open(name, platform::OpenMode::kRead);
+bool DataFileComplete(platform::FileSystem& fs, const std::string& name) {
+  auto f = fs.Open(name, platform::OpenMode::kRead);
   if (!f.ok()) return false;
   std::uint8_t raw[kDataHeaderSize];
   const auto r = f.value->ReadAt(0, raw, sizeof raw);
@@ -79,7 +80,7 @@ bool DataFileComplete(const std::string& name) {
 }
 
 bool SameBytes(const std::string& a, const std::string& b) {
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   auto fa = fs.Open(a, platform::OpenMode::kRead);
   auto fb = fs.Open(b, platform::OpenMode::kRead);
   if (!fa.ok() || !fb.ok()) return false;
@@ -99,20 +100,20 @@ bool SameBytes(const std::string& a, const std::string& b) {
 }  // namespace
 
 ErrorNumber SetAside(const FileNames& names) {
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   const platform::DosError e = fs.Rename(names.data, names.save);
   if (e == platform::dos::kOk) {
     if (CommitFolderOf(names.save) != 0) return ErrorState().errorNumber;
-    return names.separateSave ? CommitFolderOf(names.data) : 0;
+    return names.separateSave ? CommitFolderOf(names.data) : ErrorNumber{0};
   }
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
                        e == platform::dos::kNotSameDevice;
   if (!missing) {
-    ErrorState().FailDos(e, dosfn::kRename);
+    ErrorState().RecordDos(e, dosfn::kRename);
     return ErrorState().Replace(err::kImplicitReadLock);
   }
   if (!names.separateSave || !fs.Exists(names.data)) {
-    ErrorState().FailDos(e, dosfn::kRename);
+    ErrorState().RecordDos(e, dosfn::kRename);
     return ErrorState().Replace(err::kRebuildDataMissing);
   }
   return CopyAside(names);
@@ -125,16 +126,16 @@ ErrorNumber DropSaveFile(const FileNames& names) {
 }
 
 bool SaveFileHoldsTheDatabase(const FileNames& names) {
-  auto& fs = platform::Files();
+  auto& fs = CurrentEngine().Files();
   if (!fs.ExistsAsWritten(names.save)) return false;  // found as on disk by NamesOf
-  return !DataFileComplete(names.data) || SameBytes(names.data, names.save);
+  return !DataFileComplete(fs, names.data) || SameBytes(names.data, names.save);
 }
 
-bool RebuildCutOff(std::string_view name) {
+bool RebuildCutOff(platform::FileSystem& files, std::string_view name) {
   const FileNames names = NamesOf(name);
   // The save file's spelling on disk was found by NamesOf: looked up as written, a database
   // without one (every database but one whose rebuild was cut off) reads no folder here.
-  return platform::Files().ExistsAsWritten(names.save) && !DataFileComplete(names.data);
+  return files.ExistsAsWritten(names.save) && !DataFileComplete(files, names.data);
 }
 
 }  // namespace termello::isam

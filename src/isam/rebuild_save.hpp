@@ -20,6 +20,7 @@
 
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
+#include "platform/file_system.hpp"
 
 namespace termello::isam {
 
@@ -33,6 +34,6 @@ namespace termello::isam {
 bool SaveFileHoldsTheDatabase(const FileNames& names);
 // For the open of fileblock `name` ("data;index[;save]"): a rebuild was cut off and must be run
 // again before the files are used. Costs one look-up when there is no save file.
-bool RebuildCutOff(std::string_view name);
+bool RebuildCutOff(platform::FileSystem& files, std::string_view name);
 
 }  // namespace termello::isam

@@ -107,7 +107,7 @@ ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb) {
   }
   nr->recordLocks.clear();
   TrimNodes(*nr);
-  return failed ? ErrorState().Fail(err::kCloseReleaseRecordLocks) : 0;
+  return failed ? ErrorState().Fail(err::kCloseReleaseRecordLocks) : ErrorNumber{0};
 }
 
 bool RecordLockedElsewhere(FileLayerBlock& fb, std::int32_t record) {

@@ -7,6 +7,7 @@
 #include "isam/change_set.hpp"
 #include "isam/data_file.hpp"
 #include "isam/dialog_file.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/journal.hpp"
@@ -61,7 +62,7 @@ ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
     if (e1 != platform::dos::kOk) return LockFailure(e1, err::kWriteLockNotObtained);
     const platform::DosError e2 = LockRegion(*fb.dialog.file, o.b0, o.bLen, locktime::kOnce);
     if (e2 != platform::dos::kOk) {
-      (void)UnlockRegion(*fb.dialog.file, o.a0, o.aLen);
+      (void)UnlockRegion(*fb.dialog.file, o.a0, o.aLen);  // the refusal is what counts; closing the file ends the lock
       return LockFailure(e2, err::kWriteLockNotObtained);
     }
   }
@@ -76,10 +77,10 @@ ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
   }
   nr.reloadAll = n != 0;
   if (!underWriteLock) {
-    (void)UnlockRegion(*fb.dialog.file, o.a0, o.aLen);
-    (void)UnlockRegion(*fb.dialog.file, o.b0, o.bLen);
+    (void)UnlockRegion(*fb.dialog.file, o.a0, o.aLen);  // read under a lock of their own: a failed release
+    (void)UnlockRegion(*fb.dialog.file, o.b0, o.bLen);  // ends with the close of the dialog file
   }
-  return n == 0 ? 0 : es.errorNumber;
+  return n == 0 ? ErrorNumber{0} : es.errorNumber;
 }
 
 // Processes the own slot; a failure only postpones the reload to the next lock.
@@ -110,7 +111,7 @@ ErrorNumber TakeReadLock(FileLayerBlock& fb) {
     n = Recover(fb, false);
   }
   if (n != 0) {
-    (void)UnlockRegion(*fb.dialog.file, own, l.slotSize);
+    (void)UnlockRegion(*fb.dialog.file, own, l.slotSize);  // the failure above is what counts
     return n;
   }
   return 0;
@@ -151,7 +152,7 @@ ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
   // The journal of a change under this lock starts at offset 1 over the mark (journal.hpp): a
   // lock that changes nothing leaves the dialog file as it is, and costs no write (D12).
   if (n != 0) {
-    (void)UnlockRegion(*fb.dialog.file, kSlotAreaOffset, l.AreaLength());
+    (void)UnlockRegion(*fb.dialog.file, kSlotAreaOffset, l.AreaLength());  // the failure above is what counts
     return n;
   }
   for (FileDescriptor& d : fb.descriptors) d.headerWrittenInLock = false;
@@ -187,11 +188,6 @@ void SetContext(const FileLayerBlock& fb) {
 }
 
 }  // namespace
-
-StationLock& TheStationLock() {
-  static StationLock lock;
-  return lock;
-}
 
 bool IsShared(const FileLayerBlock& fb) { return fb.netRecord && FileLayerNetMode() != netmode::kNoNet; }
 

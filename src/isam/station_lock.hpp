@@ -44,8 +44,6 @@ class StationLock final : public NetLock {
   std::uint16_t RequireWrite(FileLayerBlock& fb) override;
 };
 
-StationLock& TheStationLock();
-
 // True when fb is shared: it has a `NetRecord` and the engine runs a network mode.
 bool IsShared(const FileLayerBlock& fb);
 // The fileblock lock released inside close (10340 on failure), without clearing the error state.

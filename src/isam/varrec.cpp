@@ -25,7 +25,7 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
     if (journal::BeforePageWrite(fb) != 0 || WriteDataHeader(fb, 0) != 0) ok = false;
   }
   undone = journal::EndChange(fb, ok, undone);
-  if (undone != 0) ErrorState().Replace(undone);
+  if (undone != 0) return ErrorState().Replace(undone);
   return OperationResult();
 }
 
@@ -138,7 +138,8 @@ ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint
     return 0;
   }
   const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
-  (void)AssembleVarRecord(first, fb->descriptors[0].numberAllocated, read, buffer, length);
+  if (const ErrorNumber n = AssembleVarRecord(first, fb->descriptors[0].numberAllocated, read, buffer, length); n != 0)
+    return n;
   return OperationResult();
 }
 

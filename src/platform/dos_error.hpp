@@ -39,7 +39,7 @@ inline constexpr DosError kDiskFull = 112;
 
 // A value with the DOS code of its failure (0 = success).
 template <class T>
-struct DosResult {
+struct [[nodiscard]] DosResult {
   T value{};
   DosError error = dos::kOk;
   bool ok() const { return error == dos::kOk; }

@@ -36,7 +36,7 @@ namespace {
 // The engine's number of the failure just reported, in the browser's start hint.
 void ShowEngineError() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-  const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : 0);
+  const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
   EnvShowHint(std::string(Cp437("^ Fehler: ")) + std::to_string(n));
 }
 

@@ -34,7 +34,7 @@ constexpr auto kBothKept = Cp437(
 
 std::string EngineReason() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-  const isam::ErrorNumber n = e != nullptr ? e->number : 0;
+  const isam::ErrorNumber n = e != nullptr ? e->number : isam::ErrorNumber{0};
   switch (n) {
     case isam::oerr::kRecordDeleted: return kDeletedElsewhere;
     case isam::oerr::kRecordChanged: return kChangedElsewhere;

@@ -46,7 +46,7 @@ class CutOffRebuildsListed final : public platform::ForwardingFileSystem {
     for (const platform::DirEntry& e : listed.value) {
       if (e.isDirectory || !HasExtension(e.name, "SAV")) continue;
       const std::string data = e.name.substr(0, e.name.rfind('.')) + ".DAT";
-      if (!Exists(prefix + data) && isam::RebuildCutOff(prefix + data)) saved.push_back({data, false, e.size});
+      if (!Exists(prefix + data) && isam::RebuildCutOff(platform::Files(), prefix + data)) saved.push_back({data, false, e.size});
     }
     listed.value.insert(listed.value.end(), saved.begin(), saved.end());
     return listed;

@@ -1,18 +1,17 @@
 // The program's stop handler for the engine.
 #include "shell/engine_stop.hpp"
 
-#include "isam/object_errors.hpp"
+#include "isam/engine.hpp"
 #include "shell/open_database.hpp"
 #include "shell/program_exit.hpp"
 
 namespace termello::shell {
 
-void InstallEngineStop() {
-  isam::SetStopHandler([] {
+void InstallEngineStop(isam::Engine& engine) {
+  engine.SetStopHandler([&engine] {
     if (StopExcusedWhileOpening()) return;
     RestoreTerminal();
-    isam::SetStopHandler({});
-    isam::EndOfOperation();  // the engine's own stop: the dump, exit code 1
+    isam::Stop(engine);  // the engine's own stop: the dump, exit code 1
   });
 }
 

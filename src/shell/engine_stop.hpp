@@ -1,7 +1,7 @@
 // How the program meets the engine's stop (an operation left an error value above 2).
 //
 // Contract:
-// - InstallEngineStop registers the program's stop handler with the engine. On a stop it gives
+// - InstallEngineStop registers the program's stop handler with its engine. On a stop it gives
 //   the terminal back (so the dump is read on the console the user returns to, not over the
 //   planner's screen) and lets the engine end the program: its dump on standard output and in
 //   IFDErr.Dmp, exit code 1.
@@ -12,8 +12,12 @@
 //   and the program goes on without that database.
 #pragma once
 
+namespace termello::isam {
+class Engine;
+}
+
 namespace termello::shell {
 
-void InstallEngineStop();
+void InstallEngineStop(isam::Engine& engine);
 
 }  // namespace termello::shell

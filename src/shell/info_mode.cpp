@@ -5,6 +5,7 @@
 
 #include "analyses/aktuelle_termine.hpp"
 #include "analyses/aktuelle_termine_window.hpp"
+#include "isam/engine.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
@@ -42,7 +43,7 @@ bool AddPlaceholderIfEmpty(isam::Fileblock& fb) {
 
 unsigned LastEngineNumber() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
-  return isam::DisplayedNumber(e != nullptr ? e->number : 0);
+  return isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
 }
 
 void WriteLine(std::ostream& out, std::string_view cp437) {
@@ -67,22 +68,24 @@ isam::RetryQuestion AnswerForScript(const std::string& dataName) {
 // a stop that only ends the opening (StopExcusedWhileOpening) is left to the list to report.
 class ScriptStop {
  public:
-  explicit ScriptStop(std::ostream& err) {
-    isam::SetDumpSink([&err](std::string_view line) { WriteLine(err, line); });
-    isam::SetStopHandler([&err] {
+  ScriptStop(isam::Engine& engine, std::ostream& err) : engine_(engine) {
+    engine_.SetDumpSink([&err](std::string_view line) { WriteLine(err, line); });
+    engine_.SetStopHandler([this, &err] {
       // The end of an opening the list reports itself (a folder in a file's place, ...).
       if (StopExcusedWhileOpening()) return;
       WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
-      isam::SetStopHandler({});
-      isam::EndOfOperation();  // the engine's own stop: the dump, exit code 1
+      isam::Stop(engine_);  // the engine's own stop: the dump, exit code 1
     });
   }
   ~ScriptStop() {
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
   }
   ScriptStop(const ScriptStop&) = delete;
   ScriptStop& operator=(const ScriptStop&) = delete;
+
+ private:
+  isam::Engine& engine_;
 };
 
 // The list of the open database for the script; the exit code.
@@ -175,7 +178,7 @@ int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostrea
   toolkit::Install(terminal, terminal.Rows());
   int code = 1;
   {
-    const ScriptStop stop(err);
+    const ScriptStop stop(*DatabaseEngine(), err);
     // A names file that cannot be read leaves the built-in names; its hint goes to `err`.
     ReadInfoNamesFile(dbName);
     OpenDatabase(dbName, platform::ShownName(dbName));

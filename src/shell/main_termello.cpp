@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/ncurses_terminal.hpp"
@@ -25,6 +26,7 @@
 #include "shell/info_mode.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/names_file.hpp"
+#include "shell/open_database.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/screen_mode.hpp"
 #include "shell/session.hpp"
@@ -35,9 +37,13 @@
 using namespace termello;
 
 int main(int argc, char** argv) {
+  // The planner's one engine; every database it opens is opened on it. It outlives the session,
+  // whose open database belongs to it.
+  isam::Engine engine(platform::Files());
   // Everything the planner keeps for this run; it outlives every screen.
   shell::Session session;
   const shell::SessionBinding bound(session);
+  shell::UseEngine(&engine);
   shell::ShellGlobals& g = session.settings;
 
   // Parameters arrive in the terminal's UTF-8; inside the program every text is CP437.
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
     toolkit::Uninstall();
     session.terminal.reset();
   });
-  shell::InstallEngineStop();
+  shell::InstallEngineStop(engine);
   // Most terminals open at 80 x 24, one line short: the planner asks for its 25 lines. One that
   // stays smaller shows the too-small notice until the user enlarges the window.
   (void)terminal.RequestSize(25, 80);

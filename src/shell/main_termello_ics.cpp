@@ -25,6 +25,7 @@
 #include "analyses/ics_export.hpp"
 #include "analyses/ics_import_run.hpp"
 #include "analyses/ics_output.hpp"
+#include "isam/engine.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "platform/clock.hpp"
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   const analyses::IcsNamesSource names = analyses::IcsNames(a.database);
+  isam::Engine engine(platform::Files());
   analyses::IcsCalendarInfo info;
   info.databaseName = BaseName(dataFile);
   info.version = std::string(shell::Globals().VersionText.view());
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<analyses::IcsOutput> output = OutputFor(a.out);
   writer.Head(output->Buffer());
   std::size_t undated = 0;
-  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(a.database, [&](const analyses::StoredRecord& r) {
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(engine, a.database, [&](const analyses::StoredRecord& r) {
     if (writer.Event(output->Buffer(), r.data()) == analyses::IcsSkip::kNoDate) ++undated;
     return output->Put();
   });

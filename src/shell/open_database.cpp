@@ -63,7 +63,7 @@ void HintOnEngineError() {
     ShowHint(0, records::detail::RebuildMustWait());
     return;
   }
-  ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : 0)));
+  ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0})));
 }
 
 [[noreturn]] void OutOfMemory() {
@@ -238,7 +238,7 @@ std::string FailedOpeningHint() {
   const isam::ErrorEntry* e = isam::TheErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen)
     return std::string(records::detail::RebuildMustWait());
-  const isam::ErrorNumber number = e != nullptr ? e->number : 0;
+  const isam::ErrorNumber number = e != nullptr ? e->number : isam::ErrorNumber{0};
   if (s.readOnlyFiles && number == isam::oerr::kIndexDefectiveReadOnly)
     return std::string(Cp437("^ Der Index ist defekt, und die Datenbank^ kann nur gelesen werden: er kann^ NICHT neu "
                              "aufgebaut werden !"));
@@ -263,6 +263,8 @@ std::string ReadOnlyFilesHint() {
   return std::string(Cp437("^ Die Datenbank kann nur gelesen werden !^^ Sie wird im Nur-Lese-Modus geöffnet."));
 }
 isam::Fileblock* Database() { return State().fileblock.get(); }
+void UseEngine(isam::Engine* engine) { State().engine = engine; }
+isam::Engine* DatabaseEngine() { return State().engine; }
 std::array<std::uint8_t, records::kStoredLength>& RecordBuffer() { return State().buffer; }
 
 std::string EngineErrorHint(isam::ErrorNumber displayed) {
@@ -283,8 +285,9 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   // database.
   const std::int32_t keep =
       static_cast<std::int32_t>(freeHeap - kKeepForProgram) | (g.InfoMode ? isam::kFrameLimitBit : 0);
-  (void)isam::EngineInit(g.NetMode, keep, kDosHandles);
-  isam::SetEngineRetryQuestion(AskAndNote);
+  isam::Engine& engine = *s.engine;
+  (void)isam::EngineInit(engine, g.NetMode, keep, kDosHandles);
+  isam::SetEngineRetryQuestion(engine, AskAndNote);
   s.rebuildDeclined = false;
 
   if (platform::Heap().LargestFree() < kBeforeFileblock) OutOfMemory();
@@ -309,7 +312,7 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   setup.recordBuffer = s.buffer.data();
   setup.recordBufferLength = records::kStoredLength;
   setup.retryLimit = 32;
-  s.fileblock = std::make_unique<isam::Fileblock>(std::move(setup));
+  s.fileblock = std::make_unique<isam::Fileblock>(engine, std::move(setup));
   HintOnEngineError();
 
   isam::Fileblock& fb = *s.fileblock;
@@ -332,7 +335,7 @@ void CloseDatabase() {
     s.fileblock.reset();
     HintOnEngineError();
   }
-  (void)isam::EngineExit();  // nothing is open any more that an error could concern
+  (void)isam::EngineExit(*s.engine);  // nothing is open any more that an error could concern
   if (s.cursor) toolkit::TheScreen().SetCursorState(*s.cursor);
   s.cursor.reset();
 }
@@ -349,7 +352,7 @@ void TooLongHint(std::string_view databaseFile) {
 }
 
 bool DatabaseExists(std::string_view dataFile) {
-  return platform::Files().Exists(dataFile) || isam::RebuildCutOff(dataFile);
+  return platform::Files().Exists(dataFile) || isam::RebuildCutOff(platform::Files(), dataFile);
 }
 
 bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName) {

@@ -57,6 +57,9 @@ std::string ReadOnlyFilesHint();
 // The open database's fileblock and its record buffer (the stored form); null / unused while no
 // database is open.
 isam::Fileblock* Database();
+// The engine main built, which OpenDatabase starts and opens the database on (null: none yet).
+void UseEngine(isam::Engine* engine);
+isam::Engine* DatabaseEngine();
 std::array<std::uint8_t, records::kStoredLength>& RecordBuffer();
 
 // The hint of an engine error: "Fehler : " + the displayed number in five columns + " !".

@@ -44,6 +44,7 @@ namespace termello::shell {
 
 // The database being opened or open (open_database.cpp).
 struct OpenState {
+  isam::Engine* engine = nullptr;  // the program's engine (UseEngine)
   std::unique_ptr<isam::Fileblock> fileblock;
   std::array<std::uint8_t, records::kStoredLength> buffer{};
   bool saveModus = false;

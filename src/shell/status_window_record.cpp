@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/heap_budget.hpp"
+#include "shell/open_database.hpp"
 
 namespace termello::shell {
 
@@ -48,11 +49,12 @@ isam::Fileblock* FillStatusRecord(StatusRecord& r, isam::Fileblock* from, const 
   r = StatusRecord{};
   FillDisk(r, disk);
   r.freeHeap = static_cast<std::int64_t>(platform::Heap().LargestFree());
-  r.networkName = NetworkName(isam::EngineNetMode());
-  const std::uint32_t buffers = isam::EnginePageBuffers();
+  isam::Engine* engine = DatabaseEngine();
+  r.networkName = NetworkName(engine != nullptr ? isam::EngineNetMode(*engine) : 0);
+  const std::uint32_t buffers = engine != nullptr ? isam::EnginePageBuffers(*engine) : 0;
   r.heapBuffers = static_cast<std::uint16_t>(buffers & 0xFFFF);
   r.emsBuffers = static_cast<std::uint16_t>(buffers >> 16);
-  isam::Fileblock* fb = from != nullptr ? from : isam::Fileblock::First();
+  isam::Fileblock* fb = from != nullptr ? from : engine != nullptr ? isam::Fileblock::First(*engine) : nullptr;
   for (StatusEntry& e : r.entries) {
     if (fb == nullptr) break;
     FillEntry(e, *fb);

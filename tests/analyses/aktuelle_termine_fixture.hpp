@@ -9,6 +9,7 @@
 
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/clock.hpp"
 #include "platform/heap_budget.hpp"
 #include "support/manual_clock.hpp"
@@ -21,24 +22,28 @@ namespace termello::analyses::testing {
 
 class DueFixture : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
+ protected:
   void SetUp() override {
     platform::DateTime today;
     today.year = 2025, today.month = 12, today.day = 25, today.hour = 10;
     clock_.Set(today);
     platform::SetClock(&clock_);
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    fb_ = std::make_unique<isam::Fileblock>(records::TerminFileSetup("PLAN", "plan"));
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    fb_ = std::make_unique<isam::Fileblock>(engine_, records::TerminFileSetup("PLAN", "plan"));
     ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
     ASSERT_EQ(fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
     records::Names() = records::BuiltInNames();
   }
   void TearDown() override {
     fb_.reset();
-    (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    (void)isam::EngineExit(engine_);  // tear-down
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetClock(nullptr);
     records::Names() = records::BuiltInNames();
   }

@@ -10,6 +10,7 @@
 
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/test_directory.hpp"
 #include "records/termin_file.hpp"
@@ -18,19 +19,23 @@ namespace termello::testing {
 
 class AppointmentFileTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
+ protected:
   void SetUp() override {
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    fb_ = std::make_unique<isam::Fileblock>(records::TerminFileSetup("PLAN", "plan" + std::to_string(round_++)));
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    fb_ = std::make_unique<isam::Fileblock>(engine_, records::TerminFileSetup("PLAN", "plan" + std::to_string(round_++)));
     ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
     (void)fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1);  // never asked here
   }
   void TearDown() override {
     fb_.reset();
-    (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    (void)isam::EngineExit(engine_);  // tear-down
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
   }
 
   TestDirectory dir_{"appointments"};

@@ -42,7 +42,8 @@ class IcsExportTest : public ::testing::Test {
   // The test database's file as the export writes it.
   std::string Exported() {
     testing::MakeIcsDatabase("plan", testing::IcsTestRecords());
-    const IcsRead read = ReadDatabaseForIcs("plan");
+    isam::TestEngine engine;  // the export's own, as termello-ics builds it
+    const IcsRead read = ReadDatabaseForIcs(engine, "plan");
     EXPECT_EQ(read.failure, IcsReadFailure::kNone) << read.number;
     EXPECT_EQ(read.records.size(), 5u);
     return IcsCalendar(read.records, Info(), testing::IcsTestNames());
@@ -65,7 +66,8 @@ TEST_F(IcsExportTest, TheFileWrittenWhileTheRecordsAreReadIsTheWholeFile) {
   std::string streamed;
   writer.Head(streamed);
   int undated = 0;
-  const IcsRead read = ReadDatabaseForIcs("plan", [&](const StoredRecord& r) {
+  isam::TestEngine engine;
+  const IcsRead read = ReadDatabaseForIcs(engine, "plan", [&](const StoredRecord& r) {
     undated += writer.Event(streamed, r.data()) == IcsSkip::kNoDate;
     return true;
   });
@@ -77,7 +79,7 @@ TEST_F(IcsExportTest, TheFileWrittenWhileTheRecordsAreReadIsTheWholeFile) {
   EXPECT_EQ(undated, 1);
 
   int seen = 0;
-  const IcsRead stopped = ReadDatabaseForIcs("plan", [&seen](const StoredRecord&) { return ++seen < 2; });
+  const IcsRead stopped = ReadDatabaseForIcs(engine, "plan", [&seen](const StoredRecord&) { return ++seen < 2; });
   EXPECT_EQ(stopped.failure, IcsReadFailure::kNone);
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(seen, 2);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analyses/ics_import_run.hpp"
+#include "isam/test_engine.hpp"
 #include "analyses/record_walk.hpp"
 #include "ics_test_database.hpp"
 #include "isam/file_names.hpp"
@@ -66,14 +67,15 @@ class IcsImportCrashTest : public ::testing::Test {
   // The records after the placeholder, as the planner's next opening in SaveModus finds them.
   std::vector<std::string> Opened() {
     std::vector<std::string> out;
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    EXPECT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    isam::TestEngine engine;
+    engine.SetStopHandler([] {});
+    engine.SetDumpSink([](std::string_view) {});
+    EXPECT_EQ(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     {
       isam::FileblockSetup setup = records::TerminFileSetup("PLAN", "plan");
       setup.net = true;
       setup.saveModus = true;
-      isam::Fileblock fb(std::move(setup));
+      isam::Fileblock fb(engine, std::move(setup));
       EXPECT_EQ(records::DefineTerminKeys(fb), 0);
       EXPECT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
       const WalkEnd end = RecordWalk(fb, [&out](isam::Fileblock& f) {
@@ -83,9 +85,7 @@ class IcsImportCrashTest : public ::testing::Test {
       });
       EXPECT_EQ(end, WalkEnd::kAll);
     }
-    EXPECT_EQ(isam::EngineExit(), 0);
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    EXPECT_EQ(isam::EngineExit(engine), 0);
     return out;
   }
 

@@ -3,6 +3,7 @@
 // run, the ways of opening (single user, station, SaveModus), the exit codes and their messages,
 // and broken files that never end in a crash nor store half a record.
 #include "analyses/ics_import_run.hpp"
+#include "isam/test_engine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,8 @@ class IcsImportRunTest : public ::testing::Test {
 
   // The records after the placeholder, as "dd.mm.yyyy Fach Themen Kind".
   std::vector<std::string> Stored() {
-    const IcsRead read = ReadDatabaseForIcs("plan");
+    isam::TestEngine engine;
+    const IcsRead read = ReadDatabaseForIcs(engine, "plan");
     EXPECT_EQ(read.failure, IcsReadFailure::kNone);
     std::vector<std::string> out;
     const records::NamesTables names = records::BuiltInNames();
@@ -139,7 +141,7 @@ TEST_P(IcsImportOpenTest, StoresAsTheDatabaseIsUsed) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "3 Termine gelesen, 2 neu gespeichert, 0 schon vorhanden, 1 ohne Fach\n");
   EXPECT_EQ(Stored().size(), 2u);
-  EXPECT_EQ(isam::ProbeDialogFile(isam::NamesOf("plan").dialog, static_cast<int>(records::kTerminKeys.size())),
+  EXPECT_EQ(isam::ProbeDialogFile(platform::Files(), isam::NamesOf("plan").dialog, static_cast<int>(records::kTerminKeys.size())),
             GetParam().after);
 }
 
@@ -246,7 +248,8 @@ TEST_F(IcsImportRunTest, BrokenFilesEndWithCodeTwoOrStoreOnlyWholeRecords) {
       continue;
     }
     // Every record there is a whole one: a date the planner reads, its subject, its kind marker.
-    const IcsRead read = ReadDatabaseForIcs("plan");
+    isam::TestEngine engine;
+    const IcsRead read = ReadDatabaseForIcs(engine, "plan");
     ASSERT_EQ(read.failure, IcsReadFailure::kNone);
     for (std::size_t i = 1; i < read.records.size(); ++i) {
       const records::TerminSatz t = records::FromStored(read.records[i].data(), {});

@@ -20,6 +20,7 @@
 
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
@@ -85,14 +86,15 @@ inline std::vector<records::TerminSatz> IcsTestRecords() {
 // the engine is ended again.
 inline void MakeIcsDatabase(const std::string& name, const std::vector<records::TerminSatz>& records,
                             bool saveModus = false) {
-  isam::SetStopHandler([] {});
-  isam::SetDumpSink([](std::string_view) {});
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  isam::TestEngine engine;
+  engine.SetStopHandler([] {});
+  engine.SetDumpSink([](std::string_view) {});
+  ASSERT_EQ(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
     isam::FileblockSetup setup = records::TerminFileSetup("PLAN", name);
     setup.net = true;  // as the planner opens every database
     setup.saveModus = saveModus;
-    isam::Fileblock fb(std::move(setup));
+    isam::Fileblock fb(engine, std::move(setup));
     ASSERT_EQ(records::DefineTerminKeys(fb), 0);
     ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
     ASSERT_EQ(fb.ClearRecord(), 0);
@@ -104,9 +106,9 @@ inline void MakeIcsDatabase(const std::string& name, const std::vector<records::
       ASSERT_EQ(fb.AddRecord(), 0);
     }
   }
-  ASSERT_EQ(isam::EngineExit(), 0);
-  isam::SetStopHandler({});
-  isam::SetDumpSink({});
+  ASSERT_EQ(isam::EngineExit(engine), 0);
+  engine.SetStopHandler({});
+  engine.SetDumpSink({});
 }
 
 }  // namespace termello::analyses::testing

@@ -12,6 +12,7 @@
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/index_check.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
@@ -33,8 +34,8 @@ constexpr std::uint64_t kRow = 5604;
 constexpr std::uint64_t kDateColumn = 874;
 constexpr std::size_t kDateEntry = 24;
 
-std::unique_ptr<isam::Fileblock> Planner(const fs::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(rec::TerminFileSetup("gross", (dir / "gross").string()));
+std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine, const fs::path& dir) {
+  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("gross", (dir / "gross").string()));
   EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
   EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
   return fb;
@@ -53,6 +54,9 @@ void Write(const fs::path& file, std::uint64_t at, const std::vector<std::uint8_
 
 class DamageE2eTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
   void SetUp() override {
     if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
@@ -62,9 +66,9 @@ class DamageE2eTest : public ::testing::Test {
 
   // Exams on many days, made by the engine as the planner would.
   void MakeDatabase() {
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     {
-      auto fb = Planner(Dir());
+      auto fb = Planner(engine_, Dir());
       for (int i = 0; i < kRecords; ++i) {
         char date[16];
         std::snprintf(date, sizeof date, "%02d.%02d.%04d", 1 + i * 7 % 28, 1 + i % 12, 2027 + i % 3);
@@ -74,7 +78,7 @@ class DamageE2eTest : public ::testing::Test {
         ASSERT_EQ(fb->AddRecord(), 0) << i;
       }
     }
-    ASSERT_EQ(isam::EngineExit(), 0);
+    ASSERT_EQ(isam::EngineExit(engine_), 0);
     std::ofstream(Dir() / "gross.opt", std::ios::binary) << "Auswahl=J\r\nVorgabe=T\r\n";
   }
 
@@ -113,9 +117,9 @@ class DamageE2eTest : public ::testing::Test {
       const std::string ext = e.path().extension().string();
       EXPECT_TRUE(ext != ".SAV" && ext != ".MSG" && ext != ".SRT") << e.path();
     }
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     {
-      auto fb = Planner(Dir());
+      auto fb = Planner(engine_, Dir());
       EXPECT_EQ(fb->UsedRecs(), kRecords);
       for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(fb->UsedKeys(k), kRecords) << "key " << k;
@@ -124,7 +128,7 @@ class DamageE2eTest : public ::testing::Test {
         EXPECT_TRUE(r.ok) << "key " << k << ": " << r.problem;
       }
     }
-    EXPECT_EQ(isam::EngineExit(), 0);
+    EXPECT_EQ(isam::EngineExit(engine_), 0);
   }
 
   WorkDir dir_;

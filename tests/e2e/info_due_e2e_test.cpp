@@ -10,6 +10,7 @@
 #include <string>
 
 #include "isam/fileblock.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
@@ -23,10 +24,11 @@ namespace fs = std::filesystem;
 
 // KLASSE.DAT with its index in dir: one record past, two due, all of subject line 1.
 bool MakeDatabase(const std::string& dir) {
-  if (isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) != 0) return false;
+  isam::TestEngine engine;
+  if (isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) != 0) return false;
   bool ok = true;
   {
-    isam::Fileblock fb(records::TerminFileSetup("KLASSE", dir + "/KLASSE"));
+    isam::Fileblock fb(engine, records::TerminFileSetup("KLASSE", dir + "/KLASSE"));
     ok = records::DefineTerminKeys(fb) == 0 &&
          fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1) == 0;
     struct Rec {
@@ -45,7 +47,7 @@ bool MakeDatabase(const std::string& dir) {
       ok = ok && fb.AddRecord() == 0;
     }
   }
-  return isam::EngineExit() == 0 && ok;
+  return isam::EngineExit(engine) == 0 && ok;
 }
 
 // The shell command that runs TERMELLO in dir, no terminal at all; `tail` redirects its output.

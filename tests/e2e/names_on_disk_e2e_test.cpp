@@ -12,6 +12,7 @@
 #include <string>
 
 #include "isam/fileblock.hpp"
+#include "isam/test_engine.hpp"
 #include "planner_steps.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/heap_budget.hpp"
@@ -29,12 +30,13 @@ namespace fs = std::filesystem;
 // `themen`; the data file then renamed to `dataFile`.
 bool MakeDatabase(const fs::path& folder, const std::string& name, const std::string& themen,
                   const std::string& dataFile) {
-  if (isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) != 0) return false;
+  isam::TestEngine engine;
+  if (isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) != 0) return false;
   bool ok = true;
   {
     // The program spells names in CP437 where it can (dos_name.hpp).
     const std::string engineName = platform::ProgramSpelling((folder / name).string());
-    isam::Fileblock fb(records::TerminFileSetup("DB", engineName));
+    isam::Fileblock fb(engine, records::TerminFileSetup("DB", engineName));
     ok = records::DefineTerminKeys(fb) == 0 &&
          fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1) == 0;
     for (const char* datum : {"23.12.2026", "28.12.2026"}) {
@@ -47,7 +49,7 @@ bool MakeDatabase(const fs::path& folder, const std::string& name, const std::st
       ok = ok && fb.AddRecord() == 0;
     }
   }
-  ok = isam::EngineExit() == 0 && ok;
+  ok = isam::EngineExit(engine) == 0 && ok;
   std::error_code e;
   if (dataFile != name + ".DAT") fs::rename(folder / (name + ".DAT"), folder / dataFile, e);
   return ok && !e;

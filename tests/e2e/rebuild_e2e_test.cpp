@@ -9,6 +9,7 @@
 
 #include "isam/fileblock.hpp"
 #include "isam/index_check.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
@@ -27,8 +28,8 @@ namespace rec = termello::records;
 constexpr int kRecords = 9000;
 
 // The planner's fileblock over `dir`/gross, its keys defined.
-std::unique_ptr<isam::Fileblock> Planner(const fs::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(rec::TerminFileSetup("gross", (dir / "gross").string()));
+std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine, const fs::path& dir) {
+  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("gross", (dir / "gross").string()));
   EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
   EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);  // Ja: make the files
   return fb;
@@ -36,6 +37,9 @@ std::unique_ptr<isam::Fileblock> Planner(const fs::path& dir) {
 
 class RebuildE2eTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
   void SetUp() override {
     if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
@@ -47,9 +51,9 @@ class RebuildE2eTest : public ::testing::Test {
 
 TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehind) {
   // A database of exams on many days and subjects, made by the engine as the planner would.
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    auto planner = Planner(Dir());
+    auto planner = Planner(engine_, Dir());
     isam::Fileblock& fb = *planner;
     for (int i = 0; i < kRecords; ++i) {
       char date[16];
@@ -67,7 +71,7 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
     }
     ASSERT_EQ(fb.FreeRecs(), kRecords / 10);
   }
-  EXPECT_EQ(isam::EngineExit(), 0);
+  EXPECT_EQ(isam::EngineExit(engine_), 0);
   { std::ofstream(Dir() / "gross.opt", std::ios::binary) << "Auswahl=J\r\nVorgabe=T\r\n"; }
 
   {
@@ -92,9 +96,9 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
     const std::string ext = e.path().extension().string();
     EXPECT_TRUE(ext != ".SAV" && ext != ".MSG" && ext != ".SRT") << e.path();
   }
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    auto planner = Planner(Dir());
+    auto planner = Planner(engine_, Dir());
     isam::Fileblock& fb = *planner;
     constexpr int kLeft = kRecords - kRecords / 10;
     EXPECT_EQ(fb.UsedRecs(), kLeft);
@@ -106,7 +110,7 @@ TEST_F(RebuildE2eTest, F9RebuildsALargeDatabaseWithEveryRecordAndNothingLeftBehi
       EXPECT_TRUE(r.ok) << "key " << k << ": " << r.problem;
     }
   }
-  EXPECT_EQ(isam::EngineExit(), 0);
+  EXPECT_EQ(isam::EngineExit(engine_), 0);
 }
 
 }  // namespace

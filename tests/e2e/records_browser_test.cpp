@@ -13,6 +13,7 @@
 
 #include "isam/fileblock.hpp"
 #include "isam/index_check.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "records/build_key.hpp"
@@ -33,6 +34,9 @@ constexpr const char* kByDatum = " Sortiert nach Datum + Satz-Nr.";
 // of the data file are used differently (a slot freed by an edit stays free until the edit ends).
 class RecordsE2eTest : public ::testing::TestWithParam<bool> {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
   void SetUp() override {
     if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";
@@ -222,9 +226,9 @@ TEST_P(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   // The files: every index consistent with the data file, the records as left.
   namespace isam = termello::isam;
   namespace rec = termello::records;
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::Fileblock fb(rec::TerminFileSetup("plan", (fs::path(dir_.path()) / "plan").string()));
+    isam::Fileblock fb(engine_, rec::TerminFileSetup("plan", (fs::path(dir_.path()) / "plan").string()));
     ASSERT_EQ(rec::DefineTerminKeys(fb), 0);
     const std::int32_t used = fb.UsedRecs();
     ASSERT_EQ(used, 5);
@@ -260,7 +264,7 @@ TEST_P(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
       EXPECT_EQ(records[4].Themen(), "Malen");
     }
   }
-  EXPECT_EQ(isam::EngineExit(), 0);
+  EXPECT_EQ(isam::EngineExit(engine_), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveModus, RecordsE2eTest, ::testing::Bool(),

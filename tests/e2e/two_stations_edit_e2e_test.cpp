@@ -47,24 +47,24 @@ class TwoStationsEditE2eTest : public TwoStationsTest {
   // Topic by record number, as stored.
   std::map<std::int32_t, std::string> Stored() {
     std::map<std::int32_t, std::string> out;
-    EXPECT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    EXPECT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     {
-      auto planner = Planner(Dir());
+      auto planner = Planner(engine_, Dir());
       for (std::int32_t n = 1; n < planner->FileLen(); ++n) {
         if (planner->ReadRecord(n) != 0) continue;
         const rec::TerminSatz t = rec::FromStored(planner->Record(), rec::KindOptions{});
         out[t.SatzNr()] = t.Themen();
       }
     }
-    EXPECT_EQ(isam::EngineExit(), 0);
+    EXPECT_EQ(isam::EngineExit(engine_), 0);
     return out;
   }
 };
 
 TEST_F(TwoStationsEditE2eTest, ARecordOpenForAnEditAtOneStationIsRefusedAtTheOtherAtOnce) {
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    auto planner = Planner(Dir());
+    auto planner = Planner(engine_, Dir());
     for (int i = 0; i < 3; ++i) {
       rec::TerminSatz t = rec::NewTerminSatz("0" + std::to_string(1 + i) + ".02.2027", false);
       const auto fach = static_cast<std::uint8_t>(1 + i);
@@ -80,7 +80,7 @@ TEST_F(TwoStationsEditE2eTest, ARecordOpenForAnEditAtOneStationIsRefusedAtTheOth
       ASSERT_EQ(planner->AddRecord(), 0) << i;
     }
   }
-  EXPECT_EQ(isam::EngineExit(), 0);
+  EXPECT_EQ(isam::EngineExit(engine_), 0);
   { std::ofstream(Dir() / "klasse.opt", std::ios::binary) << "Auswahl=J\r\nVorgabe=K\r\n"; }
 
   TmuxSession b(dir_.path(), "/N", 25);

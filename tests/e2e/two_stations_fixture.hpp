@@ -9,15 +9,16 @@
 #include <memory>
 
 #include "isam/fileblock.hpp"
+#include "isam/test_engine.hpp"
 #include "planner_steps.hpp"
 #include "records/termin_file.hpp"
 #include "tmux_session.hpp"
 
 namespace termello::e2e {
 
-// The database "klasse" in `dir` as the planner opens it; the engine must be started.
-inline std::unique_ptr<isam::Fileblock> Planner(const std::filesystem::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(records::TerminFileSetup("klasse", (dir / "klasse").string()));
+// The database "klasse" in `dir` as the planner opens it; `engine` must be started.
+inline std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine, const std::filesystem::path& dir) {
+  auto fb = std::make_unique<isam::Fileblock>(engine, records::TerminFileSetup("klasse", (dir / "klasse").string()));
   EXPECT_EQ(records::DefineTerminKeys(*fb), 0);
   EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
   return fb;
@@ -25,6 +26,9 @@ inline std::unique_ptr<isam::Fileblock> Planner(const std::filesystem::path& dir
 
 class TwoStationsTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
   void SetUp() override {
     if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(dir_.ok()) << "working directory not prepared";

@@ -27,9 +27,9 @@ constexpr int kRecords = 40;
 using TwoStationsE2eTest = TwoStationsTest;
 
 TEST_F(TwoStationsE2eTest, ARebuildWaitsUntilTheOtherStationHasLeftTheDatabase) {
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    auto planner = Planner(Dir());
+    auto planner = Planner(engine_, Dir());
     for (int i = 0; i < kRecords; ++i) {
       rec::TerminSatz t = rec::NewTerminSatz("0" + std::to_string(1 + i % 9) + ".02.2027", false);
       t.SetFach(static_cast<std::uint8_t>(1 + i % 12));
@@ -37,7 +37,7 @@ TEST_F(TwoStationsE2eTest, ARebuildWaitsUntilTheOtherStationHasLeftTheDatabase) 
       ASSERT_EQ(planner->AddRecord(), 0) << i;
     }
   }
-  EXPECT_EQ(isam::EngineExit(), 0);
+  EXPECT_EQ(isam::EngineExit(engine_), 0);
   { std::ofstream(Dir() / "klasse.opt", std::ios::binary) << "Auswahl=J\r\nVorgabe=K\r\n"; }
 
   TmuxSession b(dir_.path(), "/N", 25);
@@ -69,9 +69,9 @@ TEST_F(TwoStationsE2eTest, ARebuildWaitsUntilTheOtherStationHasLeftTheDatabase) 
   EndFromMenu(b);
 
   EXPECT_FALSE(fs::exists(Dir() / "klasse.SAV"));
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-  EXPECT_EQ(Planner(Dir())->UsedRecs(), kRecords);
-  EXPECT_EQ(isam::EngineExit(), 0);
+  ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  EXPECT_EQ(Planner(engine_, Dir())->UsedRecs(), kRecords);
+  EXPECT_EQ(isam::EngineExit(engine_), 0);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class BTreeModelTest : public IndexTest, public ::testing::WithParamInterface<Mo
       } else if (change == 1) {  // add something anywhere
         const Entry add{TextFor(key), 1 + Rand(1000000)};
         const bool fresh = m.find(add) == m.end();
-        ASSERT_EQ(AddKey(*fb_, key, add.first, add.second), fresh ? 0 : err::kKeyExists);
+        ASSERT_EQ(AddKey(*fb_, key, add.first, add.second), fresh ? ErrorNumber{0} : err::kKeyExists);
         if (fresh) m.insert(add);
       }
       ref = cur.second;
@@ -118,13 +118,13 @@ class BTreeModelTest : public IndexTest, public ::testing::WithParamInterface<Mo
       if (op < (grow ? 6 : 4)) {
         const Entry add{TextFor(key), 1 + Rand(1000000)};
         const bool fresh = m.find(add) == m.end();
-        ASSERT_EQ(AddKey(*fb_, key, add.first, add.second), fresh ? 0 : err::kKeyExists) << step;
+        ASSERT_EQ(AddKey(*fb_, key, add.first, add.second), fresh ? ErrorNumber{0} : err::kKeyExists) << step;
         if (fresh) m.insert(add);
       } else if (op < 8) {
         if (m.empty() || Rand(8) == 0) {
           const Entry del{TextFor(key), 1 + Rand(1000000)};
           const bool present = m.find(del) != m.end();
-          ASSERT_EQ(DeleteKey(*fb_, key, del.first, del.second), present ? 0 : err::kDeleteKeyNotFound);
+          ASSERT_EQ(DeleteKey(*fb_, key, del.first, del.second), present ? ErrorNumber{0} : err::kDeleteKeyNotFound);
           if (present) m.erase(del);
         } else {
           auto it = std::next(m.begin(), Rand(static_cast<int>(m.size())));
@@ -141,7 +141,7 @@ class BTreeModelTest : public IndexTest, public ::testing::WithParamInterface<Mo
         const auto it = m.find(probe);
         EXPECT_EQ(KeyExists(*fb_, key, probe.first, probe.second), it != m.end());
         if (key == 1) {
-          ASSERT_EQ(FindKey(*fb_, key, probe.first, ref), it != m.end() ? 0 : err::kKeyNotFound);
+          ASSERT_EQ(FindKey(*fb_, key, probe.first, ref), it != m.end() ? ErrorNumber{0} : err::kKeyNotFound);
           if (it != m.end()) {
             ASSERT_EQ(ref, it->second);
           }

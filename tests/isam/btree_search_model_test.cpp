@@ -73,7 +73,7 @@ class BTreeSearchModelTest : public IndexTest {
           ASSERT_EQ(ref, after->second);
           // The position stands on the entry found.
           std::string text = probe.first;
-          ASSERT_EQ(NextKey(*fb_, 1, ref, text), after == std::prev(m.end()) ? err::kNoNextKey : 0);
+          ASSERT_EQ(NextKey(*fb_, 1, ref, text), after == std::prev(m.end()) ? err::kNoNextKey : ErrorNumber{0});
         } else {
           ASSERT_EQ(e, err::kKeyNotFound);
         }

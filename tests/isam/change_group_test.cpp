@@ -9,6 +9,7 @@
 
 #include "isam/deferred_file.hpp"
 #include "isam/fileblock.hpp"
+#include "isam/test_engine.hpp"
 #include "support/faulty_file_system.hpp"
 #include "support/memory_file_system.hpp"
 #include "multi_station_fixture.hpp"
@@ -28,19 +29,22 @@ int Add(Fileblock& fb, int i) {
 
 class ChangeGroupTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetFiles(&faulty_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
     // A crashed process reports its undone change as a severe error; the test looks at the files.
-    SetStopHandler([] {});
-    SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(EngineInit(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(EngineInit(engine_, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   }
   void TearDown() override {
-    (void)EngineExit();  // tear-down: the files are checked before
-    SetStopHandler({});
-    SetDumpSink({});
+    (void)EngineExit(engine_);  // tear-down: the files are checked before
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
@@ -55,7 +59,7 @@ class ChangeGroupTest : public ::testing::Test {
     s.recordLength = kRecLen;
     s.numberOfKeys = 4;
     s.buildKey = PlannerKey;
-    auto fb = std::make_unique<Fileblock>(s);
+    auto fb = std::make_unique<Fileblock>(engine_, s);
     for (int k = 1; k <= 4; ++k)
       EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
@@ -239,7 +243,7 @@ TEST_F(ChangeGroupTest, AGroupCutShortByASevereErrorIsUndoneBeforeTheProgramEnds
       SCOPED_TRACE(std::string(net ? "Net: " : "single user: ") + c.what);
       MakeBaseline(6, net);
       int stops = 0;
-      SetStopHandler([&] { ++stops; });
+      engine_.SetStopHandler([&] { ++stops; });
       {
         FileblockSetup setup;
         setup.displayName = kName;
@@ -253,7 +257,7 @@ TEST_F(ChangeGroupTest, AGroupCutShortByASevereErrorIsUndoneBeforeTheProgramEnds
           if (key == 2 && Field(r, 20, 25) == "zu lang") text += "0123456789";
           return text;
         };
-        Fileblock fb(setup);
+        Fileblock fb(engine_, setup);
         for (int k = 1; k <= 4; ++k)
           ASSERT_EQ(fb.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
         ASSERT_EQ(fb.SetAutoNumber(1, 4), 0);
@@ -261,7 +265,7 @@ TEST_F(ChangeGroupTest, AGroupCutShortByASevereErrorIsUndoneBeforeTheProgramEnds
         EXPECT_GT(c.run(fb), 2);
         EXPECT_EQ(stops, 1);
       }  // the program's end closes the files, the group still open
-      SetStopHandler([] {});
+      engine_.SetStopHandler([] {});
       const DatabaseState found = Snapshot();
       EXPECT_EQ(found.problem, "");
       EXPECT_TRUE(found == before_);

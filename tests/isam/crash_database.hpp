@@ -89,12 +89,13 @@ inline constexpr std::int32_t kEditedSlot = 3;
 
 inline std::string DataNameFor(Change c) { return c == Change::kRebuildCopy ? kNameWithSave : kName; }
 
-[[nodiscard]] inline int StartEngine(const Mode& m) {
-  return EngineInit(m.NetMode(), static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13);
+[[nodiscard]] inline int StartEngine(Engine& engine, const Mode& m) {
+  return EngineInit(engine, m.NetMode(), static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13);
 }
 
 // The planner's fileblock for the database; null when a key could not be defined.
-inline std::unique_ptr<Fileblock> OpenDatabase(const Mode& m, std::string dataName, RetryQuestion question) {
+inline std::unique_ptr<Fileblock> OpenDatabase(Engine& engine, const Mode& m, std::string dataName,
+                                               RetryQuestion question) {
   FileblockSetup s;
   s.displayName = "Klasse";
   s.dataName = std::move(dataName);
@@ -105,7 +106,7 @@ inline std::unique_ptr<Fileblock> OpenDatabase(const Mode& m, std::string dataNa
   s.numberOfKeys = 4;
   s.buildKey = KeyOf;
   s.retryLimit = 32;
-  auto fb = std::make_unique<Fileblock>(s);
+  auto fb = std::make_unique<Fileblock>(engine, s);
   for (int k = 1; k <= 4; ++k)
     if (fb->DefineKey(k, kKeys[k - 1].length, kKeys[k - 1].duplicates != 0) != 0) return nullptr;
   if (fb->SetAutoNumber(1, kNumberAt) != 0) return nullptr;

@@ -13,6 +13,7 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/rebuild.hpp"
 #include "isam/retry_rule.hpp"
+#include "isam/test_engine.hpp"
 #include "isam_data_fixture.hpp"
 #include "support/faulty_file_system.hpp"
 #include "support/memory_file_system.hpp"
@@ -25,32 +26,35 @@ constexpr int kRecords = 4;
 // The engine on the fault-injecting double over a volume in memory with "another drive".
 class DurabilityTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     ASSERT_EQ(memory_.MakeDirectory(std::string("/") + kSaveFolder), platform::dos::kOk);
     platform::SetFiles(&faulty_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    SetStopHandler([] {});
-    SetDumpSink([](std::string_view) {});
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
   }
   void TearDown() override {
-    if (EngineStarted()) (void)EngineExit();  // a test that stopped half-way
+    if (EngineStarted(engine_)) (void)EngineExit(engine_);  // a test that stopped half-way
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
-    SetStopHandler({});
-    SetDumpSink({});
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
   }
   // The planner's database with kRecords records and a free slot; the records.
   RecordSet Make(const Mode& m, const std::string& name) {
-    EXPECT_EQ(StartEngine(m), 0);
-    auto fb = OpenDatabase(m, name, [](std::string_view, std::uint8_t) { return true; });
+    EXPECT_EQ(StartEngine(engine_, m), 0);
+    auto fb = OpenDatabase(engine_, m, name, [](std::string_view, std::uint8_t) { return true; });
     EXPECT_NE(fb, nullptr);
     if (fb == nullptr) return {};
     EXPECT_EQ(Populate(*fb, kRecords), 0);
     RecordSet r = CheckDatabase(*fb->FileLayer()).records;
     fb.reset();
-    EXPECT_EQ(EngineExit(), 0);
+    EXPECT_EQ(EngineExit(engine_), 0);
     return r;
   }
   std::string Disk(const std::string& name) const { return memory_.ReadFile(name).value_or("<none>"); }
@@ -71,7 +75,7 @@ class DurabilityTest : public ::testing::Test {
 TEST_F(DurabilityTest, AFailedCloseOfAnyOfItsFilesFailsTheCloseOfTheFileblock) {
   const Mode m{true, false};
   (void)Make(m, kName);
-  ASSERT_EQ(StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(StartFileLayer(engine_, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   OpenFlags flags;
   flags.saveModus = true;
   flags.net = true;
@@ -89,15 +93,15 @@ TEST_F(DurabilityTest, AFailedCloseOfAnyOfItsFilesFailsTheCloseOfTheFileblock) {
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(CloseFileBlock(fb), 0);
   EXPECT_EQ(faulty_.Closes() - closes, 12u);
-  StopFileLayer();
+  StopFileLayer(engine_);
 }
 
 TEST_F(DurabilityTest, AFailedCloseOfTheNewIndexFileFailsMakeFileBlock) {
-  ASSERT_EQ(StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(StartFileLayer(engine_, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   faulty_.FailClose(1, platform::dos::kWriteFault);
   EXPECT_NE(MakeFileBlock(kName, kRecordLength, 4, kKeys), 0);
   EXPECT_EQ(ErrorState().dosError, platform::dos::kWriteFault);
-  StopFileLayer();
+  StopFileLayer(engine_);
 }
 
 // The power fails right after the rebuild removed the data file from its drive: the copy on the
@@ -122,13 +126,13 @@ TEST_F(DurabilityTest, ACopyOnAnotherDriveIsOnTheDiskBeforeTheDataFileGoes) {
     std::string name_;
   } crashing(faulty_, "/klasse.DAT");
   platform::SetFiles(&crashing);
-  ASSERT_EQ(StartEngine(m), 0);
-  auto fb = OpenDatabase(m, kNameWithSave, [](std::string_view, std::uint8_t) { return false; });
+  ASSERT_EQ(StartEngine(engine_, m), 0);
+  auto fb = OpenDatabase(engine_, m, kNameWithSave, [](std::string_view, std::uint8_t) { return false; });
   ASSERT_NE(fb, nullptr);
   (void)fb->Rebuild();  // cut off by the power cut
   ASSERT_TRUE(faulty_.Crashed());
   fb.reset();
-  (void)EngineExit();  // the machine is off: the end fails
+  (void)EngineExit(engine_);  // the machine is off: the end fails
   platform::SetFiles(&faulty_);
   faulty_.Restart();
   EXPECT_EQ(Disk("/save/klasse.SAV"), data);
@@ -143,12 +147,12 @@ TEST_F(DurabilityTest, AFinishedRebuildIsOnTheDiskNamesIncluded) {
     const Mode m{true, false};
     const RecordSet before = Make(m, name);
     faulty_.UndoUnsyncedNames(true);
-    ASSERT_EQ(StartEngine(m), 0);
-    auto fb = OpenDatabase(m, name, [](std::string_view, std::uint8_t) { return false; });
+    ASSERT_EQ(StartEngine(engine_, m), 0);
+    auto fb = OpenDatabase(engine_, m, name, [](std::string_view, std::uint8_t) { return false; });
     ASSERT_NE(fb, nullptr);
     ASSERT_EQ(fb->Rebuild(), 0);
     fb.reset();
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
     faulty_.CrashNow();
     faulty_.Restart();
     faulty_.UndoUnsyncedNames(false);
@@ -157,8 +161,8 @@ TEST_F(DurabilityTest, AFinishedRebuildIsOnTheDiskNamesIncluded) {
     // The free slot is gone: the header and the records in use.
     EXPECT_EQ(Disk("/klasse.DAT").size(), (kRecords + 1) * std::size_t{kRecordLength});
     std::vector<std::uint8_t> asked;
-    ASSERT_EQ(StartEngine(m), 0);
-    fb = OpenDatabase(m, name, [&](std::string_view, std::uint8_t t) { return asked.push_back(t), false; });
+    ASSERT_EQ(StartEngine(engine_, m), 0);
+    fb = OpenDatabase(engine_, m, name, [&](std::string_view, std::uint8_t t) { return asked.push_back(t), false; });
     ASSERT_NE(fb, nullptr);
     EXPECT_EQ(fb->UsedRecs(), kRecords);
     EXPECT_TRUE(asked.empty());
@@ -166,7 +170,7 @@ TEST_F(DurabilityTest, AFinishedRebuildIsOnTheDiskNamesIncluded) {
     EXPECT_EQ(c.problem, "");
     EXPECT_EQ(c.records, before);
     fb.reset();
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
   }
 }
 
@@ -218,10 +222,10 @@ TEST_F(DurabilityTest, TheSaveFileOfARebuildCutOffAtAnyStepHoldsTheDatabase) {
     Wipe();
     const Mode m{false, false};
     const RecordSet before = Make(m, kName);
-    ASSERT_EQ(StartEngine(m), 0);
+    ASSERT_EQ(StartEngine(engine_, m), 0);
     c.leave(platform::Files());
     std::vector<std::uint8_t> asked;
-    auto fb = OpenDatabase(m, kName, [&](std::string_view, std::uint8_t t) {
+    auto fb = OpenDatabase(engine_, m, kName, [&](std::string_view, std::uint8_t t) {
       asked.push_back(t);
       return t == question::kIndexDefective;
     });
@@ -237,7 +241,7 @@ TEST_F(DurabilityTest, TheSaveFileOfARebuildCutOffAtAnyStepHoldsTheDatabase) {
     EXPECT_EQ(check.problem, "");
     EXPECT_EQ(check.records, before);
     fb.reset();
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
   }
 }
 
@@ -247,16 +251,16 @@ TEST_F(DurabilityTest, AStraySaveFileBesideASoundDatabaseIsLeftAlone) {
   const Mode m{false, false};
   (void)Make(m, kName);
   ASSERT_EQ(memory_.WriteFile("/klasse.SAV", ""), platform::dos::kOk);
-  ASSERT_EQ(StartEngine(m), 0);
+  ASSERT_EQ(StartEngine(engine_, m), 0);
   std::vector<std::uint8_t> asked;
-  auto fb = OpenDatabase(m, kName, [&](std::string_view, std::uint8_t t) { return asked.push_back(t), true; });
+  auto fb = OpenDatabase(engine_, m, kName, [&](std::string_view, std::uint8_t t) { return asked.push_back(t), true; });
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(fb->UsedRecs(), kRecords);
   EXPECT_TRUE(asked.empty());
   EXPECT_NE(fb->Rebuild(), 0);  // save file and data file both there: 10465
   EXPECT_EQ(fb->UsedRecs(), kRecords);
   fb.reset();
-  ASSERT_EQ(EngineExit(), 0);
+  ASSERT_EQ(EngineExit(engine_), 0);
   EXPECT_EQ(Disk("/klasse.SAV"), "");
 }
 

@@ -16,6 +16,7 @@
 #include "crash_check.hpp"
 #include "crash_child.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/test_engine.hpp"
 #include "isam_data_fixture.hpp"
 #include "platform/test_directory.hpp"
 
@@ -58,15 +59,18 @@ void ReadIntent(const std::filesystem::path& intent, const std::filesystem::path
 
 class StationKilledTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     if (StationProgram().empty()) GTEST_SKIP() << "station program not found";
     work_.emplace("crashnet");
     dir_ = work_->path();
-    ASSERT_EQ(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    ASSERT_EQ(StartFileLayer(engine_, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
     ASSERT_EQ(MakeFileBlock(kName, kRecordLength, 4, kKeys), 0);
   }
   void TearDown() override {
-    StopFileLayer();
+    StopFileLayer(engine_);
     work_.reset();
   }
   std::optional<termello::testing::TestDirectory> work_;

@@ -23,6 +23,7 @@
 #include "crash_check.hpp"
 #include "isam/dialog_file.hpp"
 #include "isam/retry_rule.hpp"
+#include "isam/test_engine.hpp"
 
 namespace termello::isam::crash {
 
@@ -70,20 +71,21 @@ inline std::string RebuildKeeps(Fileblock& fb, const RecordSet& found) {
 // Starts the engine, opens the database as the planner does, checks it and ends the engine.
 inline Inspection Inspect(const Mode& m, const std::string& dataName) {
   Inspection in;
-  if (const int v = StartEngine(m); v != 0) {
+  TestEngine engine;  // the next program's, which finds what the cut left
+  if (const int v = StartEngine(engine, m); v != 0) {
     in.errorValue = v;
     return in;
   }
-  auto fb = OpenDatabase(m, dataName, [&](std::string_view, std::uint8_t type) {
+  auto fb = OpenDatabase(engine, m, dataName, [&](std::string_view, std::uint8_t type) {
     in.asked.push_back(type);
     return type == question::kIndexDefective;
   });
   in.opened = fb != nullptr && fb->UsedRecs() >= 0;
   if (in.opened) in.check = CheckDatabase(*fb->FileLayer());
-  in.errorValue = ErrorValue();
+  in.errorValue = ErrorValue(engine);
   if (in.opened && in.check.problem.empty()) in.afterRebuild = RebuildKeeps(*fb, in.check.records);
   fb.reset();
-  (void)EngineExit();  // what was found stands; an engine end that fails changes nothing in it
+  (void)EngineExit(engine);  // what was found stands; an engine end that fails changes nothing in it
   return in;
 }
 

@@ -78,17 +78,20 @@ struct Baseline {
 
 class SweepBase : public ::testing::TestWithParam<SweepCase> {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    SetStopHandler([] {});
-    SetDumpSink([](std::string_view) {});
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
   }
   void TearDown() override {
-    if (EngineStarted()) (void)EngineExit();  // a sweep that stopped half-way
+    if (EngineStarted(engine_)) (void)EngineExit(engine_);  // a sweep that stopped half-way
     platform::SetFiles(nullptr);
-    SetStopHandler({});
-    SetDumpSink({});
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
   }
@@ -98,8 +101,8 @@ class SweepBase : public ::testing::TestWithParam<SweepCase> {
 
   // Makes the database on the current file system: Populate, then the records before.
   void MakeDatabase(Baseline& b) {
-    ASSERT_EQ(StartEngine(M()), 0);
-    auto fb = OpenDatabase(M(), DataName(), [](std::string_view, std::uint8_t) { return true; });
+    ASSERT_EQ(StartEngine(engine_, M()), 0);
+    auto fb = OpenDatabase(engine_, M(), DataName(), [](std::string_view, std::uint8_t) { return true; });
     ASSERT_NE(fb, nullptr);
     ASSERT_EQ(Populate(*fb, Records()), 0);
     ASSERT_EQ(fb->ReadRecord(kEditedSlot), 0);
@@ -107,7 +110,7 @@ class SweepBase : public ::testing::TestWithParam<SweepCase> {
     ASSERT_EQ(c.problem, "");
     b.expected.before = c.records;
     fb.reset();
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
   }
   // The records after a change that ran through; the half edit where it is allowed.
   void Finish(Baseline& b) {
@@ -250,8 +253,8 @@ class PowerCutSweep : public SweepBase {
   // fileblock closed and the engine ended, whatever happened. The writes it took.
   // `finished`: the change returned success before the power failed.
   std::uint64_t RunOn(Machine& m, const std::function<void()>& arm, bool* finished = nullptr) {
-    EXPECT_EQ(StartEngine(M()), 0);
-    auto fb = OpenDatabase(M(), DataName(), [](std::string_view, std::uint8_t) { return false; });
+    EXPECT_EQ(StartEngine(engine_, M()), 0);
+    auto fb = OpenDatabase(engine_, M(), DataName(), [](std::string_view, std::uint8_t) { return false; });
     EXPECT_NE(fb, nullptr);
     if (fb == nullptr) return 0;
     EXPECT_GE(fb->UsedRecs(), 0);
@@ -264,7 +267,7 @@ class PowerCutSweep : public SweepBase {
     }
     if (finished != nullptr) *finished = v == 0 && !m.faulty.Crashed();
     fb.reset();
-    (void)EngineExit();  // after a crash the engine's end fails like everything else
+    (void)EngineExit(engine_);  // after a crash the engine's end fails like everything else
     return m.faulty.Writes() - start;
   }
 };

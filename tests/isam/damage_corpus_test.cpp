@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "crash_outcome.hpp"
+#include "isam/test_engine.hpp"
 #include "isam_data_fixture.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
@@ -101,33 +102,36 @@ void Write(const fs::path& p, const Bytes& b) {
 
 class DamageCorpusTest : public ::testing::TestWithParam<Mode> {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    SetStopHandler([] {});
-    SetDumpSink([](std::string_view) {});
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
     work_.emplace("corpus");
     names_ = NamesOf(kName);
     MakeOriginal();
   }
   void TearDown() override {
-    if (EngineStarted()) (void)EngineExit();
-    SetStopHandler({});
-    SetDumpSink({});
+    if (EngineStarted(engine_)) (void)EngineExit(engine_);
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
     work_.reset();
   }
 
   void MakeOriginal() {
-    ASSERT_EQ(StartEngine(GetParam()), 0);
-    auto fb = OpenDatabase(GetParam(), kName, [](std::string_view, std::uint8_t) { return true; });
+    ASSERT_EQ(StartEngine(engine_, GetParam()), 0);
+    auto fb = OpenDatabase(engine_, GetParam(), kName, [](std::string_view, std::uint8_t) { return true; });
     ASSERT_NE(fb, nullptr);
     ASSERT_EQ(Populate(*fb, kCorpusRecords), 0);
     const DatabaseCheck c = CheckDatabase(*fb->FileLayer());
     ASSERT_EQ(c.problem, "");
     fb.reset();
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
     for (const std::string& f : {names_.data, names_.index, names_.dialog})
       if (fs::exists(f)) original_[f] = Read(f);
   }
@@ -250,22 +254,22 @@ class DamageCorpusTest : public ::testing::TestWithParam<Mode> {
   // The planner's open of the copy: Ja to the rebuild and to setting the dialog file aside.
   Verdict Judge(Kind kind, std::string& why) {
     Inspection in;
-    if (const int v = StartEngine(GetParam()); v != 0) {
+    if (const int v = StartEngine(engine_, GetParam()); v != 0) {
       why = "engine start " + std::to_string(v);
       return Verdict::kOtherFailure;
     }
     // As the planner answers: no question mends a folder in a file's place, so none is taken up.
     const bool folder = kind == Kind::kFolder;
-    auto fb = OpenDatabase(GetParam(), kName, [&](std::string_view, std::uint8_t type) {
+    auto fb = OpenDatabase(engine_, GetParam(), kName, [&](std::string_view, std::uint8_t type) {
       in.asked.push_back(type);
       return !folder && (type == question::kIndexDefective || type == question::kDialogDefective);
     });
     in.opened = fb != nullptr && fb->UsedRecs() >= 0;
     if (in.opened) in.check = CheckDatabase(*fb->FileLayer());
     const ErrorEntry* e = TheErrorList().Highest();
-    const ErrorNumber number = e != nullptr ? e->number : 0;
+    const ErrorNumber number = e != nullptr ? e->number : ErrorNumber{0};
     fb.reset();
-    (void)EngineExit();  // what was found stands
+    (void)EngineExit(engine_);  // what was found stands
     if (in.opened && in.check.problem.empty()) {
       if (in.asked.empty()) return Verdict::kClean;
       const bool dialog = std::find(in.asked.begin(), in.asked.end(), question::kDialogDefective) != in.asked.end();

@@ -39,7 +39,7 @@ class DamageTest : public EngineTest {
     s.recordLength = kRecLen;
     s.numberOfKeys = 4;
     s.buildKey = PlannerKey;
-    auto fb = std::make_unique<Fileblock>(s);
+    auto fb = std::make_unique<Fileblock>(engine_, s);
     for (int k = 1; k <= 4; ++k)
       EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);

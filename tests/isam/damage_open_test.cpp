@@ -212,7 +212,7 @@ TEST_F(DamageTest, TextsFromTheSettingsAreNotDamage) {
     s.numberOfKeys = 4;
     s.buildKey = renamed;
     s.keysFromSettings = declared ? 1u << 2 : 0u;
-    auto fb = std::make_unique<Fileblock>(s);
+    auto fb = std::make_unique<Fileblock>(engine_, s);
     for (int k = 1; k <= 4; ++k)
       ASSERT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     ASSERT_EQ(fb->SetAutoNumber(1, 4), 0);

@@ -7,6 +7,7 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/rebuild.hpp"
 #include "isam/index_check.hpp"
+#include "isam/test_engine.hpp"
 #include "isam_data_fixture.hpp"
 #include "support/faulty_file_system.hpp"
 #include "support/memory_file_system.hpp"
@@ -16,16 +17,19 @@ namespace {
 
 class FaultTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetFiles(&faulty_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    ASSERT_EQ(StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    ASSERT_EQ(StartFileLayer(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
     ASSERT_EQ(MakeFileBlock("F", kRecLen, 4, kPlannerKeys), 0);
   }
   void TearDown() override {
     faulty_.Disarm();
-    StopFileLayer();
+    StopFileLayer(engine_);
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);

@@ -48,7 +48,7 @@ class DataFileScanTest : public EngineTest {
   // The first data byte of every record the scan gave, or the error number.
   std::string Scan(std::optional<int> stopAfter = std::nullopt) {
     std::string seen;
-    const ErrorNumber n = ScanDataFile("PLAN.DAT", kL, [&](std::span<const std::uint8_t> slot) {
+    const ErrorNumber n = ScanDataFile(engine_, "PLAN.DAT", kL, [&](std::span<const std::uint8_t> slot) {
       EXPECT_EQ(slot.size(), static_cast<std::size_t>(kL));
       seen += static_cast<char>(slot[4]);
       return !stopAfter || static_cast<int>(seen.size()) < *stopAfter;

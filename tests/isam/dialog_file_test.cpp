@@ -219,18 +219,19 @@ TEST_F(DialogFileNoNetTest, TheProbeReadsWhatTheDialogFileSaysWithoutOpeningTheF
       ASSERT_TRUE(f.ok());
       ASSERT_TRUE(f.value->WriteAt(0, c.bytes->data(), c.bytes->size()).ok());
     }
-    EXPECT_EQ(ProbeDialogFile("KLASSE.DIA", 4), c.shape);
+    EXPECT_EQ(ProbeDialogFile(platform::Files(), "KLASSE.DIA", 4), c.shape);
   }
   // What the engine itself leaves: a single user's clean area.
   (void)platform::Files().Remove("KLASSE.DIA");
   FileLayerBlock* fb = Open(Net());
   ASSERT_NE(fb, nullptr);
   ASSERT_EQ(CloseFileBlock(fb), 0);
-  EXPECT_EQ(ProbeDialogFile("KLASSE.DIA", 4), DialogOnDisk::kSingleUser);
+  EXPECT_EQ(ProbeDialogFile(platform::Files(), "KLASSE.DIA", 4), DialogOnDisk::kSingleUser);
 }
 
 TEST(NetModeTest, MsNetIsRefusedWith10310) {
-  EXPECT_EQ(StartFileLayer(netmode::kMsNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000),
+  TestEngine engine;
+  EXPECT_EQ(StartFileLayer(engine, netmode::kMsNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000),
             err::kNetModeNotAvailable);
   EXPECT_FALSE(FileLayerStarted());
 }

@@ -49,17 +49,20 @@ int RunChange(Fileblock& fb, Change c, ErrorNumber& number) {
 
 class DiskFullTest : public ::testing::TestWithParam<DiskFullCase> {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetFiles(&memory_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    SetStopHandler([this] { ++stops_; });
-    SetDumpSink([](std::string_view) {});
+    engine_.SetStopHandler([this] { ++stops_; });
+    engine_.SetDumpSink([](std::string_view) {});
   }
   void TearDown() override {
-    if (EngineStarted()) (void)EngineExit();
-    SetStopHandler({});
-    SetDumpSink({});
+    if (EngineStarted(engine_)) (void)EngineExit(engine_);
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
@@ -70,14 +73,14 @@ class DiskFullTest : public ::testing::TestWithParam<DiskFullCase> {
   void Make() {
     memory_.SetCapacity(std::nullopt);
     for (const auto& e : memory_.List("/").value) ASSERT_EQ(memory_.Remove("/" + e.name), platform::dos::kOk);
-    ASSERT_EQ(StartEngine(M()), 0);
+    ASSERT_EQ(StartEngine(engine_, M()), 0);
     {
-      auto fb = OpenDatabase(M(), kName, [](std::string_view, std::uint8_t) { return true; });
+      auto fb = OpenDatabase(engine_, M(), kName, [](std::string_view, std::uint8_t) { return true; });
       ASSERT_NE(fb, nullptr);
       ASSERT_EQ(Populate(*fb, 4), 0);
       ASSERT_EQ(AddNew(*fb, "Frei", "Thema frei"), 0);
     }
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
   }
   std::uint64_t Used() {
     std::uint64_t used = 0;
@@ -103,12 +106,12 @@ TEST_P(DiskFullTest, AChangeThatFindsTheDiskFullIsUndoneAndMadeOnceThereIsRoom) 
   Make();
   const RecordSet before = Records();
   {
-    ASSERT_EQ(StartEngine(M()), 0);
-    auto fb = OpenDatabase(M(), kName, [](std::string_view, std::uint8_t) { return false; });
+    ASSERT_EQ(StartEngine(engine_, M()), 0);
+    auto fb = OpenDatabase(engine_, M(), kName, [](std::string_view, std::uint8_t) { return false; });
     ErrorNumber number = 0;
     ASSERT_EQ(RunChange(*fb, change, number), 0);
     fb.reset();
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
   }
   const RecordSet after = Records();
   int full = 0;
@@ -117,10 +120,10 @@ TEST_P(DiskFullTest, AChangeThatFindsTheDiskFullIsUndoneAndMadeOnceThereIsRoom) 
     Make();
     memory_.SetCapacity(Used() + slack);
     stops_ = 0;
-    ASSERT_EQ(StartEngine(M()), 0);
+    ASSERT_EQ(StartEngine(engine_, M()), 0);
     int v = 0;
     {
-      auto fb = OpenDatabase(M(), kName, [](std::string_view, std::uint8_t) { return false; });
+      auto fb = OpenDatabase(engine_, M(), kName, [](std::string_view, std::uint8_t) { return false; });
       ErrorNumber number = 0;
       v = RunChange(*fb, change, number);
       if (v != 0) {
@@ -134,7 +137,7 @@ TEST_P(DiskFullTest, AChangeThatFindsTheDiskFullIsUndoneAndMadeOnceThereIsRoom) 
         EXPECT_EQ(RunChange(*fb, change, number), 0);
       }
     }
-    (void)EngineExit();
+    (void)EngineExit(engine_);
     memory_.SetCapacity(std::nullopt);
     EXPECT_EQ(stops_, 0);
     EXPECT_TRUE(Records() == after);
@@ -142,23 +145,23 @@ TEST_P(DiskFullTest, AChangeThatFindsTheDiskFullIsUndoneAndMadeOnceThereIsRoom) 
       // And what the failed change left on the disk was the database as before it.
       Make();
       memory_.SetCapacity(Used() + slack);
-      ASSERT_EQ(StartEngine(M()), 0);
+      ASSERT_EQ(StartEngine(engine_, M()), 0);
       {
-        auto fb = OpenDatabase(M(), kName, [](std::string_view, std::uint8_t) { return false; });
+        auto fb = OpenDatabase(engine_, M(), kName, [](std::string_view, std::uint8_t) { return false; });
         ErrorNumber number = 0;
         EXPECT_NE(RunChange(*fb, change, number), 0);
       }
-      (void)EngineExit();
+      (void)EngineExit(engine_);
       memory_.SetCapacity(std::nullopt);
       EXPECT_TRUE(Records() == before);
       // Nothing of the undone change comes back in a rebuild, which reads the data file to its
       // end.
-      ASSERT_EQ(StartEngine(M()), 0);
+      ASSERT_EQ(StartEngine(engine_, M()), 0);
       {
-        auto fb = OpenDatabase(M(), kName, [](std::string_view, std::uint8_t) { return false; });
+        auto fb = OpenDatabase(engine_, M(), kName, [](std::string_view, std::uint8_t) { return false; });
         EXPECT_EQ(fb->Rebuild(), 0);
       }
-      (void)EngineExit();
+      (void)EngineExit(engine_);
       EXPECT_TRUE(Records() == before);
     }
     if (v == 0) break;

@@ -3,6 +3,7 @@
 
 #include "isam/engine_error_state.hpp"
 #include "isam/error_numbers.hpp"
+#include "isam/test_engine.hpp"
 
 namespace termello::isam {
 namespace {
@@ -54,8 +55,8 @@ TEST(EngineErrorStateTest, DosCodesBecomeEngineNumbers) {
 TEST(EngineErrorStateTest, KeepsTheFirstFailureAndItsDosCall) {
   EngineErrorState s;
   EXPECT_EQ(s.FailDos(platform::dos::kAccessDenied, dosfn::kWrite), 10140);
-  s.FailDos(platform::dos::kFileNotFound, dosfn::kOpen);
-  s.Fail(10070);
+  s.RecordDos(platform::dos::kFileNotFound, dosfn::kOpen);
+  s.Record(10070);
   EXPECT_FALSE(s.ok);
   EXPECT_EQ(s.errorNumber, 10140);
   EXPECT_EQ(s.dosError, platform::dos::kAccessDenied);
@@ -82,12 +83,14 @@ TEST(EngineErrorStateTest, CriticalFlagsTurnIntoNumbersOnce) {
 }
 
 TEST(EngineErrorStateTest, SavedStateComesBackAfterAnInternalQuery) {
+  TestEngine engine;
+  engine.MakeCurrent();
   ErrorState().Clear();
-  ErrorState().Fail(10200);
+  ErrorState().Record(10200);
   {
     const SavedErrorState keep;
     ErrorState().Clear();
-    ErrorState().Fail(10075);
+    ErrorState().Record(10075);
   }
   EXPECT_EQ(ErrorState().errorNumber, 10200);
   ErrorState().Clear();

@@ -80,20 +80,20 @@ class DumpTest : public EngineTest {};
 TEST_F(DumpTest, SevereErrorStopsAndDumpsToScreenAndFile) {
   FileblockSetup s;  // no name: definition incomplete, class 5
   s.recordLength = kRecLen;
-  Fileblock fb(s);
+  Fileblock fb(engine_, s);
   EXPECT_EQ(stops_, 1);
-  EXPECT_EQ(ErrorValue(), 5);
-  WriteDump();
+  EXPECT_EQ(ErrorValue(engine_), 5);
+  WriteDump(engine_);
   ASSERT_EQ(screen_.size(), 3u);
   EXPECT_EQ(screen_[0].substr(0, 24), "     - Err: 5 (5)  MP: 0");
   const auto file = Bytes("IFDErr.Dmp");
   const std::string text(file.begin(), file.end());
   EXPECT_EQ(text.substr(0, 26), "\r\n*->  2026: 3: 7   9: 5\r\n");
   EXPECT_NE(text.find(screen_[0] + "\r\n"), std::string::npos);
-  WriteDump();  // the same list again: its dump is written once
+  WriteDump(engine_);  // the same list again: its dump is written once
   EXPECT_EQ(Bytes("IFDErr.Dmp").size(), file.size());
-  Fileblock again(s);  // the same failure once more
-  WriteDump();         // appended, not replaced
+  Fileblock again(engine_, s);  // the same failure once more
+  WriteDump(engine_);         // appended, not replaced
   EXPECT_EQ(Bytes("IFDErr.Dmp").size(), 2 * file.size());
 }
 
@@ -109,8 +109,9 @@ TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramWithExitCode1AndLeaves
   EXPECT_EXIT(
       {
         std::filesystem::current_path(dir);
-        SetDumpSink([](std::string_view) {});
-        EXPECT_EQ(EngineInit(0, 0, 6), 0);  // fewer than 7 handles: 701Ah, class 5
+        Engine engine(platform::Files());
+        engine.SetDumpSink([](std::string_view) {});
+        EXPECT_EQ(EngineInit(engine, 0, 0, 6), 0);  // fewer than 7 handles: 701Ah, class 5
         std::_Exit(7);
       },
       ::testing::ExitedWithCode(1), "");
@@ -125,32 +126,32 @@ TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramWithExitCode1AndLeaves
 }
 
 TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
-  NoteDeleteKeyMissing();
+  engine_.NoteDeleteKeyMissing();
   TheErrorList().Clear();
-  WriteDump();
+  WriteDump(engine_);
   const auto file = Bytes("IFDErr.Dmp");
   EXPECT_EQ(std::string(file.begin(), file.end()), "\r\n*->  2026: 3: 7   9: 5\r\nPosErrorDeleteKey\r\n");
   EXPECT_TRUE(screen_.empty());
 }
 
 TEST_F(DumpTest, EngineStartErrors) {
-  EXPECT_EQ(EngineInit(0, 0, 13), 5);
+  EXPECT_EQ(EngineInit(engine_, 0, 0, 13), 5);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineStartedTwice);
-  EXPECT_EQ(EngineExit(), 0);
-  EXPECT_EQ(EngineInit(0, 0, 6), 5);
+  EXPECT_EQ(EngineExit(engine_), 0);
+  EXPECT_EQ(EngineInit(engine_, 0, 0, 6), 5);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kTooFewHandles);
-  EXPECT_EQ(EngineInit(2, 0, 13), 4);
+  EXPECT_EQ(EngineInit(engine_, 2, 0, 13), 4);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kNetModeNotAvailable);
-  EXPECT_EQ(EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()), 13), 4);
+  EXPECT_EQ(EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()), 13), 4);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFileLayerNotStarted);
-  EXPECT_FALSE(EngineStarted());
-  ASSERT_EQ(EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  EXPECT_FALSE(EngineStarted(engine_));
+  ASSERT_EQ(EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
     FileblockSetup s;
     s.dataName = "X";
     s.recordLength = kRecLen;
-    Fileblock fb(s);
-    EXPECT_EQ(EngineExit(), 5);
+    Fileblock fb(engine_, s);
+    EXPECT_EQ(EngineExit(engine_), 5);
     EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineEndWithOpen);
   }
 }

@@ -20,8 +20,8 @@ class FileblockLocksTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_EQ(EngineExit(), 0);
-    ASSERT_EQ(EngineInit(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, Handles()), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
+    ASSERT_EQ(EngineInit(engine_, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, Handles()), 0);
     a_ = Open();
     b_ = Open();
     for (int i = 0; i < 3; ++i) Add(*a_, "N" + std::to_string(i));
@@ -47,7 +47,7 @@ class FileblockLocksTest : public EngineTest {
       if (watch_ != nullptr) sawWriteLock_.push_back(watch_->WriteLockHeld());
       return PlannerKey(key, r);
     };
-    auto fb = std::make_unique<Fileblock>(s);
+    auto fb = std::make_unique<Fileblock>(engine_, s);
     for (int k = 1; k <= 4; ++k)
       EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
@@ -71,7 +71,7 @@ class FileblockLocksTest : public EngineTest {
   }
   ErrorNumber HighestNumber() const {
     const ErrorEntry* e = TheErrorList().Highest();
-    return e != nullptr ? e->number : 0;
+    return e != nullptr ? e->number : ErrorNumber{0};
   }
 
   std::unique_ptr<Fileblock> a_, b_, c_;

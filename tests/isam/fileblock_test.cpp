@@ -22,7 +22,7 @@ class FileblockTest : public EngineTest {
     s.numberOfKeys = 4;
     s.buildKey = PlannerKey;
     s.retryLimit = 32;
-    auto fb = std::make_unique<Fileblock>(s);
+    auto fb = std::make_unique<Fileblock>(engine_, s);
     for (int k = 1; k <= 4; ++k)
       EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
@@ -65,7 +65,7 @@ TEST_F(FileblockTest, MissingFilesWithoutCreateOrDeclined) {
     auto fb = Open(false);
     EXPECT_EQ(fb->FileLen(), -1);
     EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFileMissingNoCreate);
-    EXPECT_EQ(ErrorValue(), 1);
+    EXPECT_EQ(ErrorValue(engine_), 1);
   }
   answer_ = false;
   auto fb = Open(true);
@@ -104,7 +104,7 @@ TEST_F(FileblockTest, FailedKeyAddTakesTheRecordAndEarlierKeysOut) {
   s.buildKey = [](int key, std::span<const std::uint8_t> r) {
     return key == 4 && Field(r, 8, 10) == "Physik" ? std::string("LONGER") : PlannerKey(key, r);
   };
-  Fileblock bad(s);
+  Fileblock bad(engine_, s);
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(bad.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
   EXPECT_EQ(bad.SetAutoNumber(1, 4), 0);
   EXPECT_EQ(bad.ClearRecord(), 0);
@@ -242,7 +242,7 @@ TEST_F(FileblockTest, CallbackCallingBackIntoTheEngineIsRefused) {
     if (self != nullptr && nestedValue < 0) nestedValue = self->UsedRecs() == -1 ? 1 : 0;
     return std::string("k");
   };
-  Fileblock fb(s);
+  Fileblock fb(engine_, s);
   self = &fb;
   EXPECT_EQ(fb.DefineKey(1, 5, true), 0);
   EXPECT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
@@ -281,7 +281,7 @@ TEST_F(FileblockTest, VirtualFileHandlesCloseTheLeastRecentlyUsed) {
   EXPECT_TRUE(all[0]->FilesOpen());
   EXPECT_FALSE(all[1]->FilesOpen());
   int n = 0;
-  for (Fileblock* f = Fileblock::First(); f != nullptr; f = f->Next()) ++n;
+  for (Fileblock* f = Fileblock::First(engine_); f != nullptr; f = f->Next()) ++n;
   EXPECT_EQ(n, 7);
 }
 

@@ -28,7 +28,7 @@ class FileblockWalkTest : public EngineTest {
     s.recordLength = kRecLen;
     s.numberOfKeys = 4;
     s.buildKey = PlannerKey;
-    fb_ = std::make_unique<Fileblock>(s);
+    fb_ = std::make_unique<Fileblock>(engine_, s);
     for (int k = 1; k <= 4; ++k)
       ASSERT_EQ(fb_->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     ASSERT_EQ(fb_->SetAutoNumber(1, 4), 0);

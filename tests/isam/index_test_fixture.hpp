@@ -22,6 +22,7 @@
 #include "isam/index_file.hpp"
 #include "isam/key_text.hpp"
 #include "isam/page_buffer.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/file_system.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/temp_dir.hpp"
@@ -32,7 +33,13 @@ using Entry = std::pair<std::string, std::int32_t>;
 
 class IndexTest : public ::testing::Test {
  protected:
-  void SetUp() override { ErrorState().Clear(); }
+  // The engine whose page buffer and error state the steps below work with.
+  TestEngine engine_;
+
+  void SetUp() override {
+    engine_.MakeCurrent();
+    ErrorState().Clear();
+  }
   // The folder goes when the fixture does, after the files are closed here.
   void TearDown() override {
     CloseFiles();

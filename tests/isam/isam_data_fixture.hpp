@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/test_engine.hpp"
 #include "platform/test_directory.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock.hpp"
@@ -88,19 +89,22 @@ inline RebuildRequest PlannerRebuild(std::string_view name, BuildKeyFn build = P
 
 class EngineTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     work_.emplace("isamdata");
     dir_ = work_->path();
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    SetStopHandler([this] { ++stops_; });
-    SetDumpSink([this](std::string_view l) { screen_.emplace_back(l); });
-    ASSERT_EQ(EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    engine_.SetStopHandler([this] { ++stops_; });
+    engine_.SetDumpSink([this](std::string_view l) { screen_.emplace_back(l); });
+    ASSERT_EQ(EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   }
   void TearDown() override {
-    EXPECT_EQ(EngineExit(), 0);
-    SetStopHandler({});
-    SetDumpSink({});
+    EXPECT_EQ(EngineExit(engine_), 0);
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
     work_.reset();

@@ -10,6 +10,7 @@
 #include "isam/dialog_file.hpp"
 #include "isam/index_page.hpp"
 #include "isam/journal.hpp"
+#include "isam/test_engine.hpp"
 #include "support/faulty_file_system.hpp"
 #include "support/memory_file_system.hpp"
 #include "multi_station_fixture.hpp"
@@ -22,14 +23,17 @@ const char* const kFiles[] = {"F.DAT", "F.IX", "F.DIA"};
 
 class JournalFaultsTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetFiles(&faulty_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    ASSERT_EQ(StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    ASSERT_EQ(StartFileLayer(engine_, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   }
   void TearDown() override {
-    StopFileLayer();
+    StopFileLayer(engine_);
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);

@@ -24,25 +24,28 @@ struct Cost {
 
 class JournalSyncsTest : public ::testing::TestWithParam<Mode> {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetFiles(&faulty_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    SetStopHandler([] {});
-    SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(StartEngine(GetParam()), 0);
-    fb_ = OpenDatabase(GetParam(), kName, [](std::string_view, std::uint8_t) { return true; });
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(StartEngine(engine_, GetParam()), 0);
+    fb_ = OpenDatabase(engine_, GetParam(), kName, [](std::string_view, std::uint8_t) { return true; });
     ASSERT_NE(fb_, nullptr);
     ASSERT_EQ(Populate(*fb_, kRows), 0);
   }
   void TearDown() override {
     fb_.reset();
-    if (EngineStarted()) (void)EngineExit();
+    if (EngineStarted(engine_)) (void)EngineExit(engine_);
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
-    SetStopHandler({});
-    SetDumpSink({});
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
   }
   Cost CostOf(const std::function<void()>& step) {
     const std::uint64_t w = faulty_.Writes(), s = faulty_.Syncs();
@@ -89,12 +92,12 @@ TEST_P(JournalSyncsTest, AChangeIsCommittedInEveryMode) {
     // The power fails right after: the change is there, and nothing asks for a rebuild.
     const RecordSet now = CheckDatabase(*fb_->FileLayer()).records;
     fb_.reset();
-    ASSERT_EQ(EngineExit(), 0);
+    ASSERT_EQ(EngineExit(engine_), 0);
     faulty_.CrashNow();
     faulty_.Restart();
-    ASSERT_EQ(StartEngine(GetParam()), 0);
+    ASSERT_EQ(StartEngine(engine_, GetParam()), 0);
     bool asked = false;
-    fb_ = OpenDatabase(GetParam(), kName, [&](std::string_view, std::uint8_t) { return asked = true, false; });
+    fb_ = OpenDatabase(engine_, GetParam(), kName, [&](std::string_view, std::uint8_t) { return asked = true, false; });
     ASSERT_NE(fb_, nullptr);
     ASSERT_GE(fb_->UsedRecs(), 0);
     EXPECT_FALSE(asked);

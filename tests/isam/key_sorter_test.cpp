@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "isam/key_text.hpp"
+#include "isam/test_engine.hpp"
 #include "support/faulty_file_system.hpp"
 #include "support/memory_file_system.hpp"
 
@@ -23,7 +24,13 @@ using Entry = std::pair<std::string, std::int32_t>;
 
 class KeySorterTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetFiles(&faulty_); }
+  // The rebuild's engine, whose files the sorter spills to.
+  TestEngine engine_;
+
+  void SetUp() override {
+    platform::SetFiles(&faulty_);
+    engine_.MakeCurrent();
+  }
   void TearDown() override { platform::SetFiles(nullptr); }
 
   // Entries with many equal texts, prefixes of each other and empty ones.

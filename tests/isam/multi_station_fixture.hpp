@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/test_engine.hpp"
 #include "platform/test_directory.hpp"
 #include "isam/btree.hpp"
 #include "isam/data_file.hpp"
@@ -120,17 +121,20 @@ inline DatabaseState Describe(FileLayerBlock* fb) {
 
 class StationTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   virtual std::uint8_t Mode() const { return netmode::kNovell; }
   void SetUp() override {
     work_.emplace("isamnet");
     dir_ = work_->path();
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    ASSERT_EQ(StartFileLayer(Mode(), static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    ASSERT_EQ(StartFileLayer(engine_, Mode(), static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
     ASSERT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
   }
   void TearDown() override {
-    StopFileLayer();
+    StopFileLayer(engine_);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
     work_.reset();

@@ -175,10 +175,10 @@ class MultiStationObjectTest : public MultiStationProcessTest {
     ASSERT_NE(fb, nullptr);
     Fill(fb, 3);
     ASSERT_EQ(CloseFileBlock(fb), 0);
-    StopFileLayer();
-    SetStopHandler([] {});
-    SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(EngineInit(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    StopFileLayer(engine_);
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(EngineInit(engine_, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     FileblockSetup setup;
     setup.displayName = "Klasse";
     setup.dataName = kDb;
@@ -186,7 +186,7 @@ class MultiStationObjectTest : public MultiStationProcessTest {
     setup.recordLength = kRecLen;
     setup.numberOfKeys = 4;
     setup.buildKey = PlannerKey;
-    fb_ = std::make_unique<Fileblock>(setup);
+    fb_ = std::make_unique<Fileblock>(engine_, setup);
     for (int k = 1; k <= 4; ++k)
       ASSERT_EQ(fb_->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
     (void)fb_->SetRetryQuestion([this](std::string_view, std::uint8_t type) {
@@ -196,9 +196,9 @@ class MultiStationObjectTest : public MultiStationProcessTest {
   }
   void TearDown() override {
     fb_.reset();
-    if (EngineStarted()) (void)EngineExit();  // tear-down: a failing end changes no result
-    SetStopHandler({});
-    SetDumpSink({});
+    if (EngineStarted(engine_)) (void)EngineExit(engine_);  // tear-down: a failing end changes no result
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     MultiStationProcessTest::TearDown();
   }
   std::unique_ptr<Fileblock> fb_;
@@ -273,8 +273,8 @@ TEST_F(MultiStationObjectTest, ARebuildWhileAnotherStationAddsIsRefusedAndNothin
   // Alone now, the rebuild runs, and keeps them all.
   EXPECT_EQ(fb_->Rebuild(), 0);
   fb_.reset();
-  ASSERT_EQ(EngineExit(), 0);
-  ASSERT_EQ(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(EngineExit(engine_), 0);
+  ASSERT_EQ(StartFileLayer(engine_, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   FileLayerBlock* fb = Open(Net());
   ASSERT_NE(fb, nullptr);
   const DatabaseState s = Describe(fb);
@@ -346,8 +346,8 @@ TEST_F(MultiStationObjectTest, AStationWhoseFilesWereReplacedNeverWritesIntoTheO
   ASSERT_EQ(other.Line().substr(0, 1), "S");
   ASSERT_EQ(other.Wait(), 0);
   fb_.reset();
-  ASSERT_EQ(EngineExit(), 0);
-  ASSERT_EQ(StartFileLayer(netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(EngineExit(engine_), 0);
+  ASSERT_EQ(StartFileLayer(engine_, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   FileLayerBlock* fb = Open(Net());
   ASSERT_NE(fb, nullptr);
   const DatabaseState s = Describe(fb);
@@ -366,8 +366,8 @@ class MultiStationCrashTest : public MultiStationProcessTest {
   // Starts the file layer in `mode`, makes a database whose key 1 has a full root (62 entries)
   // and returns its state; the files are kept as the baseline.
   DatabaseState Baseline(std::uint8_t mode, const OpenFlags& flags) {
-    StopFileLayer();
-    EXPECT_EQ(StartFileLayer(mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    StopFileLayer(engine_);
+    EXPECT_EQ(StartFileLayer(engine_, mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
     EXPECT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
     FileLayerBlock* fb = Open(flags);
     Fill(fb, 62);

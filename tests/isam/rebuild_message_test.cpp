@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "isam/rebuild_message.hpp"
+#include "isam/test_engine.hpp"
 #include "support/faulty_file_system.hpp"
 #include "support/memory_file_system.hpp"
 
@@ -13,7 +14,13 @@ namespace {
 
 class RebuildMessageTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetFiles(&faulty_); }
+  // The rebuild's engine, whose files the message goes to.
+  TestEngine engine_;
+
+  void SetUp() override {
+    platform::SetFiles(&faulty_);
+    engine_.MakeCurrent();
+  }
   void TearDown() override {
     faulty_.Disarm();
     platform::SetFiles(nullptr);

@@ -229,7 +229,7 @@ TEST_F(RebuildTest, ObjectRebuildCallsProgressInEveryPhase) {
   s.recordLength = kRecLen;
   s.numberOfKeys = 4;
   s.buildKey = PlannerKey;
-  Fileblock fb(s);
+  Fileblock fb(engine_, s);
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(fb.DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
   struct Call {
     int phase, key;
@@ -259,7 +259,7 @@ TEST_F(RebuildTest, ReadOnlyFileblockIsNotRebuilt) {
   s.recordLength = kRecLen;
   s.numberOfKeys = 4;
   s.readOnly = true;
-  Fileblock fb(s);
+  Fileblock fb(engine_, s);
   EXPECT_EQ(fb.Rebuild(), 5);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kRebuildReadOnly);
 }

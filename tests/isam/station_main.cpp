@@ -35,6 +35,7 @@
 
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
@@ -217,18 +218,18 @@ int Crash(const std::string& mode, long n) {
 }
 
 // The planner's change through the object layer, with the engine started here (not before).
-int Change(const std::string& name, bool saveModus, bool novell, long n) {
+int Change(Engine& engine, const std::string& name, bool saveModus, bool novell, long n) {
   const auto change = crash::ChangeNamed(name);
   if (!change) return 3;
   const crash::Mode m{saveModus, novell};
-  if (crash::StartEngine(m) != 0) return Fail("engine start", static_cast<ErrorNumber>(ErrorValue()));
-  auto fb = crash::OpenDatabase(m, crash::DataNameFor(*change), [](std::string_view, std::uint8_t) { return false; });
-  if (fb == nullptr || fb->UsedRecs() < 0) return Fail("open", static_cast<ErrorNumber>(ErrorValue()));
+  if (crash::StartEngine(engine, m) != 0) return Fail("engine start", static_cast<ErrorNumber>(ErrorValue(engine)));
+  auto fb = crash::OpenDatabase(engine, m, crash::DataNameFor(*change), [](std::string_view, std::uint8_t) { return false; });
+  if (fb == nullptr || fb->UsedRecs() < 0) return Fail("open", static_cast<ErrorNumber>(ErrorValue(engine)));
   killing.Arm(n);
   const int v = crash::MakeChange(*fb, *change);
   if (v != 0) return Fail("change", static_cast<ErrorNumber>(v));
   fb.reset();
-  const int end = EngineExit();
+  const int end = EngineExit(engine);
   const long counted = killing.Counted();
   killing.Arm(0);
   if (end != 0) return Fail("engine end", static_cast<ErrorNumber>(end));
@@ -245,12 +246,13 @@ int main(int argc, char** argv) {
   // The stations work beside the database, as the planner does in its working directory.
   if (::chdir(a[2].c_str()) != 0) return 3;
   platform::SetFiles(&killing);
+  Engine engine(killing);
   if (cmd == "change") {
     if (a.size() != 7) return 3;
-    return Change(a[3], a[4] == "1", a[5] == "1", std::stol(a[6]));
+    return Change(engine, a[3], a[4] == "1", a[5] == "1", std::stol(a[6]));
   }
   const std::uint8_t mode = (cmd == "crash" && a.size() > 3 && a[3] != "shared") ? netmode::kNoNet : netmode::kNovell;
-  if (StartFileLayer(mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000) != 0) return Fail("start", 1);
+  if (StartFileLayer(engine, mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000) != 0) return Fail("start", 1);
   int rc = 3;
   if (cmd == "hold" && a.size() == 4) rc = Hold("klasse", a[3] == "1");
   if (cmd == "lockrec" && a.size() == 4) rc = LockRecord("klasse", std::stoi(a[3]));
@@ -259,6 +261,6 @@ int main(int argc, char** argv) {
                 a.size() > 6 && a[6] == "1", a.size() > 7 ? std::stol(a[7]) : 0);
   }
   if (cmd == "crash" && a.size() == 5) rc = Crash(a[3], std::stol(a[4]));
-  StopFileLayer();
+  StopFileLayer(engine);
   return rc;
 }

@@ -13,6 +13,7 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/net_lock.hpp"
+#include "isam/test_engine.hpp"
 #include "isam/varrec.hpp"
 #include "isam_data_fixture.hpp"
 #include "platform/forwarding_file_system.hpp"
@@ -152,14 +153,17 @@ std::vector<Mode> Modes() {
 
 class VarRecJournalTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetFiles(&watch_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    ASSERT_EQ(StartFileLayer(netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    ASSERT_EQ(StartFileLayer(engine_, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   }
   void TearDown() override {
-    StopFileLayer();
+    StopFileLayer(engine_);
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);

@@ -8,6 +8,7 @@
 
 #include "isam/btree.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/test_engine.hpp"
 #include "isam/varrec.hpp"
 #include "isam_data_fixture.hpp"
 #include "support/faulty_file_system.hpp"
@@ -193,15 +194,18 @@ TEST_F(VarRecTest, SlotThatIsNoRecordReadsAsItsFirstPart) {
 
 class VarRecFaultTest : public ::testing::Test {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  TestEngine engine_;
+
   void SetUp() override {
     platform::SetFiles(&faulty_);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    ASSERT_EQ(StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+    ASSERT_EQ(StartFileLayer(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   }
   void TearDown() override {
     faulty_.Disarm();
-    StopFileLayer();
+    StopFileLayer(engine_);
     platform::SetFiles(nullptr);
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
@@ -300,7 +304,7 @@ class VarFileblockTest : public EngineTest {
     s.numberOfKeys = 1;
     s.recordBufferLength = maxLength;
     s.buildKey = VarKey;
-    auto fb = std::make_unique<Fileblock>(s);
+    auto fb = std::make_unique<Fileblock>(engine_, s);
     EXPECT_EQ(fb->DefineKey(1, 8, false), 0);
     EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     return fb;
@@ -360,8 +364,8 @@ TEST_F(VarFileblockTest, MaximumLengthIsRequired) {
   s.varRec = true;
   s.recordLength = kVarSlot;
   s.numberOfKeys = 1;
-  Fileblock fb(s);  // no record buffer length: the sections have no limit
-  EXPECT_EQ(ErrorValue(), 5);
+  Fileblock fb(engine_, s);  // no record buffer length: the sections have no limit
+  EXPECT_EQ(ErrorValue(engine_), 5);
   EXPECT_EQ(TheErrorList().Highest()->number, oerr::kNoSectionLength);
   EXPECT_EQ(stops_, 1);
   EXPECT_FALSE(fb.IsValid());

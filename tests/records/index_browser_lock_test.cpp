@@ -62,10 +62,10 @@ class IndexBrowserShared : public BrowserTest {
   void SetUp() override {
     BrowserTest::SetUp();
     fb_ = MakeFileblock(true);
-    isam::SetNetLock(&lock_);
+    engine_.SetNetLock(&lock_);
   }
   void TearDown() override {
-    isam::SetNetLock(nullptr);
+    engine_.SetNetLock(nullptr);
     BrowserTest::TearDown();
   }
   void ResetCounts() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/test_engine.hpp"
 #include "platform/test_directory.hpp"
 #include "isam/data_file_format.hpp"
 #include "isam/fileblock.hpp"
@@ -79,22 +80,26 @@ inline std::string FixtureKey(int key, std::span<const std::uint8_t> r) {
 
 class BrowserTest : public termello::testing::ScreenFixture {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
+ protected:
   void SetUp() override {
     ScreenFixture::SetUp();
     work_.emplace("ixbrowser");
     dir_ = work_->path();
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    isam::SetStopHandler([this] { ++stops_; });
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    engine_.SetStopHandler([this] { ++stops_; });
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     fb_ = MakeFileblock(false);
   }
   void TearDown() override {
     fb_.reset();
-    EXPECT_EQ(isam::EngineExit(), 0);
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    EXPECT_EQ(isam::EngineExit(engine_), 0);
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
     work_.reset();
@@ -110,7 +115,7 @@ class BrowserTest : public termello::testing::ScreenFixture {
     s.recordLength = kLen;
     s.numberOfKeys = 3;
     s.buildKey = FixtureKey;
-    auto fb = std::make_unique<isam::Fileblock>(s);
+    auto fb = std::make_unique<isam::Fileblock>(engine_, s);
     EXPECT_EQ(fb->DefineKey(1, 5, false), 0);
     EXPECT_EQ(fb->DefineKey(2, 25, false), 0);
     EXPECT_EQ(fb->DefineKey(3, 20, true), 0);

@@ -98,7 +98,7 @@ TEST_F(RecordBrowserScreenTest, ADatabaseThatCannotBeOpenedIsReportedAndNotShown
   setup.recordLength = kStoredLength;
   setup.numberOfKeys = 4;
   setup.buildKey = [](int, std::span<const std::uint8_t>) { return std::string(); };
-  isam::Fileblock missing(setup);
+  isam::Fileblock missing(engine_, setup);
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(missing.DefineKey(k, k == 3 ? 30 : 15, k >= 3), 0);
   EXPECT_EQ(missing.SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, 32), 0);
   const std::string before = Dump();

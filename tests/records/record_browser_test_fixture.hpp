@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/test_engine.hpp"
 #include "platform/test_directory.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/index_check.hpp"
@@ -57,6 +58,10 @@ struct Question {
 
 class PlannerDbTest : public termello::testing::ScreenFixture {
  protected:
+  // Declared first, so that it ends after every fileblock of the test.
+  isam::TestEngine engine_;
+
+ protected:
   // The entry screen's answer: change the record and give 1 (accepted) or 0 (Esc).
   using EntryStep = std::function<int(TerminSatz&)>;
 
@@ -69,9 +74,9 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     clock_.Set(today);
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
-    isam::SetStopHandler([this] { ++stops_; });
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    engine_.SetStopHandler([this] { ++stops_; });
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     Names() = BuiltInNames();
     savedEntry_ = EntryEnv();
     savedBrowser_ = BrowserEnv();
@@ -81,11 +86,11 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
 
   void TearDown() override {
     fb_.reset();
-    EXPECT_EQ(isam::EngineExit(), 0);
+    EXPECT_EQ(isam::EngineExit(engine_), 0);
     EntryEnv() = savedEntry_;
     BrowserEnv() = savedBrowser_;
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
     work_.reset();
@@ -130,7 +135,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
   }
 
   std::unique_ptr<isam::Fileblock> MakeFileblock() {
-    auto fb = std::make_unique<isam::Fileblock>(TerminFileSetup("klasse", "klasse"));
+    auto fb = std::make_unique<isam::Fileblock>(engine_, TerminFileSetup("klasse", "klasse"));
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
     EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     return fb;

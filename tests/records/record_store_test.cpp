@@ -102,8 +102,8 @@ class OtherStationTest : public RecordStoreTest {
   void SetUp() override {
     RecordStoreTest::SetUp();
     fb_.reset();
-    ASSERT_EQ(isam::EngineExit(), 0);
-    ASSERT_EQ(isam::EngineInit(isam::netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13),
+    ASSERT_EQ(isam::EngineExit(engine_), 0);
+    ASSERT_EQ(isam::EngineInit(engine_, isam::netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13),
               0);
     fb_ = Station();
     other_ = Station();
@@ -117,7 +117,7 @@ class OtherStationTest : public RecordStoreTest {
   std::unique_ptr<isam::Fileblock> Station() {
     isam::FileblockSetup s = TerminFileSetup("klasse", "klasse");
     s.net = true;
-    auto fb = std::make_unique<isam::Fileblock>(s);
+    auto fb = std::make_unique<isam::Fileblock>(engine_, s);
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
     EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
     return fb;
@@ -398,7 +398,8 @@ TEST_F(OtherStationTest, AnEditWhileTheFilesAreReplacedGoesIntoTheFilesNowThere)
 // their first write.
 class FailingAdds final : public isam::Fileblock {
  public:
-  FailingAdds(isam::FileblockSetup s, platform::FaultyFileSystem& fs) : Fileblock(std::move(s)), fs_(fs) {}
+  FailingAdds(isam::Engine& engine, isam::FileblockSetup s, platform::FaultyFileSystem& fs)
+      : Fileblock(engine, std::move(s)), fs_(fs) {}
   int failing = 0;
   platform::DosError error = platform::dos::kDriveNotReady;
   std::uint32_t times = 1;  // writes that fail, from the first one of the add
@@ -436,7 +437,7 @@ class FailedAddTest : public RecordStoreTest {
     session_.reset();
     fb_.reset();
     for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
-    auto fb = std::make_unique<FailingAdds>(TerminFileSetup("klasse", "klasse"), *faulty_);
+    auto fb = std::make_unique<FailingAdds>(engine_, TerminFileSetup("klasse", "klasse"), *faulty_);
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
     EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
     adds_ = fb.get();
@@ -615,7 +616,8 @@ TEST_F(RecordStoreTest, TheOnlyRecordIsReplacedAndDeletedWithoutAHint) {
 // change anything).
 class WatchedDeletes final : public isam::Fileblock {
  public:
-  WatchedDeletes(isam::FileblockSetup s, platform::FaultyFileSystem& fs) : Fileblock(std::move(s)), fs_(fs) {}
+  WatchedDeletes(isam::Engine& engine, isam::FileblockSetup s, platform::FaultyFileSystem& fs)
+      : Fileblock(engine, std::move(s)), fs_(fs) {}
   int failing = 0;
   std::vector<std::int32_t> usedAtDelete;
   int DeleteRecord(int mode) override {
@@ -642,7 +644,7 @@ class EditOrderTest : public RecordStoreTest {
     platform::SetFiles(&*faulty_);
     isam::FileblockSetup setup = TerminFileSetup("klasse", "klasse");
     setup.net = true;  // as the planner opens it: a delete reads the record again first
-    auto fb = std::make_unique<WatchedDeletes>(setup, *faulty_);
+    auto fb = std::make_unique<WatchedDeletes>(engine_, setup, *faulty_);
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
     EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
     deletes_ = fb.get();
@@ -736,7 +738,7 @@ TEST_F(RecordStoreTest, TheRebuildOfFilesThatCanOnlyBeReadIsRefusedWithTheReadOn
   s.readOnly = true;
   s.noLockRead = true;  // as the planner opens such files without a dialog file
   s.net = true;
-  fb_ = std::make_unique<isam::Fileblock>(s);
+  fb_ = std::make_unique<isam::Fileblock>(engine_, s);
   ASSERT_EQ(DefineTerminKeys(*fb_), 0);
   BrowserEnv().readOnly = true;
   ASSERT_EQ(Session().Dispatch(cmd::kReindex), cmd::kReindex);

@@ -37,7 +37,7 @@ class DamagedDatabaseTest : public DatabaseFixture {
   void SetUp() override {
     DatabaseFixture::SetUp();
     ASSERT_TRUE(WriteNamesFile());
-    InstallEngineStop();
+    InstallEngineStop(engine_);
   }
   // A database of kRecords exams, made by the engine as the planner makes them.
   static void MakeKlasse() { testing::MakeKlasse(kRecords); }
@@ -46,7 +46,7 @@ class DamagedDatabaseTest : public DatabaseFixture {
   // The database was given up, and nothing was left for a dump.
   void ExpectGivenUp() {
     EXPECT_EQ(Database(), nullptr);
-    EXPECT_FALSE(isam::EngineStarted());
+    EXPECT_FALSE(isam::EngineStarted(engine_));
     EXPECT_EQ(isam::ErrorValue(), 0);
     EXPECT_FALSE(Has("IFDErr.Dmp"));
     EXPECT_TRUE(Term().ScriptDone());

@@ -45,9 +45,9 @@ class InfoModeTest : public testing::DatabaseFixture {
   };
   // KLASSE.DAT with its index, holding the records in this order.
   void MakeDatabase(std::initializer_list<Rec> recs) {
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     {
-      isam::Fileblock fb(records::TerminFileSetup("KLASSE", "KLASSE"));
+      isam::Fileblock fb(engine_, records::TerminFileSetup("KLASSE", "KLASSE"));
       ASSERT_EQ(records::DefineTerminKeys(fb), 0);
       // The new files' index is built on the first access.
       ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
@@ -61,7 +61,7 @@ class InfoModeTest : public testing::DatabaseFixture {
         ASSERT_EQ(fb.AddRecord(), 0);
       }
     }
-    ASSERT_EQ(isam::EngineExit(), 0);
+    ASSERT_EQ(isam::EngineExit(engine_), 0);
   }
   std::int32_t RecordsIn(std::string_view dataFile) {
     const std::string bytes = File(dataFile);

@@ -32,8 +32,8 @@ class DatabaseFixture : public ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     EXPECT_EQ(files_.WriteFile("Start.dat", TemplateBytes()), 0);
-    isam::SetStopHandler([this] { ++stops_; });
-    isam::SetDumpSink([](std::string_view) {});
+    engine_.SetStopHandler([this] { ++stops_; });
+    engine_.SetDumpSink([](std::string_view) {});
     Globals() = ShellGlobals{};
     Options() = DatabaseOptions{};
     Recent() = RecentEntries{};
@@ -43,8 +43,8 @@ class DatabaseFixture : public ShellFixture {
   }
   void TearDown() override {
     SetDatabaseScreen({});
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     ShellFixture::TearDown();
   }
   std::string File(std::string_view name) { return files_.ReadFile(name).value_or("<none>"); }

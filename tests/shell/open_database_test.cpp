@@ -54,10 +54,10 @@ TEST_F(OpenDatabaseTest, BuildsTheFileblockWithItsKeysAndAsksForSaveModus) {
     EXPECT_EQ(fb.Key(k).duplicates, dups[k - 1]) << k;
   }
   EXPECT_EQ(fb.Key(1).autoNumberOffset, 4);  // SatzNr of the stored record
-  EXPECT_TRUE(isam::EngineStarted());
+  EXPECT_TRUE(isam::EngineStarted(engine_));
   CloseDatabase();
   EXPECT_EQ(Database(), nullptr);
-  EXPECT_FALSE(isam::EngineStarted());
+  EXPECT_FALSE(isam::EngineStarted(engine_));
   EXPECT_EQ(stops_, 0);
 }
 
@@ -161,7 +161,7 @@ TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadButNeedAWriterAreAHintNotAStop) {
   };
   const std::string clean = File("klasse.Dat");
   // The program's stop handler returns for an excused stop (engine_stop.cpp); any other ends it.
-  isam::SetStopHandler([this] {
+  engine_.SetStopHandler([this] {
     if (!StopExcusedWhileOpening()) ++stops_;
   });
   for (const Case& c : cases) {

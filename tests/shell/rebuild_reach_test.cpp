@@ -38,7 +38,7 @@ class RebuildReachTest : public DatabaseFixture {
   void SetUp() override {
     DatabaseFixture::SetUp();
     ASSERT_TRUE(WriteNamesFile());
-    InstallEngineStop();
+    InstallEngineStop(engine_);
     EXPECT_EQ(files_.WriteFile("klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n"), 0);
   }
   void MakeKlasse(std::uint8_t netMode = 0) { testing::MakeKlasse(kRecords, netMode); }

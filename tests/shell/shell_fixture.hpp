@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "isam/test_engine.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "support/headless_terminal.hpp"
 #include "support/memory_file_system.hpp"
+#include "shell/open_database.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/screen_fixture.hpp"
@@ -81,10 +83,12 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
   void SetUp() override {
     platform::SetClock(&clock_);
     platform::SetFiles(&files_);
+    UseEngine(&engine_);
     EXPECT_EQ(files_.WriteFile("Termello.hlp", kHelpFile), 0);
     Install(25, true);
   }
   void TearDown() override {
+    UseEngine(nullptr);
     toolkit::Uninstall();
     toolkit::SetColourDisplay(toolkit::kColourAutomatic);
     platform::SetFiles(nullptr);
@@ -116,6 +120,8 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
 
   FixedClock clock_;
   platform::MemoryFileSystem files_;
+  // The planner's engine, as main builds it; on files_ (and whatever a test puts in its place).
+  isam::TestEngine engine_;
 
  private:
   std::unique_ptr<SnapshotTerminal> terminal_;

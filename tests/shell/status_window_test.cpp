@@ -83,16 +83,16 @@ class StatusWindowTest : public ShellFixture {
                                                "@@ 32 Status\nThema zweiunddreissig.\n"
                                                "@@ 99 Allgemeine Hilfe\nThema neunundneunzig.\n"),
               0);
-    isam::SetStopHandler([this] { ++stops_; });
-    isam::SetDumpSink([](std::string_view) {});
-    ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+    engine_.SetStopHandler([this] { ++stops_; });
+    engine_.SetDumpSink([](std::string_view) {});
+    ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   }
   void TearDown() override {
     blocks_.clear();
-    EXPECT_EQ(isam::EngineExit(), 0);
+    EXPECT_EQ(isam::EngineExit(engine_), 0);
     EXPECT_EQ(stops_, 0);
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
     ShellFixture::TearDown();
   }
 
@@ -101,7 +101,7 @@ class StatusWindowTest : public ShellFixture {
     isam::FileblockSetup setup = records::TerminFileSetup(name, name);
     setup.net = true;
     setup.saveModus = saveModus;
-    auto fb = std::make_unique<isam::Fileblock>(std::move(setup));
+    auto fb = std::make_unique<isam::Fileblock>(engine_, std::move(setup));
     EXPECT_EQ(records::DefineTerminKeys(*fb), 0);
     EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     EXPECT_GE(fb->FileLen(), 1) << name;
@@ -162,7 +162,7 @@ TEST_F(StatusWindowTest, OneFileblockShowsItsLineAndMarksTheRest) {
   }
   EXPECT_EQ(s.Text(at.X(26), at.Y(2), 4), "Free");
   EXPECT_EQ(s.Text(at.X(35), at.Y(2), 4), "Heap");
-  const std::string buffers = std::to_string(isam::EnginePageBuffers());
+  const std::string buffers = std::to_string(isam::EnginePageBuffers(engine_));
   EXPECT_EQ(s.Text(at.X(35), at.Y(3), 6), buffers + std::string(6 - buffers.size(), ' '));
   // The horizontal line over the whole width, and the column header.
   for (int x = 1; x <= 78; ++x) EXPECT_EQ(s.At(at.X(x), at.Y(4)).ch, 0xC4) << x;

@@ -23,6 +23,7 @@
 #include "analyses/ics_test_database.hpp"
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
+#include "isam/test_engine.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/test_directory.hpp"
@@ -230,9 +231,10 @@ TEST_F(TermelloIcsTest, ExportsWithTheNamesBesideTheDatabaseToAFileOrStandardOut
 // to a file and to standard output, and those the export makes of the records in one string.
 TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStandardOutput) {
   // Made by one user without a network, which is quick for many records.
-  ASSERT_EQ(isam::EngineInit(0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  isam::TestEngine engine;
+  ASSERT_EQ(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::Fileblock fb(records::TerminFileSetup("GROSS", "gross"));
+    isam::Fileblock fb(engine, records::TerminFileSetup("GROSS", "gross"));
     ASSERT_EQ(records::DefineTerminKeys(fb), 0);
     ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
     for (int i = 0; i < 150; ++i)
@@ -242,7 +244,7 @@ TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStand
         ASSERT_EQ(fb.AddRecord(), 0);
       }
   }
-  ASSERT_EQ(isam::EngineExit(), 0);
+  ASSERT_EQ(isam::EngineExit(engine), 0);
   const Outcome toFile = Ics("gross gross.ics");
   ASSERT_EQ(toFile.code, 0) << toFile.err;
   const std::string file = Contents(dir_.path() / "gross.ics");
@@ -257,7 +259,7 @@ TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStand
   info.version = std::string(Globals().VersionText.view());
   info.stampUtc.year = std::stoi(m[1]), info.stampUtc.month = std::stoi(m[2]), info.stampUtc.day = std::stoi(m[3]);
   info.stampUtc.hour = std::stoi(m[4]), info.stampUtc.minute = std::stoi(m[5]), info.stampUtc.second = std::stoi(m[6]);
-  const analyses::IcsRead read = analyses::ReadDatabaseForIcs("gross");
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(engine, "gross");
   ASSERT_EQ(read.failure, analyses::IcsReadFailure::kNone);
   const std::string whole = analyses::IcsCalendar(read.records, info, records::BuiltInNames());
   EXPECT_EQ(file, whole);
@@ -319,26 +321,27 @@ TEST_F(TermelloIcsTest, TheStampIsTheTimeOfTheExportInUtc) {
 class Station {
  public:
   Station() {
-    isam::SetStopHandler([] {});
-    isam::SetDumpSink([](std::string_view) {});
-    started_ = isam::EngineInit(1, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) == 0;
+    engine_.SetStopHandler([] {});
+    engine_.SetDumpSink([](std::string_view) {});
+    started_ = isam::EngineInit(engine_, 1, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) == 0;
     isam::FileblockSetup setup = records::TerminFileSetup("PLAN", "plan");
     setup.net = true;
-    fb_ = std::make_unique<isam::Fileblock>(std::move(setup));
+    fb_ = std::make_unique<isam::Fileblock>(engine_, std::move(setup));
     ok_ = started_ && records::DefineTerminKeys(*fb_) == 0 &&
           fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, 1) == 0 && fb_->FileLen() > 1 &&
           fb_->Shared();
   }
   ~Station() {
     fb_.reset();
-    if (started_) (void)isam::EngineExit();  // tear-down
-    isam::SetStopHandler({});
-    isam::SetDumpSink({});
+    if (started_) (void)isam::EngineExit(engine_);  // tear-down
+    engine_.SetStopHandler({});
+    engine_.SetDumpSink({});
   }
   bool ok() const { return ok_; }
   isam::Fileblock& fb() { return *fb_; }
 
  private:
+  isam::TestEngine engine_;
   bool started_ = false;
   bool ok_ = false;
   std::unique_ptr<isam::Fileblock> fb_;

@@ -31,12 +31,12 @@ class UnusableDatabaseTest : public DatabaseFixture {
     DatabaseFixture::SetUp();
     EXPECT_EQ(files_.WriteFile("klasse.Dat", TemplateBytes()), 0);  // a new database: no index yet
     ASSERT_TRUE(WriteNamesFile());                      // Info mode reads it without a hint
-    InstallEngineStop();
+    InstallEngineStop(engine_);
   }
   // Given up whole: no fileblock, no engine, nothing built, nothing left for a dump at the end.
   void ExpectGivenUp() {
     EXPECT_EQ(Database(), nullptr);
-    EXPECT_FALSE(isam::EngineStarted());
+    EXPECT_FALSE(isam::EngineStarted(engine_));
     EXPECT_FALSE(Has("klasse.IX"));
     EXPECT_EQ(isam::ErrorValue(), 0);
     EXPECT_FALSE(Has("IFDErr.Dmp"));
@@ -79,7 +79,7 @@ TEST_F(UnusableDatabaseTest, AMissingFileDeclinedBeforeTheBrowserIsAskedAboutOnc
   EXPECT_TRUE(Showed("Fehler: 40")) << Shot(2).Dump();
   EXPECT_FALSE(Showed(kUnusable));
   EXPECT_TRUE(Term().ScriptDone());
-  EXPECT_FALSE(isam::EngineStarted());
+  EXPECT_FALSE(isam::EngineStarted(engine_));
 }
 
 TEST_F(UnusableDatabaseTest, InfoModeFailsWhenTheRebuildIsDeclined) {
@@ -103,7 +103,7 @@ TEST_F(UnusableDatabaseTest, InfoModeFailsWithTheEngineNumberWhenAFileCannotBeOp
   EXPECT_FALSE(RunInfoMode("NEU.DAT"));
   EXPECT_TRUE(Showed("Fehler: 40")) << Shot(1).Dump();
   EXPECT_TRUE(Term().ScriptDone());
-  EXPECT_FALSE(isam::EngineStarted());
+  EXPECT_FALSE(isam::EngineStarted(engine_));
 }
 
 using UnusableDatabaseDeathTest = UnusableDatabaseTest;
@@ -121,7 +121,7 @@ TEST_F(UnusableDatabaseDeathTest, ASevereErrorAfterTheDeclinedRebuildStillStops)
       {
         Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
         WorkWithDatabase("klasse", "klasse");
-        (void)isam::EngineInit(0, 0, 6);  // fewer than 7 handles: class 5
+        (void)isam::EngineInit(engine_, 0, 0, 6);  // fewer than 7 handles: class 5
         std::_Exit(7);
       },
       ::testing::ExitedWithCode(1), "");

@@ -21,6 +21,7 @@
 #include "fuzz_files.hpp"
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/index_check.hpp"
@@ -135,7 +136,8 @@ std::vector<std::uint8_t> SeedImage(int records, int dropEvery, int dropFrom) {
 void WriteSeeds(const std::string& folder) {
   platform::MemoryFileSystem memory;
   platform::SetFiles(&memory);
-  (void)isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
+  isam::Engine engine(memory);
+  (void)isam::StartFileLayer(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
   struct Seed {
     const char* name;
     int records;
@@ -172,7 +174,7 @@ void WriteSeeds(const std::string& folder) {
     }
     std::fclose(f);
   }
-  isam::StopFileLayer();
+  isam::StopFileLayer(engine);
   platform::SetFiles(nullptr);
 }
 
@@ -190,7 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static platform::MemoryFileSystem* fs = [] {
     auto* m = new platform::MemoryFileSystem();
     platform::SetFiles(m);
-    (void)isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
+    // Lives as long as the fuzzing process, as the files do.
+    auto* engine = new isam::Engine(*m);
+    (void)isam::StartFileLayer(*engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
     return m;
   }();
   if (size < 2) return 0;

@@ -18,6 +18,7 @@
 #include "fuzz_files.hpp"
 #include "isam/btree.hpp"
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/fileblock_ops.hpp"
 #include "isam/index_check.hpp"
 #include "isam/journal.hpp"
@@ -120,8 +121,10 @@ void WriteSeeds(const std::string& folder, const Original& o) {
 
 const Original& TheOriginal() {
   static const Original original = [] {
-    platform::SetFiles(new platform::MemoryFileSystem());  // the process's files while it fuzzes
-    (void)isam::StartFileLayer(0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
+    auto* files = new platform::MemoryFileSystem();  // the process's files while it fuzzes
+    platform::SetFiles(files);
+    auto* engine = new isam::Engine(*files);  // as long as the files
+    (void)isam::StartFileLayer(*engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
     return MakeOriginal();
   }();
   return original;
