@@ -68,7 +68,7 @@ void NotenListe::AbortLine() {
 
 bool NotenListe::AbortCheck() {
   if (!env_.KeyWaiting()) return false;
-  if (env_.AskYesNo("Liste abbrechen ", false, 30)) return true;
+  if (env_.AskYesNo("Liste abbrechen ", false, 30) != toolkit::Answer::kNein) return true;
   AbortLine();
   return false;
 }
@@ -131,7 +131,7 @@ int NotenListe::Print(PrintEvent event, const ScanRequest& request) {
 
 void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
   if (PreparePrinter(env)) return;
-  if (!env.AskYesNo("^ Ausgabe auf dem Drucker ?", true, 31)) {
+  if (env.AskYesNo("^ Ausgabe auf dem Drucker ?", true, 31) != toolkit::Answer::kJa) {
     (void)env.channel.End();  // nothing was printed but the test bytes: nothing to report
     return;
   }
@@ -151,7 +151,7 @@ void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
   request.print = true;
   // The box gives capitals; names are stored as typed in the names settings.
   request.caseless = key == records::kFachKey;
-  AskPrintLayout(env);
+  if (AskPrintLayout(env)) return;
   ScanChain chain;
   if (!chain.Add(request)) {
     env.ShowHint("Speicherplatz reicht nicht aus !");

@@ -17,11 +17,13 @@
 #include <string_view>
 
 #include "printing/printer_channel.hpp"
+#include "toolkit/answer.hpp"
 
 namespace termello::printing {
 
 struct PrintDialogs {
-  std::function<bool(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
+  // kNone when the question could not be put (the end is asked for): the printout gives up.
+  std::function<toolkit::Answer(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
   std::function<void(std::string_view text)> showHint;
   // AskText: 12 characters, letters become capitals, "\" when cancelled.
   std::function<std::string(std::string_view title, std::string_view bottom, std::string_view prompt,
@@ -39,7 +41,7 @@ struct PrintEnvironment {
   PrintDialogs dialogs;
   PrinterChannel channel;
 
-  bool AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const;
+  [[nodiscard]] toolkit::Answer AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const;
   void ShowHint(std::string_view text) const;
   std::string AskText(std::string_view title, std::string_view bottom, std::string_view prompt, int helpTopic) const;
   bool KeyWaiting() const;

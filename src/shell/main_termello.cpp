@@ -1,7 +1,7 @@
 // TERMELLO: the planner's entry point. The start-up order: the command line (usage and exit code
 // 1 on any error, before anything touches the terminal), the Info start line or the title viewer,
 // then Info mode or the terminal, the main menu and its loop, and the end sequence. The terminal
-// is given back on every way out (EndProgram restores it too).
+// is given back on every way out (EndOfRun restores it too).
 // Exit codes: 0 for the end through ENDE and for Info mode; 1 for a command-line error, a set-up
 // that fails (no terminal, a window that cannot be built), an Info-mode database that cannot be
 // used, and the engine's stop after a severe error. A record screen or printout that cannot go
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   if (g.InfoMode) {
     // The engine may ask its questions (a missing index, a missing file) on this screen.
     const bool usable = shell::RunInfoMode(g.InfoDbName);
+    if (shell::EndAskedFor()) return shell::EndOfRun(std::cerr);
     shell::RestoreTerminal();
     return usable ? 0 : 1;
   }

@@ -99,10 +99,10 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
       questions.push_back({platform::Cp437ToUtf8(text), ja, topic});
       questionScreens.push_back(Dump());
       if (onQuestion) onQuestion();
-      if (answers.empty()) return ja;
+      if (answers.empty()) return toolkit::AnswerOf(ja);
       const bool a = answers.front();
       answers.pop_front();
-      return a;
+      return toolkit::AnswerOf(a);
     };
     d.showHint = [this](std::string_view text) {
       hints.push_back(platform::Cp437ToUtf8(text));
