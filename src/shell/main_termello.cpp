@@ -30,6 +30,7 @@
 #include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
+#include "toolkit/desktop.hpp"
 #include "toolkit/screen.hpp"
 
 using namespace termello;
@@ -37,6 +38,8 @@ using namespace termello;
 int main(int argc, char** argv) {
   // Everything the planner keeps for this run; it outlives every screen.
   shell::Session session;
+  // The screen and the keys of this run belong to the session, before anything is drawn.
+  session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
   const shell::SessionBinding bound(session);
   shell::ShellGlobals& g = session.settings;
 
