@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.hpp"
 #include "printing/printer_channel.hpp"
 #include "toolkit/answer.hpp"
 
@@ -40,7 +41,10 @@ struct PrintDialogs {
 struct PrintEnvironment {
   PrintDialogs dialogs;
   PrinterChannel channel;
+  // The date a printout names: the program's clock; nullptr: the platform's.
+  platform::Clock* clock = nullptr;
 
+  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
   [[nodiscard]] toolkit::Answer AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const;
   void ShowHint(std::string_view text) const;
   std::string AskText(std::string_view title, std::string_view bottom, std::string_view prompt, int helpTopic) const;

@@ -19,6 +19,7 @@
 #include "platform/dos_name.hpp"
 #include "platform/ncurses_terminal.hpp"
 #include "platform/standard_output.hpp"
+#include "platform/system_clock.hpp"
 #include "shell/command_line.hpp"
 #include "shell/dos_command.hpp"
 #include "shell/engine_stop.hpp"
@@ -37,7 +38,10 @@ using namespace termello;
 
 int main(int argc, char** argv) {
   // Everything the planner keeps for this run; it outlives every screen.
+  // The clock the planner shows and waits by, handed down through the session.
+  platform::SystemClock clock;
   shell::Session session;
+  session.clock = &clock;
   // The screen and the keys of this run belong to the session, before anything is drawn.
   session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
   const shell::SessionBinding bound(session);

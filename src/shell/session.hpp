@@ -24,6 +24,7 @@
 #include <string>
 
 #include "isam/fileblock.hpp"
+#include "platform/clock.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/terminal.hpp"
 #include "printing/print_env.hpp"
@@ -94,6 +95,9 @@ class Session {
   // toolkit's built-in one, as in the tests) and its being in place, which ends before it goes.
   std::unique_ptr<toolkit::Desktop> desktop;
   std::optional<toolkit::DesktopInPlace> desktopInPlace;
+  // The clock the planner shows and waits by, main's; nullptr: the platform's (tests set that).
+  platform::Clock* clock = nullptr;
+  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
 
   ShellGlobals settings;
   DisplaySettings display;

@@ -9,6 +9,7 @@
 #include "shell/date_time_line.hpp"
 #include "shell/file_routines.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/session.hpp"
 #include "shell_fixture.hpp"
 
 namespace termello::shell {
@@ -100,6 +101,19 @@ TEST_F(ShellFixture, HintKeepsTheDateLineRunning) {
   Term().Idle(30).Key(key::kEsc);
   ShowHint(0, platform::Cp437("Warten"));
   EXPECT_EQ(Utf8(1, 25, 16), "Datum 22-12-2026");
+}
+
+// The date line shows the session's clock, not the platform's.
+TEST_F(ShellFixture, TheDateLineShowsTheSessionsClock) {
+  testing::FixedClock later;
+  later.SleepMs(3600 * 1000);
+  Session own;
+  own.clock = &later;
+  const SessionBinding bound(own);
+  Term().Key(key::kEsc);
+  ShowHint(0, platform::Cp437("Warten"));
+  EXPECT_EQ(Utf8(68, 25, 13), "Zeit 10:05:03") << Dump();
+  EXPECT_EQ(clock_.Now().hour, 9);
 }
 
 }  // namespace
