@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   // The clock the planner shows and waits by, handed down through the session.
   platform::SystemClock clock;
   shell::Session session;
-  session.clock = &clock;
+  session.records.clock = &clock;
   // The screen and the keys of this run belong to the session, before anything is drawn.
   session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
   const shell::SessionBinding bound(session);

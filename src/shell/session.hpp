@@ -95,9 +95,8 @@ class Session {
   // toolkit's built-in one, as in the tests) and its being in place, which ends before it goes.
   std::unique_ptr<toolkit::Desktop> desktop;
   std::optional<toolkit::DesktopInPlace> desktopInPlace;
-  // The clock the planner shows and waits by, main's; nullptr: the platform's (tests set that).
-  platform::Clock* clock = nullptr;
-  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
+  // The clock the planner shows and waits by: the one main put into the records workspace.
+  platform::Clock& Clock() const { return records.Clock(); }
 
   ShellGlobals settings;
   DisplaySettings display;

@@ -108,7 +108,7 @@ TEST_F(ShellFixture, TheDateLineShowsTheSessionsClock) {
   testing::FixedClock later;
   later.SleepMs(3600 * 1000);
   Session own;
-  own.clock = &later;
+  own.records.clock = &later;
   const SessionBinding bound(own);
   Term().Key(key::kEsc);
   ShowHint(0, platform::Cp437("Warten"));
