@@ -88,6 +88,7 @@ bool BrowserSession::Start() {
   setup.title = BrowserTitle(name_, BrowserEnv().artText);
   setup.options.helpTopic = kBrowserHelpTopic;
   setup.options.retryQuestion = BrowserEnv().hooks.retryQuestion;
+  setup.options.clock = TheWorkspace().clock;
   if (browser_.Create(std::move(setup)) != toolkit::status::kOk) {
     EnvShowHint(Cp437("Browserinitialisierung fehlgeschlagen."));
     EnvAskForEnd(0);
