@@ -127,9 +127,9 @@ struct ScriptedUser {
     env.dialogs.askYesNo = [this](std::string_view text, bool ja, int) {
       if (text.find("abbrechen") != std::string_view::npos) {
         ++hints;
-        return true;
+        return termello::toolkit::Answer::kJa;
       }
-      return ja;
+      return termello::toolkit::AnswerOf(ja);
     };
     env.dialogs.showHint = [this](std::string_view) { ++hints; };
     // Enter on the empty box: no bound.

@@ -60,7 +60,9 @@ void Pages(printing::PrintEnvironment& env, const DiagrammScreen& screen, const 
     if (!seite.gezeichnet) continue;
     Show(seite.bild);
     if (screen.waitKey) screen.waitKey();
-    if (!env.AskYesNo("^ Diagramm-Seite ausdrucken ?", false, 58)) continue;
+    const toolkit::Answer print = env.AskYesNo("^ Diagramm-Seite ausdrucken ?", false, 58);
+    if (print == toolkit::Answer::kNone) return;
+    if (print == toolkit::Answer::kNein) continue;
     if (printing::PreparePrinter(env)) continue;
     // A failed write has shown its hint; the next page follows as after an abort.
     (void)DruckeDiagrammSeite(env, seite.bild, jahr, p, GroessterNaechster(t), Today());
@@ -75,7 +77,9 @@ void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isa
   if (fb.FileLen() == 1) return;
   const std::uint8_t jahr = AskYear(screen);
   if (jahr == 0) return;
-  const bool ohneKurztests = !env.AskYesNo("^ Sollen auch Kurztests anzeigt werden ?", true, 57);
+  const toolkit::Answer kurztests = env.AskYesNo("^ Sollen auch Kurztests anzeigt werden ?", true, 57);
+  if (kurztests == toolkit::Answer::kNone) return;
+  const bool ohneKurztests = kurztests == toolkit::Answer::kNein;
   const DiagrammTabelle t = SammleDiagramm(fb, jahr, ohneKurztests, records::Names());
   toolkit::Screen& s = toolkit::TheScreen();
   const bool saved = screen.openWaitWindow &&

@@ -47,7 +47,11 @@ void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& scr
   const int year = OverviewYear(screen.askYear(today.year));
   if (year == 0) return;
   const bool colour = toolkit::IsColourDisplay();
-  if (colour) zeitraumMarkieren = env.AskYesNo(platform::Cp437("^ Lern-/Warn-Zeitraum kennzeichnen ?"), false, 56);
+  if (colour) {
+    const toolkit::Answer mark = env.AskYesNo(platform::Cp437("^ Lern-/Warn-Zeitraum kennzeichnen ?"), false, 56);
+    if (mark == toolkit::Answer::kNone) return;
+    zeitraumMarkieren = mark == toolkit::Answer::kJa;
+  }
   DayTable table = MakeDayTable(year);
   if (!screen.open || !screen.open()) return;
   // A read failure has shown the engine's message; the days read so far are shown.
@@ -58,9 +62,10 @@ void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& scr
   // The picker waits for its keys as every entry screen does, with the date and time line kept.
   PickDays(year, fb, records::Names(), marking, records::EntryEnv().dialogs.idleHooks);
   if (screen.close) screen.close();
-  if (!env.AskYesNo(platform::Cp437("^ Jahresübersicht auf dem Drucker ausgeben ?^"), true, 55)) return;
+  if (env.AskYesNo(platform::Cp437("^ Jahresübersicht auf dem Drucker ausgeben ?^"), true, 55) != toolkit::Answer::kJa)
+    return;
   if (printing::PreparePrinter(env)) return;
-  printing::AskPrintLayout(env);
+  if (printing::AskPrintLayout(env)) return;
   (void)DruckeJahresuebersicht(env, table, toolkit::FormatDate(today));  // a failure has shown its hint
 }
 

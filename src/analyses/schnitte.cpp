@@ -126,7 +126,7 @@ void Schnitte(printing::PrintEnvironment& env, const SchnitteScreen& screen, isa
   }
   if (screen.waitKey) screen.waitKey();
   if (screen.close) screen.close();
-  if (!env.AskYesNo("^ Die Schnitte auf dem Drucker ausgeben ?", true, 51)) return;
+  if (env.AskYesNo("^ Die Schnitte auf dem Drucker ausgeben ?", true, 51) != toolkit::Answer::kJa) return;
   if (printing::PreparePrinter(env)) return;
   const platform::DateTime now = platform::TheClock().Now();
   char today[16];

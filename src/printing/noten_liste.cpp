@@ -29,15 +29,15 @@ std::string StoredString(const std::uint8_t* w, std::size_t off, std::size_t max
   return std::string(reinterpret_cast<const char*>(w + off + 1), len);
 }
 
-std::string TodayText() {
-  const platform::DateTime now = platform::TheClock().Now();
+std::string TodayText(const PrintEnvironment& env) {
+  const platform::DateTime now = env.Clock().Now();
   char text[16];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.day, now.month, now.year);
   return text;
 }
 
-std::int32_t TodayDay() {
-  const platform::DateTime now = platform::TheClock().Now();
+std::int32_t TodayDay(const PrintEnvironment& env) {
+  const platform::DateTime now = env.Clock().Now();
   return toolkit::DayNumber(toolkit::Date{now.day, now.month, now.year});
 }
 
@@ -68,7 +68,7 @@ void NotenListe::AbortLine() {
 
 bool NotenListe::AbortCheck() {
   if (!env_.KeyWaiting()) return false;
-  if (env_.AskYesNo("Liste abbrechen ", false, 30)) return true;
+  if (env_.AskYesNo("Liste abbrechen ", false, 30) != toolkit::Answer::kNein) return true;
   AbortLine();
   return false;
 }
@@ -131,11 +131,11 @@ int NotenListe::Print(PrintEvent event, const ScanRequest& request) {
 
 void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
   if (PreparePrinter(env)) return;
-  if (!env.AskYesNo("^ Ausgabe auf dem Drucker ?", true, 31)) {
+  if (env.AskYesNo("^ Ausgabe auf dem Drucker ?", true, 31) != toolkit::Answer::kJa) {
     (void)env.channel.End();  // nothing was printed but the test bytes: nothing to report
     return;
   }
-  NotenListe liste(env, TodayDay(), TodayText());
+  NotenListe liste(env, TodayDay(env), TodayText(env));
   ScanRequest request;
   request.fileblock = &fb;
   request.key = key;
@@ -151,7 +151,7 @@ void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
   request.print = true;
   // The box gives capitals; names are stored as typed in the names settings.
   request.caseless = key == records::kFachKey;
-  AskPrintLayout(env);
+  if (AskPrintLayout(env)) return;
   ScanChain chain;
   if (!chain.Add(request)) {
     env.ShowHint("Speicherplatz reicht nicht aus !");

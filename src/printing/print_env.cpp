@@ -3,8 +3,8 @@
 
 namespace termello::printing {
 
-bool PrintEnvironment::AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const {
-  return dialogs.askYesNo ? dialogs.askYesNo(text, jaPreselected, helpTopic) : jaPreselected;
+toolkit::Answer PrintEnvironment::AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const {
+  return dialogs.askYesNo ? dialogs.askYesNo(text, jaPreselected, helpTopic) : toolkit::AnswerOf(jaPreselected);
 }
 
 void PrintEnvironment::ShowHint(std::string_view text) const {

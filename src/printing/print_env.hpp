@@ -16,12 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.hpp"
 #include "printing/printer_channel.hpp"
+#include "toolkit/answer.hpp"
 
 namespace termello::printing {
 
 struct PrintDialogs {
-  std::function<bool(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
+  // kNone when the question could not be put (the end is asked for): the printout gives up.
+  std::function<toolkit::Answer(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
   std::function<void(std::string_view text)> showHint;
   // AskText: 12 characters, letters become capitals, "\" when cancelled.
   std::function<std::string(std::string_view title, std::string_view bottom, std::string_view prompt,
@@ -38,8 +41,11 @@ struct PrintDialogs {
 struct PrintEnvironment {
   PrintDialogs dialogs;
   PrinterChannel channel;
+  // The date a printout names: the program's clock; nullptr: the platform's.
+  platform::Clock* clock = nullptr;
 
-  bool AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const;
+  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
+  [[nodiscard]] toolkit::Answer AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const;
   void ShowHint(std::string_view text) const;
   std::string AskText(std::string_view title, std::string_view bottom, std::string_view prompt, int helpTopic) const;
   bool KeyWaiting() const;

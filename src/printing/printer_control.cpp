@@ -30,22 +30,37 @@ bool PrinterReady(PrintEnvironment& env) {
   return false;
 }
 
+namespace {
+// A question about the job could not be put: the job opened for it goes without a page.
+bool GiveUpJob(PrintEnvironment& env) {
+  (void)env.channel.End();  // nothing was printed but the test bytes: nothing to report
+  return true;
+}
+}  // namespace
+
 bool PreparePrinter(PrintEnvironment& env) {
   // The user is expected to make the printer ready while the question is up.
   while (!PrinterReady(env)) {
-    if (env.AskYesNo("^ Ausdruck abbrechen ?", false, 52)) return true;
+    if (env.AskYesNo("^ Ausdruck abbrechen ?", false, 52) != toolkit::Answer::kNein) return true;
   }
-  if (env.AskYesNo("^ Drucker (bei HP Deskjets) initialisieren ?", true, 62)) {
+  const toolkit::Answer init = env.AskYesNo("^ Drucker (bei HP Deskjets) initialisieren ?", true, 62);
+  if (init == toolkit::Answer::kNone) return GiveUpJob(env);
+  if (init == toolkit::Answer::kJa) {
     for (std::string_view s : {kPclSymbolSetPc8, kPclPageA4, kPclPortrait, kPcl10Cpi}) env.channel.Control(s);
   }
   return false;
 }
 
-void AskPrintLayout(PrintEnvironment& env) {
-  if (env.AskYesNo("^ Querdruck (bei HP Deskjets) aktivieren ?", false, 60)) {
+bool AskPrintLayout(PrintEnvironment& env) {
+  const toolkit::Answer landscape = env.AskYesNo("^ Querdruck (bei HP Deskjets) aktivieren ?", false, 60);
+  if (landscape == toolkit::Answer::kNone) return GiveUpJob(env);
+  if (landscape == toolkit::Answer::kJa) {
     for (std::string_view s : {kPclLandscape, kPclClearMargins, kPcl10Cpi}) env.channel.Control(s);
   }
-  if (env.AskYesNo("^ Komprimierter Druck (bei HP Deskjets) aktivieren ?", true, 61)) env.channel.Control(kPcl15Cpi);
+  const toolkit::Answer compressed = env.AskYesNo("^ Komprimierter Druck (bei HP Deskjets) aktivieren ?", true, 61);
+  if (compressed == toolkit::Answer::kNone) return GiveUpJob(env);
+  if (compressed == toolkit::Answer::kJa) env.channel.Control(kPcl15Cpi);
+  return false;
 }
 
 bool FinishPrintout(PrintEnvironment& env) {

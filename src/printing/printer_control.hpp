@@ -28,9 +28,11 @@ std::string PrinterHint(std::string_view hint, const PrintEnvironment& env);
 // The ready test (see PrinterChannel::Begin); when it fails the hint "not ready" and false.
 [[nodiscard]] bool PrinterReady(PrintEnvironment& env);
 // True when the user gave up on a printer that is not ready (no job is then open). Otherwise the
-// job is open, initialised when the user asked for it.
+// job is open, initialised when the user asked for it. A question that could not be put (the
+// end of the program is asked for) gives up too, and closes the job it opened.
 [[nodiscard]] bool PreparePrinter(PrintEnvironment& env);
-void AskPrintLayout(PrintEnvironment& env);
+// The layout questions on the open job; true, with the job closed, when one could not be put.
+[[nodiscard]] bool AskPrintLayout(PrintEnvironment& env);
 // Ends the job of a printout that was written to the end; a write or close failure gives the
 // printer error hint. True when the job went through (or nothing was printed: no job).
 bool FinishPrintout(PrintEnvironment& env);

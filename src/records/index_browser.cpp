@@ -170,7 +170,7 @@ void IndexBrowser::CountKeyStep() {
   // A long fetch gives the other stations a chance to write every 64 keys.
   if (!tookLock_ || ++keySteps_ % kKeyStepsPerLock != 0) return;
   (void)fileblock_->UnlockFileBlock();  // as in UnlockStep
-  platform::TheClock().SleepMs(kLockBreakMs);
+  options_.Clock().SleepMs(kLockBreakMs);
   // Without the lock again the fetch goes on under the engine's implicit locks.
   if (fileblock_->ReadLockFileBlock() != 0) tookLock_ = false;
 }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "isam/fileblock.hpp"
+#include "platform/clock.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/pstring.hpp"
 #include "toolkit/colours.hpp"
@@ -84,6 +85,9 @@ struct BrowserOptions {
   std::optional<toolkit::FrameChars> frame = toolkit::kDoubleFrame;
   isam::RetryQuestion retryQuestion;  // the owner's question handler (see contract)
   std::uint16_t retryLimit = 32;
+  // What the idle refresh and the lock breaks of a long fetch time by; nullptr: the platform's.
+  platform::Clock* clock = nullptr;
+  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
 };
 
 struct BrowserSpec {

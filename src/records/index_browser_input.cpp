@@ -14,8 +14,8 @@ using namespace toolkit;  // the command numbers
 namespace {
 
 // Milliseconds since midnight from the DOS clock (hours, minutes, seconds, hundredths).
-std::uint32_t TimeOfDayMs() {
-  const platform::DateTime t = platform::TheClock().Now();
+std::uint32_t TimeOfDayMs(platform::Clock& clock) {
+  const platform::DateTime t = clock.Now();
   return static_cast<std::uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.hundredths * 10);
 }
 constexpr std::uint32_t kDayMs = 24u * 60u * 60u * 1000u;
@@ -61,11 +61,12 @@ int IndexBrowser::ReadCommand(platform::KeyCode& k, InputEvent& event) {
   if (idleInterval_ > 0 && !options_.noIdleRefresh && EngineNetMode() != 0) {
     // Another station may change what the rows show: without a key for the interval the rows
     // are read again.
-    const std::uint32_t start = TimeOfDayMs();
+    platform::Clock& clock = options_.Clock();
+    const std::uint32_t start = TimeOfDayMs(clock);
     for (;;) {
       const bool waiting = commands_.hooks.keyPressed ? commands_.hooks.keyPressed() : Input().EventWaiting();
       if (waiting) break;
-      const std::uint32_t elapsed = (TimeOfDayMs() + kDayMs - start) % kDayMs;
+      const std::uint32_t elapsed = (TimeOfDayMs(clock) + kDayMs - start) % kDayMs;
       if (elapsed >= idleInterval_) {
         k = 0;
         event = InputEvent{};

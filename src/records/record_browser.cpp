@@ -88,6 +88,7 @@ bool BrowserSession::Start() {
   setup.title = BrowserTitle(name_, BrowserEnv().artText);
   setup.options.helpTopic = kBrowserHelpTopic;
   setup.options.retryQuestion = BrowserEnv().hooks.retryQuestion;
+  setup.options.clock = TheWorkspace().clock;
   if (browser_.Create(std::move(setup)) != toolkit::status::kOk) {
     EnvShowHint(Cp437("Browserinitialisierung fehlgeschlagen."));
     EnvAskForEnd(0);
@@ -144,7 +145,7 @@ void BrowserSession::AskRebuild() {
     EnvShowHint(ReadOnlyMessage());
     return;
   }
-  if (!EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26)) return;
+  if (EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26) != toolkit::Answer::kJa) return;
   if (fileblock_.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
   // The references behind the rows may have changed; rows that cannot be re-read stay as shown.
   (void)browser_.Refresh();
@@ -184,7 +185,8 @@ int BrowserSession::Dispatch(int command) {
       bar_.NextGroup();
       break;
     case cmd::kEnde:
-      if (!EnvAskYesNo(Cp437("^ Zurück zum Hauptmenü ?"), true, 27)) command = cmd::kGoOn;
+      // Unasked, the browser is left as well: the end of the program is asked for.
+      if (EnvAskYesNo(Cp437("^ Zurück zum Hauptmenü ?"), true, 27) == toolkit::Answer::kNein) command = cmd::kGoOn;
       break;
     default: break;
   }

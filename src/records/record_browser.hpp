@@ -84,7 +84,7 @@ BrowserColours PlannerListColours();
 std::string BuildRowText(const std::uint8_t* stored, std::string_view keyText, std::int32_t today);
 // The row of a record that could not be read: "**   " repeated to 128 characters.
 std::string FailedRowText();
-// Today's day number (toolkit day numbers), from the platform clock.
+// Today's day number (toolkit day numbers), from the workspace's clock.
 std::int32_t TodayDayNumber();
 
 // ---- status line (record_browser_status.cpp) ----

@@ -13,6 +13,7 @@
 #include "records/record_browser.hpp"
 #include "records/record_entry_names.hpp"
 #include "records/termin_satz.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/picture_convert.hpp"
 
 namespace termello::records {
@@ -27,7 +28,7 @@ std::string StoredString(const std::uint8_t* w, std::size_t off, std::size_t max
 }  // namespace
 
 std::int32_t TodayDayNumber() {
-  const platform::DateTime now = platform::TheClock().Now();
+  const platform::DateTime now = TheWorkspace().Clock().Now();
   return toolkit::DayNumber(toolkit::Date{now.day, now.month, now.year});
 }
 

@@ -63,10 +63,10 @@ void Delete(isam::Fileblock& fb) {
       return;
     }
     // A refused delete has its hint; the rebuild is offered all the same.
-    if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic))
+    if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic) == toolkit::Answer::kJa)
       (void)detail::DeleteLoaded(fb, slot, detail::NotDeleted());
   }  // given up before a rebuild, which closes the files
-  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) && fb.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
+  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) == toolkit::Answer::kJa && fb.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
 }
 
 // Commands that act on the record under the cursor.

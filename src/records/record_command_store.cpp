@@ -184,7 +184,10 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
   for (;;) {
     if (RunRecordEntry(fromCaller, t, screen.title, screen.readOnly, false, screen.defaultDate) != 1) return result;
     fromCaller = true;  // from now on the record typed stays on the screen
-    const bool replace = old.Present() && !EnvAskYesNo(kCopyQuestion, false, kCopyTopic);
+    // A copy question that could not be put is no Nein: nothing is replaced, nothing stored.
+    const toolkit::Answer copy = old.Present() ? EnvAskYesNo(kCopyQuestion, false, kCopyTopic) : toolkit::Answer::kJa;
+    if (copy == toolkit::Answer::kNone) return result;
+    const bool replace = copy == toolkit::Answer::kNein;
     // The new version is stored before the old one goes, so a replace too needs a number
     // above the highest.
     if (AddWouldOverflow(fb)) {

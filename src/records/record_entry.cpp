@@ -94,6 +94,8 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
 
   const auto& dialogs = EntryEnv().dialogs;
   const std::shared_ptr<void> help = dialogs.openHelp ? dialogs.openHelp() : nullptr;
+  // The kind question or the help could not be set up: the end is asked for, nothing is entered.
+  if (EnvEndAskedFor()) return 0;
   toolkit::Input().ShowMouse(true);
 
   toolkit::Screen& screen = toolkit::TheScreen();

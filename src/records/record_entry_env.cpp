@@ -7,9 +7,9 @@ namespace termello::records {
 
 EntryEnvironment& EntryEnv() { return TheWorkspace().entry; }
 
-bool EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic) {
+toolkit::Answer EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic) {
   const auto& f = EntryEnv().dialogs.askYesNo;
-  return f ? f(text, jaPreselected, helpTopic) : jaPreselected;
+  return f ? f(text, jaPreselected, helpTopic) : toolkit::AnswerOf(jaPreselected);
 }
 
 void EnvShowHint(std::string_view text) {

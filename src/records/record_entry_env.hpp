@@ -18,13 +18,14 @@
 #include <string_view>
 
 #include "records/termin_satz.hpp"
+#include "toolkit/answer.hpp"
 #include "toolkit/event_source.hpp"
 
 namespace termello::records {
 
 struct EntryDialogs {
-  // AskYesNo (scheme 0): true = Ja.
-  std::function<bool(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
+  // AskYesNo (scheme 0); kNone when the question could not be put (the end is asked for).
+  std::function<toolkit::Answer(std::string_view text, bool jaPreselected, int helpTopic)> askYesNo;
   // ShowHint (scheme 0).
   std::function<void(std::string_view text)> showHint;
   // FieldErrorHint: the error procedure of entry screens and the memo.
@@ -45,7 +46,7 @@ struct EntryEnvironment {
 EntryEnvironment& EntryEnv();
 
 // The callbacks with their defaults (see the contract).
-bool EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic);
+[[nodiscard]] toolkit::Answer EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic);
 void EnvShowHint(std::string_view text);
 void EnvFieldErrorHint(std::string_view message);
 void EnvShowHelpTopic(int topic);

@@ -8,6 +8,7 @@
 #include "platform/cp437.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_entry_names.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/picture_convert.hpp"
 
 namespace termello::records {
@@ -132,7 +133,7 @@ toolkit::EntryColours RecordEntryColours() {
 bool IsDueDate(const std::string& datum) {
   const auto day = toolkit::DateTextToDayNumber(datum);
   if (!day) return false;
-  const platform::DateTime now = platform::TheClock().Now();
+  const platform::DateTime now = TheWorkspace().Clock().Now();
   const toolkit::Date today{now.day, now.month, now.year};
   return *day >= toolkit::DayNumber(today);
 }

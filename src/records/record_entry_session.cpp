@@ -42,7 +42,8 @@ EntrySession::EntrySession(const EntryParams& params, const TerminSatz& caller,
     bool termin = false;
     if (isNew_) {
       if (kind.auswahl == 'J')
-        termin = !EnvAskYesNo(kKindQuestion, kind.vorgabe == 'K', kKindQuestionTopic);
+        // Unasked (kNone) the screen around it gives up before the kind is used.
+        termin = EnvAskYesNo(kKindQuestion, kind.vorgabe == 'K', kKindQuestionTopic) == toolkit::Answer::kNein;
       else
         termin = kind.vorgabe == 'T';
     }

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "platform/clock.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_browser_env.hpp"
 #include "records/record_entry_env.hpp"
@@ -28,6 +29,10 @@ struct Workspace {
   TerminSatz browserWork;   // the browser operations' record; it lives between their calls
   TerminSatz calendarWork;  // the calendar's, likewise
   BrowserSession* activeBrowser = nullptr;
+  // The clock the planner's screens take today's date from, main's; nullptr: the platform's (which
+  // tests set).
+  platform::Clock* clock = nullptr;
+  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
   // The exit code a screen that could not be built asked the program to end with. Every loop
   // of the planner leaves when it is set, and main ends the process with it.
   std::optional<int> programEnd;

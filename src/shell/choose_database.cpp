@@ -85,7 +85,10 @@ void ChooseExistingDatabase() {
       FileOpenHint(sel.CurrentDir);
       return;
     }
-    if (status != toolkit::status::kOk) FatalStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+    if (status != toolkit::status::kOk) {
+      AskForEndStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+      return;
+    }
     InstallHooks(list.Commands());
     list.Draw();
     list.Run();

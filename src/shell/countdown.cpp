@@ -10,6 +10,7 @@
 #include "shell/big_digits.hpp"
 #include "shell/clock_texts.hpp"
 #include "shell/date_time_line.hpp"
+#include "shell/session.hpp"
 #include "shell/wait_windows.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/event_source.hpp"
@@ -33,29 +34,29 @@ void Countdown(int count) {
   std::optional<platform::KeyCode> pending;
   for (;;) {
     window->Activate();
-    BigDigits(1, 1, ClockText(platform::TheClock().Now()), kLightShade,
+    BigDigits(1, 1, ClockText(TheSession().Clock().Now()), kLightShade,
               toolkit::MapColour(0x0F));
     // Looking for a key polls the terminal for a moment; that moment comes off the step's wait,
     // so that a step stays one second and the big seconds never skip one.
-    const std::uint64_t lookStart = platform::TheClock().MonotonicMs();
+    const std::uint64_t lookStart = TheSession().Clock().MonotonicMs();
     if (toolkit::Input().EventWaiting()) {
       const toolkit::InputEvent ev = toolkit::Input().ReadEvent();
       if (ev.kind == platform::EventKind::kKey) pending = ev.key;
     }
-    const std::uint64_t looked = platform::TheClock().MonotonicMs() - lookStart;
+    const std::uint64_t looked = TheSession().Clock().MonotonicMs() - lookStart;
     if (count != -1) {
       if (pending) count += 6;
       BigDigits(11, 1, CountText(count), kFullBlock, toolkit::MapColour(0x04));
       // The speaker's 1000 Hz for 100 ms: the terminal bell, and the 100 ms kept for the pace.
       toolkit::TheScreen().Present();
       if (terminal) terminal->Bell();
-      platform::TheClock().SleepMs(100);
+      TheSession().Clock().SleepMs(100);
       pending.reset();
       --count;
     }
     DateTimeLine();
     toolkit::TheScreen().Present();
-    platform::TheClock().SleepMs(static_cast<std::uint32_t>(kStepWaitMs - std::min(looked, kStepWaitMs)));
+    TheSession().Clock().SleepMs(static_cast<std::uint32_t>(kStepWaitMs - std::min(looked, kStepWaitMs)));
     if (pending && count == -1) break;
   }
   CloseWaitWindow(1);

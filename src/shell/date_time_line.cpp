@@ -4,13 +4,14 @@
 #include "platform/clock.hpp"
 #include "shell/clock_texts.hpp"
 #include "shell/help_window.hpp"
+#include "shell/session.hpp"
 #include "toolkit/screen.hpp"
 
 namespace termello::shell {
 
 void DateTimeLine() {
   toolkit::Screen& screen = toolkit::TheScreen();
-  const platform::DateTime now = platform::TheClock().Now();
+  const platform::DateTime now = TheSession().Clock().Now();
   const int bottom = screen.Rows();
   screen.WriteText(1, bottom, DateText(now), 0x07);
   const std::string time = TimeText(now);

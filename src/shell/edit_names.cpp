@@ -49,6 +49,7 @@ toolkit::Rect NamesWindowRect(int rows) {
 void EditNames() {
   MouseShown mouse;
   HelpScope help;
+  if (!help.Ready()) return;
   toolkit::EntryScreen screen;
   const int status = screen.Init(NamesWindowRect(toolkit::TheScreen().Rows()), toolkit::kDoubleBarFrame);
   if (status != toolkit::status::kOk) {

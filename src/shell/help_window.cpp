@@ -23,9 +23,10 @@ namespace {
 
 HelpState& State() { return TheSession().help; }
 
-void SetUp() {
+// False when the window could not be set up: its hint is shown and the end asked for.
+bool SetUp() {
   HelpState& s = State();
-  if (s.users++ > 0) return;
+  if (s.users++ > 0) return true;
   const int rows = toolkit::TheScreen().Rows();
   const int top = RoundHalf(rows - 8);
   auto w = std::make_unique<toolkit::HelpWindow>();
@@ -33,7 +34,8 @@ void SetUp() {
   if (status != toolkit::status::kOk) {
     s.users = 0;
     ShowHint(0, HelpFailureHint(status));
-    EndProgram(1);
+    AskForEnd(1);
+    return false;
   }
   w->SetPagingParts("PgUp", "/", "PgDn");
   w->SetIndexHeader(Cp437(" Hilfe Topic Index "));
@@ -41,6 +43,7 @@ void SetUp() {
   InstallHooks(w->Commands(), false);
   w->Commands().helpProc = nullptr;
   s.window = std::move(w);
+  return true;
 }
 
 void Release() {
@@ -64,11 +67,14 @@ std::string HelpFailureHint(int status) {
   }
 }
 
-HelpScope::HelpScope() { SetUp(); }
-HelpScope::~HelpScope() { Release(); }
+HelpScope::HelpScope() : ready_(SetUp()) {}
+HelpScope::~HelpScope() {
+  if (ready_) Release();
+}
 
 void ShowHelpTopic(int topic) {
   HelpScope scope;  // shares the window of the screen that set it up, if any
+  if (!scope.Ready()) return;
   State().window->Show(topic == 0 ? 99 : topic);
 }
 

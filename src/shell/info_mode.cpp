@@ -19,6 +19,7 @@
 #include "shell/message_boxes.hpp"
 #include "shell/names_file.hpp"
 #include "shell/open_database.hpp"
+#include "shell/program_exit.hpp"
 #include "shell/unattended_terminal.hpp"
 #include "toolkit/screen.hpp"
 
@@ -183,7 +184,8 @@ int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostrea
     ReadInfoNamesFile(dbName);
     OpenDatabase(dbName, platform::ShownName(dbName));
     isam::Fileblock* fb = Database();
-    if (fb == nullptr || isam::ErrorValue() != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+    if (EndAskedFor()) code = EndOfRun(err);  // its hint is written; the run ends with it
+    else if (fb == nullptr || isam::ErrorValue() != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
     else code = ListForScript(*fb, out, err);
     CloseDatabase();
   }

@@ -38,13 +38,17 @@ std::string Trim(std::string_view s) {
 }
 
 // The box common to the three kinds: laid out, initialised, titled, Enter as done, hooks. The
-// field's relative column is returned in fieldX.
-void OpenInputBox(toolkit::EntryScreen& screen, std::string_view title, std::string_view bottom,
+// field's relative column is returned in fieldX. False when the box cannot be built: the end is
+// asked for.
+bool OpenInputBox(toolkit::EntryScreen& screen, std::string_view title, std::string_view bottom,
                   std::string_view prompt, bool withHelp, int& fieldX) {
   const std::string line = std::string(bottom) + std::string(kRoom, ' ');
   const BoxRect box = BoxLayout(line, toolkit::TheScreen().Rows());
   const int status = screen.Init({box.x1, box.y1, box.x2, box.y2}, toolkit::kDoubleFrame);
-  if (status != toolkit::status::kOk) FatalStatus(Cp437("Error initializing entry screen: "), status);
+  if (status != toolkit::status::kOk) {
+    AskForEndStatus(Cp437("Error initializing entry screen: "), status);
+    return false;
+  }
   screen.SetHeader(title);
   screen.SetBottomHeader(bottom);
   InstallHooks(screen.Commands(), withHelp);
@@ -53,6 +57,7 @@ void OpenInputBox(toolkit::EntryScreen& screen, std::string_view title, std::str
   AddEnterAsDone(screen);
   screen.AddText(1, 2, "  " + std::string(prompt));
   fieldX = static_cast<int>(prompt.size()) + 4;
+  return true;
 }
 
 }  // namespace
@@ -74,7 +79,7 @@ std::string AskFileName(int /*scheme*/, std::string_view title, std::string_view
   std::string extension = "DAT";
   toolkit::EntryScreen screen;
   int x = 0;
-  OpenInputBox(screen, title, bottom, prompt, false, x);
+  if (!OpenInputBox(screen, title, bottom, prompt, false, x)) return std::string(kCancelled);
   // The box keeps its width; the name scrolls in its 8 columns up to a whole name on disk.
   toolkit::EntryField& nameField = screen.AddString(x, 2, "", x, 2, name, toolkit::Picture("99999999"), 0);
   nameField.scroll = {kLongestFileName, DiskBytes};
@@ -93,10 +98,11 @@ namespace {
 std::string AskLine(std::string_view title, std::string_view bottom, std::string_view prompt,
                     std::string start, const char* picture, bool upper, int helpTopic) {
   HelpScope help;
+  if (!help.Ready()) return std::string(kCancelled);
   MouseHidden mouse;
   toolkit::EntryScreen screen;
   int x = 0;
-  OpenInputBox(screen, title, bottom, prompt, true, x);
+  if (!OpenInputBox(screen, title, bottom, prompt, true, x)) return std::string(kCancelled);
   std::string text = std::move(start);
   toolkit::EntryField& f = screen.AddString(x, 2, "", x, 2, text, toolkit::Picture(picture), helpTopic);
   f.upper = upper;

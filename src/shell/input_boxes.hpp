@@ -1,6 +1,8 @@
 // The one-line input boxes (a file name, a text, a number), the entry screens' error procedure
 // and the binding of Enter as "done". The boxes return their text, or "\" when left with Esc;
 // they are sized like the message boxes for the bottom text followed by 12 characters of room.
+// A box that cannot be built (nor its help) asks for the program's end with exit code 1 and
+// answers "\" as well, so that its caller gives up.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // TERMELLO: the planner's entry point. The start-up order: the command line (usage and exit code
 // 1 on any error, before anything touches the terminal), the Info start line or the title viewer,
 // then Info mode or the terminal, the main menu and its loop, and the end sequence. The terminal
-// is given back on every way out (EndProgram restores it too).
+// is given back on every way out (EndOfRun restores it too).
 // Exit codes: 0 for the end through ENDE and for Info mode; 1 for a command-line error, a set-up
 // that fails (no terminal, a window that cannot be built), an Info-mode database that cannot be
 // used, and the engine's stop after a severe error. A record screen or printout that cannot go
@@ -20,6 +20,7 @@
 #include "platform/dos_name.hpp"
 #include "platform/ncurses_terminal.hpp"
 #include "platform/standard_output.hpp"
+#include "platform/system_clock.hpp"
 #include "shell/command_line.hpp"
 #include "shell/dos_command.hpp"
 #include "shell/engine_stop.hpp"
@@ -32,6 +33,7 @@
 #include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
+#include "toolkit/desktop.hpp"
 #include "toolkit/screen.hpp"
 
 using namespace termello;
@@ -41,7 +43,12 @@ int main(int argc, char** argv) {
   // whose open database belongs to it.
   isam::Engine engine(platform::Files());
   // Everything the planner keeps for this run; it outlives every screen.
+  // The clock the planner shows and waits by, handed down through the session.
+  platform::SystemClock clock;
   shell::Session session;
+  session.records.clock = &clock;
+  // The screen and the keys of this run belong to the session, before anything is drawn.
+  session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
   const shell::SessionBinding bound(session);
   shell::UseEngine(&engine);
   shell::ShellGlobals& g = session.settings;
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
   if (g.InfoMode) {
     // The engine may ask its questions (a missing index, a missing file) on this screen.
     const bool usable = shell::RunInfoMode(g.InfoDbName);
+    if (shell::EndAskedFor()) return shell::EndOfRun(std::cerr);
     shell::RestoreTerminal();
     return usable ? 0 : 1;
   }

@@ -37,11 +37,14 @@ void DoMenuCommand(int command) {
     case kCmdInfo:
       ShowInfoText(Cp437("Termello.doc"));
       break;
-    case kCmdMonitor:
-      SetColourDisplay(AskYesNo(0, Cp437("^ Bildschirm-Darstellung in Farbe ?"), true, 49) ? 1 : 2);
+    case kCmdMonitor: {
+      const toolkit::Answer colour = AskYesNo(0, Cp437("^ Bildschirm-Darstellung in Farbe ?"), true, 49);
+      if (colour == toolkit::Answer::kNone) break;
+      SetColourDisplay(colour == toolkit::Answer::kJa ? 1 : 2);
       EraseMainMenu();
       BuildMainMenu();
       break;
+    }
     case kCmd25Lines:
     case kCmd28Lines:
     case kCmd30Lines:
@@ -55,7 +58,8 @@ void DoMenuCommand(int command) {
       ShowInfoText(Cp437("ReadMe.Txt"));
       break;
     case kCmdEnde:
-      if (!AskYesNo(0, Cp437("^ Wollen Sie Termello beenden ?"), true, 29)) Globals().MenuChoice = 3;
+      if (AskYesNo(0, Cp437("^ Wollen Sie Termello beenden ?"), true, 29) == toolkit::Answer::kNein)
+        Globals().MenuChoice = 3;
       break;
     default:
       break;

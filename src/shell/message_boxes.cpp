@@ -57,19 +57,21 @@ void BindChar(toolkit::CommandTable& t, int command, char ch) {
 
 }  // namespace
 
-bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int helpTopic) {
+toolkit::Answer AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int helpTopic) {
+  using toolkit::Answer;
   // Nobody can answer: the question is told, and Nein is the harmless answer.
   if (UnattendedTerminal* u = UnattendedScreen()) {
     u->Tell(Cp437("Frage (Nein): "), text);
-    return false;
+    return Answer::kNein;
   }
-  HelpScope help;  // a question offers help: without a usable help file it never opens
+  HelpScope help;  // a question offers help: without a usable help file it is never put
+  if (!help.Ready()) return Answer::kNone;
   MouseHidden mouse;
   toolkit::Window w;
   BoxRect box;
   // Without a window there is no question to put: the answer is the harmless one.
   if (!OpenBox(w, text, Cp437(" !! ABFRAGE !! "), Cp437("  JA   NEIN   ??  "), true, box))
-    return false;
+    return Answer::kNein;
 
   toolkit::PickBar bar;
   const int status =
@@ -77,8 +79,10 @@ bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int hel
                toolkit::StandardListColours(),
                {{std::string(Cp437("  JA  ")), {3}}, {std::string(Cp437(" NEIN ")), {2}},
                 {std::string(Cp437("  ??  ")), {3, 4}}});
-  if (status != toolkit::status::kOk)
-    FatalStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+  if (status != toolkit::status::kOk) {
+    AskForEndStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+    return Answer::kNone;
+  }
   toolkit::CommandTable& t = bar.Commands();
   InstallHooks(t);
   bar.helpTopic = helpTopic;
@@ -93,10 +97,10 @@ bool AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int hel
   for (;;) {
     bar.Draw();
     const int cmd = bar.Run();
-    if (cmd == kCmdJa) return true;
-    if (cmd == kCmdNein || cmd == toolkit::kCmdQuit) return false;
-    if (cmd == toolkit::kCmdSelect && bar.Choice() == 1) return true;
-    if (cmd == toolkit::kCmdSelect && bar.Choice() == 2) return false;
+    if (cmd == kCmdJa) return Answer::kJa;
+    if (cmd == kCmdNein || cmd == toolkit::kCmdQuit) return Answer::kNein;
+    if (cmd == toolkit::kCmdSelect && bar.Choice() == 1) return Answer::kJa;
+    if (cmd == toolkit::kCmdSelect && bar.Choice() == 2) return Answer::kNein;
     if (cmd == kCmdAskHelp || cmd == toolkit::kCmdSelect) ShowHelpTopic(helpTopic);
   }
 }

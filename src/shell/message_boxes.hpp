@@ -4,11 +4,15 @@
 
 #include <string_view>
 
+#include "toolkit/answer.hpp"
+
 namespace termello::shell {
 
 // The question: true = Ja. "j"/"J" Ja, "n"/"N" and Esc Nein, Enter the highlighted answer, "?"
 // (or Enter on "??") the help topic, after which the question goes on. `scheme` is always 0.
-bool AskYesNo(int scheme, std::string_view text, bool jaPreselected, int helpTopic);
+// When its answer bar cannot be built: the end of the program is asked for ("Init von PickList
+// gescheitert, Status = <n>", exit code 1) and the answer is kNone.
+[[nodiscard]] toolkit::Answer AskYesNo(int scheme, std::string_view text, bool jaPreselected, int helpTopic);
 
 // The hint: waits for Esc, every other key is ignored; the date and time keep running.
 void ShowHint(int scheme, std::string_view text);

@@ -10,6 +10,7 @@
 #include "shell/new_database_name.hpp"
 #include "shell/open_database.hpp"
 #include "shell/option_file.hpp"
+#include "shell/program_exit.hpp"
 #include "shell/recent_list.hpp"
 #include "shell/whole_name.hpp"
 
@@ -108,8 +109,8 @@ bool CheckNewDbName() {
     return false;
   }
   if (fs.Exists(name)) {
-    if (!AskYesNo(0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" besteht schon !^^ Überschreiben ?")),
-                  false, 63))
+    if (AskYesNo(0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" besteht schon !^^ Überschreiben ?")),
+                 false, 63) != toolkit::Answer::kJa)
       return false;
     const std::string index = std::string(BaseOf(name)) + ".IX";
     // The old records go with the old index: a template that cannot be copied must not bring
@@ -143,6 +144,7 @@ void CreateNewDatabase() {
   sel.NewDbName = full;
   AddToRecentList(full);
   CreateOptionFile(full);
+  if (EndAskedFor()) return;
   ReadOptionFile(full);
   std::string engineName, displayName;
   if (EngineNameOf(full, engineName, displayName)) WorkWithDatabase(engineName, displayName);

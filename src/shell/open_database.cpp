@@ -66,9 +66,13 @@ void HintOnEngineError() {
   ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0})));
 }
 
-[[noreturn]] void OutOfMemory() {
+// The opening gives up: the hint, the end of the program asked for, and no database open, so
+// that no caller goes on to a screen the memory cannot hold.
+void OutOfMemory(OpenState& s) {
   ShowHint(0, Cp437("Speicherplatz reicht nicht aus, Abbruch"));
-  EndProgram(1);
+  AskForEnd(1);
+  s.browser = platform::HeapReservation();
+  s.fileblock.reset();
 }
 
 // True when a file of the database exists that the system will not let this user write (a
@@ -104,7 +108,7 @@ bool AskAndNote(std::string_view name, std::uint8_t kind) {
   if (s.openingFiles && !FolderInPlaceOfAFile(s.dataName).empty()) return false;
   const bool ja = RetryQuestion(name, kind);
   const bool rebuilds = kind == isam::question::kIndexDefective || kind == isam::question::kDialogDefective;
-  if (!ja && rebuilds && s.openingFiles) {
+  if (!ja && rebuilds && s.openingFiles && !EndAskedFor()) {
     s.rebuildDeclined = true;
     s.declinedKind = kind;
   }
@@ -290,13 +294,19 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   isam::SetEngineRetryQuestion(engine, AskAndNote);
   s.rebuildDeclined = false;
 
-  if (platform::Heap().LargestFree() < kBeforeFileblock) OutOfMemory();
+  if (platform::Heap().LargestFree() < kBeforeFileblock) {
+    OutOfMemory(s);
+    return;
+  }
 
   s.saveModus = false;
   s.readOnlyFiles = FilesReadOnly(name);
   if (s.readOnlyFiles && !g.ReadOnlyMode && !g.InfoMode) ShowHint(0, ReadOnlyFilesHint());
-  if (!g.ReadOnlyMode && !g.InfoMode && !s.readOnlyFiles)
-    s.saveModus = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
+  if (!g.ReadOnlyMode && !g.InfoMode && !s.readOnlyFiles) {
+    const toolkit::Answer save = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
+    if (save == toolkit::Answer::kNone) return;  // nobody chose how to work: nothing is opened
+    s.saveModus = save == toolkit::Answer::kJa;
+  }
 
   s.buffer.fill(0);
   isam::FileblockSetup setup =
@@ -325,7 +335,7 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   // The object layer completes the definition by itself when it first opens the files.
 
   s.browser = platform::HeapReservation(kBrowserObject);
-  if (!s.browser.ok()) OutOfMemory();
+  if (!s.browser.ok()) OutOfMemory(s);
 }
 
 void CloseDatabase() {

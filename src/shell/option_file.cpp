@@ -125,18 +125,17 @@ void CreateOptionFile(std::string_view databaseName) {
     FileOpenHint(name);
     return;
   }
-  std::vector<std::string> lines;
-  if (AskYesNo(0, Cp437("^ Wollen Sie wählbar Klausuren und Termine^in der Datenbank verwalten ?"), true, 66)) {
-    lines.emplace_back(Cp437("Auswahl=J"));
-    lines.emplace_back(AskYesNo(0, Cp437("^ Vorauswahl auf Klausur ?^ (Sonst Termin)"), true, 67)
-                           ? Cp437("Vorgabe=K")
-                           : Cp437("Vorgabe=T"));
-  } else {
-    lines.emplace_back(Cp437("Auswahl=N"));
-    lines.emplace_back(AskYesNo(0, Cp437("^ Möchten Sie nur Klausuren verwalten ?^ (Sonst Termine)"), true, 68)
-                           ? Cp437("Vorgabe=K")
-                           : Cp437("Vorgabe=T"));
-  }
+  using toolkit::Answer;
+  // An option that nobody chose is not written: the file stays as it was.
+  const Answer choose = AskYesNo(0, Cp437("^ Wollen Sie wählbar Klausuren und Termine^in der Datenbank verwalten ?"), true, 66);
+  if (choose == Answer::kNone) return;
+  const Answer klausur =
+      choose == Answer::kJa ? AskYesNo(0, Cp437("^ Vorauswahl auf Klausur ?^ (Sonst Termin)"), true, 67)
+                            : AskYesNo(0, Cp437("^ Möchten Sie nur Klausuren verwalten ?^ (Sonst Termine)"), true, 68);
+  if (klausur == Answer::kNone) return;
+  const std::vector<std::string> lines{
+      std::string(choose == Answer::kJa ? Cp437("Auswahl=J") : Cp437("Auswahl=N")),
+      std::string(klausur == Answer::kJa ? Cp437("Vorgabe=K") : Cp437("Vorgabe=T"))};
   (void)WriteTextLines(name, lines);  // a failure has shown its hint; the options are read next
 }
 

@@ -28,7 +28,7 @@ printing::PrintEnvironment& PrintEnv() {
   std::unique_ptr<printing::PrintEnvironment>& thePrintEnv = TheSession().print;
   if (!thePrintEnv) {
     thePrintEnv = std::make_unique<printing::PrintEnvironment>(printing::PrintEnvironment{
-        {}, printing::PrinterChannel(platform::PrinterSettingsFromEnvironment())});
+        {}, printing::PrinterChannel(platform::PrinterSettingsFromEnvironment()), TheSession().records.clock});
     printing::PrintDialogs& d = thePrintEnv->dialogs;
     d.askYesNo = [](std::string_view text, bool ja, int topic) { return AskYesNo(0, text, ja, topic); };
     d.showHint = [](std::string_view text) { ShowHint(0, text); };

@@ -1,8 +1,6 @@
-// The end of the program: asked for and carried out by main, or at once for the boxes.
+// The end of the program: asked for below, carried out by main.
 #include "shell/program_exit.hpp"
 
-#include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "shell/session.hpp"
@@ -20,18 +18,6 @@ void RestoreTerminal() {
   std::function<void()> restore = std::move(Restorer());
   Restorer() = nullptr;
   if (restore) restore();
-}
-
-void EndProgram(int exitCode, std::string_view cp437Message) {
-  RestoreTerminal();
-  if (!cp437Message.empty()) WriteConsole(std::cerr, std::string(cp437Message) + "\n");
-  std::cout.flush();
-  std::cerr.flush();
-  std::exit(exitCode);
-}
-
-void FatalStatus(std::string_view cp437What, int status) {
-  EndProgram(1, std::string(cp437What) + std::to_string(status));
 }
 
 void AskForEnd(int exitCode, std::string_view cp437Message) {

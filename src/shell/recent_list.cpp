@@ -121,7 +121,10 @@ std::string PickRecentDatabase() {
   toolkit::PickList list;
   const int status = list.Init({30, 7, 62, 12}, toolkit::kSingleFrame, toolkit::StandardListColours(),
                                std::move(items));
-  if (status != toolkit::status::kOk) FatalStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+  if (status != toolkit::status::kOk) {
+    AskForEndStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+    return cancelled;
+  }
   list.SetHeader(Cp437(" > Zuletzt... < "));
   InstallHooks(list.Commands());
   if (r.remembered >= 1 && r.remembered <= list.Count()) list.SetChoice(r.remembered);

@@ -9,7 +9,7 @@
 // already (compared as DOS names, without regard to case); the fifth name read falls off, a name further down is not removed. A file that cannot
 // be read or written gets the hints of option_file.hpp and is left as it was. ReadMarkedSection
 // takes at most ten entries; PickRecentDatabase answers "\" for a missing file, an empty list
-// and Esc.
+// and Esc, and also for a list that cannot be built (the end of the program is then asked for).
 #pragma once
 
 #include <string>

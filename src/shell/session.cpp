@@ -23,4 +23,10 @@ SessionBinding::SessionBinding(Session& session) : previous_(bound), workspace_(
 
 SessionBinding::~SessionBinding() { bound = previous_; }
 
+void Session::UseOwnDesktop(std::unique_ptr<toolkit::Desktop> own) {
+  desktopInPlace.reset();
+  desktop = std::move(own);
+  if (desktop) desktopInPlace.emplace(*desktop);
+}
+
 }  // namespace termello::shell

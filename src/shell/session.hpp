@@ -6,7 +6,8 @@
 // - the open database with its options and the selection that led to it, the recent list,
 // - the print environment with its printer channel,
 // - what the shell's windows keep between their calls (menu, help, wait and rebuild windows),
-// - the terminal the screen shows on, and how it is given back at the end.
+// - the desktop the screens are drawn on (main's), the terminal it shows on, and how that is given
+//   back at the end.
 //
 // Contract:
 // - Binding a session binds its records workspace too; the binding ends with the scope and puts
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "isam/fileblock.hpp"
+#include "platform/clock.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/terminal.hpp"
 #include "printing/print_env.hpp"
@@ -34,6 +36,7 @@
 #include "shell/rebuild_window.hpp"
 #include "shell/recent_list.hpp"
 #include "shell/shell_globals.hpp"
+#include "toolkit/desktop.hpp"
 #include "toolkit/entry_screen.hpp"
 #include "toolkit/help_window.hpp"
 #include "toolkit/menu.hpp"
@@ -84,6 +87,17 @@ class Session {
   Session() = default;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
+  // Puts the desktop main built in place for the session's lifetime: its screen, input, display
+  // choice and current window are then the ones every screen of the planner uses.
+  void UseOwnDesktop(std::unique_ptr<toolkit::Desktop> own);
+
+  // First, so that they outlive every window of the session: the desktop main built (empty: the
+  // toolkit's built-in one, as in the tests) and its being in place, which ends before it goes.
+  std::unique_ptr<toolkit::Desktop> desktop;
+  std::optional<toolkit::DesktopInPlace> desktopInPlace;
+  // The clock the planner shows and waits by: the one main put into the records workspace.
+  platform::Clock& Clock() const { return records.Clock(); }
 
   ShellGlobals settings;
   DisplaySettings display;

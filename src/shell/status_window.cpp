@@ -118,6 +118,7 @@ toolkit::Rect StatusWindowRect(int rows) {
 
 int StatusWindow(int helpBase, const platform::DiskReader& disk) {
   HelpScope help;
+  if (!help.Ready()) return toolkit::status::kOk;  // its hint is shown and the end asked for
   StatusRecord record;
   StatusScreen screen(record, helpBase);
   if (const int status = screen.Build(); status != toolkit::status::kOk) return status;

@@ -4,10 +4,11 @@
 // PictureClasses() reach these through the desktop in use.
 //
 // Contract:
-// - There is a built-in desktop from the first use to the end of the process (exit handlers and
-//   windows destroyed at exit still reach it). UseDesktop puts another in its place, which its
-//   owner keeps alive until it puts the built-in one back with UseDesktop(nullptr); a program
-//   whose session owns its desktop does so in main.
+// - There is a built-in desktop from its first use to the end of the process (exit handlers and
+//   windows destroyed at exit still reach it); it is built only when no other is in place at a
+//   use. UseDesktop puts another in its place, which its owner keeps alive until it puts the
+//   built-in one back with UseDesktop(nullptr) (DesktopInPlace does both); a program whose
+//   session owns its desktop does so in main.
 // - Install() and Uninstall() (screen.hpp) change the screen and input of the desktop in use.
 #pragma once
 
@@ -34,5 +35,14 @@ struct Desktop {
 Desktop& TheDesktop();
 // nullptr: back to the built-in desktop.
 void UseDesktop(Desktop* desktop);
+
+// The desktop is in use for the lifetime of this object; the built-in one is back after it.
+class DesktopInPlace {
+ public:
+  explicit DesktopInPlace(Desktop& desktop);
+  ~DesktopInPlace();
+  DesktopInPlace(const DesktopInPlace&) = delete;
+  DesktopInPlace& operator=(const DesktopInPlace&) = delete;
+};
 
 }  // namespace termello::toolkit

@@ -80,7 +80,7 @@ TEST_F(PrintoutGolden, TheAnnualOverviewOfALeapYearWithItsLegend) {
   termello::testing::ScriptedPrinting p;
   p.answers = {true, true, true};  // Deskjet set-up, landscape, compressed
   ASSERT_FALSE(printing::PreparePrinter(*p.env));
-  printing::AskPrintLayout(*p.env);
+  ASSERT_FALSE(printing::AskPrintLayout(*p.env));
   ASSERT_TRUE(DruckeJahresuebersicht(*p.env, table, "18.06.1997"));
   termello::testing::ExpectGoldenBytes(p.printer->bytes, "jahresuebersicht_1996.prn");
 }

@@ -3,6 +3,7 @@
 // terminal given back as it was. Also the command line as a shell sees it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +214,21 @@ TEST_F(E2eTest, CommandLineErrorPrintsUsageAndExitCode1) {
   EXPECT_NE(out.find("Der Parameter Netz muß angegeben werden"), std::string::npos) << out;
   EXPECT_EQ(RunCommand(ShellQuote(Binary()) + " </dev/null", &out), 1);
   EXPECT_EQ(out.rfind("\nTermello Version 1.4 P\n", 0), 0u) << out;
+}
+
+// Without its help file the first question cannot be put: its hint, and after Esc the program
+// ends with exit code 1 and gives the terminal back as it found it.
+TEST_F(E2eTest, AQuestionWithoutTheHelpFileEndsTheRunWithExitCode1) {
+  std::filesystem::remove(dir_.path() + "/Termello.hlp");
+  auto s = Start();
+  s->Keys({"E"});
+  ASSERT_TRUE(s->WaitFor("Hilfedatei Termello.hlp NICHT gefunden !")) << s->Screen();
+  s->Keys({"Escape"});
+  const auto code = s->WaitForExit();
+  ASSERT_TRUE(code.has_value()) << s->Screen();
+  EXPECT_EQ(*code, 1);
+  EXPECT_EQ(s->PaneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(s->Screen().find("Wollen Sie Termello beenden ?"), std::string::npos) << s->Screen();
 }
 
 // In a terminal (the output of a script is another matter: info_due_e2e_test.cpp).

@@ -44,10 +44,10 @@ struct ScriptedPrinting {
         printing::PrintEnvironment{{}, printing::PrinterChannel(std::move(device), utf8)});
     env->dialogs.askYesNo = [this](std::string_view text, bool ja, int topic) {
       asked.push_back(std::string(text) + "|" + std::to_string(topic));
-      if (answers.empty()) return ja;
+      if (answers.empty()) return toolkit::AnswerOf(ja);
       const bool a = answers.front();
       answers.pop_front();
-      return a;
+      return toolkit::AnswerOf(a);
     };
     env->dialogs.showHint = [this](std::string_view text) { hints.emplace_back(text); };
     env->dialogs.askText = [this](std::string_view title, std::string_view, std::string_view, int) {

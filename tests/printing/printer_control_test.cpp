@@ -34,7 +34,7 @@ TEST(PreparePrinterTest, SendsTheTestBytesAndTheSequencesOfEveryAnswer) {
     ScriptedPrinting p;
     p.answers = {c.init, c.landscape, c.compressed};
     ASSERT_FALSE(PreparePrinter(*p.env));
-    AskPrintLayout(*p.env);
+    ASSERT_FALSE(AskPrintLayout(*p.env));
     p.env->channel.Line("Kopf");
     ASSERT_TRUE(p.env->channel.End());
     std::string expected = "\n\b";
@@ -54,7 +54,7 @@ TEST(PreparePrinterTest, MatchesTheGoldenReadyTestAndInitialisation) {
   ScriptedPrinting p;
   p.answers = {true, true, true};
   ASSERT_FALSE(PreparePrinter(*p.env));
-  AskPrintLayout(*p.env);
+  ASSERT_FALSE(AskPrintLayout(*p.env));
   p.env->channel.Text("");
   ASSERT_TRUE(p.env->channel.End());
   EXPECT_EQ(p.printer->bytes, termello::testing::GoldenFile("prepare_all_ja.prn"));
@@ -83,13 +83,38 @@ TEST(PreparePrinterTest, APrinterThatIsNotReadyAlternatesHintAndQuestionUntilJa)
   EXPECT_EQ(p.printer->opens, 0);
 }
 
+// A question about the job that cannot be put has no answer: the printout gives up, and the job
+// the ready test opened goes without a page.
+TEST(PreparePrinterTest, AQuestionThatCannotBePutGivesUpTheJob) {
+  struct Case {
+    const char* what;
+    int unasked;  // the question (1 = first) that cannot be put
+    bool prepared;  // PreparePrinter got through
+  };
+  for (const Case c : {Case{"initialise", 1, false}, Case{"landscape", 2, true}, Case{"compressed", 3, true}}) {
+    SCOPED_TRACE(c.what);
+    ScriptedPrinting p;
+    int asked = 0;
+    p.env->dialogs.askYesNo = [&](std::string_view, bool, int) {
+      return ++asked == c.unasked ? toolkit::Answer::kNone : toolkit::Answer::kJa;
+    };
+    const bool gaveUp = PreparePrinter(*p.env) || AskPrintLayout(*p.env);
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(asked, c.unasked);
+    EXPECT_EQ(asked > 1, c.prepared);
+    EXPECT_FALSE(p.env->channel.IsOpen());
+    EXPECT_EQ(p.printer->opens, 0);
+    EXPECT_TRUE(p.printer->jobs.empty());
+  }
+}
+
 // The test bytes and the sequences wait for the printout's first text: without one there is no
 // job; a target that was ready but cannot open when the text comes fails the job.
 TEST(PrinterChannelTest, TheJobStartsWithTheFirstText) {
   ScriptedPrinting p;
   p.answers = {true, true, true};
   ASSERT_FALSE(PreparePrinter(*p.env));
-  AskPrintLayout(*p.env);
+  ASSERT_FALSE(AskPrintLayout(*p.env));
   EXPECT_TRUE(p.env->channel.IsOpen());
   EXPECT_FALSE(p.env->channel.Started());
   EXPECT_TRUE(p.env->channel.End());
@@ -109,7 +134,7 @@ TEST(PrinterChannelTest, TheUtf8FormConvertsTextAndLeavesTheSequencesOut) {
   ScriptedPrinting p(true);
   p.answers = {true, true, true};
   ASSERT_FALSE(PreparePrinter(*p.env));
-  AskPrintLayout(*p.env);
+  ASSERT_FALSE(AskPrintLayout(*p.env));
   p.env->channel.Line("\xCD\xCD F\x84" "cher \xFB #");
   p.env->channel.FormFeed();
   ASSERT_TRUE(p.env->channel.End());

@@ -178,11 +178,13 @@ TEST_F(IndexBrowserShared, LockConflictWhileReadingRowsIsNotAskedAndKeepsTheRows
 class IndexBrowserIdle : public BrowserTest {
  protected:
   template <class Browser>
-  std::string RunIdle(Browser& b, bool noIdleRefresh = false, int idlePolls = 40) {
+  std::string RunIdle(Browser& b, bool noIdleRefresh = false, int idlePolls = 40,
+                      TestClock* browserClock = nullptr) {
     std::vector<std::int32_t> refs;
     for (int i = 1; i <= 5; ++i) refs.push_back(Add(Name(i)));
     BrowserSpec s = Setup(5);
     s.options.noIdleRefresh = noIdleRefresh;
+    s.options.clock = browserClock;
     EXPECT_EQ(b.Create(s), toolkit::status::kOk);
     b.SetIdleRefreshInterval(2000);
     EXPECT_TRUE(b.FirstPage());
@@ -195,7 +197,7 @@ class IndexBrowserIdle : public BrowserTest {
       }
       return toolkit::Input().EventWaiting();
     };
-    clock_.perNow = 100;  // each look at the clock takes 100 ms
+    (browserClock != nullptr ? *browserClock : clock_).perNow = 100;  // each look at the clock takes 100 ms
     Term().Idle(idlePolls).Key(key::kEsc);
     EXPECT_EQ(b.Process(), toolkit::kCmdQuit);
     return Utf8(3, 4, 4);  // screen line 2 of the window
@@ -222,6 +224,17 @@ TEST_F(IndexBrowserIdle, TheIntervalIsMeasuredAcrossMidnight) {
   clock_.ms = 24ull * 3600 * 1000 - 500;
   NetBrowser b;
   EXPECT_EQ(RunIdle(b, false, 40), "N003");
+}
+
+// The interval is timed by the clock the owner gives the browser, not the platform's: here the
+// platform's stands still while the browser's runs.
+TEST_F(IndexBrowserIdle, TheIntervalIsTimedByTheBrowsersOwnClock) {
+  TestClock own;
+  const std::uint64_t platformMs = clock_.ms;
+  NetBrowser b;
+  EXPECT_EQ(RunIdle(b, false, 40, &own), "N003") << Dump();
+  EXPECT_EQ(Current(b), "N003");
+  EXPECT_EQ(clock_.ms, platformMs);
 }
 
 TEST_F(IndexBrowserIdle, NoIdleRefreshWithoutANetworkModeOrWhenSuppressed) {

@@ -7,8 +7,12 @@
 #include <array>
 
 #include "platform/cp437.hpp"
+#include "platform/clock.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_browser.hpp"
+#include "records/record_entry_form.hpp"
+#include "records/workspace.hpp"
+#include "support/manual_clock.hpp"
 #include "records/termin_satz.hpp"
 #include "toolkit/picture_convert.hpp"
 
@@ -127,6 +131,31 @@ TEST(BrowserTextsTest, WindowGeometryFollowsTheScreenLines) {
   EXPECT_EQ(l.minWidth, 14);
   EXPECT_EQ(l.minHeight, 4);
   EXPECT_EQ(ZoomedInside(l), (toolkit::Rect{2, 3, 79, 23}));
+}
+
+// Today, and with it what is due, is the workspace's clock's date; without one, the platform's.
+TEST(TodayTest, ComesFromTheWorkspacesClock) {
+  platform::ManualClock platformClock(platform::DateTime{2026, 12, 22, 9, 0, 0, 0, 2});
+  platform::ManualClock sessionClock(platform::DateTime{2027, 1, 2, 9, 0, 0, 0, 6});
+  platform::SetClock(&platformClock);
+  struct Case {
+    const char* what;
+    platform::Clock* clock;
+    std::int32_t today;
+    bool newYearsDayDue;
+  } cases[] = {
+      {"the workspace's clock", &sessionClock, Day(2, 1, 2027), false},
+      {"no clock of its own", nullptr, Day(22, 12, 2026), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace own;
+    own.clock = c.clock;
+    const WorkspaceBinding bound(own);
+    EXPECT_EQ(TodayDayNumber(), c.today);
+    EXPECT_EQ(IsDueDate("01.01.2027"), c.newYearsDayDue);
+  }
+  platform::SetClock(nullptr);
 }
 
 }  // namespace

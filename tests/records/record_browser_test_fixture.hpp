@@ -104,10 +104,14 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
       questions.push_back({platform::Cp437ToUtf8(text), ja, topic});
       questionScreens.push_back(Dump());
       if (onQuestion) onQuestion();
-      if (answers.empty()) return ja;
+      if (questionsUnasked) {
+        EnvAskForEnd(1);
+        return toolkit::Answer::kNone;
+      }
+      if (answers.empty()) return toolkit::AnswerOf(ja);
       const bool a = answers.front();
       answers.pop_front();
-      return a;
+      return toolkit::AnswerOf(a);
     };
     d.showHint = [this](std::string_view text) {
       hints.push_back(platform::Cp437ToUtf8(text));
@@ -222,6 +226,9 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
   BrowserEnvironment savedBrowser_;
 
   std::deque<bool> answers;
+  // Every question's box cannot be built: the end is asked for and there is no answer, as in the
+  // planner.
+  bool questionsUnasked = false;
   std::vector<Question> questions;
   std::vector<std::string> questionScreens;  // the screen when each question was asked
   std::function<void()> onQuestion;

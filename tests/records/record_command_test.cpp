@@ -7,6 +7,7 @@
 #include "records/record_browser_test_fixture.hpp"
 #include "records/record_command.hpp"
 #include "records/record_entry_session.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -63,10 +64,12 @@ TEST_F(RecordCommandTest, EditReplacesOrCopiesTheRecord) {
     bool copy;
     std::vector<std::int32_t> numbers;  // the records afterwards
     bool asked;
+    bool unasked = false;  // the copy question cannot be put: that is no Nein
   } cases[] = {
       {"accepted, no copy: delete plus add", true, false, {1, 3, 4}, true},
       {"accepted, copy: both records", true, true, {1, 2, 3, 4}, true},
       {"Esc: nothing changes", false, false, {1, 2, 3}, false},
+      {"accepted, the question cannot be put: nothing changes", true, false, {1, 2, 3}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +83,10 @@ TEST_F(RecordCommandTest, EditReplacesOrCopiesTheRecord) {
     CursorOn("15.03.2026");
     entries.push_back(c.accept ? SetThemen("Genetik") : EntryStep([](TerminSatz&) { return 0; }));
     answers.push_back(c.copy);
+    questionsUnasked = c.unasked;
     RecordCommand(Session(), cmd::kEdit);
+    EXPECT_EQ(EnvEndAskedFor(), c.unasked);
+    TheWorkspace().programEnd.reset();
 
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].loadFromCaller);
@@ -97,11 +103,11 @@ TEST_F(RecordCommandTest, EditReplacesOrCopiesTheRecord) {
     std::vector<std::int32_t> numbers;
     for (const auto& [n, t] : records) numbers.push_back(n);
     EXPECT_EQ(numbers, c.numbers);
-    if (c.accept) {
+    if (c.accept && !c.unasked) {
       EXPECT_EQ(records.at(4).Themen(), "Genetik");
       EXPECT_EQ(records.at(4).Datum(), "15.03.2026");
     }
-    if (c.copy || !c.accept) {
+    if (c.copy || !c.accept || c.unasked) {
       EXPECT_EQ(records.at(2).Themen(), "Zellen");
     }
     ExpectConsistent();

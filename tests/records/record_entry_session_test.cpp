@@ -22,7 +22,7 @@ class SessionTest : public ::testing::Test {
     EntryEnv().dialogs = {};
     EntryEnv().dialogs.askYesNo = [this](std::string_view text, bool ja, int topic) {
       questions.push_back({std::string(text), ja, topic});
-      return answer;
+      return toolkit::AnswerOf(answer);
     };
   }
   void TearDown() override { EntryEnv() = saved_; }

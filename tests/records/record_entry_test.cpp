@@ -62,7 +62,7 @@ class RecordEntryTest : public termello::testing::ScreenFixture {
     d = {};
     d.askYesNo = [this](std::string_view text, bool, int) {
       questions.emplace_back(text);
-      return kindAnswer;
+      return toolkit::AnswerOf(kindAnswer);
     };
     d.showHint = [this](std::string_view text) {
       hints.push_back(platform::Cp437ToUtf8(text));

@@ -1,11 +1,16 @@
 // Help on Termello.hlp: where the window stands, topic 0 as 99, "?" in a question, and the hints
-// and exit code when the help file cannot serve.
+// and the end of the run when the help file cannot serve.
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "shell/help_window.hpp"
+#include "shell/input_boxes.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell_fixture.hpp"
 
@@ -56,7 +61,7 @@ TEST_F(ShellFixture, HelpOnFiftyLinesIsCentredVertically) {
 
 TEST_F(ShellFixture, QuestionMarkOpensTheQuestionsTopicAndTheQuestionGoesOn) {
   Term().Key(K('?')).Key(key::kEsc).Key(K('j'));
-  EXPECT_TRUE(AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), false, 29));
+  EXPECT_EQ(AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), false, 29), toolkit::Answer::kJa);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_NE(Shot(1).Dump().find("Thema neunundzwanzig."), std::string::npos) << Shot(1).Dump();
   // Back in the question after the help.
@@ -66,28 +71,57 @@ TEST_F(ShellFixture, QuestionMarkOpensTheQuestionsTopicAndTheQuestionGoesOn) {
 
 TEST_F(ShellFixture, EnterOnTheHelpItemOpensHelpToo) {
   Term().Key(key::kTab).Key(key::kEnter).Key(key::kEsc).Key(K('n'));
-  EXPECT_FALSE(AskYesNo(0, platform::Cp437("Frage"), false, 49));
+  EXPECT_EQ(AskYesNo(0, platform::Cp437("Frage"), false, 49), toolkit::Answer::kNein);
   EXPECT_NE(Shot(2).Dump().find("Thema neunundvierzig."), std::string::npos) << Shot(2).Dump();
 }
 
-using HelpDeathTest = ShellFixture;
+// A help file that cannot serve: its hint, and the end asked for with exit code 1, which main
+// carries out once the screens are left; the question it was wanted for has no answer, and a
+// text box none either.
+struct HelpEndCase {
+  const char* what;
+  const char* helpFile;  // nullptr: none on the disk
+  void (*run)();
+  const char* hint;
+};
 
-TEST_F(HelpDeathTest, MissingHelpFileEndsTheProgramAfterItsHint) {
-  files_.Remove("Termello.hlp");
+class HelpEnd : public ShellFixture, public ::testing::WithParamInterface<HelpEndCase> {};
+
+TEST_P(HelpEnd, TheHintThenTheEndOfTheRunWithExitCode1) {
+  const HelpEndCase& c = GetParam();
+  if (c.helpFile == nullptr) files_.Remove("Termello.hlp");
+  else EXPECT_EQ(files_.WriteFile("Termello.hlp", c.helpFile), 0);
+  Session own;
+  const SessionBinding bound(own);
   Term().Key(key::kEsc);
-  EXPECT_EXIT(AskYesNo(0, platform::Cp437("Frage"), true, 29), ::testing::ExitedWithCode(1), "");
+  c.run();
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_NE(Shot(0).Dump().find(c.hint), std::string::npos) << Shot(0).Dump();
+  ASSERT_TRUE(EndAskedFor());
+  std::ostringstream errors;
+  EXPECT_EQ(EndOfRun(errors), 1);
+  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(own.help.users, 0);
+  EXPECT_EQ(own.help.window, nullptr);
 }
 
-TEST_F(HelpDeathTest, DamagedHelpFileEndsTheProgramAfterItsHint) {
-  EXPECT_EQ(files_.WriteFile("Termello.hlp", "kein Hilfeformat\n"), 0);
-  Term().Key(key::kEsc);
-  EXPECT_EXIT(
-      {
-        ShowHelpTopic(29);
-        // Not reached: the hint was shown and the program ended.
-      },
-      ::testing::ExitedWithCode(1), "");
-}
+constexpr const char* kMissing = "Hilfedatei Termello.hlp NICHT gefunden !";
+constexpr const char* kDamaged = "Hilfedatei Termello.hlp hat UNGÜLTIGES Format !";
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, HelpEnd,
+    ::testing::Values(
+        HelpEndCase{"QuestionWithoutHelpFile", nullptr,
+                    [] { EXPECT_EQ(AskYesNo(0, platform::Cp437("Frage"), true, 29), toolkit::Answer::kNone); },
+                    kMissing},
+        HelpEndCase{"QuestionWithDamagedHelpFile", "kein Hilfeformat\n",
+                    [] { EXPECT_EQ(AskYesNo(0, platform::Cp437("Frage"), false, 29), toolkit::Answer::kNone); },
+                    kDamaged},
+        HelpEndCase{"HelpTopicWithDamagedHelpFile", "kein Hilfeformat\n", [] { ShowHelpTopic(29); }, kDamaged},
+        HelpEndCase{"TextBoxWithoutHelpFile", nullptr,
+                    [] { EXPECT_EQ(AskText(0, platform::Cp437(" T "), platform::Cp437(" B "), ">", 29), "\\"); },
+                    kMissing}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace termello::shell

@@ -11,6 +11,7 @@
 #include "shell/display_settings.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/recent_list.hpp"
 #include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell_fixture.hpp"
@@ -267,6 +268,7 @@ struct EndCase {
   void (*run)();
   int exitCode;
   const char* message;
+  void (*before)() = nullptr;  // with the whole heap still there
 };
 
 class MainMenuEndTest : public MainMenuTest, public ::testing::WithParamInterface<EndCase> {};
@@ -275,6 +277,7 @@ TEST_P(MainMenuEndTest, AScreenThatCannotBeBuiltAsksForTheEndAndMainEndsTheRun) 
   const EndCase& c = GetParam();
   Session own;
   const SessionBinding bound(own);
+  if (c.before != nullptr) c.before();
   {
     platform::HeapReservation all(platform::Heap().Free());
     c.run();
@@ -289,7 +292,15 @@ TEST_P(MainMenuEndTest, AScreenThatCannotBeBuiltAsksForTheEndAndMainEndsTheRun) 
 INSTANTIATE_TEST_SUITE_P(
     Screens, MainMenuEndTest,
     ::testing::Values(EndCase{"Menu", [] { BuildMainMenu(); }, 1, "Error initializing menu: 8"},
-                      EndCase{"TextWindow", [] { DoMenuCommand(kCmdInfo); }, 0, "emInsufficientMemory"}),
+                      EndCase{"TextWindow", [] { DoMenuCommand(kCmdInfo); }, 0, "emInsufficientMemory"},
+                      // The lists and the name box: nothing is chosen, created or opened.
+                      EndCase{"RecentList", [] { DoMenuCommand(kCmdRecentDb); }, 1,
+                              "Init von PickList gescheitert, Status = 8",
+                              [] { AddToRecentList("klasse.Dat"); }},
+                      EndCase{"DatabaseList", [] { DoMenuCommand(kCmdExistingDb); }, 1,
+                              "Init von PickList gescheitert, Status = 8"},
+                      EndCase{"NewDatabaseName", [] { DoMenuCommand(kCmdNewDb); }, 1,
+                              "Error initializing entry screen: 8"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

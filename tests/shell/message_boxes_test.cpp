@@ -9,6 +9,7 @@
 #include "shell/date_time_line.hpp"
 #include "shell/file_routines.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/session.hpp"
 #include "shell_fixture.hpp"
 
 namespace termello::shell {
@@ -31,7 +32,7 @@ class AskYesNoKeys : public ShellFixture, public ::testing::WithParamInterface<A
 TEST_P(AskYesNoKeys, GiveTheAnswer) {
   const AnswerCase& c = GetParam();
   for (platform::KeyCode k : c.keys) Term().Key(k);
-  EXPECT_EQ(AskYesNo(0, platform::Cp437("^ Frage ?"), c.jaPreselected, 29), c.answer);
+  EXPECT_EQ(AskYesNo(0, platform::Cp437("^ Frage ?"), c.jaPreselected, 29), toolkit::AnswerOf(c.answer));
   EXPECT_TRUE(Term().ScriptDone());
 }
 
@@ -57,7 +58,7 @@ TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {
   DateTimeLine();
   const std::string before = Dump();
   Term().Key(K('n'));
-  AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), true, 29);
+  (void)AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), true, 29);  // only the box counts
   const auto& s = Shot(0);
   // Inside 25..56 x 11..15, frame one cell around, title on the top frame line.
   EXPECT_NE(s.Line(10).find(" !! ABFRAGE !! "), std::string::npos) << s.Dump();
@@ -75,7 +76,7 @@ TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {
 
 TEST_F(ShellFixture, NeinPreselectedHighlightsNein) {
   Term().Key(key::kEsc);
-  AskYesNo(0, platform::Cp437("Frage"), false, 29);
+  (void)AskYesNo(0, platform::Cp437("Frage"), false, 29);  // only the box counts
   const auto& s = Shot(0);
   const int x = 30 + 1;  // narrow box 30..50: bar at 30 + Round(2 / 2)
   EXPECT_EQ(s.Text(x, 15, 18), "  JA   NEIN   ??  ") << s.Dump();
@@ -100,6 +101,19 @@ TEST_F(ShellFixture, HintKeepsTheDateLineRunning) {
   Term().Idle(30).Key(key::kEsc);
   ShowHint(0, platform::Cp437("Warten"));
   EXPECT_EQ(Utf8(1, 25, 16), "Datum 22-12-2026");
+}
+
+// The date line shows the session's clock, not the platform's.
+TEST_F(ShellFixture, TheDateLineShowsTheSessionsClock) {
+  testing::FixedClock later;
+  later.SleepMs(3600 * 1000);
+  Session own;
+  own.records.clock = &later;
+  const SessionBinding bound(own);
+  Term().Key(key::kEsc);
+  ShowHint(0, platform::Cp437("Warten"));
+  EXPECT_EQ(Utf8(68, 25, 13), "Zeit 10:05:03") << Dump();
+  EXPECT_EQ(clock_.Now().hour, 9);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "shell/message_boxes.hpp"
 #include "shell/new_database.hpp"
 #include "shell/open_database.hpp"
+#include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 
 namespace termello::shell {
 namespace {
@@ -206,19 +208,47 @@ TEST_F(OpenDatabaseTest, CloseDatabasePutsTheCursorBack) {
   EXPECT_EQ(toolkit::TheScreen().Cursor().y, 9);
 }
 
-using OpenDatabaseDeathTest = OpenDatabaseTest;
+// Too little heap for the record browser's object: the hint, no database open and no screen on
+// it, and the end asked for with exit code 1, which main carries out. Where the SaveModus question
+// is put, its help cannot be set up either: that question has no answer, and nothing is opened.
+struct HeapEndCase {
+  const char* what;
+  bool readOnly;     // no SaveModus question
+  const char* hint;
+};
 
-TEST_F(OpenDatabaseDeathTest, TooLittleHeapEndsTheProgramWithExitCode1) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        Term().Key(key::kEnter).Key(key::kEsc);
-        // Room for the engine's start but not for the record browser's object.
-        platform::HeapReservation most(platform::Heap().Free() - 500000 - 600);
-        OpenDatabase("klasse");
-      },
-      ::testing::ExitedWithCode(1), "");
+class TooLittleHeap : public OpenDatabaseTest, public ::testing::WithParamInterface<HeapEndCase> {};
+
+TEST_P(TooLittleHeap, GivesUpTheOpeningAndEndsTheRunWithExitCode1) {
+  const HeapEndCase& c = GetParam();
+  Session own;
+  const SessionBinding bound(own);
+  Globals().ReadOnlyMode = c.readOnly;
+  bool screenOpened = false;
+  SetDatabaseScreen([&screenOpened](isam::Fileblock&, std::string_view) { screenOpened = true; });
+  Term().Key(key::kEsc);
+  {
+    // Room for the engine's start and the fileblock, but not for the record browser's object.
+    platform::HeapReservation most(platform::Heap().Free() - 500000 - 150);
+    WorkWithDatabase("klasse", "klasse");
+  }
+  EXPECT_TRUE(Term().ScriptDone());
+  EXPECT_NE(Shot(0).Dump().find(c.hint), std::string::npos) << Shot(0).Dump();
+  EXPECT_FALSE(screenOpened);
+  EXPECT_EQ(Database(), nullptr);
+  EXPECT_FALSE(isam::EngineStarted());
+  EXPECT_EQ(stops_, 0);
+  ASSERT_TRUE(EndAskedFor());
+  std::ostringstream errors;
+  EXPECT_EQ(EndOfRun(errors), 1);
+  EXPECT_EQ(errors.str(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, TooLittleHeap,
+    ::testing::Values(HeapEndCase{"ForTheBrowser", true, "Speicherplatz reicht nicht aus, Abbruch"},
+                      HeapEndCase{"ForTheSaveModusQuestion", false, "Unzureichender Speicher"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct NameCase {
   const char* name;

@@ -13,6 +13,10 @@
 #include "shell/recent_list.hpp"
 #include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
+#include "toolkit/colours.hpp"
+#include "toolkit/desktop.hpp"
+#include "toolkit/frame.hpp"
+#include "toolkit/window.hpp"
 
 namespace termello::shell {
 namespace {
@@ -46,6 +50,23 @@ TEST(SessionTest, TwoSessionsShareNothingAndTheBindingPutsTheFormerOneBack) {
   ASSERT_EQ(Recent().entries.size(), 1u);
   EXPECT_EQ(records::detail::BrowserWork().SatzNr(), 42);
   EXPECT_TRUE(EndAskedFor());
+}
+
+// The desktop main gives the session is the one in use while the session lives: its windows are
+// drawn on it and go before it does, and the built-in desktop is back after the session.
+TEST(SessionTest, ItsOwnDesktopIsInUseWhileTheSessionLives) {
+  {
+    Session session;
+    session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
+    const toolkit::Desktop* own = session.desktop.get();
+    EXPECT_EQ(&toolkit::TheDesktop(), own);
+    toolkit::SetColourDisplay(toolkit::kColourMono);
+    ASSERT_EQ(session.waitWindows[0].Init({2, 2, 10, 5}, toolkit::kSingleFrame, toolkit::StandardWindowColours()), 0);
+    session.waitWindows[0].Activate();
+    EXPECT_EQ(own->currentWindow, &session.waitWindows[0]);
+  }
+  EXPECT_EQ(toolkit::ColourDisplay(), toolkit::kColourAutomatic);
+  EXPECT_EQ(toolkit::CurrentWindow(), nullptr);
 }
 
 }  // namespace

@@ -73,5 +73,23 @@ TEST_F(DesktopTest, EachKeepsItsScreenInputDisplayChoiceWindowAndPictureClasses)
   EXPECT_EQ(PictureClasses(), CharClasses::Defaults());
 }
 
+// A desktop put in place for a scope is the one in use until the scope ends, with what it was
+// given; then the built-in one is back, untouched.
+TEST_F(DesktopTest, APlacedDesktopIsInUseForItsScope) {
+  Desktop own;
+  {
+    const DesktopInPlace inPlace(own);
+    EXPECT_EQ(&TheDesktop(), &own);
+    Install(terminalA_, 28);
+    SetColourDisplay(kColourMono);
+    EXPECT_EQ(TheScreen().Terminal(), &terminalA_);
+  }
+  EXPECT_NE(&TheDesktop(), &own);
+  EXPECT_EQ(TheScreen().Terminal(), nullptr);
+  EXPECT_EQ(ColourDisplay(), kColourAutomatic);
+  EXPECT_EQ(own.screen->Terminal(), &terminalA_);
+  EXPECT_EQ(own.colourChoice, kColourMono);
+}
+
 }  // namespace
 }  // namespace termello::toolkit
