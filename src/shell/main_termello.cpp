@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
   // The planner's one engine; every database it opens is opened on it. It outlives the session,
   // whose open database belongs to it.
   isam::Engine engine(platform::Files());
-  // Everything the planner keeps for this run; it outlives every screen.
   // The clock the planner shows and waits by, handed down through the session.
   platform::SystemClock clock;
+  // Everything the planner keeps for this run; it outlives every screen.
   shell::Session session;
   session.records.clock = &clock;
   // The screen and the keys of this run belong to the session, before anything is drawn.

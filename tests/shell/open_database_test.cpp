@@ -223,6 +223,7 @@ TEST_P(TooLittleHeap, GivesUpTheOpeningAndEndsTheRunWithExitCode1) {
   const HeapEndCase& c = GetParam();
   Session own;
   const SessionBinding bound(own);
+  UseEngine(&engine_);
   Globals().ReadOnlyMode = c.readOnly;
   bool screenOpened = false;
   SetDatabaseScreen([&screenOpened](isam::Fileblock&, std::string_view) { screenOpened = true; });
@@ -236,7 +237,7 @@ TEST_P(TooLittleHeap, GivesUpTheOpeningAndEndsTheRunWithExitCode1) {
   EXPECT_NE(Shot(0).Dump().find(c.hint), std::string::npos) << Shot(0).Dump();
   EXPECT_FALSE(screenOpened);
   EXPECT_EQ(Database(), nullptr);
-  EXPECT_FALSE(isam::EngineStarted());
+  EXPECT_FALSE(isam::EngineStarted(engine_));
   EXPECT_EQ(stops_, 0);
   ASSERT_TRUE(EndAskedFor());
   std::ostringstream errors;
