@@ -43,6 +43,7 @@ class DeferredFile final : public platform::File {
   bool HoldsWrites() const { return !extents_.empty() || truncated_; }
   [[nodiscard]] platform::DosError Flush();
   std::unique_ptr<platform::File> Release() { return std::move(file_); }
+  platform::File* Wrapped() { return file_.get(); }
 
  private:
   std::unique_ptr<platform::File> file_;

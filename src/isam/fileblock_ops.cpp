@@ -15,6 +15,7 @@
 #include "isam/net_lock.hpp"
 #include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
+#include "isam/slot_cache.hpp"
 #include "isam/record_locks.hpp"
 #include "isam/station_lock.hpp"
 #include "platform/file_system.hpp"
@@ -184,6 +185,8 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   }
   // Steps 5 to 8: state, NetRecord and station number, recovery, the open mutex released.
   if (FinishDialogPart(*fb, dialog) != 0) return nullptr;
+  // Slot reads come from memory where they can (slot_cache.hpp); every write still goes out.
+  if (MayCacheSlots(*fb)) fb->data.file = std::make_unique<SlotCache>(std::move(fb->data.file));
   fb->marker = kFileLayerBlockMarker;
   FileLayerBlock* handle = fb.get();
   Layer().open.push_back(std::move(fb));
