@@ -15,6 +15,7 @@
 #include "isam/net_lock.hpp"
 #include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
+#include "isam/journal_commit.hpp"
 #include "isam/slot_cache.hpp"
 #include "isam/record_locks.hpp"
 #include "isam/station_lock.hpp"
@@ -202,6 +203,8 @@ ErrorNumber Close(FileLayerBlock* fb, bool commit) {
   bool failed = false;
   // A change group still open ends here: its held writes must reach the files before they close.
   if (journal::EndAllGroups(*fb, err::kAddRecordUndone) != 0) failed = true;
+  // D19: the last change's cut is on the disk before anything else may write these files.
+  if (CommitPendingCut(*fb) != 0) failed = true;
   if (fb->netRecord) {
     if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
     if (ReleaseFileblockLock(*fb) != 0) {

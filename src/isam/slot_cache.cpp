@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "isam/deferred_file.hpp"
+#include "isam/journal_commit.hpp"
 
 namespace termello::isam {
 
@@ -137,6 +138,7 @@ DosError SlotCache::Truncate(std::uint64_t size) {
 void ForgetCachedSlots(FileLayerBlock& fb) {
   platform::File* f = fb.data.file.get();
   if (auto* held = dynamic_cast<DeferredFile*>(f)) f = held->Wrapped();
+  if (auto* guard = dynamic_cast<CutGuard*>(f)) f = guard->Wrapped();
   if (auto* cache = dynamic_cast<SlotCache*>(f)) cache->Forget();
 }
 
