@@ -17,6 +17,15 @@ SlotCache::SlotCache(std::unique_ptr<platform::File> file)
   blocks_.resize(kBlocks);
   bytes_.resize(kBlocks * kBlockBytes);
   where_.reserve(kBlocks * 2);
+  const auto size = file_->Size();
+  sizeKnown_ = size.ok();
+  size_ = size.ok() ? size.value : 0;
+}
+
+bool SlotCache::WorthABlock(std::uint64_t number) {
+  const bool beside = lastMiss_ != UINT64_MAX && number + 1 >= lastMiss_ && number <= lastMiss_ + 1;
+  lastMiss_ = number;
+  return beside || (sizeKnown_ && size_ <= kBlocks * kBlockBytes);
 }
 
 SlotCache::Block* SlotCache::Find(std::uint64_t number) {
@@ -75,6 +84,7 @@ DosResult<std::size_t> SlotCache::ReadAt(std::uint64_t offset, void* buf, std::s
     const std::uint64_t at = offset + done;
     const std::uint64_t number = at / kBlockBytes;
     Block* b = Find(number);
+    if (b == nullptr && done == 0 && !WorthABlock(number)) return file_->ReadAt(offset, buf, n);
     if (b == nullptr) {
       const auto r = Load(number, b);
       if (!r.ok()) return r;
@@ -113,7 +123,9 @@ DosResult<std::size_t> SlotCache::WriteAt(std::uint64_t offset, const void* buf,
   const auto w = file_->WriteAt(offset, buf, n);
   if (w.ok() && w.value == n) {
     Note(offset, static_cast<const std::uint8_t*>(buf), n);
+    size_ = std::max(size_, offset + n);
   } else {
+    sizeKnown_ = false;
     // What reached the file is not known: the blocks it touched are read again when needed.
     for (std::uint64_t number = offset / kBlockBytes; number * kBlockBytes < offset + std::max<std::size_t>(n, 1);
          ++number) {
@@ -126,6 +138,8 @@ DosResult<std::size_t> SlotCache::WriteAt(std::uint64_t offset, const void* buf,
 
 DosError SlotCache::Truncate(std::uint64_t size) {
   const DosError e = file_->Truncate(size);
+  sizeKnown_ = e == platform::dos::kOk;
+  size_ = size;
   for (Block& b : blocks_) {
     if (b.filled && (e != platform::dos::kOk || b.number * kBlockBytes + b.valid > size)) Drop(b);
   }

@@ -3,6 +3,10 @@
 // so that the slots beside it (the next record of a walk in slot order, the slot a delete reads
 // again for its status) cost no further system call.
 //
+// A miss outside a file that fits the cache whole, and not beside the block of the last miss
+// (a walk in slot order), reads only the bytes asked for and caches nothing: random reads over
+// a large file would pay for a block each and seldom use it again.
+//
 // Every write goes through to the file at once, in the order it was made, and also into the
 // cached blocks it touches: the file sees exactly the writes and commits it would see without
 // the cache, so every durability rule (journal.hpp) holds unchanged and a failed write fails
@@ -17,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +70,7 @@ class SlotCache final : public platform::File {
   };
 
   Block* Find(std::uint64_t number);
+  bool WorthABlock(std::uint64_t number);
   platform::DosResult<std::size_t> Load(std::uint64_t number, Block*& loaded);
   std::uint8_t* Bytes(const Block& b) { return &bytes_[static_cast<std::size_t>(&b - blocks_.data()) * kBlockBytes]; }
   void Drop(Block& b);
@@ -76,6 +82,9 @@ class SlotCache final : public platform::File {
   std::unordered_map<std::uint64_t, std::size_t> where_;  // block number -> index in blocks_
   std::uint64_t clock_ = 0;
   Block* partial_ = nullptr;  // the block that ends the file, when it is cached
+  std::uint64_t size_ = 0;    // the file's size, as this handle's own writes left it
+  bool sizeKnown_ = false;
+  std::uint64_t lastMiss_ = UINT64_MAX;
 };
 
 // Drops fb's cached slots (also under the held writes of a change group): another station may
