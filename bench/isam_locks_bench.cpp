@@ -1,6 +1,8 @@
 // The engine's costs for many stations and SaveModus: the add workload (a record and its four
 // keys per change) in SaveModus against SQLite with synchronous=FULL and autocommit (both
-// durable per operation), the fsyncs per change, and a read lock + unlock and a write lock
+// durable per operation), with its rollback journal and with its write-ahead log, the ratios
+// against both (`ratio_rollback`, `ratio_wal`: SaveModus AddRecord / SQLite), the fsyncs per
+// change, and a read lock + unlock and a write lock
 // cycle with 1 and with 8 stations on one database (stations = fileblocks of this process,
 // each with its own open file description). The SaveModus add runs twice: as the planner adds
 // (Fileblock::AddRecord, one journal for the record and its keys) and, as the baseline, as five
@@ -56,14 +58,15 @@ std::string Key(int k, const std::vector<std::uint8_t>& r) {
   return "KL";
 }
 
-// The planner's add: one object-layer change per record.
-void AddSaveModusObject(int n) {
+// The planner's add: one object-layer change per record; its time per record.
+double AddSaveModusObject(int n) {
   termello::isam::Engine engine(termello::platform::FilesInUse());
   platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
   platform::SetFiles(&counting);
   const auto keepFree = static_cast<std::int32_t>(platform::Heap().Free()) - 500000;
   bench::Require(EngineInit(engine, netmode::kNoNet, keepFree, 13), "EngineInit");
   bench::Require(MakeFileBlock("object", kRecLen, 4, kKeys), "MakeFileBlock");
+  double perRecord = 0;
   {
     FileblockSetup s;
     s.displayName = "object";
@@ -88,9 +91,11 @@ void AddSaveModusObject(int n) {
     const double ms = Ms(t);
     std::printf("SaveModus AddRecord:      %8.3f ms per record (%d records), %.1f fsyncs per record (one change)\n",
                 ms / n, n, static_cast<double>(counting.Syncs() - syncs0) / n);
+    perRecord = ms / n;
   }
   (void)EngineExit(engine);  // every figure is taken
   platform::SetFiles(nullptr);
+  return perRecord;
 }
 
 // The baseline: the same add as five file-layer changes, each with its own journal.
@@ -116,10 +121,13 @@ void AddSaveModus(int n) {
   platform::SetFiles(nullptr);
 }
 
-void AddSqlite(int n) {
+// SQLite's add with its rollback journal (`wal` false) or its write-ahead log; its time per record.
+double AddSqlite(int n, bool wal) {
+  const char* file = wal ? "bench-wal.sqlite" : "bench.sqlite";
   sqlite3* db = nullptr;
-  sqlite3_open("bench.sqlite", &db);
-  sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+  sqlite3_open(file, &db);
+  sqlite3_exec(db, wal ? "PRAGMA synchronous=FULL; PRAGMA journal_mode=WAL;" : "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;",
+               nullptr, nullptr, nullptr);
   sqlite3_exec(db,
                "CREATE TABLE t(n INTEGER PRIMARY KEY, name TEXT, topic TEXT, kind TEXT, rest BLOB);"
                "CREATE INDEX t2 ON t(name, n); CREATE INDEX t3 ON t(topic, n); CREATE INDEX t4 ON t(kind);",
@@ -137,9 +145,11 @@ void AddSqlite(int n) {
     sqlite3_step(st);
     sqlite3_reset(st);
   }
-  std::printf("SQLite FULL autocommit:   %8.3f ms per record (%d records)\n", Ms(t) / n, n);
+  const double perRecord = Ms(t) / n;
+  std::printf("SQLite FULL autocommit, %s: %8.3f ms per record (%d records)\n", wal ? "WAL     " : "rollback", perRecord, n);
   sqlite3_finalize(st);
   sqlite3_close(db);
+  return perRecord;
 }
 
 void LockCycles(int stations, int rounds) {
@@ -180,9 +190,12 @@ int main(int argc, char** argv) {
   const bench::ScratchDir scratch(cl);
   bench::Require(StartFileLayer(engine, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
   AddSaveModus(n);
-  AddSqlite(n);
+  const double rollback = AddSqlite(n, false);
+  const double wal = AddSqlite(n, true);
   StopFileLayer(engine);
-  AddSaveModusObject(n);
+  const double object = AddSaveModusObject(n);
+  std::printf("SaveModus AddRecord against SQLite FULL: ratio_rollback=%.2f ratio_wal=%.2f\n", object / rollback,
+              object / wal);
   bench::Require(StartFileLayer(engine, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
   LockCycles(1, 2000);
   LockCycles(8, 2000);

@@ -10,6 +10,7 @@
 #include "isam/index_file.hpp"
 #include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
+#include "isam/slot_cache.hpp"
 
 namespace termello::isam {
 
@@ -77,6 +78,7 @@ ErrorNumber Broadcast(FileLayerBlock& fb, const ChangeSet& set) {
 ErrorNumber ReloadPart(FileLayerBlock& fb, int part) {
   EngineErrorState& es = ErrorState();
   if (part == 0) {
+    ForgetCachedSlots(fb);  // the slots may have changed with the header
     std::uint8_t raw[kDataHeaderSize];
     if (const ErrorNumber e = ReadAll(*fb.data.file, 0, raw, sizeof raw); e != 0) return e;
     const DataFileHeader h = DataFileHeader::Decode(raw);

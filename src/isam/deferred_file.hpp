@@ -43,6 +43,10 @@ class DeferredFile final : public platform::File {
   bool HoldsWrites() const { return !extents_.empty() || truncated_; }
   [[nodiscard]] platform::DosError Flush();
   std::unique_ptr<platform::File> Release() { return std::move(file_); }
+  platform::File* Wrapped() { return file_.get(); }
+  // What Flush will write, by offset; and whether it cuts the file first.
+  const std::map<std::uint64_t, std::vector<std::uint8_t>>& HeldExtents() const { return extents_; }
+  bool Truncates() const { return truncated_; }
 
  private:
   std::unique_ptr<platform::File> file_;

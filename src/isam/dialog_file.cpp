@@ -8,6 +8,7 @@
 
 #include "isam/data_file_format.hpp"
 #include "isam/engine_error_state.hpp"
+#include "isam/journal_commit.hpp"
 #include "isam/file_names.hpp"
 #include "isam/journal.hpp"
 #include "isam/net_record.hpp"
@@ -76,6 +77,7 @@ ErrorNumber DialogWrite(FileLayerBlock& fb, std::uint64_t offset, const std::uin
 ErrorNumber DialogSync(FileLayerBlock& fb) {
   const platform::DosError e = fb.dialog.file->Sync();
   if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
+  DisarmCutGuards(fb);  // a cut made before is on the disk now (D19)
   return 0;
 }
 

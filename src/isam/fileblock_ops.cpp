@@ -16,6 +16,8 @@
 #include "isam/net_lock.hpp"
 #include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
+#include "isam/journal_commit.hpp"
+#include "isam/slot_cache.hpp"
 #include "isam/record_locks.hpp"
 #include "isam/station_lock.hpp"
 #include "platform/file_system.hpp"
@@ -181,6 +183,8 @@ FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags) {
   }
   // Steps 5 to 8: state, NetRecord and station number, recovery, the open mutex released.
   if (FinishDialogPart(*fb, dialog) != 0) return nullptr;
+  // Slot reads come from memory where they can (slot_cache.hpp); every write still goes out.
+  if (MayCacheSlots(*fb)) fb->data.file = std::make_unique<SlotCache>(std::move(fb->data.file));
   fb->marker = kFileLayerBlockMarker;
   FileLayerBlock* handle = fb.get();
   Layer().open.push_back(std::move(fb));
@@ -196,6 +200,8 @@ ErrorNumber Close(FileLayerBlock* fb, bool commit) {
   bool failed = false;
   // A change group still open ends here: its held writes must reach the files before they close.
   if (journal::EndAllGroups(*fb, err::kAddRecordUndone) != 0) failed = true;
+  // D19: the last change's cut is on the disk before anything else may write these files.
+  if (CommitPendingCut(*fb) != 0) failed = true;
   if (fb->netRecord) {
     if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
     if (ReleaseFileblockLock(*fb) != 0) {

@@ -16,6 +16,7 @@
 #include "isam/index_file.hpp"
 #include "isam/index_page.hpp"
 #include "isam/journal_check.hpp"
+#include "isam/journal_commit.hpp"
 #include "isam/journal_hook.hpp"
 #include "isam/net_record.hpp"
 #include "isam/page_buffer.hpp"
@@ -209,6 +210,8 @@ ErrorNumber CutToHeaders(FileLayerBlock& fb) {
 
 }  // namespace
 
+ErrorNumber AppendRecord(FileLayerBlock& fb, std::vector<std::uint8_t>& record) { return Append(fb, record); }
+
 bool JournalActive(const FileLayerBlock& fb) { return fb.saveModus && !fb.readOnly && fb.dialog.IsOpen(); }
 
 bool SingleUser(const FileLayerBlock& fb) { return !fb.netRecord || FileLayerNetMode() == netmode::kNoNet; }
@@ -238,6 +241,12 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
   }
   all.resize(got);
   if (CheckJournalBeforeReplay(fb, all) != 0) return es.errorNumber;  // D13
+  // D19: a change whose every write is on the disk stands; its journal only goes.
+  if (JournalFinishedOnDisk(fb, all)) {
+    if (ReloadAll(fb) != 0 || DialogTruncate(fb, 1) != 0 || DialogSync(fb) != 0) return es.Replace(err::kReplayFailed);
+    if (fb.journal) *fb.journal = UndoJournal{};
+    return 0;
+  }
   const std::uint8_t filler = 0;
   if (DialogWrite(fb, 0, &filler, 1) != 0) return es.Replace(err::kReplayFailed);
   std::size_t at = 1;
@@ -247,7 +256,7 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
     const std::uint16_t tag = GetLe16(&all[at]);
     // Tag 0 is never a record: zeros where a record was to go are an append that the crash cut
     // off, and nothing it describes was written (D2). They end the journal.
-    if (tag == kEndTag || tag == 0) break;
+    if (tag == kEndTag || tag == 0 || tag == kCommitTag) break;
     if (tag == kHeaderTag) {
       // A record cut off by the end of the file was never committed whole, and nothing it
       // describes was written (D2): it ends the journal like the end of the file.

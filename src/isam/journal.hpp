@@ -12,6 +12,7 @@
 //   |         | header image (the data-file header in its first 21 bytes), the free-chain     |
 //   |         | link to restore (int32, -2 = none). Total 34 bytes.                           |
 //   | 2000    | end of journal (the ChangeMark)                                               |
+//   | 3000    | commit record of a change group (journal_commit.hpp, D19); ends the images    |
 //   The end of the file also ends the journal. Every append writes the end tag behind its
 //   record, so that bytes left behind a shorter journal are never taken for records.
 //
@@ -48,7 +49,8 @@
 //       and none of them cuts it. The data and index file hold their writes in memory
 //       (deferred_file.hpp) until the group ends; then the journal is committed (D2), the held
 //       writes go out and are committed (D3) and the journal is cut (D4): at most four commits
-//       for the whole group. A change of the group that fails undoes the whole group.
+//       for the whole group (three on a single station, D19). A change of the group that fails
+//       undoes the whole group.
 //   D8. A data slot freed in a group is not taken again in that group: the journal holds its
 //       status bytes, not its record, so an undone group could give the slot back its status
 //       but not its data. New records of the group go behind the last slot.
@@ -90,6 +92,15 @@
 //       option file, exported calendar, build outputs) is never truncated in place: its bytes
 //       go to a temporary file beside it, which is synced and closed before it replaces the old
 //       file in one rename, and the folder is synced after (platform/whole_file_replace.hpp).
+//   D19 (commit record). On a single station a change group's journal ends with a commit
+//       record (journal_commit.hpp): every extent the group holds, with a checksum of its bytes,
+//       and a checksum of the record. It is committed with the journal (D2); then the held
+//       writes go out and are committed (D3) and the journal is cut without a commit of its
+//       own. A journal found whole with its commit record and every extent on disk as listed
+//       is a finished change: it is cut, not replayed. Until the dialog file's next commit the
+//       data and index file are guarded: their first write or cut commits the dialog file
+//       before it, and the close commits it, so that an old journal never comes back over a
+//       later change. Three commits per group.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 
@@ -133,6 +144,9 @@ UndoJournal& JournalOf(FileLayerBlock& fb);
 // are dropped, the journal replayed, and the group refuses further changes with the number
 // returned (`undoneNumber`, or 10180 when the replay failed).
 [[nodiscard]] ErrorNumber UndoGroup(FileLayerBlock& fb, ErrorNumber undoneNumber);
+
+// Appends one record (the commit record of journal_commit.hpp) with the end tag behind it.
+[[nodiscard]] ErrorNumber AppendRecord(FileLayerBlock& fb, std::vector<std::uint8_t>& record);
 
 // True when changes of fb are journalled: SaveModus with its dialog file open.
 bool JournalActive(const FileLayerBlock& fb);

@@ -3,6 +3,7 @@
 // and the sizes of its files, whichever is larger, since a journal's images describe the files
 // as they were before a change that may have grown them in memory only.
 #include "isam/journal_check.hpp"
+#include "isam/journal_commit.hpp"
 
 #include <algorithm>
 
@@ -112,7 +113,8 @@ ErrorNumber CheckJournalBeforeReplay(const FileLayerBlock& fb, std::span<const s
   std::size_t at = 1;
   while (at + 2 <= n) {
     const std::uint16_t tag = GetLe16(&journal[at]);
-    if (tag == kEndTag || tag == 0) return 0;
+    // The commit record ends the before-images (journal_commit.hpp).
+    if (tag == kEndTag || tag == 0 || tag == kCommitTag) return 0;
     if (tag == kHeaderTag) {
       if (at + kHeaderRecordSize > n) return 0;
       if (!HeaderRecordFits(fb, &journal[at], b)) return ErrorState().Fail(err::kReplayFailed);

@@ -16,6 +16,7 @@
 #include "isam/engine_error_state.hpp"
 #include "isam/file_io.hpp"
 #include "isam/journal.hpp"
+#include "isam/journal_commit.hpp"
 #include "isam/journal_hook.hpp"
 
 namespace termello::isam {
@@ -64,6 +65,16 @@ ErrorNumber LetGo(FileLayerBlock& fb, bool write, bool& wrote) {
 ErrorNumber CommitGroup(FileLayerBlock& fb) {
   UndoJournal& j = JournalOf(fb);
   const bool journalled = j.records > 0;
+  // D19: on a single station the journal ends with what the group writes, so that its cut
+  // needs no commit of its own.
+  bool cutCommitted = true;
+  if (journalled && SingleUser(fb)) {
+    std::vector<std::uint8_t> commit = CommitRecordOfHeldWrites(fb);
+    if (!commit.empty()) {
+      if (AppendRecord(fb, commit) != 0) return ErrorState().errorNumber;
+      cutCommitted = false;
+    }
+  }
   if (journalled && j.uncommitted > 0 && DialogSync(fb) != 0) return ErrorState().errorNumber;
   j.uncommitted = 0;
   bool wrote = false;
@@ -71,7 +82,9 @@ ErrorNumber CommitGroup(FileLayerBlock& fb) {
   if (wrote && (Commit(fb.data.file.get()) != 0 || Commit(fb.index.file.get()) != 0))
     return ErrorState().errorNumber;
   if (journalled && DialogTruncate(fb, 1) != 0) return ErrorState().errorNumber;
-  if (journalled) {
+  if (journalled && !cutCommitted) {
+    ArmCutGuards(fb);
+  } else if (journalled) {
     // Once the journal is cut the change stands: a commit of the cut that fails is made good by
     // the dialog file's next commit, before the next change writes anything (D2).
     SavedErrorState keep;

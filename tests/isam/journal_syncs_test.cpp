@@ -107,6 +107,34 @@ TEST_P(JournalSyncsTest, AChangeIsCommittedInEveryMode) {
   }
 }
 
+// On one station a SaveModus change ends its journal with a record of what it writes, so that
+// the journal's cut needs no commit of its own: three commits. A power cut right after the
+// change, before anything else commits the cut, finds the journal whole and the change on the
+// disk: the change stays, and the journal is not replayed over it.
+TEST_P(JournalSyncsTest, APowerCutRightAfterAChangeKeepsItEvenWhenItsCutIsLost) {
+  for (Change c : {Change::kAdd, Change::kDelete, Change::kEdit}) {
+    SCOPED_TRACE(NameOf(c));
+    const Cost change = CostOf([&] { ASSERT_EQ(MakeChange(*fb_, c), 0); });
+    if (GetParam().saveModus && !GetParam().novell) {
+      EXPECT_EQ(change.syncs, 3u);
+    }
+    const RecordSet now = CheckDatabase(*fb_->FileLayer()).records;
+    faulty_.CrashNow();
+    fb_.reset();
+    (void)EngineExit(engine_);  // every file operation fails after the crash
+    faulty_.Restart();
+    ASSERT_EQ(StartEngine(engine_, GetParam()), 0);
+    bool asked = false;
+    fb_ = OpenDatabase(engine_, GetParam(), kName, [&](std::string_view, std::uint8_t) { return asked = true, false; });
+    ASSERT_NE(fb_, nullptr);
+    ASSERT_GE(fb_->UsedRecs(), 0);
+    EXPECT_FALSE(asked);
+    const DatabaseCheck after = CheckDatabase(*fb_->FileLayer());
+    EXPECT_EQ(after.problem, "");
+    EXPECT_TRUE(after.records == now);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, JournalSyncsTest,
                          ::testing::Values(Mode{true, false}, Mode{true, true}, Mode{false, false}, Mode{false, true}),
                          [](const ::testing::TestParamInfo<Mode>& i) {
