@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "analyses/ics_engine.hpp"
 #include "analyses/record_walk.hpp"
 #include "isam/data_file_scan.hpp"
 #include "isam/dialog_file.hpp"
@@ -22,19 +23,12 @@ namespace termello::analyses {
 
 namespace {
 
-constexpr std::uint8_t kNovell = 1;
-constexpr std::uint8_t kNoNet = 0;
-constexpr std::int32_t kKeepForProgram = 500000;
-constexpr std::uint16_t kDosHandles = 13;
-constexpr std::uint16_t kRetryLimit = 32;  // as the planner gives every fileblock
+using namespace ics_engine;
+
 constexpr std::string_view kNamesFile = "Termello.loc";
 constexpr int kJournalAttempts = 6;
 constexpr std::uint32_t kJournalWaitMs = 500;
 
-isam::ErrorNumber LastRawNumber(const isam::Engine& engine) {
-  const isam::ErrorEntry* e = engine.ErrorList().Highest();
-  return e != nullptr ? e->number : isam::ErrorNumber{0};
-}
 isam::ErrorNumber LastNumber(const isam::Engine& engine) { return isam::DisplayedNumber(LastRawNumber(engine)); }
 
 // The engine's stop and dump kept quiet while the reading runs; the engine ended at the end.
@@ -80,12 +74,6 @@ isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
   setup.net = network;
   setup.retryLimit = kRetryLimit;
   return setup;
-}
-
-bool IsLockNumber(isam::ErrorNumber n) {
-  namespace err = isam::err;
-  return n == err::kWriteLockNotObtained || n == err::kReadLockNotObtained || n == err::kRecordLockNotObtained ||
-         n == err::kDialogFileInUse || n == err::kNoFreeStation || n == err::kImplicitReadLock;
 }
 
 IcsRead Failed(const isam::Engine& engine, IcsReadFailure failure) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "analyses/ics_engine.hpp"
 #include "isam/dialog_file.hpp"
 #include "isam/file_names.hpp"
 #include "isam/object_errors.hpp"
@@ -18,23 +19,9 @@ namespace termello::analyses {
 
 namespace {
 
-constexpr std::uint8_t kNovell = 1;
-constexpr std::uint8_t kNoNet = 0;
-constexpr std::int32_t kKeepForProgram = 500000;
-constexpr std::uint16_t kDosHandles = 13;
-constexpr std::uint16_t kRetryLimit = 32;  // as the planner gives every fileblock
+using namespace ics_engine;
+
 constexpr std::string_view kKeyDatePicture = "yyyy.mm.dd";
-
-isam::ErrorNumber LastRawNumber(const isam::Engine& engine) {
-  const isam::ErrorEntry* e = engine.ErrorList().Highest();
-  return e != nullptr ? e->number : isam::ErrorNumber{0};
-}
-
-bool IsLockNumber(isam::ErrorNumber n) {
-  namespace err = isam::err;
-  return n == err::kWriteLockNotObtained || n == err::kReadLockNotObtained || n == err::kRecordLockNotObtained ||
-         n == err::kDialogFileInUse || n == err::kNoFreeStation || n == err::kImplicitReadLock;
-}
 
 // The date part of the date key: the records of one day are found together.
 std::string DateKeyOf(const records::TerminSatz& r) {

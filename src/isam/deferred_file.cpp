@@ -10,7 +10,7 @@ using platform::DosError;
 using platform::DosResult;
 
 DeferredFile::DeferredFile(std::unique_ptr<platform::File> file, std::uint64_t size)
-    : file_(std::move(file)), ownVisible_(size), floor_(size) {}
+    : ForwardingFile(std::move(file)), ownVisible_(size), floor_(size) {}
 
 DosResult<std::size_t> DeferredFile::ReadAt(std::uint64_t offset, void* buf, std::size_t n) {
   const auto size = Size().value;
@@ -22,7 +22,7 @@ DosResult<std::size_t> DeferredFile::ReadAt(std::uint64_t offset, void* buf, std
   std::memset(out, 0, n);
   if (offset < ownVisible_) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(n, ownVisible_ - offset));
-    const auto r = file_->ReadAt(offset, out, want);
+    const auto r = Inner().ReadAt(offset, out, want);
     if (!r.ok()) return r;
   }
   for (auto it = extents_.begin(); it != extents_.end() && it->first < offset + n; ++it) {
@@ -90,9 +90,9 @@ DosError DeferredFile::Flush() {
   if (truncated_) {
     // Cut to what stays of the file's own bytes first, so that a file cut and grown again reads
     // zeros where its old bytes were.
-    if (const DosError e = file_->Truncate(ownVisible_); e != platform::dos::kOk) return e;
+    if (const DosError e = Inner().Truncate(ownVisible_); e != platform::dos::kOk) return e;
     if (floor_ > ownVisible_) {
-      if (const DosError e = file_->Truncate(floor_); e != platform::dos::kOk) return e;
+      if (const DosError e = Inner().Truncate(floor_); e != platform::dos::kOk) return e;
     }
     truncated_ = false;
   }
@@ -101,7 +101,7 @@ DosError DeferredFile::Flush() {
   // claims more than the file holds.
   while (!extents_.empty()) {
     const auto last = std::prev(extents_.end());
-    const auto w = file_->WriteAt(last->first, last->second.data(), last->second.size());
+    const auto w = Inner().WriteAt(last->first, last->second.data(), last->second.size());
     if (!w.ok()) return w.error;
     if (w.value != last->second.size()) return platform::dos::kDiskFull;
     extents_.erase(last);

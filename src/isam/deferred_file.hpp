@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "platform/file_system.hpp"
+#include "platform/forwarding_file_system.hpp"
 
 namespace termello::isam {
 
-class DeferredFile final : public platform::File {
+class DeferredFile final : public platform::ForwardingFile {
  public:
   // `size` is the file's size now.
   DeferredFile(std::unique_ptr<platform::File> file, std::uint64_t size);
@@ -28,28 +29,16 @@ class DeferredFile final : public platform::File {
   platform::DosResult<std::uint64_t> Size() override;
   platform::DosError Truncate(std::uint64_t size) override;
   platform::DosError Sync() override { return platform::dos::kOk; }
-  platform::DosError Lock(std::uint64_t offset, std::uint64_t length) override { return file_->Lock(offset, length); }
-  platform::DosError Unlock(std::uint64_t offset, std::uint64_t length) override {
-    return file_->Unlock(offset, length);
-  }
-  bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) override {
-    return file_->IsLockedElsewhere(offset, length);
-  }
-  const std::string& Name() const override { return file_->Name(); }
-  platform::DosResult<platform::FileIdentity> Identity() override { return file_->Identity(); }
-  // The file's own close: a group ends (and its writes go out) before its files close.
-  platform::DosError Close() override { return file_->Close(); }
+  // Close is the file's own (passed on): a group ends, and its writes go out, before its files
+  // close.
 
   bool HoldsWrites() const { return !extents_.empty() || truncated_; }
   [[nodiscard]] platform::DosError Flush();
-  std::unique_ptr<platform::File> Release() { return std::move(file_); }
-  platform::File* Wrapped() { return file_.get(); }
   // What Flush will write, by offset; and whether it cuts the file first.
   const std::map<std::uint64_t, std::vector<std::uint8_t>>& HeldExtents() const { return extents_; }
   bool Truncates() const { return truncated_; }
 
  private:
-  std::unique_ptr<platform::File> file_;
   std::uint64_t ownVisible_ = 0;  // the file's own bytes that still show (before a truncation)
   std::uint64_t floor_ = 0;       // the size without the held writes
   bool truncated_ = false;

@@ -119,12 +119,12 @@ platform::DosError CutGuard::CommitCutFirst() {
 
 platform::DosResult<std::size_t> CutGuard::WriteAt(std::uint64_t offset, const void* buf, std::size_t n) {
   if (const platform::DosError e = CommitCutFirst(); e != platform::dos::kOk) return platform::DosResult<std::size_t>::Fail(e);
-  return file_->WriteAt(offset, buf, n);
+  return Inner().WriteAt(offset, buf, n);
 }
 
 platform::DosError CutGuard::Truncate(std::uint64_t size) {
   if (const platform::DosError e = CommitCutFirst(); e != platform::dos::kOk) return e;
-  return file_->Truncate(size);
+  return Inner().Truncate(size);
 }
 
 void ArmCutGuards(FileLayerBlock& fb) {

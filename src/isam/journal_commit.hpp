@@ -20,37 +20,21 @@
 #include "isam/error_numbers.hpp"
 #include "isam/file_layer_block.hpp"
 #include "platform/file_system.hpp"
+#include "platform/forwarding_file_system.hpp"
 
 namespace termello::isam {
 
 // The guard over the data or index file (see ArmCutGuards); otherwise it passes every call on.
-class CutGuard final : public platform::File {
+class CutGuard final : public platform::ForwardingFile {
  public:
-  CutGuard(std::unique_ptr<platform::File> file, FileLayerBlock& fb) : file_(std::move(file)), fb_(fb) {}
-  platform::DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override {
-    return file_->ReadAt(offset, buf, n);
-  }
+  CutGuard(std::unique_ptr<platform::File> file, FileLayerBlock& fb) : ForwardingFile(std::move(file)), fb_(fb) {}
   platform::DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override;
-  platform::DosResult<std::uint64_t> Size() override { return file_->Size(); }
   platform::DosError Truncate(std::uint64_t size) override;
-  platform::DosError Sync() override { return file_->Sync(); }
-  platform::DosError Close() override { return file_->Close(); }
-  platform::DosError Lock(std::uint64_t offset, std::uint64_t length) override { return file_->Lock(offset, length); }
-  platform::DosError Unlock(std::uint64_t offset, std::uint64_t length) override {
-    return file_->Unlock(offset, length);
-  }
-  bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) override {
-    return file_->IsLockedElsewhere(offset, length);
-  }
-  const std::string& Name() const override { return file_->Name(); }
-  platform::DosResult<platform::FileIdentity> Identity() override { return file_->Identity(); }
 
-  platform::File* Wrapped() { return file_.get(); }
   bool pending = false;
 
  private:
   platform::DosError CommitCutFirst();
-  std::unique_ptr<platform::File> file_;
   FileLayerBlock& fb_;
 };
 

@@ -13,11 +13,11 @@ using platform::DosError;
 using platform::DosResult;
 
 SlotCache::SlotCache(std::unique_ptr<platform::File> file)
-    : file_(std::move(file)) {
+    : ForwardingFile(std::move(file)) {
   blocks_.resize(kBlocks);
   bytes_.resize(kBlocks * kBlockBytes);
   where_.reserve(kBlocks * 2);
-  const auto size = file_->Size();
+  const auto size = Inner().Size();
   sizeKnown_ = size.ok();
   size_ = size.ok() ? size.value : 0;
 }
@@ -53,7 +53,7 @@ DosResult<std::size_t> SlotCache::Load(std::uint64_t number, Block*& loaded) {
     if (b.used < victim->used) victim = &b;
   }
   Drop(*victim);
-  const auto r = file_->ReadAt(number * kBlockBytes, Bytes(*victim), kBlockBytes);
+  const auto r = Inner().ReadAt(number * kBlockBytes, Bytes(*victim), kBlockBytes);
   if (!r.ok()) return r;
   // A block that ends the file stays the only partial one: a later write behind it leaves a
   // gap that reads as zeros, which Note must not leave hidden behind its short end.
@@ -77,14 +77,14 @@ void SlotCache::Forget() {
 }
 
 DosResult<std::size_t> SlotCache::ReadAt(std::uint64_t offset, void* buf, std::size_t n) {
-  if (n > kBlockBytes) return file_->ReadAt(offset, buf, n);
+  if (n > kBlockBytes) return Inner().ReadAt(offset, buf, n);
   auto* out = static_cast<std::uint8_t*>(buf);
   std::size_t done = 0;
   while (done < n) {
     const std::uint64_t at = offset + done;
     const std::uint64_t number = at / kBlockBytes;
     Block* b = Find(number);
-    if (b == nullptr && done == 0 && !WorthABlock(number)) return file_->ReadAt(offset, buf, n);
+    if (b == nullptr && done == 0 && !WorthABlock(number)) return Inner().ReadAt(offset, buf, n);
     if (b == nullptr) {
       const auto r = Load(number, b);
       if (!r.ok()) return r;
@@ -120,7 +120,7 @@ void SlotCache::Note(std::uint64_t offset, const std::uint8_t* in, std::size_t n
 }
 
 DosResult<std::size_t> SlotCache::WriteAt(std::uint64_t offset, const void* buf, std::size_t n) {
-  const auto w = file_->WriteAt(offset, buf, n);
+  const auto w = Inner().WriteAt(offset, buf, n);
   if (w.ok() && w.value == n) {
     Note(offset, static_cast<const std::uint8_t*>(buf), n);
     size_ = std::max(size_, offset + n);
@@ -137,7 +137,7 @@ DosResult<std::size_t> SlotCache::WriteAt(std::uint64_t offset, const void* buf,
 }
 
 DosError SlotCache::Truncate(std::uint64_t size) {
-  const DosError e = file_->Truncate(size);
+  const DosError e = Inner().Truncate(size);
   sizeKnown_ = e == platform::dos::kOk;
   size_ = size;
   for (Block& b : blocks_) {

@@ -27,11 +27,12 @@
 #include <vector>
 
 #include "platform/file_system.hpp"
+#include "platform/forwarding_file_system.hpp"
 #include "isam/file_layer_block.hpp"
 
 namespace termello::isam {
 
-class SlotCache final : public platform::File {
+class SlotCache final : public platform::ForwardingFile {
  public:
   static constexpr std::size_t kBlockBytes = 4096;
   static constexpr std::size_t kBlocks = 64;
@@ -41,22 +42,11 @@ class SlotCache final : public platform::File {
 
   platform::DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override;
   platform::DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override;
-  platform::DosResult<std::uint64_t> Size() override { return file_->Size(); }
   platform::DosError Truncate(std::uint64_t size) override;
-  platform::DosError Sync() override { return file_->Sync(); }
   platform::DosError Close() override {
     Forget();
-    return file_->Close();
+    return Inner().Close();
   }
-  platform::DosError Lock(std::uint64_t offset, std::uint64_t length) override { return file_->Lock(offset, length); }
-  platform::DosError Unlock(std::uint64_t offset, std::uint64_t length) override {
-    return file_->Unlock(offset, length);
-  }
-  bool IsLockedElsewhere(std::uint64_t offset, std::uint64_t length) override {
-    return file_->IsLockedElsewhere(offset, length);
-  }
-  const std::string& Name() const override { return file_->Name(); }
-  platform::DosResult<platform::FileIdentity> Identity() override { return file_->Identity(); }
 
   // Drops every cached block: the file may have been changed by someone else.
   void Forget();
@@ -76,7 +66,6 @@ class SlotCache final : public platform::File {
   void Drop(Block& b);
   void Note(std::uint64_t offset, const std::uint8_t* in, std::size_t n);
 
-  std::unique_ptr<platform::File> file_;
   std::vector<Block> blocks_;
   std::vector<std::uint8_t> bytes_;
   std::unordered_map<std::uint64_t, std::size_t> where_;  // block number -> index in blocks_

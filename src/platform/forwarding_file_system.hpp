@@ -1,6 +1,7 @@
 // A file and a file system that pass every call on to another one. What watches or changes a
 // few calls derives from these and overrides only those: the database choice's listing (which
-// adds the databases a cut-off rebuild set aside), and test doubles that count writes, kill the
+// adds the databases a cut-off rebuild set aside), the engine's wrappers of a data or index file
+// (its slot cache, the journal's cut guard, a change group's held writes), and test doubles that count writes, kill the
 // process at the Nth one or check the write order. Not a double itself: the program uses it.
 #pragma once
 
@@ -30,6 +31,13 @@ class ForwardingFile : public File {
   bool IsLockedElsewhere(std::uint64_t o, std::uint64_t l) override { return inner_->IsLockedElsewhere(o, l); }
   const std::string& Name() const override { return inner_->Name(); }
   DosResult<FileIdentity> Identity() override { return inner_->Identity(); }
+
+  File* Wrapped() const { return inner_.get(); }
+  // The wrapped file handed back; the wrapper is then of no use.
+  std::unique_ptr<File> Release() { return std::move(inner_); }
+
+ protected:
+  File& Inner() const { return *inner_; }
 
  private:
   std::unique_ptr<File> inner_;

@@ -47,6 +47,18 @@ class JournalSyncsTest : public ::testing::TestWithParam<Mode> {
     engine_.SetStopHandler({});
     engine_.SetDumpSink({});
   }
+  // After the power came back: the database opens without a question, consistent, with `now`.
+  void ExpectOpensWithoutAQuestion(const RecordSet& now) {
+    ASSERT_EQ(StartEngine(engine_, GetParam()), 0);
+    bool asked = false;
+    fb_ = OpenDatabase(engine_, GetParam(), kName, [&](std::string_view, std::uint8_t) { return asked = true, false; });
+    ASSERT_NE(fb_, nullptr);
+    ASSERT_GE(fb_->UsedRecs(), 0);
+    EXPECT_FALSE(asked);
+    const DatabaseCheck after = CheckDatabase(*fb_->FileLayer());
+    EXPECT_EQ(after.problem, "");
+    EXPECT_TRUE(after.records == now);
+  }
   Cost CostOf(const std::function<void()>& step) {
     const std::uint64_t w = faulty_.Writes(), s = faulty_.Syncs();
     step();
@@ -95,15 +107,7 @@ TEST_P(JournalSyncsTest, AChangeIsCommittedInEveryMode) {
     ASSERT_EQ(EngineExit(engine_), 0);
     faulty_.CrashNow();
     faulty_.Restart();
-    ASSERT_EQ(StartEngine(engine_, GetParam()), 0);
-    bool asked = false;
-    fb_ = OpenDatabase(engine_, GetParam(), kName, [&](std::string_view, std::uint8_t) { return asked = true, false; });
-    ASSERT_NE(fb_, nullptr);
-    ASSERT_GE(fb_->UsedRecs(), 0);
-    EXPECT_FALSE(asked);
-    const DatabaseCheck after = CheckDatabase(*fb_->FileLayer());
-    EXPECT_EQ(after.problem, "");
-    EXPECT_TRUE(after.records == now);
+    ExpectOpensWithoutAQuestion(now);
   }
 }
 
@@ -123,15 +127,7 @@ TEST_P(JournalSyncsTest, APowerCutRightAfterAChangeKeepsItEvenWhenItsCutIsLost) 
     fb_.reset();
     (void)EngineExit(engine_);  // every file operation fails after the crash
     faulty_.Restart();
-    ASSERT_EQ(StartEngine(engine_, GetParam()), 0);
-    bool asked = false;
-    fb_ = OpenDatabase(engine_, GetParam(), kName, [&](std::string_view, std::uint8_t) { return asked = true, false; });
-    ASSERT_NE(fb_, nullptr);
-    ASSERT_GE(fb_->UsedRecs(), 0);
-    EXPECT_FALSE(asked);
-    const DatabaseCheck after = CheckDatabase(*fb_->FileLayer());
-    EXPECT_EQ(after.problem, "");
-    EXPECT_TRUE(after.records == now);
+    ExpectOpensWithoutAQuestion(now);
   }
 }
 
