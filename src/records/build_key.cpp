@@ -84,6 +84,47 @@ void DatumKey(std::string_view datum, std::int32_t satzNr, std::string& keyText)
   std::memcpy(key + 11 + pad, number, width);
   keyText.assign(key, 11 + pad + width);
 }
+
+// The grade key as "%4.2Lf" writes it, without the printf machinery that cost the check at open
+// as much again as the date key: the stored real is M * 2^(e-168) with a 40-bit M, so its
+// hundredths come exactly from integers, rounded half to even as printf rounds. Values of 2^40
+// and above are left to printf.
+void NoteKey(const std::uint8_t* real6, std::string& keyText) {
+  const int exponent = real6[0];
+  std::uint64_t f = 0;
+  for (int i = 0; i < 5; ++i) f |= static_cast<std::uint64_t>(real6[1 + i]) << (8 * i);
+  const bool negative = exponent != 0 && ((f >> 39) & 1) != 0;
+  const int shift = 168 - exponent;
+  if (exponent != 0 && shift <= 0) {
+    Real6 r;
+    std::memcpy(r.data(), real6, 6);
+    char text[64];
+    std::snprintf(text, sizeof text, "%4.2Lf", FromReal6(r));
+    keyText = text;
+    return;
+  }
+  std::uint64_t hundredths = 0;
+  if (exponent != 0 && shift < 64) {
+    const std::uint64_t scaled = ((std::uint64_t{1} << 39) | (f & ((std::uint64_t{1} << 39) - 1))) * 100;
+    hundredths = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (hundredths & 1) != 0)) ++hundredths;
+  }
+  char text[32];
+  char* p = text;
+  if (negative) *p++ = '-';
+  char whole[24];
+  int n = 0;
+  for (std::uint64_t v = hundredths / 100; n == 0 || v != 0; v /= 10) whole[n++] = static_cast<char>('0' + v % 10);
+  while (n > 0) *p++ = whole[--n];
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + hundredths / 10 % 10);
+  *p++ = static_cast<char>('0' + hundredths % 10);
+  const auto width = static_cast<std::size_t>(p - text);
+  keyText.assign(width < 4 ? 4 - width : 0, ' ');
+  keyText.append(text, width);
+}
 }  // namespace
 
 void BuildKey(const std::uint8_t* stored, int keyNr, std::string& keyText) {
@@ -104,14 +145,9 @@ void BuildKey(const std::uint8_t* stored, int keyNr, std::string& keyText) {
       keyText = name;
       break;
     }
-    case kNoteKey: {
-      Real6 r;
-      std::memcpy(r.data(), w + wo::kNote, 6);
-      char text[32];
-      std::snprintf(text, sizeof text, "%4.2Lf", FromReal6(r));
-      keyText = text;
+    case kNoteKey:
+      NoteKey(w + wo::kNote, keyText);
       break;
-    }
     default:
       break;
   }

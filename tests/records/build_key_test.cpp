@@ -10,6 +10,7 @@
 
 #include "isam/key_text.hpp"
 #include "records/names_tables.hpp"
+#include "records/real6.hpp"
 #include "records/termin_satz.hpp"
 #include "toolkit/picture_convert.hpp"
 
@@ -122,6 +123,33 @@ TEST(BuildKey, DatumKeyIsTheKeyMadeThroughTheDayNumber) {
 TEST(BuildKey, DatumKeyPartOfASearchCriterion) {
   for (const std::string& t : DateTextsToCompare())
     ASSERT_EQ(DatumKeyPart(t) + "/   1", DatumKeyThroughDayNumber(t, 1)) << '"' << t << '"';
+}
+
+// The grade key against printf's "%4.2Lf" of the stored real: every exponent with mantissas at
+// the ends and in between, both signs, and the grades a user types in steps of a hundredth.
+TEST(BuildKey, NoteKeyIsPrintfsTextOfTheStoredReal) {
+  std::vector<Real6> reals;
+  const std::uint64_t mantissas[] = {0, 1, 0x4000000000ull, 0x7fffffffffull, 0x0123456789ull, 0x2000000000ull,
+                                     0x6000000000ull, 0x1000000001ull, 0x7ffffffffeull};
+  for (int e = 0; e <= 255; ++e)
+    for (const std::uint64_t m : mantissas)
+      for (const std::uint64_t sign : {std::uint64_t{0}, std::uint64_t{1} << 39}) {
+        Real6 r;
+        r[0] = static_cast<std::uint8_t>(e);
+        const std::uint64_t f = m | sign;
+        for (int i = 0; i < 5; ++i) r[1 + i] = static_cast<std::uint8_t>(f >> (8 * i));
+        reals.push_back(r);
+      }
+  for (int h = -700; h <= 700; ++h) reals.push_back(ToReal6(static_cast<long double>(h) / 100.0L));
+  for (const long double v : {0.125L, 0.375L, 2.675L, 0.005L, 0.015L, 1.005L, 5.555L, 6.0L, 0.0049999L})
+    reals.push_back(ToReal6(v));
+  for (const Real6& r : reals) {
+    std::array<std::uint8_t, kStoredLength> s{};
+    std::memcpy(s.data() + 4 + wo::kNote, r.data(), 6);
+    char want[64];
+    std::snprintf(want, sizeof want, "%4.2Lf", FromReal6(r));
+    ASSERT_EQ(Key(s, kNoteKey), want) << int{r[0]} << " " << FromReal6(r);
+  }
 }
 
 TEST(BuildKey, SatzNrFachNoteAndOthers) {
