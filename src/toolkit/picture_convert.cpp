@@ -52,7 +52,11 @@ Date DateOfDayNumber(std::int32_t n) {
 int WeekdayOfDayNumber(std::int32_t n) { return static_cast<int>(((n % 7) + 7) % 7); }
 
 DateParse ParseDate(std::string_view text, std::string_view picture, Date& out) {
-  std::string parts[3];  // d, m, y
+  // Each part's digits are summed up as they come, with no text of their own: the check at open
+  // and the due list read a date of every record this way. A part beyond 6 digits holds no valid
+  // date, so its value stops growing there.
+  int parts[3] = {0, 0, 0};  // d, m, y
+  int digits[3] = {0, 0, 0};
   bool anyDigitPart = false;
   for (std::size_t i = 0; i < picture.size(); ++i) {
     const char p = picture[i];
@@ -61,12 +65,13 @@ DateParse ParseDate(std::string_view text, std::string_view picture, Date& out) 
     const char c = i < text.size() ? text[i] : ' ';
     if (c == ' ') continue;
     if (!std::isdigit(static_cast<unsigned char>(c))) return DateParse::kInvalid;
-    parts[idx] += c;
+    if (parts[idx] < 1000000) parts[idx] = parts[idx] * 10 + (c - '0');
+    ++digits[idx];
     anyDigitPart = true;
   }
   if (!anyDigitPart) return DateParse::kEmpty;
-  if (parts[0].empty() || parts[1].empty() || parts[2].empty()) return DateParse::kInvalid;
-  Date d{std::stoi(parts[0]), std::stoi(parts[1]), std::stoi(parts[2])};
+  if (digits[0] == 0 || digits[1] == 0 || digits[2] == 0) return DateParse::kInvalid;
+  Date d{parts[0], parts[1], parts[2]};
   std::size_t yearDigits = 0;
   for (char p : picture) yearDigits += p == 'y';
   if (yearDigits <= 2) d.year += 1900;
