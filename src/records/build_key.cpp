@@ -31,6 +31,19 @@ namespace {
 void DatumKeyPartInto(std::string_view datum, char* out) {
   // Positions of the day, month and year digits in the record's date picture.
   static constexpr int kPartOf[10] = {0, 0, -1, 1, 1, -1, 2, 2, 2, 2};
+  const auto digit = [&](std::size_t i) { return i < datum.size() && datum[i] >= '0' && datum[i] <= '9'; };
+  if (digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) && digit(8) && digit(9)) {
+    // As the entry field stores every date: the digits are copied to their places unread.
+    const toolkit::Date d{(datum[0] - '0') * 10 + (datum[1] - '0'), (datum[3] - '0') * 10 + (datum[4] - '0'),
+                          (datum[6] - '0') * 1000 + (datum[7] - '0') * 100 + (datum[8] - '0') * 10 + (datum[9] - '0')};
+    if (!toolkit::IsValidDate(d)) {
+      std::memcpy(out, "    .  .  ", 10);
+      return;
+    }
+    const char key[10] = {datum[6], datum[7], datum[8], datum[9], '.', datum[3], datum[4], '.', datum[0], datum[1]};
+    std::memcpy(out, key, 10);
+    return;
+  }
   int value[3] = {0, 0, 0};
   int digits[3] = {0, 0, 0};
   bool invalid = false;
