@@ -1,6 +1,7 @@
 // The object layer's checks for damage (see fileblock_damage.hpp).
 #include "isam/fileblock_damage.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,13 @@ bool CountsAgree(const FileLayerBlock& fb, bool varRec) {
 }
 
 // The slots 1..numberAllocated as the file holds them, read in one piece: the check walks every
-// index against them in key order, which is no order of the slots.
-bool ReadAllSlots(const FileLayerBlock& fb, std::vector<std::uint8_t>& slots) {
+// index against them in key order, which is no order of the slots. The buffer is not cleared
+// first: the read fills all of it or the check ends.
+bool ReadAllSlots(const FileLayerBlock& fb, std::unique_ptr<std::uint8_t[]>& slots) {
   const FileDescriptor& d = fb.descriptors[0];
-  slots.resize(static_cast<std::size_t>(d.numberAllocated) * static_cast<std::size_t>(d.recordLength));
-  return slots.empty() || ReadAll(*fb.data.file, SlotOffset(1, d.recordLength), slots.data(), slots.size()) == 0;
+  const std::size_t size = static_cast<std::size_t>(d.numberAllocated) * static_cast<std::size_t>(d.recordLength);
+  slots.reset(new std::uint8_t[size]);
+  return size == 0 || ReadAll(*fb.data.file, SlotOffset(1, d.recordLength), slots.get(), size) == 0;
 }
 
 }  // namespace
@@ -89,7 +92,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
                                     std::uint32_t textsNotCompared) {
   const SavedErrorState keep;
   const FileDescriptor& d = fb.descriptors[0];
-  std::vector<std::uint8_t> slots;
+  std::unique_ptr<std::uint8_t[]> slots;
   if (!ReadAllSlots(fb, slots)) return err::kIndexUnusable;
   const auto length = static_cast<std::size_t>(d.recordLength);
   std::vector<bool> seen;
@@ -101,7 +104,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
       if (ref < 1 || ref > d.numberAllocated) return "entry points outside the data file";
       if (seen[static_cast<std::size_t>(ref)]) return "two entries point at one record";
       seen[static_cast<std::size_t>(ref)] = true;
-      const std::span<const std::uint8_t> record(slots.data() + static_cast<std::size_t>(ref - 1) * length, length);
+      const std::span<const std::uint8_t> record(slots.get() + static_cast<std::size_t>(ref - 1) * length, length);
       if (GetLe32(record.data()) != 0) return "entry points at a free slot";
       if (!compareTexts) return {};
       text = buildKey(k, record);

@@ -25,10 +25,24 @@ std::int32_t DaysBeforeYear(int y) {
   const std::int32_t p = y - 1;
   return p * 365 + p / 4 - p / 100 + p / 400;
 }
+// m in 1..12.
 std::int32_t DaysBeforeMonth(int m, int y) {
-  std::int32_t n = 0;
-  for (int k = 1; k < m; ++k) n += DaysInMonth(k, y);
-  return n;
+  static constexpr std::int16_t kBefore[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  return kBefore[m] + ((m > 2 && IsLeapYear(y)) ? 1 : 0);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int Digit(char c) { return c - '0'; }
+
+// A date as every record stores it, all eight digits in the places of the default picture, read
+// without the general walk over the picture.
+bool ReadFullDefaultDate(std::string_view text, std::string_view picture, Date& d) {
+  if (picture != kDatePicture || text.size() < 10) return false;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (!IsDigit(text[i])) return false;
+  d = Date{Digit(text[0]) * 10 + Digit(text[1]), Digit(text[3]) * 10 + Digit(text[4]),
+           Digit(text[6]) * 1000 + Digit(text[7]) * 100 + Digit(text[8]) * 10 + Digit(text[9])};
+  return true;
 }
 }  // namespace
 
@@ -52,7 +66,16 @@ Date DateOfDayNumber(std::int32_t n) {
 int WeekdayOfDayNumber(std::int32_t n) { return static_cast<int>(((n % 7) + 7) % 7); }
 
 DateParse ParseDate(std::string_view text, std::string_view picture, Date& out) {
-  std::string parts[3];  // d, m, y
+  // Each part's digits are summed up as they come, with no text of their own: the check at open
+  // and the due list read a date of every record this way. A part beyond 6 digits holds no valid
+  // date, so its value stops growing there.
+  if (Date full; ReadFullDefaultDate(text, picture, full)) {
+    if (!IsValidDate(full)) return DateParse::kInvalid;
+    out = full;
+    return DateParse::kOk;
+  }
+  int parts[3] = {0, 0, 0};  // d, m, y
+  int digits[3] = {0, 0, 0};
   bool anyDigitPart = false;
   for (std::size_t i = 0; i < picture.size(); ++i) {
     const char p = picture[i];
@@ -61,12 +84,13 @@ DateParse ParseDate(std::string_view text, std::string_view picture, Date& out) 
     const char c = i < text.size() ? text[i] : ' ';
     if (c == ' ') continue;
     if (!std::isdigit(static_cast<unsigned char>(c))) return DateParse::kInvalid;
-    parts[idx] += c;
+    if (parts[idx] < 1000000) parts[idx] = parts[idx] * 10 + (c - '0');
+    ++digits[idx];
     anyDigitPart = true;
   }
   if (!anyDigitPart) return DateParse::kEmpty;
-  if (parts[0].empty() || parts[1].empty() || parts[2].empty()) return DateParse::kInvalid;
-  Date d{std::stoi(parts[0]), std::stoi(parts[1]), std::stoi(parts[2])};
+  if (digits[0] == 0 || digits[1] == 0 || digits[2] == 0) return DateParse::kInvalid;
+  Date d{parts[0], parts[1], parts[2]};
   std::size_t yearDigits = 0;
   for (char p : picture) yearDigits += p == 'y';
   if (yearDigits <= 2) d.year += 1900;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.hpp"
 #include "toolkit/entry_field.hpp"
@@ -41,6 +43,30 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"0x.05.2024", DateParse::kInvalid},
                       DateCase{"  .  .    ", DateParse::kEmpty},
                       DateCase{"", DateParse::kEmpty}));
+
+// The stored form of a date (all eight digits) is read on a shorter way than other texts; a
+// picture with other literals reads the same places the long way and must agree.
+TEST(DateTexts, FullDatesReadAsTheLongWayReadsThem) {
+  std::vector<std::string> texts;
+  for (const int year : {0, 1, 4, 100, 1582, 1900, 1999, 2000, 2023, 2024, 9999})
+    for (int month = 0; month <= 13; ++month)
+      for (int day = 0; day <= 32; ++day) {
+        char t[16];
+        std::snprintf(t, sizeof t, "%02d.%02d.%04d", day, month, year);
+        texts.emplace_back(t);
+      }
+  for (const char* t : {"01x05y2024", "01.05.2024 and more", "01.05.202", "01.05.202x", " 1.05.2024", "01.05.2024"})
+    texts.emplace_back(t);
+  for (const std::string& t : texts) {
+    Date fast, slow;
+    const DateParse a = ParseDate(t, kDatePicture, fast);
+    ASSERT_EQ(a, ParseDate(t, "dd-mm-yyyy", slow)) << t;
+    if (a == DateParse::kOk) {
+      ASSERT_EQ(fast, slow) << t;
+      ASSERT_EQ(DateOfDayNumber(DayNumber(fast)), fast) << t;
+    }
+  }
+}
 
 TEST(DayNumbers, RoundTripAndKnownDays) {
   EXPECT_EQ(DayNumber({1, 1, 1}), 1);
