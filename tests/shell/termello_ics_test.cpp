@@ -252,8 +252,9 @@ TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStand
   const Outcome toStdout = Ics("gross");
   ASSERT_EQ(toStdout.code, 0) << toStdout.err;
 
+  const std::regex stamp("DTSTAMP:(\\d{4})(\\d\\d)(\\d\\d)T(\\d\\d)(\\d\\d)(\\d\\d)Z");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(file, m, std::regex("DTSTAMP:(\\d{4})(\\d\\d)(\\d\\d)T(\\d\\d)(\\d\\d)(\\d\\d)Z")));
+  ASSERT_TRUE(std::regex_search(file, m, stamp));
   analyses::IcsCalendarInfo info;
   info.databaseName = "gross";
   info.version = std::string(Globals().VersionText.view());
@@ -263,7 +264,8 @@ TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStand
   ASSERT_EQ(read.failure, analyses::IcsReadFailure::kNone);
   const std::string whole = analyses::IcsCalendar(read.records, info, records::BuiltInNames());
   EXPECT_EQ(file, whole);
-  EXPECT_EQ(toStdout.out, whole);
+  // The second export may run a second later: its stamp is its own time.
+  EXPECT_EQ(std::regex_replace(toStdout.out, stamp, m.str(0)), whole);
 }
 
 // A database kept in SaveModus; and its dialog file cut to the filler byte, as a change that
