@@ -11,26 +11,12 @@
 
 #include "platform/temp_dir.hpp"
 #include "planner_steps.hpp"
+#include "tmux_in_utf8.hpp"
 #include "tmux_session.hpp"
 
 namespace termello::e2e {
 namespace {
 
-// LC_ALL for the tmux server this test starts, put back afterwards.
-class TmuxInUtf8 {
- public:
-  TmuxInUtf8() {
-    if (const char* v = std::getenv("LC_ALL")) saved_ = v;
-    setenv("LC_ALL", "C.UTF-8", 1);
-  }
-  ~TmuxInUtf8() {
-    if (saved_) setenv("LC_ALL", saved_->c_str(), 1);
-    else unsetenv("LC_ALL");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 struct Locale {
   const char* name;

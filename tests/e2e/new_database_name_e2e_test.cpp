@@ -9,6 +9,7 @@
 #include <string>
 
 #include "planner_steps.hpp"
+#include "tmux_in_utf8.hpp"
 #include "tmux_session.hpp"
 
 namespace termello::e2e {
@@ -16,23 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tmux server reads and shows UTF-8 whatever locale the tests run in.
-class TmuxInUtf8 {
- public:
-  TmuxInUtf8() {
-    if (const char* v = std::getenv("LC_ALL")) saved_ = v;
-    setenv("LC_ALL", "C.UTF-8", 1);
-  }
-  ~TmuxInUtf8() {
-    if (saved_) setenv("LC_ALL", saved_->c_str(), 1);
-    else unsetenv("LC_ALL");
-  }
-  TmuxInUtf8(const TmuxInUtf8&) = delete;
-  TmuxInUtf8& operator=(const TmuxInUtf8&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
 
 std::vector<std::string> KlasseName() {
   std::vector<std::string> keys = Typed("Klasse 10b Pr");

@@ -81,6 +81,16 @@ class TwoEnginesTest : public ::testing::Test {
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
   }
+  // Both engines started in the network mode and on one database of 3 records, A's and B's.
+  static void OpenAsTwoStations(Program& a, Program& b, std::unique_ptr<Fileblock>& fa,
+                                std::unique_ptr<Fileblock>& fb) {
+    ASSERT_EQ(EngineInit(a.engine, netmode::kNovell, KeepFree(), 13), 0);
+    ASSERT_EQ(EngineInit(b.engine, netmode::kNovell, KeepFree(), 13), 0);
+    fa = a.Open("Termin", true);
+    a.Add(*fa, 3);
+    fb = b.Open("Termin", true);
+    ASSERT_EQ(fb->UsedRecs(), 3);
+  }
   static std::int32_t KeepFree() { return static_cast<std::int32_t>(platform::Heap().Free()) - 2000000; }
   // The owners of the frames in a page buffer that hold a page.
   static std::vector<const FileLayerBlock*> Owners(Engine& e) {
@@ -161,12 +171,8 @@ TEST_F(TwoEnginesTest, EachHasItsOwnFilesBufferErrorsAndStop) {
 TEST_F(TwoEnginesTest, OnOneFolderTheyAreTwoStationsOfOneDatabase) {
   termello::testing::TestDirectory work("twoengines");
   Program a(platform::Files()), b(platform::Files());
-  ASSERT_EQ(EngineInit(a.engine, netmode::kNovell, KeepFree(), 13), 0);
-  ASSERT_EQ(EngineInit(b.engine, netmode::kNovell, KeepFree(), 13), 0);
-  auto fa = a.Open("Termin", true);
-  a.Add(*fa, 3);
-  auto fb = b.Open("Termin", true);
-  ASSERT_EQ(fb->UsedRecs(), 3);
+  std::unique_ptr<Fileblock> fa, fb;
+  ASSERT_NO_FATAL_FAILURE(OpenAsTwoStations(a, b, fa, fb));
   ASSERT_TRUE(fa->Shared());
   ASSERT_TRUE(fb->Shared());
   EXPECT_NE(a.engine.Station().StationNumber(*fa->FileLayer()),
@@ -198,12 +204,8 @@ TEST_F(TwoEnginesTest, OnOneFolderTheyAreTwoStationsOfOneDatabase) {
 TEST_F(TwoEnginesTest, AnOperationOfTheOtherEngineInsideACallbackLeavesTheCallersStateAlone) {
   termello::testing::TestDirectory work("twoengines");
   Program a(platform::Files()), b(platform::Files());
-  ASSERT_EQ(EngineInit(a.engine, netmode::kNovell, KeepFree(), 13), 0);
-  ASSERT_EQ(EngineInit(b.engine, netmode::kNovell, KeepFree(), 13), 0);
-  auto fa = a.Open("Termin", true);
-  a.Add(*fa, 3);
-  auto fb = b.Open("Termin", true);
-  ASSERT_EQ(fb->UsedRecs(), 3);
+  std::unique_ptr<Fileblock> fa, fb;
+  ASSERT_NO_FATAL_FAILURE(OpenAsTwoStations(a, b, fa, fb));
   ASSERT_EQ(fa->LockFileBlock(), 0);
 
   // B is refused; its user's answer comes after A let go and searched a name that is not there.

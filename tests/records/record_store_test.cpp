@@ -114,6 +114,16 @@ class OtherStationTest : public RecordStoreTest {
     other_.reset();
     RecordStoreTest::TearDown();
   }
+  // Both stations on a database of their own with the three exams, for the next case of a table.
+  void StartAgain() {
+    session_.reset();
+    fb_.reset();
+    other_.reset();
+    for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
+    fb_ = Station();
+    other_ = Station();
+    AddThree();
+  }
   std::unique_ptr<isam::Fileblock> Station() {
     isam::FileblockSetup s = TerminFileSetup("klasse", "klasse");
     s.net = true;
@@ -191,13 +201,7 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationKeepsWhatWasTypedA
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    session_.reset();
-    fb_.reset();
-    other_.reset();
-    for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
-    fb_ = Station();
-    other_ = Station();
-    AddThree();
+    StartAgain();
     hints.clear();
     asked.clear();
     calls.clear();
@@ -314,13 +318,7 @@ TEST_F(OtherStationTest, TheReservationLastsWhileTheScreenIsOpenAndEndsOnEveryWa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    session_.reset();
-    fb_.reset();
-    other_.reset();
-    for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
-    fb_ = Station();
-    other_ = Station();
-    AddThree();
+    StartAgain();
     int heldOnScreen = 0;  // entry screens and questions that found the record reserved
     const auto reservedNow = [&] {
       if (!fb_->RecordLocked(2)) return;
