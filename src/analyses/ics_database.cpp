@@ -63,10 +63,6 @@ class QuietEngine {
 // (no station works on it in network mode, or it would be laid out for them); a journal is a
 // change under way (a station in SaveModus, for a moment) or one a crash left for the next writer
 // to undo.
-isam::DialogOnDisk ShapeOf(isam::Engine& engine, std::string_view engineName) {
-  return isam::ProbeDialogFile(engine.Files(), isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
-}
-
 isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
   isam::FileblockSetup setup = records::TerminFileSetup("ICS", std::string(engineName));
   setup.createIfMissing = false;

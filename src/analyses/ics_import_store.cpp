@@ -32,9 +32,7 @@ std::string DateKeyOf(const records::TerminSatz& r) {
 // Stations working on the database now lay the dialog file out for the network: the import is
 // one more of them, whatever the command line says. Otherwise, as the planner, /N decides.
 bool Network(isam::Engine& engine, std::string_view engineName, bool commandLine) {
-  const isam::DialogOnDisk shape =
-      isam::ProbeDialogFile(engine.Files(), isam::NamesOf(engineName).dialog, static_cast<int>(records::kTerminKeys.size()));
-  return shape == isam::DialogOnDisk::kStations || commandLine;
+  return ShapeOf(engine, engineName) == isam::DialogOnDisk::kStations || commandLine;
 }
 
 }  // namespace
