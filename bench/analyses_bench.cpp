@@ -25,6 +25,7 @@
 #include "platform/files_in_use.hpp"
 #include "support/headless_terminal.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/system_clock.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
@@ -85,7 +86,9 @@ void PrepareOverviewScreen() {
 
 int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
+  termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
+  workspace.clock = &clock;
   const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",

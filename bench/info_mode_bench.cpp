@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/system_clock.hpp"
 #include "records/workspace.hpp"
 #include "bench_args.hpp"
 #include "info_database.hpp"
@@ -32,7 +33,9 @@ void Report(const char* what, int n, const RunTimes& f) {
 
 int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
+  termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
+  workspace.clock = &clock;
   const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  appointments in the database, 100 to 9999 (default 9999)");

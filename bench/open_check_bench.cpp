@@ -20,6 +20,7 @@
 #include "platform/file_system.hpp"
 #include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/system_clock.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
 #include "records/workspace.hpp"
@@ -70,7 +71,9 @@ std::size_t ReadWhole(const std::string& name, std::vector<std::uint8_t>& into) 
 
 int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
+  termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
+  workspace.clock = &clock;
   const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   const bench::CommandLine cl(argc, argv, "[records]",

@@ -33,6 +33,7 @@
 #include "platform/printer_target.hpp"
 #include "printing/noten_liste.hpp"
 #include "printing/print_env.hpp"
+#include "platform/system_clock.hpp"
 #include "platform/terminal.hpp"
 #include "toolkit/event_source.hpp"
 #include "records/build_key.hpp"
@@ -156,8 +157,8 @@ class IdleTerminal final : public termello::platform::Terminal {
   void Resume() override {}
 };
 
-prn::PrintEnvironment FileEnvironment(bool utf8) {
-  return prn::PrintEnvironment{{}, prn::PrinterChannel(termello::platform::MakePrinterTarget(kPrintFile), utf8)};
+prn::PrintEnvironment FileEnvironment(termello::platform::Clock& clock, bool utf8) {
+  return prn::PrintEnvironment{{}, prn::PrinterChannel(termello::platform::MakePrinterTarget(kPrintFile), utf8), &clock};
 }
 
 void RemovePrintFile() {
@@ -177,7 +178,9 @@ long LinesWith(std::string_view text) {
 
 int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
+  termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
+  workspace.clock = &clock;
   const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",
@@ -210,7 +213,7 @@ int main(int argc, char** argv) {
     if (walked != n) status = 1;
 
     ScriptedUser user;
-    prn::PrintEnvironment env = FileEnvironment(false);
+    prn::PrintEnvironment env = FileEnvironment(clock, false);
     user.Attach(env);
     termello::analyses::SchnitteScreen screen;
     screen.askNumber = [](std::string_view, std::string_view, std::string_view, std::uint8_t, int) {
@@ -224,7 +227,7 @@ int main(int argc, char** argv) {
                                  [&] { prn::NotenListeDrucken(env, fb, rec::kDatumKey); });
     const long listed = LinesWith(kThema);
 
-    prn::PrintEnvironment utf8Env = FileEnvironment(true);
+    prn::PrintEnvironment utf8Env = FileEnvironment(clock, true);
     user.Attach(utf8Env);
     const Figures utf8List = Measure("list_to_file_utf8", n, RemovePrintFile,
                                      [&] { prn::NotenListeDrucken(utf8Env, fb, rec::kDatumKey); });
@@ -232,7 +235,7 @@ int main(int argc, char** argv) {
 
     IdleTerminal idle;
     termello::toolkit::EventSource keys(&idle);
-    prn::PrintEnvironment keyEnv = FileEnvironment(false);
+    prn::PrintEnvironment keyEnv = FileEnvironment(clock, false);
     user.Attach(keyEnv);
     long keyChecks = 0;
     keyEnv.dialogs.keyWaiting = [&] {

@@ -23,6 +23,7 @@
 #include "isam/fileblock.hpp"
 #include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/system_clock.hpp"
 #include "records/termin_file.hpp"
 #include "records/build_key.hpp"
 #include "records/names_tables.hpp"
@@ -64,7 +65,9 @@ rec::TerminSatz RandomRecord(std::mt19937& rng) {
 
 int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
+  termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
+  workspace.clock = &clock;
   const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   // The planner numbers at most 9999 records; with fewer than 100 some of the positions below

@@ -19,6 +19,7 @@
 
 #include "bench_args.hpp"
 #include "platform/file_system.hpp"
+#include "platform/system_clock.hpp"
 #include "support/memory_file_system.hpp"
 #include "titleviewer/chafa_presenter.hpp"
 #include "titleviewer/pcx_picture.hpp"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   vga.SetMode13h();
   std::optional<tv::VideoState> video = tv::VideoState::Query(&vga);
   std::vector<std::uint8_t> copy(tv::Vga::kFrameBytes);
+  termello::platform::SystemClock clock;  // the viewer's, as main gives it
 
   const Figures memcpyMs = Time("frame_memcpy", runs, [&] {
     std::memcpy(copy.data(), vga.Frame(), copy.size());
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
   const Figures decodeMs = Time("decode_and_draw", runs, [&] {
     vga.SetMode13h();
     tv::PcxStatus status = tv::pcx::kDone;
-    (void)tv::PaintTitleScreen(vga, *video, tv::kTitlePicture, status);  // checked below
+    (void)tv::PaintTitleScreen(vga, *video, tv::kTitlePicture, status, clock);  // checked below
     if (status != tv::pcx::kDone) termello::bench::Require(status, "decoding the picture");
   });
 

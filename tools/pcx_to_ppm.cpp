@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_clock.hpp"
 #include "titleviewer/pcx_picture.hpp"
 #include "titleviewer/vga.hpp"
 #include "titleviewer/video_state.hpp"
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pcx_to_ppm: %s refused, status %u\n", argv[1], static_cast<unsigned>(status));
     return 2;
   }
-  picture->Decode(false);
+  // The swap file of a picture too large for the heap is named after this clock's time.
+  termello::platform::SystemClock clock;
+  picture->Decode(false, clock);
   if (status == tv::pcx::kDone) {
     picture->SetPalette();
     tv::PictureWindow window;

@@ -8,7 +8,7 @@
 // - AktuelleTermine(fb, env): with at least one line it waits for a key (one key typed ahead is
 //   discarded; the date and time line runs except in Info mode). Without one: outside Info mode
 //   the hint "^ Es stehen KEINE Termine zur Vorbereitung an !", in Info mode nothing. The window
-//   is closed on return. Today comes from the platform clock. The records are read before the
+//   is closed on return. Today comes from the workspace's clock. The records are read before the
 //   window opens, and a key typed ahead is dropped then, so that the key answering the list is
 //   never mistaken for it.
 // - DueWindowInside(rows, columns): the window's inside for a screen size.

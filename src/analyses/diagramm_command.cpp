@@ -33,8 +33,8 @@ std::uint8_t AskYear(const DiagrammScreen& screen) {
   return static_cast<std::uint8_t>(number & 0xFF);
 }
 
-std::string Today() {
-  const platform::DateTime now = platform::TheClock().Now();
+std::string Today(platform::Clock& clock) {
+  const platform::DateTime now = clock.Now();
   char today[16];
   std::snprintf(today, sizeof today, "%02d.%02d.%04d", now.day, now.month, now.year);
   return today;
@@ -65,7 +65,7 @@ void Pages(printing::PrintEnvironment& env, const DiagrammScreen& screen, const 
     if (print == toolkit::Answer::kNein) continue;
     if (printing::PreparePrinter(env)) continue;
     // A failed write has shown its hint; the next page follows as after an abort.
-    (void)DruckeDiagrammSeite(env, seite.bild, jahr, p, GroessterNaechster(t), Today());
+    (void)DruckeDiagrammSeite(env, seite.bild, jahr, p, GroessterNaechster(t), Today(env.Clock()));
   }
 }
 

@@ -155,9 +155,9 @@ IcsRead ReadOnce(isam::Engine& engine, std::string_view engineName, bool network
 
 }  // namespace
 
-IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName) {
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName, platform::Clock& clock) {
   std::vector<StoredRecord> records;
-  IcsRead r = ReadDatabaseForIcs(engine, engineName, [&records](const StoredRecord& s) {
+  IcsRead r = ReadDatabaseForIcs(engine, engineName, clock, [&records](const StoredRecord& s) {
     records.push_back(s);
     return true;
   });
@@ -165,12 +165,12 @@ IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName) {
   return r;
 }
 
-IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName,
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName, platform::Clock& clock,
                            platform::FunctionRef<bool(const StoredRecord&)> each) {
   // A station's change in SaveModus shows as a journal while it lasts: waited for a while.
   IcsRead r;
   for (int attempt = 0; attempt < kJournalAttempts; ++attempt) {
-    if (attempt > 0) platform::TheClock().SleepMs(kJournalWaitMs);
+    if (attempt > 0) clock.SleepMs(kJournalWaitMs);
     switch (ShapeOf(engine, engineName)) {
       case isam::DialogOnDisk::kStations: r = ReadOnce(engine, engineName, true, each); break;
       case isam::DialogOnDisk::kNone:

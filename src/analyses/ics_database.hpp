@@ -31,6 +31,7 @@
 
 #include "analyses/ics_export.hpp"
 #include "isam/error_numbers.hpp"
+#include "platform/clock.hpp"
 #include "platform/function_ref.hpp"
 #include "records/names_tables.hpp"
 
@@ -58,14 +59,14 @@ struct IcsRead {
 };
 
 // `engineName` names the database as the engine takes it (the data file, with or without its
-// extension); `engine` is not started, and is started for the reading only. Collects every
-// record in `records`.
-IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName);
+// extension); `engine` is not started, and is started for the reading only. A journal is waited
+// for by `clock`. Collects every record in `records`.
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName, platform::Clock& clock);
 
 // The same reading without keeping the records: each goes to `each` as it is read, which may end
 // the reading by answering false (`stopped`). The records reach `each` in one reading only: a
 // failure after the first of them ends the reading, so that nothing is passed on twice.
-IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName,
+IcsRead ReadDatabaseForIcs(isam::Engine& engine, std::string_view engineName, platform::Clock& clock,
                            platform::FunctionRef<bool(const StoredRecord&)> each);
 
 struct IcsNamesSource {

@@ -129,8 +129,8 @@ std::optional<std::string> ReadWhole(std::string_view name) {
   return bytes;
 }
 
-IcsDayRange RangeOf(const Options& o) {
-  const platform::DateTime now = platform::TheClock().Now();
+IcsDayRange RangeOf(const Options& o, platform::Clock& clock) {
+  const platform::DateTime now = clock.Now();
   const int first = now.month >= kSchoolYearMonth ? now.year : now.year - 1;
   IcsDayRange r;
   r.from = o.from.value_or(toolkit::DayNumber({1, kSchoolYearMonth, first}));
@@ -196,7 +196,7 @@ std::optional<IcsSubjectTable> UserTable(const Options& o, const records::NamesT
   return read.table;
 }
 
-int Import(const Options& o, const IcsImportIo& io) {
+int Import(const Options& o, const IcsImportIo& io, platform::Clock& clock) {
   std::optional<std::string> bytes;
   if (o.file == "-") {
     if (io.in != nullptr) bytes = std::string(std::istreambuf_iterator<char>(*io.in), std::istreambuf_iterator<char>());
@@ -207,7 +207,7 @@ int Import(const Options& o, const IcsImportIo& io) {
     io.err(S(Cp437("die Datei kann nicht gelesen werden: ")) + o.file);
     return kImportBadInput;
   }
-  const IcsEvents events = ReadIcsEvents(*bytes, RangeOf(o));
+  const IcsEvents events = ReadIcsEvents(*bytes, RangeOf(o, clock));
   if (!events.calendar) {
     io.err(S(Cp437("keine iCalendar-Datei: ")) + o.file);
     return kImportBadInput;
@@ -295,7 +295,7 @@ std::string IcsImportUsage() {
       "Datenbank nicht benutzbar; 2 falsche Argumente oder keine iCalendar-Datei.\n"));
 }
 
-int RunIcsImport(const std::vector<std::string>& args, const IcsImportIo& io) {
+int RunIcsImport(const std::vector<std::string>& args, const IcsImportIo& io, platform::Clock& clock) {
   const std::optional<Options> o = Parse(args, io);
   if (!o) return kImportBadInput;
   if (o->help) {
@@ -309,7 +309,7 @@ int RunIcsImport(const std::vector<std::string>& args, const IcsImportIo& io) {
     }
     return kImportOk;
   }
-  return Import(*o, io);
+  return Import(*o, io, clock);
 }
 
 }  // namespace termello::analyses

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.hpp"
+
 namespace termello::analyses {
 
 inline constexpr int kImportOk = 0;
@@ -34,8 +36,9 @@ struct IcsImportIo {
   std::istream* in = nullptr;                 // for the file "-"
 };
 
-// `args` are the arguments after "import", in the program's spelling (CP437).
-int RunIcsImport(const std::vector<std::string>& args, const IcsImportIo& io);
+// `args` are the arguments after "import", in the program's spelling (CP437). Today, for the
+// school year of the series, is the date of `clock`.
+int RunIcsImport(const std::vector<std::string>& args, const IcsImportIo& io, platform::Clock& clock);
 
 // The usage text of the import (CP437), for --help.
 std::string IcsImportUsage();

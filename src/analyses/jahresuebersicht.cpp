@@ -19,8 +19,8 @@ namespace termello::analyses {
 
 namespace {
 
-toolkit::Date Today() {
-  const platform::DateTime now = platform::TheClock().Now();
+toolkit::Date Today(platform::Clock& clock) {
+  const platform::DateTime now = clock.Now();
   return {now.day, now.month, now.year};
 }
 
@@ -43,7 +43,7 @@ bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& tab
 void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb,
                       bool& zeitraumMarkieren) {
   if (fb.FileLen() == 1 || !screen.askYear) return;
-  const toolkit::Date today = Today();
+  const toolkit::Date today = Today(env.Clock());
   const int year = OverviewYear(screen.askYear(today.year));
   if (year == 0) return;
   const bool colour = toolkit::IsColourDisplay();
@@ -60,7 +60,7 @@ void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& scr
   ShowCalendar(table, today);
   ShowLegend(records::Names());
   // The picker waits for its keys as every entry screen does, with the date and time line kept.
-  PickDays(year, fb, records::Names(), marking, records::EntryEnv().dialogs.idleHooks);
+  PickDays(year, fb, records::Names(), marking, records::EntryEnv().dialogs.idleHooks, env.Clock());
   if (screen.close) screen.close();
   if (env.AskYesNo(platform::Cp437("^ Jahresübersicht auf dem Drucker ausgeben ?^"), true, 55) != toolkit::Answer::kJa)
     return;

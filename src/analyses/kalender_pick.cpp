@@ -54,8 +54,9 @@ Highlights HighlightsForDisplay() {
 class DayPicker {
  public:
   DayPicker(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
-            const toolkit::IdleHooks& idle)
-      : year_(year), fb_(fb), names_(names), marking_(marking), idle_(idle), colours_(HighlightsForDisplay()) {}
+            const toolkit::IdleHooks& idle, platform::Clock& clock)
+      : year_(year), fb_(fb), names_(names), marking_(marking), idle_(idle), clock_(clock),
+        colours_(HighlightsForDisplay()) {}
 
   void Run();
 
@@ -79,6 +80,7 @@ class DayPicker {
   const records::NamesTables& names_;
   const OverviewMarking marking_;
   const toolkit::IdleHooks& idle_;
+  platform::Clock& clock_;
   const Highlights colours_;
 
   int month_ = 1;
@@ -108,7 +110,7 @@ void DayPicker::Prompt(std::string_view text) {
 void DayPicker::Run() {
   toolkit::Screen& s = toolkit::TheScreen();
   s.Present();
-  platform::TheClock().SleepMs(kSettleMs);
+  clock_.SleepMs(kSettleMs);
   titleLine_ = s.ReadText(kLineX, kTitleRow, kLineWidth);
   for (int band = 1; band <= kBands; ++band) {
     const int row = BandHeaderRow(band);
@@ -244,8 +246,8 @@ void DayPicker::ShadeFromRecords() {
 }  // namespace
 
 void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
-              const toolkit::IdleHooks& idle) {
-  DayPicker(year, fb, names, marking, idle).Run();
+              const toolkit::IdleHooks& idle, platform::Clock& clock) {
+  DayPicker(year, fb, names, marking, idle, clock).Run();
 }
 
 }  // namespace termello::analyses

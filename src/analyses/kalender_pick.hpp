@@ -10,7 +10,7 @@
 //   row 29 below it; PickDays reads the days back from there (kalender_pick_grid.hpp).
 // - Esc at the first prompt ends the picker; the title line (row 2) is then the prompt line, as
 //   the overview closes its window right after. Keys are awaited through `idle` (the program's
-//   DateTimeLine).
+//   DateTimeLine); the calendar is looked at for a while by `clock` before the first prompt.
 // - The month starts at January on every call and survives between pickings of one call. After
 //   each chosen day month picking starts again at once.
 // - A day counts as free when its cell shows the plain colour or, on a colour display, the period
@@ -25,12 +25,13 @@
 
 #include "analyses/jahresuebersicht_table.hpp"
 #include "isam/fileblock.hpp"
+#include "platform/clock.hpp"
 #include "records/names_tables.hpp"
 #include "toolkit/event_source.hpp"
 
 namespace termello::analyses {
 
 void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
-              const toolkit::IdleHooks& idle);
+              const toolkit::IdleHooks& idle, platform::Clock& clock);
 
 }  // namespace termello::analyses

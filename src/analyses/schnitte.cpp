@@ -128,7 +128,7 @@ void Schnitte(printing::PrintEnvironment& env, const SchnitteScreen& screen, isa
   if (screen.close) screen.close();
   if (env.AskYesNo("^ Die Schnitte auf dem Drucker ausgeben ?", true, 51) != toolkit::Answer::kJa) return;
   if (printing::PreparePrinter(env)) return;
-  const platform::DateTime now = platform::TheClock().Now();
+  const platform::DateTime now = env.Clock().Now();
   char today[16];
   std::snprintf(today, sizeof today, "%02d.%02d.%04d", now.day, now.month, now.year);
   (void)DruckeSchnitte(env, t, names, jahr, today);  // a failure has shown its hint

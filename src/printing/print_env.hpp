@@ -12,6 +12,7 @@
 // - Texts handed to the callbacks are CP437, with "^" line breaks as the shell's boxes take them.
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,10 +42,14 @@ struct PrintDialogs {
 struct PrintEnvironment {
   PrintDialogs dialogs;
   PrinterChannel channel;
-  // The date a printout names: the program's clock; nullptr: the platform's.
+  // The date a printout and the analyses name and the time they wait by: the program's clock,
+  // which the owner of the environment always sets (the shell the session's, a test its own).
   platform::Clock* clock = nullptr;
 
-  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
+  platform::Clock& Clock() const {
+    assert(clock != nullptr && "a print environment without its clock");
+    return *clock;
+  }
   [[nodiscard]] toolkit::Answer AskYesNo(std::string_view text, bool jaPreselected, int helpTopic) const;
   void ShowHint(std::string_view text) const;
   std::string AskText(std::string_view title, std::string_view bottom, std::string_view prompt, int helpTopic) const;

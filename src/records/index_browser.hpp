@@ -28,6 +28,7 @@
 // - The fileblock must outlive the browser (Dispose hands the owner's retry question back to it).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,9 +86,12 @@ struct BrowserOptions {
   std::optional<toolkit::FrameChars> frame = toolkit::kDoubleFrame;
   isam::RetryQuestion retryQuestion;  // the owner's question handler (see contract)
   std::uint16_t retryLimit = 32;
-  // What the idle refresh and the lock breaks of a long fetch time by; nullptr: the platform's.
+  // What the idle refresh and the lock breaks of a long fetch time by; the owner always sets it.
   platform::Clock* clock = nullptr;
-  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
+  platform::Clock& Clock() const {
+    assert(clock != nullptr && "a browser without its clock");
+    return *clock;
+  }
 };
 
 struct BrowserSpec {

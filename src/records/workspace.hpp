@@ -10,6 +10,7 @@
 // - The first end asked for stays: a later one does not change its exit code.
 #pragma once
 
+#include <cassert>
 #include <optional>
 
 #include "platform/clock.hpp"
@@ -29,10 +30,13 @@ struct Workspace {
   TerminSatz browserWork;   // the browser operations' record; it lives between their calls
   TerminSatz calendarWork;  // the calendar's, likewise
   BrowserSession* activeBrowser = nullptr;
-  // The clock the planner's screens take today's date from, main's; nullptr: the platform's (which
-  // tests set).
+  // The clock the planner's screens take today's date from: main's, or a test's. Whoever binds
+  // the workspace sets it before records code runs.
   platform::Clock* clock = nullptr;
-  platform::Clock& Clock() const { return clock != nullptr ? *clock : platform::TheClock(); }
+  platform::Clock& Clock() const {
+    assert(clock != nullptr && "a workspace without its clock");
+    return *clock;
+  }
   // The exit code a screen that could not be built asked the program to end with. Every loop
   // of the planner leaves when it is set, and main ends the process with it.
   std::optional<int> programEnd;

@@ -33,6 +33,7 @@
 #include "platform/dos_name.hpp"
 #include "platform/file_system.hpp"
 #include "platform/local_time.hpp"
+#include "platform/system_clock.hpp"
 #include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/usage.hpp"
@@ -160,12 +161,12 @@ std::unique_ptr<analyses::IcsOutput> OutputFor(const std::string& out) {
   return std::make_unique<analyses::IcsOutput>(platform::Files(), out);
 }
 
-int Import(const std::vector<std::string>& args) {
+int Import(const std::vector<std::string>& args, platform::Clock& clock) {
   analyses::IcsImportIo io;
   io.out = [](std::string_view line) { shell::WriteConsole(std::cout, std::string(line) + "\n"); };
   io.err = [](std::string_view message) { Say(message); };
   io.in = &std::cin;
-  const int code = analyses::RunIcsImport(args, io);
+  const int code = analyses::RunIcsImport(args, io, clock);
   std::cout.flush();
   return code;
 }
@@ -173,11 +174,14 @@ int Import(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The clock of the export's stamp, of the import's school year and of every wait for a journal.
+  platform::SystemClock clock;
   shell::Session session;
+  session.records.clock = &clock;
   const shell::SessionBinding bound(session);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::ProgramSpelling(argv[i]));
-  if (!args.empty() && args[0] == "import") return Import({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "import") return Import({args.begin() + 1, args.end()}, clock);
   const std::optional<Arguments> parsed = Parse(args);
   if (!parsed) {
     shell::WriteConsole(std::cerr, Cp437("Aufruf: termello-ics [/N | --netz] DATENBANK [AUSGABE.ics]  (--help)\n"));
@@ -199,14 +203,14 @@ int main(int argc, char** argv) {
   analyses::IcsCalendarInfo info;
   info.databaseName = BaseName(dataFile);
   info.version = std::string(shell::Globals().VersionText.view());
-  info.stampUtc = platform::LocalToUtc(platform::TheClock().Now());
+  info.stampUtc = platform::LocalToUtc(clock.Now());
   const analyses::IcsWriter writer(info, names.names);
 
   // Each event goes out as its record is read; none of them is kept.
   const std::unique_ptr<analyses::IcsOutput> output = OutputFor(a.out);
   writer.Head(output->Buffer());
   std::size_t undated = 0;
-  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(engine, a.database, [&](const analyses::StoredRecord& r) {
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(engine, a.database, clock, [&](const analyses::StoredRecord& r) {
     if (writer.Event(output->Buffer(), r.data()) == analyses::IcsSkip::kNoDate) ++undated;
     return output->Put();
   });

@@ -38,8 +38,8 @@ std::string SwapLineStore::FileName(int minute, int second) {
   return std::to_string(minute) + std::to_string(second) + "MDR.$$$";
 }
 
-std::unique_ptr<SwapLineStore> SwapLineStore::Create(std::size_t length) {
-  const platform::DateTime now = platform::TheClock().Now();
+std::unique_ptr<SwapLineStore> SwapLineStore::Create(std::size_t length, platform::Clock& clock) {
+  const platform::DateTime now = clock.Now();
   std::string name = FileName(now.minute, now.second);
   platform::FileSystem& fs = platform::Files();
   auto created = fs.Create(name);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "titleviewer/line_buffer.hpp"
 
@@ -43,8 +44,8 @@ class SwapLineStore final : public LineStore {
   // "MDR.$$$" (12:04:17 gives "417MDR.$$$").
   static std::string FileName(int minute, int second);
   // Creates the file (empty, closed and opened again) for lines of `length` bytes, named after
-  // the clock's time; nullptr when it cannot be created.
-  static std::unique_ptr<SwapLineStore> Create(std::size_t length);
+  // the time of `clock`; nullptr when it cannot be created.
+  static std::unique_ptr<SwapLineStore> Create(std::size_t length, platform::Clock& clock);
   ~SwapLineStore() override;
 
   void Done() override;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/raw_terminal.hpp"
+#include "platform/system_clock.hpp"
 #include "platform/terminal_locale.hpp"
 #include "titleviewer/chafa_presenter.hpp"
 #include "titleviewer/title_screen.hpp"
@@ -26,8 +27,10 @@ int main() {
   vga.SetMode13h();
   (void)video->Refresh();  // always 0
   PcxStatus status = pcx::kDone;
+  // The viewer's clock: the swap file of a picture too large for the heap is named after its time.
+  termello::platform::SystemClock clock;
   // Whether the picture or the message is on the screen, it stays until a key is pressed.
-  (void)PaintTitleScreen(vga, *video, kTitlePicture, status);
+  (void)PaintTitleScreen(vga, *video, kTitlePicture, status, clock);
 
   const auto show = [&] {
     const termello::platform::RawTerminalSize size = terminal->Size();

@@ -85,7 +85,7 @@ std::int64_t PcxPicture::FreeDisk() {
   return std::int64_t{space.value.freeClusters} * space.value.sectorsPerCluster * space.value.bytesPerSector;
 }
 
-void PcxPicture::Decode(bool forceSwap) {
+void PcxPicture::Decode(bool forceSwap, platform::Clock& clock) {
   (void)ReadOutputKind();  // the mode was checked at opening; only the state is brought up to date
   swap_ = forceSwap;
   status_ = pcx::kNoRoom;
@@ -96,7 +96,7 @@ void PcxPicture::Decode(bool forceSwap) {
   if (swap_ && FreeDisk() - kReadBuffer < estimate) return;
   status_ = pcx::kDone;
   if (swap_)
-    store_ = SwapLineStore::Create(LineLength());
+    store_ = SwapLineStore::Create(LineLength(), clock);
   else
     store_ = std::make_unique<LineStore>();
   if (!store_) {

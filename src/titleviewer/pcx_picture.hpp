@@ -1,6 +1,6 @@
 // PcxPicture: one open picture file, decoded into a line store and drawn into the VGA.
 //
-// The viewer calls: Open, Decode(false), and only when the status is then 0: SetPalette, Draw
+// The viewer calls: Open, Decode(false, clock), and only when the status is then 0: SetPalette, Draw
 // with the window (0, 0)-(W - 1, H - 1) to (0, 0), Done. Every operation leaves its result in
 // the PcxStatus the picture was opened with (pcx_status.hpp).
 //
@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "titleviewer/line_store.hpp"
 #include "titleviewer/rle_reader.hpp"
@@ -37,8 +38,9 @@ class PcxPicture {
 
   // Decodes every scan line into memory, or into the swap file when the heap budget less 1024
   // bytes does not reach the size estimate (or forceSwap is set). Status 0, or 9 when neither
-  // memory nor disk space suffice or the swap file cannot be made.
-  void Decode(bool forceSwap);
+  // memory nor disk space suffice or the swap file cannot be made. The swap file is named after
+  // the time of `clock`.
+  void Decode(bool forceSwap, platform::Clock& clock);
   // Loads the picture's colours into the DAC; a version 3 picture leaves the registers.
   void SetPalette();
   // Draws the window (which the picture keeps); status 0, or 4 / 5 and nothing drawn.

@@ -6,13 +6,14 @@
 
 namespace termello::titleviewer {
 
-bool PaintTitleScreen(Vga& vga, VideoState& video, std::string_view picture, PcxStatus& status) {
+bool PaintTitleScreen(Vga& vga, VideoState& video, std::string_view picture, PcxStatus& status,
+                      platform::Clock& clock) {
   std::unique_ptr<PcxPicture> pcx = PcxPicture::Open(picture, &video, vga, status);
   if (!pcx) {
     DrawText({vga.Frame(), Vga::kWidth, Vga::kHeight}, kMessageColumn, kMessageRow, kNotFound, kMessageColour);
     return false;
   }
-  pcx->Decode(false);
+  pcx->Decode(false, clock);
   if (status == pcx::kDone) {
     pcx->SetPalette();
     PictureWindow window;

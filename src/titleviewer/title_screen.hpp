@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/clock.hpp"
 #include "titleviewer/pcx_status.hpp"
 #include "titleviewer/vga.hpp"
 #include "titleviewer/video_state.hpp"
@@ -18,7 +19,9 @@ inline constexpr std::uint8_t kMessageColour = 15;  // white in the colours of m
 
 // Opens, decodes, colours and draws the picture; the status is left in `status`. A picture that
 // cannot be opened gets the message at pixel (10, 15) instead; one that cannot be decoded leaves
-// the screen as the mode switch left it. True when the picture could be opened.
-bool PaintTitleScreen(Vga& vga, VideoState& video, std::string_view picture, PcxStatus& status);
+// the screen as the mode switch left it. True when the picture could be opened. A picture too
+// large for the heap goes through a swap file named after the time of `clock`.
+bool PaintTitleScreen(Vga& vga, VideoState& video, std::string_view picture, PcxStatus& status,
+                      platform::Clock& clock);
 
 }  // namespace termello::titleviewer

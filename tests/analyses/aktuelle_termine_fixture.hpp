@@ -17,6 +17,7 @@
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::analyses::testing {
 
@@ -31,6 +32,7 @@ class DueFixture : public ::testing::Test {
     today.year = 2025, today.month = 12, today.day = 25, today.hour = 10;
     clock_.Set(today);
     platform::SetClock(&clock_);
+    records::TheWorkspace().clock = &clock_;
     engine_.SetStopHandler([] {});
     engine_.SetDumpSink([](std::string_view) {});
     ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
@@ -44,6 +46,7 @@ class DueFixture : public ::testing::Test {
     (void)isam::EngineExit(engine_);  // tear-down
     engine_.SetStopHandler({});
     engine_.SetDumpSink({});
+    records::TheWorkspace().clock = nullptr;
     platform::SetClock(nullptr);
     records::Names() = records::BuiltInNames();
   }

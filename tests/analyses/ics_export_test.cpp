@@ -20,6 +20,7 @@
 #include "ics_test_database.hpp"
 #include "platform/cp437.hpp"
 #include "platform/test_directory.hpp"
+#include "support/manual_clock.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -43,13 +44,14 @@ class IcsExportTest : public ::testing::Test {
   std::string Exported() {
     testing::MakeIcsDatabase("plan", testing::IcsTestRecords());
     isam::TestEngine engine;  // the export's own, as termello-ics builds it
-    const IcsRead read = ReadDatabaseForIcs(engine, "plan");
+    const IcsRead read = ReadDatabaseForIcs(engine, "plan", clock_);
     EXPECT_EQ(read.failure, IcsReadFailure::kNone) << read.number;
     EXPECT_EQ(read.records.size(), 5u);
     return IcsCalendar(read.records, Info(), testing::IcsTestNames());
   }
 
   termello::testing::TestDirectory dir_{"ics"};
+  platform::ManualClock clock_{platform::DateTime{2026, 12, 22, 10, 0, 0, 0, 2}};
 };
 
 TEST_F(IcsExportTest, TheFileOfASmallDatabaseIsByteForByteTheGoldenOne) {
@@ -67,7 +69,7 @@ TEST_F(IcsExportTest, TheFileWrittenWhileTheRecordsAreReadIsTheWholeFile) {
   writer.Head(streamed);
   int undated = 0;
   isam::TestEngine engine;
-  const IcsRead read = ReadDatabaseForIcs(engine, "plan", [&](const StoredRecord& r) {
+  const IcsRead read = ReadDatabaseForIcs(engine, "plan", clock_, [&](const StoredRecord& r) {
     undated += writer.Event(streamed, r.data()) == IcsSkip::kNoDate;
     return true;
   });
@@ -79,7 +81,7 @@ TEST_F(IcsExportTest, TheFileWrittenWhileTheRecordsAreReadIsTheWholeFile) {
   EXPECT_EQ(undated, 1);
 
   int seen = 0;
-  const IcsRead stopped = ReadDatabaseForIcs(engine, "plan", [&seen](const StoredRecord&) { return ++seen < 2; });
+  const IcsRead stopped = ReadDatabaseForIcs(engine, "plan", clock_, [&seen](const StoredRecord&) { return ++seen < 2; });
   EXPECT_EQ(stopped.failure, IcsReadFailure::kNone);
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(seen, 2);

@@ -15,6 +15,7 @@
 #include "isam/file_names.hpp"
 #include "isam/fileblock.hpp"
 #include "support/faulty_file_system.hpp"
+#include "support/manual_clock.hpp"
 #include "support/memory_file_system.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
@@ -62,7 +63,7 @@ class IcsImportCrashTest : public ::testing::Test {
     io.out = [](std::string_view) {};
     io.err = [](std::string_view) {};
     io.in = &in;
-    return RunIcsImport({"--savemodus", "plan.ics", "plan"}, io);
+    return RunIcsImport({"--savemodus", "plan.ics", "plan"}, io, clock_);
   }
   // The records after the placeholder, as the planner's next opening in SaveModus finds them.
   std::vector<std::string> Opened() {
@@ -92,6 +93,7 @@ class IcsImportCrashTest : public ::testing::Test {
   platform::MemoryFileSystem memory_;
   platform::FaultyFileSystem faulty_{memory_};
   std::vector<std::string> baseline_;
+  platform::ManualClock clock_{platform::DateTime{2026, 12, 22, 10, 0, 0, 0, 2}};
 };
 
 TEST_F(IcsImportCrashTest, APowerCutAtAnyWriteLeavesTheEventsBeforeItWholeAndNothingElse) {

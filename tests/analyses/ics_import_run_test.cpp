@@ -57,21 +57,23 @@ class IcsImportRunTest : public ::testing::Test {
   }
   void TearDown() override { platform::SetClock(nullptr); }
 
-  ImportRun Import(const std::vector<std::string>& args, const std::string& stdinBytes = {}) {
+  // With the fixture's clock unless `given` names another.
+  ImportRun Import(const std::vector<std::string>& args, const std::string& stdinBytes = {},
+                   platform::Clock* given = nullptr) {
     ImportRun r;
     std::istringstream in(stdinBytes);
     IcsImportIo io;
     io.out = [&r](std::string_view line) { r.out += std::string(line) + "\n"; };
     io.err = [&r](std::string_view line) { r.err += std::string(line) + "\n"; };
     io.in = &in;
-    r.code = RunIcsImport(args, io);
+    r.code = RunIcsImport(args, io, given != nullptr ? *given : clock_);
     return r;
   }
 
   // The records after the placeholder, as "dd.mm.yyyy Fach Themen Kind".
   std::vector<std::string> Stored() {
     isam::TestEngine engine;
-    const IcsRead read = ReadDatabaseForIcs(engine, "plan");
+    const IcsRead read = ReadDatabaseForIcs(engine, "plan", clock_);
     EXPECT_EQ(read.failure, IcsReadFailure::kNone);
     std::vector<std::string> out;
     const records::NamesTables names = records::BuiltInNames();
@@ -249,7 +251,7 @@ TEST_F(IcsImportRunTest, BrokenFilesEndWithCodeTwoOrStoreOnlyWholeRecords) {
     }
     // Every record there is a whole one: a date the planner reads, its subject, its kind marker.
     isam::TestEngine engine;
-    const IcsRead read = ReadDatabaseForIcs(engine, "plan");
+    const IcsRead read = ReadDatabaseForIcs(engine, "plan", clock_);
     ASSERT_EQ(read.failure, IcsReadFailure::kNone);
     for (std::size_t i = 1; i < read.records.size(); ++i) {
       const records::TerminSatz t = records::FromStored(read.records[i].data(), {});

@@ -72,7 +72,7 @@ class KalenderPick : public records::testing::PlannerDbTest {
       trace.push_back(State());
       return toolkit::Input().ReadEvent();
     };
-    PickDays(year, *fb_, records::Names(), marking_, hooks);
+    PickDays(year, *fb_, records::Names(), marking_, hooks, clock_);
     EXPECT_TRUE(Term().ScriptDone());
   }
 
@@ -167,7 +167,7 @@ TEST_F(KalenderPick, MonthPickingShowsItsPromptAndHighlight) {
     }
     return toolkit::Input().ReadEvent();
   };
-  PickDays(2027, *fb_, records::Names(), marking_, hooks);
+  PickDays(2027, *fb_, records::Names(), marking_, hooks, clock_);
   ASSERT_EQ(screens.size(), 9u);
   // The prompt in the middle of row 2, the rest of the row blank.
   const auto prompt = [](int x, const std::string& text) {

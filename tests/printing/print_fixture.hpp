@@ -41,7 +41,7 @@ struct ScriptedPrinting {
     auto device = std::make_unique<platform::MemoryPrinter>();
     printer = device.get();
     env = std::make_unique<printing::PrintEnvironment>(
-        printing::PrintEnvironment{{}, printing::PrinterChannel(std::move(device), utf8)});
+        printing::PrintEnvironment{{}, printing::PrinterChannel(std::move(device), utf8), &clock});
     env->dialogs.askYesNo = [this](std::string_view text, bool ja, int topic) {
       asked.push_back(std::string(text) + "|" + std::to_string(topic));
       if (answers.empty()) return toolkit::AnswerOf(ja);

@@ -184,7 +184,7 @@ class IndexBrowserIdle : public BrowserTest {
     for (int i = 1; i <= 5; ++i) refs.push_back(Add(Name(i)));
     BrowserSpec s = Setup(5);
     s.options.noIdleRefresh = noIdleRefresh;
-    s.options.clock = browserClock;
+    if (browserClock != nullptr) s.options.clock = browserClock;
     EXPECT_EQ(b.Create(s), toolkit::status::kOk);
     b.SetIdleRefreshInterval(2000);
     EXPECT_TRUE(b.FirstPage());

@@ -160,6 +160,7 @@ class BrowserTest : public termello::testing::ScreenFixture {
     s.inside = toolkit::Rect{3, 3, 62, 3 + lines - 1};
     s.fileblock = fb_.get();
     s.key = key;
+    s.options.clock = &clock_;
     s.header = std::move(header);
     s.title = " Liste ";
     s.buildRow = [this](BrowserRow& row) {

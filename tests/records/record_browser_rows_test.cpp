@@ -133,10 +133,11 @@ TEST(BrowserTextsTest, WindowGeometryFollowsTheScreenLines) {
   EXPECT_EQ(ZoomedInside(l), (toolkit::Rect{2, 3, 79, 23}));
 }
 
-// Today, and with it what is due, is the workspace's clock's date; without one, the platform's.
+// Today, and with it what is due, is the workspace's clock's date, whatever the platform's says.
 TEST(TodayTest, ComesFromTheWorkspacesClock) {
-  platform::ManualClock platformClock(platform::DateTime{2026, 12, 22, 9, 0, 0, 0, 2});
-  platform::ManualClock sessionClock(platform::DateTime{2027, 1, 2, 9, 0, 0, 0, 6});
+  platform::ManualClock platformClock(platform::DateTime{1996, 6, 15, 9, 0, 0, 0, 6});
+  platform::ManualClock afterNewYear(platform::DateTime{2027, 1, 2, 9, 0, 0, 0, 6});
+  platform::ManualClock beforeNewYear(platform::DateTime{2026, 12, 22, 9, 0, 0, 0, 2});
   platform::SetClock(&platformClock);
   struct Case {
     const char* what;
@@ -144,8 +145,8 @@ TEST(TodayTest, ComesFromTheWorkspacesClock) {
     std::int32_t today;
     bool newYearsDayDue;
   } cases[] = {
-      {"the workspace's clock", &sessionClock, Day(2, 1, 2027), false},
-      {"no clock of its own", nullptr, Day(22, 12, 2026), true},
+      {"a clock after the new year", &afterNewYear, Day(2, 1, 2027), false},
+      {"a clock in the days before it", &beforeNewYear, Day(22, 12, 2026), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

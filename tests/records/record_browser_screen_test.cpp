@@ -227,6 +227,7 @@ TEST_F(RecordBrowserScreenTest, AnEndAskedForByAScreenItOpenedLeavesTheBrowserAt
     Workspace own;
     own.entry = EntryEnv();
     own.browser = BrowserEnv();
+    own.clock = &clock_;
     const WorkspaceBinding bound(own);
     BrowserHooks& h = BrowserEnv().hooks;
     h.recordEntry = [](bool, TerminSatz&, std::string_view, bool, bool, std::string_view) {

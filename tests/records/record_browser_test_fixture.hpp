@@ -31,6 +31,7 @@
 #include "records/record_browser_env.hpp"
 #include "records/record_entry_env.hpp"
 #include "records/termin_satz.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/screen_fixture.hpp"
 
 namespace termello::records::testing {
@@ -73,6 +74,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     today.year = 2026, today.month = 12, today.day = 22, today.hour = 9;
     clock_.Set(today);
     platform::SetClock(&clock_);
+    TheWorkspace().clock = &clock_;
     platform::SetRandom(&random_);
     engine_.SetStopHandler([this] { ++stops_; });
     engine_.SetDumpSink([](std::string_view) {});
@@ -91,6 +93,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     BrowserEnv() = savedBrowser_;
     engine_.SetStopHandler({});
     engine_.SetDumpSink({});
+    TheWorkspace().clock = nullptr;
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
     work_.reset();

@@ -56,6 +56,7 @@ class RecordEntryTest : public termello::testing::ScreenFixture {
     today.year = 2026, today.month = 12, today.day = 22, today.hour = 9;
     clock_.Set(today);
     platform::SetClock(&clock_);
+    TheWorkspace().clock = &clock_;
     saved_ = EntryEnv();
     Names() = BuiltInNames();
     EntryDialogs& d = EntryEnv().dialogs;
@@ -77,6 +78,7 @@ class RecordEntryTest : public termello::testing::ScreenFixture {
   }
   void TearDown() override {
     EntryEnv() = saved_;
+    TheWorkspace().clock = nullptr;
     platform::SetClock(nullptr);
     ScreenFixture::TearDown();
   }

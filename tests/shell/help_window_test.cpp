@@ -92,6 +92,7 @@ TEST_P(HelpEnd, TheHintThenTheEndOfTheRunWithExitCode1) {
   if (c.helpFile == nullptr) files_.Remove("Termello.hlp");
   else EXPECT_EQ(files_.WriteFile("Termello.hlp", c.helpFile), 0);
   Session own;
+  own.records.clock = &clock_;
   const SessionBinding bound(own);
   Term().Key(key::kEsc);
   c.run();

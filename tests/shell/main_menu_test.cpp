@@ -276,6 +276,7 @@ class MainMenuEndTest : public MainMenuTest, public ::testing::WithParamInterfac
 TEST_P(MainMenuEndTest, AScreenThatCannotBeBuiltAsksForTheEndAndMainEndsTheRun) {
   const EndCase& c = GetParam();
   Session own;
+  own.records.clock = &clock_;
   const SessionBinding bound(own);
   if (c.before != nullptr) c.before();
   {

@@ -222,6 +222,7 @@ class TooLittleHeap : public OpenDatabaseTest, public ::testing::WithParamInterf
 TEST_P(TooLittleHeap, GivesUpTheOpeningAndEndsTheRunWithExitCode1) {
   const HeapEndCase& c = GetParam();
   Session own;
+  own.records.clock = &clock_;
   const SessionBinding bound(own);
   UseEngine(&engine_);
   Globals().ReadOnlyMode = c.readOnly;

@@ -17,6 +17,7 @@
 #include "support/headless_terminal.hpp"
 #include "support/memory_file_system.hpp"
 #include "shell/open_database.hpp"
+#include "shell/session.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/screen_fixture.hpp"
@@ -82,6 +83,7 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
  protected:
   void SetUp() override {
     platform::SetClock(&clock_);
+    TheSession().records.clock = &clock_;
     platform::SetFiles(&files_);
     UseEngine(&engine_);
     EXPECT_EQ(files_.WriteFile("Termello.hlp", kHelpFile), 0);
@@ -92,6 +94,7 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
     toolkit::Uninstall();
     toolkit::SetColourDisplay(toolkit::kColourAutomatic);
     platform::SetFiles(nullptr);
+    TheSession().records.clock = nullptr;
     platform::SetClock(nullptr);
   }
   // A small help file with the topics the shell's questions name.

@@ -24,6 +24,7 @@
 #include "isam/fileblock.hpp"
 #include "isam/object_errors.hpp"
 #include "isam/test_engine.hpp"
+#include "support/manual_clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/test_directory.hpp"
@@ -260,7 +261,8 @@ TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStand
   info.version = std::string(Globals().VersionText.view());
   info.stampUtc.year = std::stoi(m[1]), info.stampUtc.month = std::stoi(m[2]), info.stampUtc.day = std::stoi(m[3]);
   info.stampUtc.hour = std::stoi(m[4]), info.stampUtc.minute = std::stoi(m[5]), info.stampUtc.second = std::stoi(m[6]);
-  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(engine, "gross");
+  platform::ManualClock clock;  // a clean database: nothing is waited for
+  const analyses::IcsRead read = analyses::ReadDatabaseForIcs(engine, "gross", clock);
   ASSERT_EQ(read.failure, analyses::IcsReadFailure::kNone);
   const std::string whole = analyses::IcsCalendar(read.records, info, records::BuiltInNames());
   EXPECT_EQ(file, whole);

@@ -36,7 +36,7 @@ class LineStoreTest : public PictureTest {
     std::optional<VideoState> state = VideoState::Query(&other);
     WritePicture(Gradient());
     PcxStatus status = pcx::kDone;
-    EXPECT_TRUE(PaintTitleScreen(other, *state, kTitlePicture, status));
+    EXPECT_TRUE(PaintTitleScreen(other, *state, kTitlePicture, status, clock_));
     EXPECT_EQ(status, pcx::kDone);
     return {other.Frame(), other.Frame() + Vga::kFrameBytes};
   }
@@ -53,7 +53,7 @@ TEST_F(LineStoreTest, WithLittleHeapTheLinesGoToTheSwapFileAndComeBackTheSame) {
     PcxStatus status = pcx::kDone;
     auto picture = Open(Gradient(), status);
     ASSERT_NE(picture, nullptr);
-    picture->Decode(force);
+    picture->Decode(force, clock_);
     ASSERT_EQ(status, pcx::kDone);
     EXPECT_TRUE(picture->Swapped());
     ASSERT_TRUE(files_.Exists(kSwapName)) << "force " << force;
@@ -73,7 +73,7 @@ TEST_F(LineStoreTest, EnoughHeapKeepsTheLinesInMemoryAndGivesTheBudgetBack) {
   ASSERT_NE(picture, nullptr);
   {
     platform::HeapReservation hold = LeaveFree(3200 + 1024);  // exactly enough
-    picture->Decode(false);
+    picture->Decode(false, clock_);
     EXPECT_EQ(status, pcx::kDone);
     EXPECT_FALSE(picture->Swapped());
     EXPECT_FALSE(files_.Exists(kSwapName));
@@ -108,7 +108,7 @@ TEST_F(LineStoreTest, WithoutMemoryOrDiskNothingIsDrawn) {
     ASSERT_EQ(fresh.WriteFile(std::string(kTitlePicture), [] { const Bytes b = Gradient(); return std::string(b.begin(), b.end()); }()),
               platform::dos::kOk);
     PcxStatus status = pcx::kDone;
-    EXPECT_TRUE(PaintTitleScreen(vga_, *video_, kTitlePicture, status)) << c.name;
+    EXPECT_TRUE(PaintTitleScreen(vga_, *video_, kTitlePicture, status, clock_)) << c.name;
     EXPECT_EQ(status, pcx::kNoRoom) << c.name;
     EXPECT_EQ(std::count(vga_.Frame(), vga_.Frame() + Vga::kFrameBytes, 0), static_cast<long>(Vga::kFrameBytes)) << c.name;
     EXPECT_EQ(Dac(1), DefaultColour(1)) << c.name;
@@ -146,7 +146,7 @@ TEST_P(HugeHeaderTest, DecodeOnlyWhatTheFileHolds) {
   auto picture = Open(PcxFile(c.fields, Bytes(static_cast<std::size_t>(c.dataBytes), 5)), status);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->SizeEstimate(), c.estimate);
-  picture->Decode(false);
+  picture->Decode(false, clock_);
   ASSERT_EQ(status, pcx::kDone);
   EXPECT_EQ(picture->Swapped(), c.swapped);
   if (c.swapped) {
@@ -184,7 +184,7 @@ TEST_F(PictureTest, APictureWithoutLinesDrawsNothing) {
   PcxStatus status = pcx::kDone;
   auto picture = Open(PcxFile(fields, {1, 2, 3, 4}), status);
   ASSERT_NE(picture, nullptr);
-  picture->Decode(false);
+  picture->Decode(false, clock_);
   EXPECT_EQ(status, pcx::kDone);
   picture->Draw({0, 0, 3, -3, 0, 0});
   EXPECT_EQ(status, pcx::kWindowOutside);

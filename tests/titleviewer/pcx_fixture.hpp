@@ -1,8 +1,8 @@
 // Picture files for the viewer's tests, made as bytes: a header with the fields a test sets, the
 // image data as the test writes it (raw run-length bytes, so that each test shows exactly what
 // the decoder gets), and an optional 256-colour palette at the end. The fixture puts the file
-// into an in-memory file system, fixes the clock at 12:04:17 (swap file "417MDR.$$$") and gives a
-// VGA in mode 13h.
+// into an in-memory file system, gives the viewer a clock standing at 12:04:17 (swap file
+// "417MDR.$$$"; the process's clock is left as it is) and a VGA in mode 13h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -96,12 +96,10 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetFiles(&files_);
-    platform::SetClock(&clock_);
     files_.SetFreeSpace({64, 1000000, 512, 2000000});  // 32 GB free
     vga_.SetMode13h();
   }
   void TearDown() override {
-    platform::SetClock(nullptr);
     platform::SetFiles(nullptr);
   }
 
@@ -112,7 +110,7 @@ class PictureTest : public ::testing::Test {
   PcxStatus Show(const Bytes& file) {
     WritePicture(file);
     PcxStatus status = pcx::kDone;
-    (void)PaintTitleScreen(vga_, *video_, kTitlePicture, status);  // the status tells
+    (void)PaintTitleScreen(vga_, *video_, kTitlePicture, status, clock_);  // the status tells
     return status;
   }
   std::unique_ptr<PcxPicture> Open(const Bytes& file, PcxStatus& status) {

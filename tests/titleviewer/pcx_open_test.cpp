@@ -79,7 +79,7 @@ TEST_F(PictureTest, ShortOrMissingFilesAreRefused) {
   // No file: the status is left as the last operation left it.
   ASSERT_EQ(files_.Remove(kTitlePicture), platform::dos::kOk);
   PcxStatus status = pcx::kWindowOutside;
-  EXPECT_FALSE(PaintTitleScreen(vga_, *video_, kTitlePicture, status));
+  EXPECT_FALSE(PaintTitleScreen(vga_, *video_, kTitlePicture, status, clock_));
   EXPECT_EQ(status, pcx::kWindowOutside);
   // The message's top left corner is the first pixel of its "P".
   EXPECT_EQ(Pixel(kMessageColumn, kMessageRow), kMessageColour);
@@ -111,7 +111,7 @@ TEST_F(PictureTest, AWindowTheScreenDoesNotShowIsRefused) {
     PcxStatus status = pcx::kDone;
     auto picture = Open(PcxFile(Colours256(4, 2), {1, 2, 3, 4, 5, 6, 7, 8}), status);
     ASSERT_NE(picture, nullptr);
-    picture->Decode(false);
+    picture->Decode(false, clock_);
     ASSERT_EQ(status, pcx::kDone);
     picture->Draw(c.window);
     EXPECT_EQ(status, c.status) << c.name;

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PcxStatus status = pcx::kDone;
     auto picture = PcxPicture::Open(kTitlePicture, &*video, vga, status);
     if (picture) {
-      picture->Decode(mode & 1);
+      picture->Decode(mode & 1, clock);
       if (status == pcx::kDone) {
         picture->SetPalette();
         PictureWindow full;
