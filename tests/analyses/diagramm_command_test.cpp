@@ -155,6 +155,18 @@ TEST_F(DiagrammCommandTest, OnePageOnThirtyLinesIsShownWaitedForPrintedAndTakenB
   EXPECT_EQ(s.ReadText(1, 1, 18), "unter dem Diagramm");
 }
 
+// The printed page is dated by the clock the environment hands the command, whatever the
+// process's clock says (the fixture's stands at 15.06.1996).
+TEST_F(DiagrammCommandTest, ThePrintedPageIsDatedByTheEnvironmentsClock) {
+  platform::ManualClock given(platform::DateTime{2027, 1, 3, 8, 0, 0, 0, 0});
+  print_.env->clock = &given;
+  Add({{3, 3.0L, 2.0L}});
+  print_.answers = {true, true};
+  Run(30, "1");
+  const std::string printed = print_.printer->bytes;
+  EXPECT_NE(printed.find("Seite 1    Vom: 03.01.2027"), std::string::npos) << printed;
+}
+
 TEST_F(DiagrammCommandTest, PagesWithoutSlotsArePassedOverAndShortTestsLeftOutOnRequest) {
   Add({{7, 2.0L, 2.0L}, {7, 4.0L, 3.0L, 1, 2}, {12, 5.0L, 4.0L, 1, 3}, {16, 1.0L, 1.0L}});
   print_.answers = {false, false, false};  // no short tests; print nothing

@@ -1,7 +1,7 @@
 // The iCalendar export of a small database made with the real engine: the whole file against its
 // golden bytes, the RFC's line rules on it, a strict parser (Python's icalendar) reading back the
-// texts as they were, and the parts of an event: which records get none, the UID, the summary and
-// the description of each kind.
+// texts as they were, the wait for a journal, and the parts of an event: which records get none,
+// the UID, the summary and the description of each kind.
 #include "analyses/ics_export.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "analyses/ics_database.hpp"
 #include "ics_line_rules.hpp"
 #include "ics_test_database.hpp"
+#include "isam/file_names.hpp"
 #include "platform/cp437.hpp"
 #include "platform/test_directory.hpp"
 #include "support/manual_clock.hpp"
@@ -85,6 +86,18 @@ TEST_F(IcsExportTest, TheFileWrittenWhileTheRecordsAreReadIsTheWholeFile) {
   EXPECT_EQ(stopped.failure, IcsReadFailure::kNone);
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(seen, 2);
+}
+
+// A journal a crash left is waited for, in case it is a station's change in SaveModus that ends
+// soon, and then refused; the waits go by the clock the reading is given, so here no time passes.
+TEST_F(IcsExportTest, AJournalIsWaitedForByTheGivenClockAndThenRefused) {
+  testing::MakeIcsDatabase("plan", testing::IcsTestRecords());
+  std::ofstream(isam::NamesOf("plan").dialog, std::ios::binary) << std::string("\0\xE8\x03", 3) + std::string(40, '\0');
+  isam::TestEngine engine;
+  const std::uint64_t before = clock_.MonotonicMs();
+  const IcsRead read = ReadDatabaseForIcs(engine, "plan", clock_);
+  EXPECT_EQ(read.failure, IcsReadFailure::kJournal);
+  EXPECT_EQ(clock_.MonotonicMs() - before, 5u * 500u);
 }
 
 TEST_F(IcsExportTest, TheFileKeepsTheLineRules) {

@@ -108,6 +108,33 @@ TEST_F(IcsImportRunTest, StoresTheNewEventsAndASecondImportAddsNothing) {
   EXPECT_EQ(Stored().back(), "21.01.2027 Sport Wandertag T");
 }
 
+// Without --von and --bis a series is expanded over the school year (1 August to 31 July) around
+// today, the date of the clock the import is given; the process's clock (the fixture's,
+// 22.12.2026) says another.
+TEST_F(IcsImportRunTest, ASeriesIsExpandedOverTheSchoolYearOfTheGivenClock) {
+  const std::string yearly =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Schule//Plan//DE\r\n"
+      "BEGIN:VEVENT\r\nUID:s\r\nDTSTART;VALUE=DATE:20251001\r\nRRULE:FREQ=YEARLY;COUNT=5\r\n"
+      "SUMMARY:Mathe Klausur Terme\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  struct Case {
+    platform::DateTime today;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {{2027, 7, 31, 12, 0, 0, 0, 6}, "01.10.2026"},  // the last day of the school year 2026/27
+      {{2027, 8, 1, 12, 0, 0, 0, 0}, "01.10.2027"},   // the first of the next
+      {{2029, 9, 1, 12, 0, 0, 0, 6}, "01.10.2029"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    platform::ManualClock given(c.today);
+    const ImportRun r = Import({"--dry-run", "-", "plan"}, yearly, &given);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              std::string("neu: ") + c.stored + " Klausur Mathe: Terme (Test), 1 Woche(n)");
+  }
+}
+
 TEST_F(IcsImportRunTest, TheDryRunShowsWhatWouldBeStoredAndStoresNothing) {
   std::string twice = kPlan;
   const std::string event = "BEGIN:VEVENT\r\nUID:9\r\nDTSTART;VALUE=DATE:20270115\r\nSUMMARY:Mathe Klausur Brüche\r\nEND:VEVENT\r\n";

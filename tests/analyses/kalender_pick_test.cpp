@@ -144,6 +144,24 @@ TEST_F(KalenderPick, TabAndShiftTabWrapAroundTheYear) {
   EXPECT_TRUE(calls.empty());
 }
 
+// The calendar is looked at for two seconds before the first prompt, timed by the clock the
+// picker is given: the process's clock does not move, and a test waits for nothing.
+TEST_F(KalenderPick, TheCalendarIsLookedAtForTwoSecondsOfTheGivenClock) {
+  Show(2027);
+  platform::ManualClock given;
+  const std::uint64_t platformBefore = clock_.MonotonicMs();
+  std::vector<std::uint64_t> firstKeyAt;
+  Term().Key(key::kEsc);
+  toolkit::IdleHooks hooks;
+  hooks.readEvent = [&] {
+    firstKeyAt.push_back(given.MonotonicMs());
+    return toolkit::Input().ReadEvent();
+  };
+  PickDays(2027, *fb_, records::Names(), marking_, hooks, given);
+  EXPECT_EQ(firstKeyAt, std::vector<std::uint64_t>{2000});
+  EXPECT_EQ(clock_.MonotonicMs(), platformBefore);
+}
+
 TEST_F(KalenderPick, MonthPickingShowsItsPromptAndHighlight) {
   ASSERT_EQ(Add(Exam("10.03.2027", 3)), 1);
   Show(2027);

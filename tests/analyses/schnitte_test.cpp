@@ -148,6 +148,20 @@ TEST_F(SchnitteTest, APrinterFailingDuringThePrintoutGivesItsHintAndClosesTheJob
   EXPECT_FALSE(p.printer->open);
 }
 
+// The whole command: year question, window, print question, printout, dated by the clock the
+// environment hands it, whatever the process's clock says (the printing fixture's, 15.06.1996).
+TEST_F(SchnitteTest, TheCommandPrintsTheAveragesDatedByTheEnvironmentsClock) {
+  Add({{1, 2.0L, 1}, {3, 3.0L, 2}});
+  termello::testing::ScriptedPrinting p;
+  platform::ManualClock given(platform::DateTime{2027, 1, 3, 8, 0, 0, 0, 0});
+  p.env->clock = &given;
+  SchnitteScreen screen;
+  screen.askNumber = [&](auto, auto, auto, std::uint8_t, int) { return std::string("1"); };
+  Schnitte(*p.env, screen, *fb_, records::KindOptions{});
+  EXPECT_NE(p.printer->bytes.find("Durchschnitte im Jahr-Nr. 1           Vom: 03.01.2027"), std::string::npos)
+      << p.printer->bytes;
+}
+
 TEST_F(SchnitteTest, ABadYearOrAnAppointmentsOnlyDatabaseOpensNothing) {
   Add({{1, 2.0L, 1}});
   for (const char* answer : {"0", "x", "", "\\", "256"}) {
