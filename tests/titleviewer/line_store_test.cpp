@@ -66,6 +66,30 @@ TEST_F(LineStoreTest, WithLittleHeapTheLinesGoToTheSwapFileAndComeBackTheSame) {
   }
 }
 
+// The swap file takes its name from the clock the viewer is given, not from the process's.
+TEST_F(LineStoreTest, TheSwapFileIsNamedAfterTheTimeOfTheGivenClock) {
+  platform::ManualClock process(platform::DateTime{2026, 12, 22, 23, 59, 58});
+  platform::SetClock(&process);
+  struct Case {
+    platform::DateTime now;
+    const char* name;
+  };
+  for (const Case& c : {Case{{2026, 12, 22, 12, 4, 17}, "417MDR.$$$"}, Case{{2027, 1, 3, 8, 0, 5}, "05MDR.$$$"}}) {
+    SCOPED_TRACE(c.name);
+    platform::ManualClock given(c.now);
+    PcxStatus status = pcx::kDone;
+    auto picture = Open(Gradient(), status);
+    ASSERT_NE(picture, nullptr);
+    picture->Decode(true, given);
+    ASSERT_EQ(status, pcx::kDone);
+    EXPECT_TRUE(files_.Exists(c.name));
+    EXPECT_FALSE(files_.Exists("5958MDR.$$$"));
+    picture->Done();
+    EXPECT_FALSE(files_.Exists(c.name));
+  }
+  platform::SetClock(nullptr);
+}
+
 TEST_F(LineStoreTest, EnoughHeapKeepsTheLinesInMemoryAndGivesTheBudgetBack) {
   const std::size_t before = platform::Heap().Free();
   PcxStatus status = pcx::kDone;
