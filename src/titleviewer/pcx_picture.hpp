@@ -1,8 +1,8 @@
 // PcxPicture: one open picture file, decoded into a line store and drawn into the VGA.
 //
-// The viewer calls: Open, Decode(false, clock), and only when the status is then 0: SetPalette, Draw
-// with the window (0, 0)-(W - 1, H - 1) to (0, 0), Done. Every operation leaves its result in
-// the PcxStatus the picture was opened with (pcx_status.hpp).
+// The viewer calls: Open, Decode(false, clock), and only when the status is then 0: SetPalette,
+// Draw with the window (0, 0)-(W - 1, H - 1) to (0, 0), Done. Every operation leaves its result
+// in the PcxStatus the picture was opened with (pcx_status.hpp).
 //
 // Nothing read from the file is trusted: header sizes only bound what is decoded, the decoding
 // ends where the file ends, and a window is clipped to the line store and the screen.

@@ -1,5 +1,6 @@
 // The printouts' test set-up: a printer double behind the channel, scripted answers for the
-// boxes (every question is recorded), a fixed clock, and the golden files to compare bytes with.
+// boxes (every question is recorded), a fixed clock (the environment's, and the process's for the
+// engine and the files), and the golden files to compare bytes with.
 #pragma once
 
 #include <gtest/gtest.h>
