@@ -108,7 +108,7 @@ PageFrame* Pagebuffer::Cached(const FileLayerBlock& fb, int key, std::int32_t pa
 }
 
 bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   FrameDescriptor& x = descriptors_[d];
   // Write-ahead: the before-images reach the disk before any page of a change does (also a
   // new page taken from the free chain, whose link the journal restores).
@@ -128,16 +128,16 @@ bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
     out = io_.data();
   }
   const std::size_t n = UsedPageBytes(k, count);
-  if (WriteAll(*fb.index.file, PageOffset(fb, key, x.page), out, n) != 0) return false;
+  if (WriteAll(fb.Errors(), *fb.index.file, PageOffset(fb, key, x.page), out, n) != 0) return false;
   x.dirty = false;
   return true;
 }
 
 bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   const FileDescriptor& desc = fb.Key(key);
   const auto size = static_cast<std::size_t>(desc.recordLength);
-  if (ReadAll(*fb.index.file, PageOffset(fb, key, page), io_.data(), size) != 0) return false;
+  if (ReadAll(fb.Errors(), *fb.index.file, PageOffset(fb, key, page), io_.data(), size) != 0) return false;
   PageFrame& frame = *frames_[static_cast<std::size_t>(descriptors_[d].frame)];
   if (!WidenPage(io_.data(), size, desc.keyLength, frame.bytes)) {
     es.Record(err::kIndexUnusable);
@@ -146,14 +146,14 @@ bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page
   return true;
 }
 
-PageFrame* Pagebuffer::NotAPage() {
-  ErrorState().Record(err::kIndexUnusable);
+PageFrame* Pagebuffer::NotAPage(FileLayerBlock& fb) {
+  fb.Errors().Record(err::kIndexUnusable);
   return nullptr;
 }
 
 // GetPage on a miss: the victim frame (written first when dirty) takes the page from the file.
 PageFrame* Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   const int d = Victim();
   if (d < 0) {
     es.Record(err::kTooFewFrames);
@@ -183,14 +183,14 @@ bool Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
   while (fb.rowsAllocated < page) {
     const std::uint64_t offset =
         (static_cast<std::uint64_t>(fb.rowsAllocated) + 1) * static_cast<std::uint64_t>(fb.rowSize);
-    if (WriteAll(*fb.index.file, offset, row.data(), row.size()) != 0) return false;
+    if (WriteAll(fb.Errors(), *fb.index.file, offset, row.data(), row.size()) != 0) return false;
     ++fb.rowsAllocated;
   }
   return true;
 }
 
 PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   FileDescriptor& desc = fb.Key(key);
   // The frame first: evicting a dirty page may fail, and then nothing has changed yet.
   const int d = Victim();
@@ -213,7 +213,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
     }
     if (PageFrame* stale = Cached(fb, key, p); stale != nullptr) Release(stale->descriptor);
     std::uint8_t b[4];
-    if (ReadAll(*fb.index.file, PageOffset(fb, key, p), b, sizeof b) != 0) return nullptr;
+    if (ReadAll(fb.Errors(), *fb.index.file, PageOffset(fb, key, p), b, sizeof b) != 0) return nullptr;
     link = GetLe32(b);
     if (link != -1 && (link < 1 || link > desc.numberAllocated || link == p)) {
       es.Record(err::kFreeChainCorrupted);
@@ -257,7 +257,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
 void Pagebuffer::MarkDirty(PageFrame& frame) { DescriptorOf(frame).dirty = true; }
 
 bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   const int d = frame.descriptor;
   FrameDescriptor& x = descriptors_[d];
   const int key = x.key;
@@ -269,7 +269,7 @@ bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
   if (x.journalled) ClearJournalled();
   std::uint8_t b[4];
   PutLe32(b, desc.firstFree);
-  if (WriteAll(*fb.index.file, PageOffset(fb, key, x.page), b, sizeof b) != 0) return false;
+  if (WriteAll(fb.Errors(), *fb.index.file, PageOffset(fb, key, x.page), b, sizeof b) != 0) return false;
   desc.firstFree = x.page;
   ++desc.numberFree;
   desc.headerChanged = true;

@@ -83,7 +83,7 @@ class Pagebuffer {
   PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page) { return GetPage(fb, fb.Key(key), key, page); }
   // The same for a caller that holds the key's descriptor already (`desc` is fb.Key(key)).
   PageFrame* GetPage(FileLayerBlock& fb, const FileDescriptor& desc, int key, std::int32_t page) {
-    if (page < 1 || page > desc.numberAllocated) return NotAPage();
+    if (page < 1 || page > desc.numberAllocated) return NotAPage(fb);
     if (const auto* e = lookup_.find(PageId{&fb, page, static_cast<std::uint16_t>(key)}); e != nullptr) {
       return Hit(e->second);
     }
@@ -169,7 +169,7 @@ class Pagebuffer {
     MakeMostRecent(d);
     return frames_[static_cast<std::size_t>(d)].get();
   }
-  PageFrame* NotAPage();
+  PageFrame* NotAPage(FileLayerBlock& fb);
   PageFrame* Load(FileLayerBlock& fb, int key, std::int32_t page);
   void Release(int d);
   void GatherFree();
@@ -187,15 +187,10 @@ class Pagebuffer {
   std::vector<std::uint8_t> zeroRow_;  // zeros of the longest row grown so far
 };
 
-// The page buffer of the engine of the running operation (engine.hpp).
-Pagebuffer& ThePagebuffer();
-
 // Keeps one frame from being evicted for the lifetime of the holder.
 class PinnedPage {
  public:
   PinnedPage() = default;
-  explicit PinnedPage(PageFrame* frame) : PinnedPage(ThePagebuffer(), frame) {}
-  // The B-tree pins a page in every step; it passes the buffer it already holds.
   PinnedPage(Pagebuffer& pb, PageFrame* frame) : frame_(frame), pb_(&pb) {
     if (frame_ != nullptr) pb_->Pin(*frame_);
   }

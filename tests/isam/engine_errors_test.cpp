@@ -125,9 +125,46 @@ TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramWithExitCode1AndLeaves
   std::filesystem::remove_all(dir);
 }
 
+// The first station number tried is the random source's pick; with 0 it is station 1.
+class LowRandom final : public platform::Random {
+ public:
+  std::uint32_t Below(std::uint32_t) override { return 0; }
+};
+
+// An engine given a clock and a random source of its own waits, picks its station numbers and
+// dates its dump by them, not by the platform's (the fixture's, which would give station 50 and
+// record the waits).
+TEST_F(DumpTest, AnEngineGivenItsOwnClockAndRandomSourceUsesThem) {
+  StillClock ownClock;
+  ownClock.now = {2031, 11, 2, 17, 45, 0, 0, 0};
+  LowRandom ownRandom;
+  TestEngine own(platform::FilesInUse(), ownClock, ownRandom);
+  ASSERT_EQ(StartFileLayer(own, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(MakeFileBlock(own, "OWN", kRecLen, 0, {}), 0);
+  OpenFlags net;
+  net.net = true;
+  FileLayerBlock* writer = OpenFileBlock(own, "OWN", net);
+  ASSERT_NE(writer, nullptr);
+  EXPECT_EQ(own.Lock().StationNumber(*writer), 1);
+  // The write lock covers the open mutex: a second open waits it out in 64 ms steps.
+  ASSERT_EQ(own.Lock().WriteLock(*writer), 0);
+  clock_.slept.clear();
+  EXPECT_EQ(OpenFileBlock(own, "OWN", net), nullptr);
+  EXPECT_EQ(own.ErrorState().errorNumber, err::kDialogFileInUse);
+  EXPECT_EQ(ownClock.slept.size(), 3072u / 64u);
+  EXPECT_TRUE(clock_.slept.empty());
+  ASSERT_EQ(own.Lock().Unlock(*writer), 0);
+  ASSERT_EQ(CloseFileBlock(own, writer), 0);
+  StopFileLayer(own);
+  own.NoteDeleteKeyMissing();
+  WriteDump(own);
+  const auto file = Bytes("IFDErr.Dmp");
+  EXPECT_EQ(std::string(file.begin(), file.end()), "\r\n*->  2031:11: 2  17:45\r\nPosErrorDeleteKey\r\n");
+}
+
 TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
   engine_.NoteDeleteKeyMissing();
-  TheErrorList().Clear();
+  engine_.ErrorList().Clear();
   WriteDump(engine_);
   const auto file = Bytes("IFDErr.Dmp");
   EXPECT_EQ(std::string(file.begin(), file.end()), "\r\n*->  2026: 3: 7   9: 5\r\nPosErrorDeleteKey\r\n");
@@ -136,14 +173,14 @@ TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
 
 TEST_F(DumpTest, EngineStartErrors) {
   EXPECT_EQ(EngineInit(engine_, 0, 0, 13), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineStartedTwice);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kEngineStartedTwice);
   EXPECT_EQ(EngineExit(engine_), 0);
   EXPECT_EQ(EngineInit(engine_, 0, 0, 6), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kTooFewHandles);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kTooFewHandles);
   EXPECT_EQ(EngineInit(engine_, 2, 0, 13), 4);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kNetModeNotAvailable);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kNetModeNotAvailable);
   EXPECT_EQ(EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()), 13), 4);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFileLayerNotStarted);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kFileLayerNotStarted);
   EXPECT_FALSE(EngineStarted(engine_));
   ASSERT_EQ(EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
@@ -152,7 +189,7 @@ TEST_F(DumpTest, EngineStartErrors) {
     s.recordLength = kRecLen;
     Fileblock fb(engine_, s);
     EXPECT_EQ(EngineExit(engine_), 5);
-    EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineEndWithOpen);
+    EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kEngineEndWithOpen);
   }
 }
 
