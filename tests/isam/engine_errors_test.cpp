@@ -1,6 +1,7 @@
 // The object layer's error list, error value, retry rule and dump lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,10 @@ TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramWithExitCode1AndLeaves
   std::filesystem::remove_all(dir);
 }
 
+// An engine beside the fixture's, with a clock and a random source of its own; the fixture's are
+// the platform's.
+class OwnClockTest : public EngineTest {};
+
 // The first station number tried is the random source's pick; with 0 it is station 1.
 class LowRandom final : public platform::Random {
  public:
@@ -134,7 +139,7 @@ class LowRandom final : public platform::Random {
 // An engine given a clock and a random source of its own waits, picks its station numbers and
 // dates its dump by them, not by the platform's (the fixture's, which would give station 50 and
 // record the waits).
-TEST_F(DumpTest, AnEngineGivenItsOwnClockAndRandomSourceUsesThem) {
+TEST_F(OwnClockTest, AnEngineGivenItsOwnClockAndRandomSourceUsesThem) {
   StillClock ownClock;
   ownClock.now = {2031, 11, 2, 17, 45, 0, 0, 0};
   LowRandom ownRandom;
@@ -160,6 +165,53 @@ TEST_F(DumpTest, AnEngineGivenItsOwnClockAndRandomSourceUsesThem) {
   WriteDump(own);
   const auto file = Bytes("IFDErr.Dmp");
   EXPECT_EQ(std::string(file.begin(), file.end()), "\r\n*->  2031:11: 2  17:45\r\nPosErrorDeleteKey\r\n");
+}
+
+// The waits of the retry rule come from the engine of the fileblock that retries: with its own
+// source of 0 each wait between two refused record locks is 1 ms on its own clock.
+TEST_F(OwnClockTest, AFileblockRetriesOnTheClockAndRandomSourceOfItsEngine) {
+  StillClock ownClock;
+  LowRandom ownRandom;
+  TestEngine own(platform::FilesInUse(), ownClock, ownRandom);
+  ASSERT_EQ(EngineInit(own, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  std::vector<std::uint8_t> asked;
+  const auto open = [&] {
+    FileblockSetup s;
+    s.displayName = "Termin";
+    s.dataName = "Termin";
+    s.net = true;
+    s.createIfMissing = true;
+    s.recordLength = kRecLen;
+    s.numberOfKeys = 4;
+    s.buildKey = PlannerKey;
+    auto fb = std::make_unique<Fileblock>(own, s);
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
+    EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
+    (void)fb->SetRetryQuestion([&](std::string_view, std::uint8_t type) {  // set before any use
+      if (type == question::kFileMissing) return true;
+      asked.push_back(type);
+      return false;
+    }, 32);
+    return fb;
+  };
+  auto a = open();
+  auto b = open();
+  ASSERT_EQ(a->ClearRecord(), 0);
+  FillRecord(a->Record(), "N", "Thema", "K");
+  ASSERT_EQ(a->AddRecord(), 0);
+  ASSERT_EQ(a->LockRec(1), 0);
+  clock_.slept.clear();
+  ownClock.slept.clear();
+  EXPECT_EQ(b->LockRec(1), 2);
+  EXPECT_EQ(asked, std::vector<std::uint8_t>{question::kRecordLock});
+  // Four refused attempts (the lock call's counter starts at 28 of 32), each followed by a wait.
+  EXPECT_EQ(std::count(ownClock.slept.begin(), ownClock.slept.end(), 1u), 4);
+  EXPECT_TRUE(clock_.slept.empty());
+  ASSERT_EQ(a->UnlockRec(1), 0);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(EngineExit(own), 0);
 }
 
 TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
