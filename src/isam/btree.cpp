@@ -267,7 +267,7 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
     Tree t(fb, key);
     e = body(t);
   }
-  if (e == 0 && fb.saveModus && !fb.Pages().WriteBack(fb, false)) e = es.errorNumber;
+  if (e == 0 && fb.saveModus) e = fb.Pages().WriteBack(fb, false);
   if (e != 0) es.Record(e);
   // A refusal (entry exists, not found) changed nothing; anything else may have.
   const bool ok = e == 0 || ErrorClass(e) == 1;

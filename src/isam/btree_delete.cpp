@@ -62,7 +62,7 @@ ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
   par.SetCount(pc - 1);
   PageFrame* freed = rightPage.get();
   rightPage.Reset();
-  if (!t.pb.FreePage(t.fb, *freed)) return t.es.errorNumber;
+  if (const ErrorNumber e = t.pb.FreePage(t.fb, *freed); e != 0) return e;
   return 0;
 }
 
@@ -141,7 +141,7 @@ ErrorNumber DeleteEntry(Tree& t, std::string_view text, std::int32_t ref) {
       const std::int32_t next = root.Page().Leftmost();
       PageFrame* old = root.get();
       root.Reset();
-      if (!t.pb.FreePage(t.fb, *old)) return t.es.errorNumber;
+      if (const ErrorNumber e = t.pb.FreePage(t.fb, *old); e != 0) return e;
       t.d.rootPage = next;
     }
   }

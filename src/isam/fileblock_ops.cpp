@@ -52,7 +52,7 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
 ErrorNumber WriteEverything(FileLayerBlock& fb, bool release, std::uint8_t dirty) {
   Engine& engine = *fb.engine;
   if (journal::BeforePageWrite(fb) != 0) return OperationResult(engine);
-  if (fb.numberOfKeys > 0 && !engine.Pages().WriteBack(fb, release)) return OperationResult(engine);
+  if (fb.numberOfKeys > 0 && engine.Pages().WriteBack(fb, release) != 0) return OperationResult(engine);
   if (fb.descriptors[0].headerChanged || fb.changed || dirty == 0) {
     if (WriteDataHeader(fb, dirty) != 0) return OperationResult(engine);
   }

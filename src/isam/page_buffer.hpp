@@ -95,11 +95,11 @@ class Pagebuffer {
   PageFrame* NewPage(FileLayerBlock& fb, int key, std::int32_t& page);
   void MarkDirty(PageFrame& frame);
   // Puts the frame's page on its key's free chain (its link written to the page's first 4
-  // bytes on disk) and releases the frame. False on a write failure (error state set).
-  bool FreePage(FileLayerBlock& fb, PageFrame& frame);
+  // bytes on disk) and releases the frame. 0, or the number of the write failure (recorded).
+  [[nodiscard]] ErrorNumber FreePage(FileLayerBlock& fb, PageFrame& frame);
   // Writes every dirty frame of fb, then its changed key headers; with release the frames become
-  // free. False on the first failure (error state set).
-  bool WriteBack(FileLayerBlock& fb, bool release);
+  // free. 0, or the number of the first failure (recorded).
+  [[nodiscard]] ErrorNumber WriteBack(FileLayerBlock& fb, bool release);
   // Releases frames without writing.
   void Forget(const FileLayerBlock& fb);
   void Forget(const FileLayerBlock& fb, int key);
@@ -174,9 +174,9 @@ class Pagebuffer {
   void Release(int d);
   void GatherFree();
   int Victim();
-  bool WriteFrame(FileLayerBlock& fb, int d, bool reuse);
-  bool ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page);
-  bool GrowRows(FileLayerBlock& fb, std::int32_t page);
+  [[nodiscard]] ErrorNumber WriteFrame(FileLayerBlock& fb, int d, bool reuse);
+  [[nodiscard]] ErrorNumber ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page);
+  [[nodiscard]] ErrorNumber GrowRows(FileLayerBlock& fb, std::int32_t page);
 
   std::vector<std::unique_ptr<PageFrame>> frames_;
   std::vector<FrameDescriptor> descriptors_;

@@ -164,7 +164,7 @@ ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
 // so that a DirtyFlag of 0 never stands over writes that did not reach the disk, and other
 // stations (which read a flag of 0 as complete files) find them on the server.
 ErrorNumber WriteCleanPoint(FileLayerBlock& fb) {
-  if (fb.numberOfKeys > 0 && !fb.Pages().WriteBack(fb, false)) return fb.Errors().errorNumber;
+  if (fb.numberOfKeys > 0 && fb.Pages().WriteBack(fb, false) != 0) return fb.Errors().errorNumber;
   return CommitCleanPoint(fb);
 }
 

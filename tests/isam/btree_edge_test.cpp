@@ -44,7 +44,7 @@ TEST_F(BTreeEdgeTest, SixtyTwoEntriesStayInOnePageTheSixtyThirdSplits) {
 // The inner page on disk: rows of 874 + 812 bytes, the root (page 3) of key 1 at 3 x 1686.
 TEST_F(BTreeEdgeTest, TheSplitWritesItsInnerPageInDiskForm) {
   BuildSplit();
-  ASSERT_TRUE(engine_.Pages().WriteBack(*fb_, true));
+  ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
   const auto b = FileBytes("TEST.IX");
   ASSERT_EQ(b.size(), 4u * 1686);
   const std::uint8_t* root = b.data() + 3 * 1686;

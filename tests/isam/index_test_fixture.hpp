@@ -96,14 +96,14 @@ class IndexTest : public ::testing::Test {
   void CloseFiles() {
     if (!fb_) return;
     if (fb_->marker == kFileLayerBlockMarker && engine_.Pages().Allocated()) {
-      engine_.Pages().WriteBack(*fb_, true);
+      (void)engine_.Pages().WriteBack(*fb_, true);  // tear-down: a test that broke the files failed already
     }
     engine_.Pages().Forget(*fb_);
     fb_.reset();
   }
 
   void Reopen() {
-    ASSERT_TRUE(engine_.Pages().WriteBack(*fb_, true));
+    ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
     CloseFiles();
     ASSERT_EQ(OpenFiles(), 0);
   }

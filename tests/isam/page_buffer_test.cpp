@@ -59,7 +59,7 @@ class PagebufferTest : public IndexTest {
     StartBuffer(8);
     Create({{5, 0}, {5, 0}});
     for (int v = 0; v < 800; ++v) Add(1, N(v), v);
-    ASSERT_TRUE(engine_.Pages().WriteBack(*fb_, true));
+    ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
     ASSERT_GE(fb_->Key(1).numberAllocated, 12);
   }
   bool IsCached(std::int32_t page) { return engine_.Pages().Cached(*fb_, 1, page) != nullptr; }
@@ -112,7 +112,7 @@ TEST_F(PagebufferTest, AFreedPagesFrameIsTheNextOneReused) {
   PageFrame* fb2 = engine_.Pages().NewPage(*fb_, 2, b);
   ASSERT_NE(fb2, nullptr);
   EXPECT_EQ(b, a + 1);
-  ASSERT_TRUE(engine_.Pages().FreePage(*fb_, *fa));
+  ASSERT_EQ(engine_.Pages().FreePage(*fb_, *fa), 0);
   EXPECT_EQ(fb_->Key(2).firstFree, a);
   EXPECT_EQ(fb_->Key(2).numberFree, 1);
   const auto ring = engine_.Pages().RingFromHead();
@@ -137,7 +137,7 @@ TEST_F(PagebufferTest, ABadFreeChainLinkIs10170AndChangesNothing) {
   std::int32_t a = 0;
   PageFrame* f = engine_.Pages().NewPage(*fb_, 2, a);
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(engine_.Pages().FreePage(*fb_, *f));
+  ASSERT_EQ(engine_.Pages().FreePage(*fb_, *f), 0);
   const std::uint64_t at = static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(fb_->rowSize) +
                            static_cast<std::uint64_t>(fb_->Key(2).headerOffset);
   for (std::int32_t bad : {0, -7, 99}) {
@@ -162,7 +162,7 @@ class PagebufferFaultTest : public IndexTest {
     StartBuffer(8);
     Create({{5, 0}});
     for (int v = 0; v < 600; ++v) Add(1, N(v), v);
-    ASSERT_TRUE(engine_.Pages().WriteBack(*fb_, true));
+    ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
   }
   void TearDown() override {
     faulty_.Disarm();
@@ -216,7 +216,7 @@ TEST_F(PagebufferFaultTest, AFailedOrShortWriteKeepsTheDirtyMark) {
     engine_.Pages().MarkDirty(*f);
     engine_.ErrorState().Clear();
     if (c.cut) faulty_.CutWrite(1, 10); else faulty_.FailWrite(1, platform::dos::kAccessDenied);
-    EXPECT_FALSE(engine_.Pages().WriteBack(*fb_, false));
+    EXPECT_NE(engine_.Pages().WriteBack(*fb_, false), 0);
     EXPECT_EQ(engine_.ErrorState().errorNumber, c.e);
     EXPECT_TRUE(engine_.Pages().DescriptorOf(*f).dirty);
     // Eviction cannot take the frame either while its write fails.
@@ -229,7 +229,7 @@ TEST_F(PagebufferFaultTest, AFailedOrShortWriteKeepsTheDirtyMark) {
     EXPECT_TRUE(engine_.Pages().Cached(*fb_, 1, 2) != nullptr);
     faulty_.Disarm();
     engine_.ErrorState().Clear();
-    EXPECT_TRUE(engine_.Pages().WriteBack(*fb_, false));
+    EXPECT_EQ(engine_.Pages().WriteBack(*fb_, false), 0);
     EXPECT_FALSE(engine_.Pages().DescriptorOf(*f).dirty);
   }
 }
