@@ -65,7 +65,7 @@ double AddSaveModusObject(int n) {
   platform::SetFiles(&counting);
   const auto keepFree = static_cast<std::int32_t>(platform::Heap().Free()) - 500000;
   bench::Require(EngineInit(engine, netmode::kNoNet, keepFree, 13), "EngineInit");
-  bench::Require(MakeFileBlock("object", kRecLen, 4, kKeys), "MakeFileBlock");
+  bench::Require(MakeFileBlock(engine, "object", kRecLen, 4, kKeys), "MakeFileBlock");
   double perRecord = 0;
   {
     FileblockSetup s;
@@ -99,25 +99,25 @@ double AddSaveModusObject(int n) {
 }
 
 // The baseline: the same add as five file-layer changes, each with its own journal.
-void AddSaveModus(int n) {
+void AddSaveModus(termello::isam::Engine& engine, int n) {
   platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
   platform::SetFiles(&counting);
-  bench::Require(MakeFileBlock("bench", kRecLen, 4, kKeys), "MakeFileBlock");
+  bench::Require(MakeFileBlock(engine, "bench", kRecLen, 4, kKeys), "MakeFileBlock");
   OpenFlags f;
   f.saveModus = true;
-  FileLayerBlock* fb = OpenFileBlock("bench", f);
+  FileLayerBlock* fb = OpenFileBlock(engine, "bench", f);
   const auto syncs0 = counting.Syncs();
   const auto t = Clock::now();
   for (int i = 1; i <= n; ++i) {
     const auto r = Record(i);
     std::int32_t slot = 0;
-    bench::Require(AddRec(fb, r.data(), slot), "AddRec");
+    bench::Require(AddRec(engine, fb, r.data(), slot), "AddRec");
     for (int k = 1; k <= 4; ++k) bench::Require(AddKey(*fb, k, Key(k, r), slot), "AddKey");
   }
   const double ms = Ms(t);
   std::printf("SaveModus 5 changes:      %8.3f ms per record (%d records), %.1f fsyncs per record (5 changes)\n",
               ms / n, n, static_cast<double>(counting.Syncs() - syncs0) / n);
-  bench::Require(CloseFileBlock(fb), "CloseFileBlock");
+  bench::Require(CloseFileBlock(engine, fb), "CloseFileBlock");
   platform::SetFiles(nullptr);
 }
 
@@ -152,32 +152,32 @@ double AddSqlite(int n, bool wal) {
   return perRecord;
 }
 
-void LockCycles(int stations, int rounds) {
-  bench::Require(MakeFileBlock("locks", kRecLen, 4, kKeys), "MakeFileBlock");
+void LockCycles(termello::isam::Engine& engine, int stations, int rounds) {
+  bench::Require(MakeFileBlock(engine, "locks", kRecLen, 4, kKeys), "MakeFileBlock");
   OpenFlags f;
   f.net = true;
   std::vector<FileLayerBlock*> fbs;
-  for (int s = 0; s < stations; ++s) fbs.push_back(OpenFileBlock("locks", f));
+  for (int s = 0; s < stations; ++s) fbs.push_back(OpenFileBlock(engine, "locks", f));
   auto t = Clock::now();
   for (int i = 0; i < rounds; ++i) {
     FileLayerBlock* fb = fbs[static_cast<std::size_t>(i % stations)];
-    TheNetLock().ReadLock(*fb);
-    TheNetLock().Unlock(*fb);
+    engine.Lock().ReadLock(*fb);
+    engine.Lock().Unlock(*fb);
   }
   const double readMs = Ms(t) / rounds;
   t = Clock::now();
   for (int i = 0; i < rounds; ++i) {
     FileLayerBlock* fb = fbs[static_cast<std::size_t>(i % stations)];
-    TheNetLock().WriteLock(*fb);
+    engine.Lock().WriteLock(*fb);
     const auto r = Record(i + 1);
     std::int32_t slot = 0;
-    bench::Require(AddRec(fb, r.data(), slot), "AddRec");  // a change, so that the unlock writes back and broadcasts
-    TheNetLock().Unlock(*fb);
+    bench::Require(AddRec(engine, fb, r.data(), slot), "AddRec");  // a change, so that the unlock writes back and broadcasts
+    engine.Lock().Unlock(*fb);
   }
   const double writeMs = Ms(t) / rounds;
   std::printf("%d station(s): read lock + unlock %7.1f us, write lock + AddRec + unlock %7.1f us\n", stations,
               readMs * 1000, writeMs * 1000);
-  for (auto* fb : fbs) bench::Require(CloseFileBlock(fb), "CloseFileBlock");
+  for (auto* fb : fbs) bench::Require(CloseFileBlock(engine, fb), "CloseFileBlock");
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   const int n = cl.OptionalSize("records", 500, 1, 100000);
   const bench::ScratchDir scratch(cl);
   bench::Require(StartFileLayer(engine, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
-  AddSaveModus(n);
+  AddSaveModus(engine, n);
   const double rollback = AddSqlite(n, false);
   const double wal = AddSqlite(n, true);
   StopFileLayer(engine);
@@ -197,8 +197,8 @@ int main(int argc, char** argv) {
   std::printf("SaveModus AddRecord against SQLite FULL: ratio_rollback=%.2f ratio_wal=%.2f\n", object / rollback,
               object / wal);
   bench::Require(StartFileLayer(engine, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), "StartFileLayer");
-  LockCycles(1, 2000);
-  LockCycles(8, 2000);
+  LockCycles(engine, 1, 2000);
+  LockCycles(engine, 8, 2000);
   StopFileLayer(engine);
   return 0;
 }

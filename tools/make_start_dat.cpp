@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   isam::Engine engine(platform::Files());
   if (const auto n = isam::StartFileLayer(engine, isam::netmode::kNoNet, 0); n != 0)
     return Fail("cannot start the engine for", n, out);
-  const auto made = isam::MakeFileBlock(work, 238, 4, keys);
+  const auto made = isam::MakeFileBlock(engine, work, 238, 4, keys);
   isam::StopFileLayer(engine);
   if (made != 0) return Fail("cannot make", made, work);
   platform::FileSystem& fs = platform::Files();

@@ -24,7 +24,7 @@ ErrorNumber Tree::Touch(const PinnedPage& page) {
   const std::int32_t no = pb.PageNumberOf(*page.get());
   if (!WasTouched(no)) {
     if (const ErrorNumber e = journal::PageBeforeImage(fb, key, no); e != 0) {
-      return ErrorState().Fail(e);
+      return es.Fail(e);
     }
     NoteTouched(no);
   }
@@ -58,7 +58,6 @@ namespace {
 using detail::KeyProbe;
 using detail::Tree;
 
-ErrorNumber Failed() { return ErrorState().errorNumber; }
 
 void Push(FileDescriptor& d, std::int32_t page, int index) {
   d.path[d.depth] = KeyPathLevel{page, static_cast<std::uint8_t>(index)};
@@ -78,12 +77,12 @@ ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found, Pinne
   while (pn != 0) {
     if (d.depth >= kMaxKeyPathDepth) {
       d.depth = 0;
-      return ErrorState().Fail(err::kIndexUnusable);
+      return t.es.Fail(err::kIndexUnusable);
     }
     PinnedPage page = t.Get(pn);
     if (!page) {
       d.depth = 0;
-      return Failed();
+      return t.es.errorNumber;
     }
     const PageView pv = page.Page();
     int u = 0;
@@ -104,8 +103,8 @@ ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found, Pinne
 }
 
 // The entry the position stands on, from the top level's page as the caller fetched it last.
-ErrorNumber EntryOf(const PageView& pv, const KeyPathLevel& top, std::int32_t& ref, std::string& text) {
-  if (top.index < 1 || top.index > pv.Count()) return ErrorState().Fail(err::kIndexUnusable);
+ErrorNumber EntryOf(Tree& t, const PageView& pv, const KeyPathLevel& top, std::int32_t& ref, std::string& text) {
+  if (top.index < 1 || top.index > pv.Count()) return t.es.Fail(err::kIndexUnusable);
   ref = pv.Ref(top.index);
   text.assign(pv.Text(top.index));
   return 0;
@@ -114,17 +113,17 @@ ErrorNumber EntryOf(const PageView& pv, const KeyPathLevel& top, std::int32_t& r
 ErrorNumber EntryAtTop(Tree& t, std::int32_t& ref, std::string& text) {
   const KeyPathLevel& top = t.d.path[t.d.depth - 1];
   PinnedPage page = t.Get(top.page);
-  if (!page) return Failed();
-  return EntryOf(page.Page(), top, ref, text);
+  if (!page) return t.es.errorNumber;
+  return EntryOf(t, page.Page(), top, ref, text);
 }
 
 // Pushes the path from page pn down to a leaf along the leftmost (or rightmost) children.
 ErrorNumber DescendEdge(Tree& t, std::int32_t pn, bool rightmost) {
   FileDescriptor& d = t.d;
   for (;;) {
-    if (d.depth >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
+    if (d.depth >= kMaxKeyPathDepth) return t.es.Fail(err::kIndexUnusable);
     PinnedPage page = t.Get(pn);
-    if (!page) return Failed();
+    if (!page) return t.es.errorNumber;
     const PageView pv = page.Page();
     const int index = rightmost ? pv.Count() : 0;
     Push(d, pn, index);
@@ -143,19 +142,19 @@ ErrorNumber StepNext(Tree& t, std::int32_t& ref, std::string& text) {
     if (d.rootPage == 0) return err::kNoNextKey;
     if (DescendEdge(t, d.rootPage, false) != 0) {
       d.depth = 0;
-      return Failed();
+      return t.es.errorNumber;
     }
   } else {
     const KeyPathLevel top = d.path[d.depth - 1];
     PinnedPage page = t.Get(top.page);
-    if (!page) return Failed();
+    if (!page) return t.es.errorNumber;
     const PageView pv = page.Page();
     if (!pv.IsLeaf() && top.index <= pv.Count()) {
       const std::int32_t child = pv.ChildAt(top.index);
       page.Reset();
       if (DescendEdge(t, child, false) != 0) {
         d.depth = 0;
-        return Failed();
+        return t.es.errorNumber;
       }
     } else {
       held = std::move(page);
@@ -164,11 +163,11 @@ ErrorNumber StepNext(Tree& t, std::int32_t& ref, std::string& text) {
   for (;;) {
     KeyPathLevel& top = d.path[d.depth - 1];
     PinnedPage page = held ? std::move(held) : t.Get(top.page);
-    if (!page) return Failed();
+    if (!page) return t.es.errorNumber;
     const int count = page.Page().Count();
     if (top.index < count) {
       ++top.index;
-      return EntryOf(page.Page(), top, ref, text);
+      return EntryOf(t, page.Page(), top, ref, text);
     }
     if (d.depth < 2) break;
     --d.depth;
@@ -195,13 +194,13 @@ ErrorNumber StepPrev(Tree& t, std::int32_t& ref, std::string& text) {
     if (d.rootPage == 0) return err::kNoPrevKey;
     if (DescendEdge(t, d.rootPage, true) != 0) {
       d.depth = 0;
-      return Failed();
+      return t.es.errorNumber;
     }
     return AscendToEntry(t, ref, text);
   }
   KeyPathLevel& top = d.path[d.depth - 1];
   PinnedPage page = t.Get(top.page);
-  if (!page) return Failed();
+  if (!page) return t.es.errorNumber;
   const PageView pv = page.Page();
   if (top.index >= 1) {
     --top.index;
@@ -210,7 +209,7 @@ ErrorNumber StepPrev(Tree& t, std::int32_t& ref, std::string& text) {
       page.Reset();
       if (DescendEdge(t, child, true) != 0) {
         d.depth = 0;
-        return Failed();
+        return t.es.errorNumber;
       }
     }
   }
@@ -221,14 +220,15 @@ ErrorNumber StepPrev(Tree& t, std::int32_t& ref, std::string& text) {
 ErrorNumber LocatePrevious(Tree& t, const KeyProbe& probe, std::int32_t& outRef,
                            std::string& outText) {
   bool found = false;
-  if (Locate(t, probe, false, found) != 0) return Failed();
+  if (Locate(t, probe, false, found) != 0) return t.es.errorNumber;
   if (found) return StepPrev(t, outRef, outText);
   return AscendToEntry(t, outRef, outText);
 }
 
 // Common frame of every public operation: clear the state, check the handle and key number.
 ErrorNumber Begin(FileLayerBlock& fb, int key) {
-  EngineErrorState& es = ErrorState();
+  if (fb.engine == nullptr) return err::kInvalidFileblock;  // no engine to record it in
+  EngineErrorState& es = fb.Errors();
   es.Clear();
   if (const ErrorNumber e = CheckKeyNumber(&fb, key); e != 0) return es.Fail(e);
   return 0;
@@ -239,20 +239,20 @@ template <class Body>
 ErrorNumber ReadOperation(FileLayerBlock& fb, int key, Body body) {
   if (const ErrorNumber e = Begin(fb, key); e != 0) return e;
   ImplicitReadLock lock(fb);
-  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  if (lock.error() != 0) return fb.Errors().Fail(lock.error());
   Tree t(fb, key);
   const ErrorNumber e = body(t);
   if (e == 0) return 0;
   if (ShowsDamage(e)) NoteDamage(fb);
-  return ErrorState().Fail(e);
+  return t.es.Fail(e);
 }
 
 template <class Body>
 ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, ErrorNumber undone,
                             Body body) {
-  EngineErrorState& es = ErrorState();
   if (const ErrorNumber e = Begin(fb, key); e != 0) return e;
-  if (const ErrorNumber e = TheNetLock().RequireWrite(fb); e != 0) return es.Fail(e);
+  EngineErrorState& es = fb.Errors();
+  if (const ErrorNumber e = fb.Lock().RequireWrite(fb); e != 0) return es.Fail(e);
   FileDescriptor& d = fb.Key(key);
   // Too long to be stored: refused for an add, simply not there for a delete.
   if (text.size() > d.keyLength) {
@@ -260,14 +260,14 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
   }
   d.positionValid = false;
   d.depth = 0;
-  if (MarkFileBlockChanged(fb) != 0) return Failed();
+  if (MarkFileBlockChanged(fb) != 0) return es.errorNumber;
   if (const ErrorNumber e = journal::BeginChange(fb); e != 0) return es.Fail(e);
   ErrorNumber e = journal::HeaderBeforeImage(fb, key, -2);
   if (e == 0) {
     Tree t(fb, key);
     e = body(t);
   }
-  if (e == 0 && fb.saveModus && !ThePagebuffer().WriteBack(fb, false)) e = Failed();
+  if (e == 0 && fb.saveModus) e = fb.Pages().WriteBack(fb, false);
   if (e != 0) es.Record(e);
   // A refusal (entry exists, not found) changed nothing; anything else may have.
   const bool ok = e == 0 || ErrorClass(e) == 1;
@@ -293,9 +293,9 @@ ErrorNumber FindKey(FileLayerBlock& fb, int key, std::string_view text, std::int
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool found = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(text, ref), true, found, &page) != 0) return Failed();
+    if (Locate(t, KeyProbe(text, ref), true, found, &page) != 0) return t.es.errorNumber;
     std::string dummy;
-    if (found) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, dummy);
+    if (found) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, dummy);
     if (!t.dup) return err::kKeyNotFound;
     // Duplicates: the next entry with the same text.
     const FileDescriptor saved = t.d;
@@ -318,8 +318,8 @@ ErrorNumber SearchKey(FileLayerBlock& fb, int key, std::string_view text, std::i
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return Failed();
-    if (eq) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, found);
+    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return t.es.errorNumber;
+    if (eq) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, found);
     const ErrorNumber e = StepNext(t, ref, found);
     return e == err::kNoNextKey ? err::kNoKeyAtOrAfter : e;
   });
@@ -332,8 +332,8 @@ ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& tex
     // `text` and `ref` receive the entry only after the last search with them.
     const KeyProbe wanted(text, ref);
     PinnedPage page;
-    if (Locate(t, wanted, true, eq, &page) != 0) return Failed();
-    if (eq) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, text);
+    if (Locate(t, wanted, true, eq, &page) != 0) return t.es.errorNumber;
+    if (eq) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, text);
     page.Reset();
     if (direction == 0) return err::kSearchNoDirection;
     if (direction > 0) return StepNext(t, ref, text);
@@ -345,8 +345,8 @@ ErrorNumber SearchKeyOrLast(FileLayerBlock& fb, int key, std::string& text, std:
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return Failed();
-    if (eq) return EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, text);
+    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return t.es.errorNumber;
+    if (eq) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, text);
     const ErrorNumber e = StepNext(t, ref, text);
     if (e != err::kNoNextKey) return e;
     if (t.d.rootPage == 0) return err::kNoKeyAtOrAfter;
@@ -359,7 +359,7 @@ ErrorNumber NextKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string&
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     if (!t.d.positionValid) {
       bool found = false;
-      if (Locate(t, KeyProbe(text, ref), true, found) != 0) return Failed();
+      if (Locate(t, KeyProbe(text, ref), true, found) != 0) return t.es.errorNumber;
     }
     return StepNext(t, ref, text);
   });
@@ -369,7 +369,7 @@ ErrorNumber PrevKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string&
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     if (!t.d.positionValid) {
       bool found = false;
-      if (Locate(t, KeyProbe(text, ref), false, found) != 0) return Failed();
+      if (Locate(t, KeyProbe(text, ref), false, found) != 0) return t.es.errorNumber;
       if (!found) return AscendToEntry(t, ref, text);
     }
     return StepPrev(t, ref, text);
@@ -404,7 +404,7 @@ bool KeyExists(FileLayerBlock& fb, int key, std::string_view text, std::int32_t 
     return e;
   });
   // The implicit lock's end may still have failed after the search.
-  return found && searched == 0 && ErrorState().ok;
+  return found && searched == 0 && fb.Errors().ok;
 }
 
 ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, std::int32_t ref,
@@ -413,7 +413,7 @@ ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, st
     if (scale <= 0) return err::kPositionOfKeyScaleZero;
     if (t.d.rootPage == 0) return err::kPositionOfKeyEmpty;
     PinnedPage root = t.Get(t.d.rootPage);
-    if (!root) return Failed();
+    if (!root) return t.es.errorNumber;
     const PageView rv = root.Page();
     const std::int64_t c = rv.Count();
     const KeyProbe probe(text, ref);
@@ -423,7 +423,7 @@ ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, st
     std::int64_t e = 0;
     if (!inRoot && !rv.IsLeaf()) {
       PinnedPage child = t.Get(rv.ChildAt(h));
-      if (!child) return Failed();
+      if (!child) return t.es.errorNumber;
       const PageView cv = child.Page();
       int u = 0;
       t.SearchPage(cv, probe, u);
@@ -449,7 +449,7 @@ ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, st
     if (scale < 1 || position < 0 || position > scale) return err::kKeyAtPositionBadScale;
     if (t.d.rootPage == 0) return err::kKeyAtPositionEmpty;
     PinnedPage root = t.Get(t.d.rootPage);
-    if (!root) return Failed();
+    if (!root) return t.es.errorNumber;
     const PageView rv = root.Page();
     const std::int64_t c = rv.Count();
     const std::int64_t a = rv.IsLeaf() ? 0 : 47;
@@ -461,13 +461,13 @@ ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, st
     const std::int64_t r = g % (a + 1);
     if (a > 0 && r > 0) {
       PinnedPage child = t.Get(rv.ChildAt(h));
-      if (!child) return Failed();
+      if (!child) return t.es.errorNumber;
       const PageView cv = child.Page();
       const std::int64_t x = r * cv.Count() * 2 / a;
       std::int64_t i = x - x / 2;
       i = std::max<std::int64_t>(i, (r == 2 && h == 0) ? 2 : 1);
       i = std::min<std::int64_t>(i, cv.Count());
-      if (i < 1) return ErrorState().Fail(err::kIndexUnusable);
+      if (i < 1) return t.es.Fail(err::kIndexUnusable);
       ref = cv.Ref(static_cast<int>(i));
       text.assign(cv.Text(static_cast<int>(i)));
       return 0;
@@ -502,9 +502,9 @@ ErrorNumber AutoNumber(FileLayerBlock& fb, int key, std::string_view builtKey, s
     std::string text;
     bool eq = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(probe, ref), false, eq, &page) != 0) return Failed();
+    if (Locate(t, KeyProbe(probe, ref), false, eq, &page) != 0) return t.es.errorNumber;
     const ErrorNumber e =
-        eq ? EntryOf(page.Page(), t.d.path[t.d.depth - 1], ref, text) : AscendToEntry(t, ref, text);
+        eq ? EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, text) : AscendToEntry(t, ref, text);
     if (e != 0 && e != err::kNoPrevKey) return e;
     if (e == err::kNoPrevKey || text.compare(0, prefix.size(), prefix) != 0) {
       result = start;

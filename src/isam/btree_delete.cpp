@@ -7,28 +7,27 @@ namespace termello::isam::detail {
 
 namespace {
 
-ErrorNumber Failed() { return ErrorState().errorNumber; }
 
 // Repairs ChildAt(c) of page pn when it holds fewer than 31 entries.
 ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
   PinnedPage parent = t.Get(pn);
-  if (!parent) return Failed();
+  if (!parent) return t.es.errorNumber;
   PageView par = parent.Page();
   const int pc = par.Count();
-  if (c < 0 || c > pc) return ErrorState().Fail(err::kIndexUnusable);
+  if (c < 0 || c > pc) return t.es.Fail(err::kIndexUnusable);
   const std::int32_t childNo = par.ChildAt(c);
   PinnedPage child = t.Get(childNo);
-  if (!child) return Failed();
+  if (!child) return t.es.errorNumber;
   const int u = child.Page().Count();
   if (u >= kMinEntriesPerPage) return 0;
-  if (pc == 0) return ErrorState().Fail(err::kIndexUnusable);
+  if (pc == 0) return t.es.Fail(err::kIndexUnusable);
 
   // With the right sibling when there is one, else with the left one.
   const bool right = c < pc;
   const std::int32_t sibNo = right ? par.ChildAt(c + 1) : par.ChildAt(c - 1);
   const int sepIndex = right ? c + 1 : c;
   PinnedPage sibling = t.Get(sibNo);
-  if (!sibling) return Failed();
+  if (!sibling) return t.es.errorNumber;
   const int sn = sibling.Page().Count();
   PinnedPage& leftPage = right ? child : sibling;
   PinnedPage& rightPage = right ? sibling : child;
@@ -47,39 +46,39 @@ ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
     // Borrow: m = (sibling count - 30) div 2 entries move through the parent.
     const int m = (sn - 30) / 2;
     const int leftCount = right ? u + m : sn - m;
-    if (t.Touch(leftPage) != 0 || t.Touch(rightPage) != 0 || t.Touch(parent) != 0) return Failed();
+    if (t.Touch(leftPage) != 0 || t.Touch(rightPage) != 0 || t.Touch(parent) != 0) return t.es.errorNumber;
     Redistribute(seq, leftCount, lv.Leftmost(), lv, rv, rightNo, par, sepIndex);
     return 0;
   }
   // Merge into the left page of the pair; the right page is freed, the separator leaves the
   // parent.
   if (seq.size() > static_cast<std::size_t>(kMaxEntriesPerPage)) {
-    return ErrorState().Fail(err::kIndexUnusable);
+    return t.es.Fail(err::kIndexUnusable);
   }
-  if (t.Touch(leftPage) != 0 || t.Touch(rightPage) != 0 || t.Touch(parent) != 0) return Failed();
+  if (t.Touch(leftPage) != 0 || t.Touch(rightPage) != 0 || t.Touch(parent) != 0) return t.es.errorNumber;
   seq.StoreInto(lv, 1, 0, seq.size());
   lv.SetCount(static_cast<int>(seq.size()));
   par.MoveSlots(sepIndex, sepIndex + 1, pc - sepIndex);
   par.SetCount(pc - 1);
   PageFrame* freed = rightPage.get();
   rightPage.Reset();
-  if (!t.pb.FreePage(t.fb, *freed)) return Failed();
+  if (const ErrorNumber e = t.pb.FreePage(t.fb, *freed); e != 0) return e;
   return 0;
 }
 
 // Removes the greatest entry of the subtree under pn into `out`.
 ErrorNumber RemoveLast(Tree& t, std::int32_t pn, int level, Slot& out) {
-  if (level >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
+  if (level >= kMaxKeyPathDepth) return t.es.Fail(err::kIndexUnusable);
   std::int32_t child = 0;
   int n = 0;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return Failed();
+    if (!page) return t.es.errorNumber;
     PageView pv = page.Page();
     n = pv.Count();
     if (pv.IsLeaf()) {
-      if (n == 0) return ErrorState().Fail(err::kIndexUnusable);
-      if (t.Touch(page) != 0) return Failed();
+      if (n == 0) return t.es.Fail(err::kIndexUnusable);
+      if (t.Touch(page) != 0) return t.es.errorNumber;
       out = SlotOf(pv, n);
       pv.SetCount(n - 1);
       return 0;
@@ -91,18 +90,18 @@ ErrorNumber RemoveLast(Tree& t, std::int32_t pn, int level, Slot& out) {
 }
 
 ErrorNumber Remove(Tree& t, std::int32_t pn, const KeyProbe& probe, int level) {
-  if (level >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
+  if (level >= kMaxKeyPathDepth) return t.es.Fail(err::kIndexUnusable);
   int u = 0;
   std::int32_t child = 0;
   bool found = false;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return Failed();
+    if (!page) return t.es.errorNumber;
     PageView pv = page.Page();
     found = t.SearchPage(pv, probe, u);
     if (pv.IsLeaf()) {
       if (!found) return err::kDeleteKeyNotFound;
-      if (t.Touch(page) != 0) return Failed();
+      if (t.Touch(page) != 0) return t.es.errorNumber;
       pv.MoveSlots(u, u + 1, pv.Count() - u);
       pv.SetCount(pv.Count() - 1);
       return 0;
@@ -119,8 +118,8 @@ ErrorNumber Remove(Tree& t, std::int32_t pn, const KeyProbe& probe, int level) {
   if (const ErrorNumber e = RemoveLast(t, child, level + 1, pred); e != 0) return e;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return Failed();
-    if (t.Touch(page) != 0) return Failed();
+    if (!page) return t.es.errorNumber;
+    if (t.Touch(page) != 0) return t.es.errorNumber;
     PageView pv = page.Page();
     SetSlotChild(pred, pv.Child(u));
     StoreSlot(pv, u, pred);
@@ -135,14 +134,14 @@ ErrorNumber DeleteEntry(Tree& t, std::string_view text, std::int32_t ref) {
   if (const ErrorNumber e = Remove(t, t.d.rootPage, KeyProbe(text, ref), 0); e != 0) return e;
   {
     PinnedPage root = t.Get(t.d.rootPage);
-    if (!root) return Failed();
+    if (!root) return t.es.errorNumber;
     if (root.Page().Count() == 0) {
       // The tree shrinks only here: the leftmost child (0 for a leaf) becomes the root.
-      if (t.Touch(root) != 0) return Failed();
+      if (t.Touch(root) != 0) return t.es.errorNumber;
       const std::int32_t next = root.Page().Leftmost();
       PageFrame* old = root.get();
       root.Reset();
-      if (!t.pb.FreePage(t.fb, *old)) return Failed();
+      if (const ErrorNumber e = t.pb.FreePage(t.fb, *old); e != 0) return e;
       t.d.rootPage = next;
     }
   }

@@ -13,7 +13,6 @@ struct PassedUp {
   Slot slot;  // set when has
 };
 
-ErrorNumber Failed() { return ErrorState().errorNumber; }
 
 // Inserts `e` after entry u of page pn, which is ChildAt(c) of page parentNo (0: pn is the root).
 // `page` is pn pinned (the leaf the descent has just read, already the most recent frame) or
@@ -21,12 +20,12 @@ ErrorNumber Failed() { return ErrorState().errorNumber; }
 ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int32_t parentNo,
                        int c, PassedUp& up, PinnedPage page = {}) {
   if (!page) page = t.Get(pn);
-  if (!page) return Failed();
+  if (!page) return t.es.errorNumber;
   PageView pv = page.Page();
   const int n = pv.Count();
-  if (u < 0 || u > n) return ErrorState().Fail(err::kIndexUnusable);
+  if (u < 0 || u > n) return t.es.Fail(err::kIndexUnusable);
   if (n < kMaxEntriesPerPage) {
-    if (t.Touch(page) != 0) return Failed();
+    if (t.Touch(page) != 0) return t.es.errorNumber;
     pv.MoveSlots(u + 2, u + 1, n - u);
     StoreSlot(pv, u + 1, e);
     pv.SetCount(n + 1);
@@ -40,15 +39,15 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
 
   if (parentNo != 0) {
     PinnedPage parent = t.Get(parentNo);
-    if (!parent) return Failed();
+    if (!parent) return t.es.errorNumber;
     PageView par = parent.Page();
     const int pc = par.Count();
-    if (c < 0 || c > pc || par.ChildAt(c) != pn) return ErrorState().Fail(err::kIndexUnusable);
+    if (c < 0 || c > pc || par.ChildAt(c) != pn) return t.es.Fail(err::kIndexUnusable);
     // The right sibling unless the page is its parent's last child.
     const bool right = c < pc;
     const std::int32_t sibNo = right ? par.ChildAt(c + 1) : par.ChildAt(c - 1);
     PinnedPage sibling = t.Get(sibNo);
-    if (!sibling) return Failed();
+    if (!sibling) return t.es.errorNumber;
     PageView sv = sibling.Page();
     const int sn = sv.Count();
     if (sn < kMaxEntriesPerPage) {
@@ -56,7 +55,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
       // The formerly full page keeps ceil((n + 63) / 2) entries, the sibling gets the floor.
       const int fullKeeps = (sn + 63 + 1) / 2;
       const int siblingGets = (sn + 63) / 2;
-      if (t.Touch(page) != 0 || t.Touch(sibling) != 0 || t.Touch(parent) != 0) return Failed();
+      if (t.Touch(page) != 0 || t.Touch(sibling) != 0 || t.Touch(parent) != 0) return t.es.errorNumber;
       if (right) {
         all.Append(seq);
         Slot sep = SlotOf(par, c + 1);
@@ -79,9 +78,9 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
   // Split: 31 stay, entry 32 goes up with the new (right) page as its child, 31 move over.
   std::int32_t newNo = 0;
   PinnedPage fresh(t.pb, t.pb.NewPage(t.fb, t.key, newNo));
-  if (!fresh) return Failed();
+  if (!fresh) return t.es.errorNumber;
   t.TouchedNew(fresh);
-  if (t.Touch(page) != 0) return Failed();
+  if (t.Touch(page) != 0) return t.es.errorNumber;
   PageView nv = fresh.Page();
   seq.StoreInto(pv, 1, 0, kMinEntriesPerPage);
   pv.SetCount(kMinEntriesPerPage);
@@ -97,12 +96,12 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
 // `entry` is the new entry as a leaf slot, `probe` its search form.
 ErrorNumber Descend(Tree& t, std::int32_t pn, const KeyProbe& probe, const Slot& entry,
                     std::int32_t parentNo, int c, int level, PassedUp& up) {
-  if (level >= kMaxKeyPathDepth) return ErrorState().Fail(err::kIndexUnusable);
+  if (level >= kMaxKeyPathDepth) return t.es.Fail(err::kIndexUnusable);
   std::int32_t child = 0;
   int u = 0;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return Failed();
+    if (!page) return t.es.errorNumber;
     const PageView pv = page.Page();
     if (t.SearchPage(pv, probe, u)) return err::kKeyExists;
     if (pv.IsLeaf()) return InsertInto(t, pn, u, entry, parentNo, c, up, std::move(page));
@@ -120,7 +119,7 @@ ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
   if (t.d.rootPage == 0) {
     std::int32_t rootNo = 0;
     PinnedPage root(t.pb, t.pb.NewPage(t.fb, t.key, rootNo));
-    if (!root) return Failed();
+    if (!root) return t.es.errorNumber;
     t.TouchedNew(root);
     PageView rv = root.Page();
     StoreSlot(rv, 1, MakeSlot(text, ref, 0));
@@ -136,7 +135,7 @@ ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
       // The tree grows only here: a new root over the old one and the passed-up entry.
       std::int32_t rootNo = 0;
       PinnedPage root(t.pb, t.pb.NewPage(t.fb, t.key, rootNo));
-      if (!root) return Failed();
+      if (!root) return t.es.errorNumber;
       t.TouchedNew(root);
       PageView rv = root.Page();
       rv.SetLeftmost(t.d.rootPage);

@@ -81,12 +81,14 @@ struct KeyProbe {
 class Tree {
  public:
   Tree(FileLayerBlock& fb, int key)
-      : fb(fb), key(key), d(fb.Key(key)), pb(ThePagebuffer()), dup(d.duplicatesAllowed), k(d.keyLength) {}
+      : fb(fb), key(key), d(fb.Key(key)), pb(fb.Pages()), es(fb.Errors()), dup(d.duplicatesAllowed),
+        k(d.keyLength) {}
 
   FileLayerBlock& fb;
   int key;
   FileDescriptor& d;
   Pagebuffer& pb;
+  EngineErrorState& es;  // of fb's engine
   bool dup;
   int k;
 

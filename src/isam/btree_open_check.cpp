@@ -11,7 +11,7 @@ namespace {
 
 using detail::Tree;
 
-ErrorNumber Damaged() { return ErrorState().Fail(err::kIndexUnusable); }
+ErrorNumber Damaged(Tree& t) { return t.es.Fail(err::kIndexUnusable); }
 
 // The rules one page on an outer path must keep; `level` 0 is the root.
 bool PageKeepsTheRules(const Tree& t, const PageView& pv, int level) {
@@ -31,11 +31,11 @@ bool PageKeepsTheRules(const Tree& t, const PageView& pv, int level) {
 ErrorNumber CheckPath(Tree& t, bool rightmost, int& depth) {
   std::int32_t pn = t.d.rootPage;
   for (depth = 0;; ++depth) {
-    if (depth >= kMaxKeyPathDepth) return Damaged();
+    if (depth >= kMaxKeyPathDepth) return Damaged(t);
     PinnedPage page = t.Get(pn);
-    if (!page) return ErrorState().errorNumber;
+    if (!page) return t.es.errorNumber;
     const PageView pv = page.Page();
-    if (!PageKeepsTheRules(t, pv, depth)) return Damaged();
+    if (!PageKeepsTheRules(t, pv, depth)) return Damaged(t);
     if (pv.IsLeaf()) {
       ++depth;
       return 0;
@@ -49,15 +49,15 @@ ErrorNumber CheckFreePages(const FileLayerBlock& fb, int key) {
   const FileDescriptor& d = fb.Key(key);
   std::int32_t page = d.firstFree;
   for (std::int32_t step = 1; step <= d.numberFree; ++step) {
-    if (page < 1 || page > d.numberAllocated) return ErrorState().Fail(err::kFreeChainCorrupted);
+    if (page < 1 || page > d.numberAllocated) return fb.Errors().Fail(err::kFreeChainCorrupted);
     std::uint8_t b[4];
     const std::uint64_t at = static_cast<std::uint64_t>(page) * static_cast<std::uint64_t>(fb.rowSize) +
                              static_cast<std::uint64_t>(d.headerOffset);
-    if (ReadAll(*fb.index.file, at, b, sizeof b) != 0) return ErrorState().errorNumber;
+    if (ReadAll(fb.Errors(), *fb.index.file, at, b, sizeof b) != 0) return fb.Errors().errorNumber;
     const std::int32_t link = GetLe32(b);
     const bool linkInRange = link == -1 || (link >= 1 && link <= d.numberAllocated);
     if (!linkInRange || (link == -1) != (step == d.numberFree))
-      return ErrorState().Fail(err::kFreeChainCorrupted);
+      return fb.Errors().Fail(err::kFreeChainCorrupted);
     page = link;
   }
   return 0;
@@ -66,16 +66,17 @@ ErrorNumber CheckFreePages(const FileLayerBlock& fb, int key) {
 }  // namespace
 
 ErrorNumber CheckKeyAtOpen(FileLayerBlock& fb, int key) {
-  ErrorState().Clear();
-  if (const ErrorNumber e = CheckKeyNumber(&fb, key); e != 0) return ErrorState().Fail(e);
+  EngineErrorState& es = fb.Errors();
+  es.Clear();
+  if (const ErrorNumber e = CheckKeyNumber(&fb, key); e != 0) return es.Fail(e);
   ImplicitReadLock lock(fb);
-  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  if (lock.error() != 0) return es.Fail(lock.error());
   Tree t(fb, key);
   if (t.d.rootPage != 0) {
     int left = 0;
     int right = 0;
-    if (CheckPath(t, false, left) != 0 || CheckPath(t, true, right) != 0) return ErrorState().errorNumber;
-    if (left != right) return Damaged();
+    if (CheckPath(t, false, left) != 0 || CheckPath(t, true, right) != 0) return t.es.errorNumber;
+    if (left != right) return Damaged(t);
   }
   return CheckFreePages(fb, key);
 }

@@ -56,7 +56,7 @@ ErrorNumber Broadcast(FileLayerBlock& fb, const ChangeSet& set) {
     if (!blind) {
       std::size_t got = 0;
       if (DialogRead(fb, l.SlotOffset(first), chunk.data() + head, bytes, got) != 0)
-        return ErrorState().errorNumber;
+        return fb.Errors().errorNumber;
       // Bytes beyond the end of the file (a fresh file) read as zero.
     }
     for (int i = 0; i < count; ++i) {
@@ -70,17 +70,17 @@ ErrorNumber Broadcast(FileLayerBlock& fb, const ChangeSet& set) {
     }
     if (head != 0) PutLe16(chunk.data(), kChangeMark);
     if (DialogWrite(fb, head != 0 ? kMarkOffset : l.SlotOffset(first), chunk.data(), chunk.size()) != 0)
-      return ErrorState().errorNumber;
+      return fb.Errors().errorNumber;
   }
   return 0;
 }
 
 ErrorNumber ReloadPart(FileLayerBlock& fb, int part) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   if (part == 0) {
     ForgetCachedSlots(fb);  // the slots may have changed with the header
     std::uint8_t raw[kDataHeaderSize];
-    if (const ErrorNumber e = ReadAll(*fb.data.file, 0, raw, sizeof raw); e != 0) return e;
+    if (const ErrorNumber e = ReadAll(fb.Errors(), *fb.data.file, 0, raw, sizeof raw); e != 0) return e;
     const DataFileHeader h = DataFileHeader::Decode(raw);
     FileDescriptor& d = fb.descriptors[0];
     if (h.recordLength != d.recordLength || h.numberAllocated < 0 || h.numberFree < 0 ||
@@ -94,7 +94,7 @@ ErrorNumber ReloadPart(FileLayerBlock& fb, int part) {
     return 0;
   }
   if (part > fb.numberOfKeys || !fb.index.IsOpen()) return 0;
-  ThePagebuffer().Forget(fb, part);
+  fb.Pages().Forget(fb, part);
   FileDescriptor& d = fb.Key(part);
   d.positionValid = false;
   if (ReadKeyHeader(fb, part) != 0) return es.errorNumber;
@@ -104,7 +104,7 @@ ErrorNumber ReloadPart(FileLayerBlock& fb, int part) {
 
 ErrorNumber ReloadAll(FileLayerBlock& fb) {
   for (int i = 0; i <= fb.numberOfKeys; ++i)
-    if (ReloadPart(fb, i) != 0) return ErrorState().errorNumber;
+    if (ReloadPart(fb, i) != 0) return fb.Errors().errorNumber;
   return 0;
 }
 
@@ -114,10 +114,10 @@ ErrorNumber ProcessOwnSlot(FileLayerBlock& fb, const std::uint8_t* slot) {
   if (!fb.readOnly) {
     const std::vector<std::uint8_t> zero(l.slotSize, 0);
     if (DialogWrite(fb, l.SlotOffset(OwnStation(fb)), zero.data(), zero.size()) != 0)
-      return ErrorState().errorNumber;
+      return fb.Errors().errorNumber;
   }
   for (int i = 0; i <= fb.numberOfKeys; ++i) {
-    if (ChangeSet::Test(slot, l.slotSize, i) && ReloadPart(fb, i) != 0) return ErrorState().errorNumber;
+    if (ChangeSet::Test(slot, l.slotSize, i) && ReloadPart(fb, i) != 0) return fb.Errors().errorNumber;
   }
   return 0;
 }

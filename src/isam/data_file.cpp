@@ -40,36 +40,36 @@ bool ChainHeadValid(const FileDescriptor& d) {
 
 }  // namespace
 
-ErrorNumber CreateDataFile(std::string_view name, std::int32_t recordLength, int numberOfKeys) {
-  auto created = CurrentEngine().Files().Create(name);
-  if (!created.ok()) return ErrorState().FailDos(created.error, dosfn::kCreate, true);
+ErrorNumber CreateDataFile(Engine& engine, std::string_view name, std::int32_t recordLength, int numberOfKeys) {
+  auto created = engine.Files().Create(name);
+  if (!created.ok()) return engine.ErrorState().FailDos(created.error, dosfn::kCreate, true);
   std::vector<std::uint8_t> slot0(static_cast<std::size_t>(recordLength), 0);
   DataFileHeader h;
   h.recordLength = recordLength;
   h.numberOfKeys = static_cast<std::uint8_t>(numberOfKeys);
   const auto bytes = h.Encode();
   std::copy(bytes.begin(), bytes.end(), slot0.begin());
-  return WriteAll(*created.value, 0, slot0.data(), slot0.size());
+  return WriteAll(engine.ErrorState(), *created.value, 0, slot0.data(), slot0.size());
 }
 
 ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty, bool checkSize) {
   std::uint8_t raw[kDataHeaderSize];
-  if (ReadAll(*fb.data.file, 0, raw, sizeof raw) != 0) return ErrorState().errorNumber;
+  if (ReadAll(fb.Errors(), *fb.data.file, 0, raw, sizeof raw) != 0) return fb.Errors().errorNumber;
   const DataFileHeader h = DataFileHeader::Decode(raw);
-  if (h.recordLength < kMinFileRecordLength) return ErrorState().Fail(err::kRecordLengthTooSmall);
-  if (h.numberOfKeys > kMaxKeys) return ErrorState().Fail(err::kTooManyKeysInFile);
+  if (h.recordLength < kMinFileRecordLength) return fb.Errors().Fail(err::kRecordLengthTooSmall);
+  if (h.numberOfKeys > kMaxKeys) return fb.Errors().Fail(err::kTooManyKeysInFile);
   FileDescriptor d;
   d.firstFree = h.firstFree;
   d.numberFree = h.numberFree;
   d.numberAllocated = h.numberAllocated;
   d.recordLength = h.recordLength;
-  if (d.numberAllocated < 0 || !ChainHeadValid(d)) return ErrorState().Fail(err::kIndexUnusable);
+  if (d.numberAllocated < 0 || !ChainHeadValid(d)) return fb.Errors().Fail(err::kIndexUnusable);
   auto size = fb.data.file->Size();
-  if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+  if (!size.ok()) return fb.Errors().FailDos(size.error, dosfn::kSeek);
   // Every allocated slot exists once its record was written; a shorter file lost records.
   if (checkSize && size.value < SlotOffset(d.numberAllocated + 1, d.recordLength))
-    return ErrorState().Fail(err::kIndexUnusable);
-  if (checkDirty && h.dirtyFlag != 0) return ErrorState().Fail(err::kIndexUnusable);
+    return fb.Errors().Fail(err::kIndexUnusable);
+  if (checkDirty && h.dirtyFlag != 0) return fb.Errors().Fail(err::kIndexUnusable);
   fb.numberOfKeys = static_cast<std::int8_t>(h.numberOfKeys);
   fb.descriptors.assign(static_cast<std::size_t>(h.numberOfKeys) + 1, FileDescriptor{});
   fb.descriptors[0] = d;
@@ -88,15 +88,15 @@ ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag) {
   h.numberOfKeys = static_cast<std::uint8_t>(fb.numberOfKeys);
   h.dirtyFlag = fb.damaged ? std::uint8_t{1} : dirtyFlag;
   const auto bytes = h.Encode();
-  if (WriteAll(*fb.data.file, 0, bytes.data(), bytes.size()) != 0) return ErrorState().errorNumber;
+  if (WriteAll(fb.Errors(), *fb.data.file, 0, bytes.data(), bytes.size()) != 0) return fb.Errors().errorNumber;
   DataDescriptor(fb).headerChanged = false;
   DataDescriptor(fb).headerWrittenInLock = true;
   return 0;
 }
 
 ErrorNumber CommitCleanPoint(FileLayerBlock& fb) {
-  if (Commit(fb.index.file.get()) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
-  if (WriteDataHeader(fb, 0) != 0 || Commit(fb.data.file.get()) != 0) return ErrorState().errorNumber;
+  if (Commit(fb.Errors(), fb.index.file.get()) != 0 || Commit(fb.Errors(), fb.data.file.get()) != 0) return fb.Errors().errorNumber;
+  if (WriteDataHeader(fb, 0) != 0 || Commit(fb.Errors(), fb.data.file.get()) != 0) return fb.Errors().errorNumber;
   fb.changed = false;
   return 0;
 }
@@ -104,7 +104,7 @@ ErrorNumber CommitCleanPoint(FileLayerBlock& fb) {
 void NoteDamage(FileLayerBlock& fb) {
   if (fb.readOnly || !fb.data.IsOpen()) return;
   fb.damaged = true;
-  const SavedErrorState keep;  // the caller reports the failure that showed the damage
+  const SavedErrorState keep(fb.Errors());  // the caller reports the failure that showed the damage
   const std::uint8_t one = 1;
   // A mark that does not reach the disk is set again by the next damage found; the open finds
   // most damage by itself.
@@ -114,7 +114,7 @@ void NoteDamage(FileLayerBlock& fb) {
 
 ErrorNumber RereadDamageMark(FileLayerBlock& fb) {
   std::uint8_t flag = 0;
-  if (ReadAll(*fb.data.file, kDirtyFlagOffset, &flag, 1) != 0) return ErrorState().errorNumber;
+  if (ReadAll(fb.Errors(), *fb.data.file, kDirtyFlagOffset, &flag, 1) != 0) return fb.Errors().errorNumber;
   fb.damaged = flag != 0;
   return 0;
 }
@@ -139,7 +139,7 @@ ErrorNumber ReadAllStatuses(FileLayerBlock& fb, std::vector<std::int32_t>& statu
   statuses.assign(slots, 0);
   for (std::size_t first = 0; first < slots; first += perChunk) {
     const std::size_t n = std::min(perChunk, slots - first);
-    if (ReadAll(*fb.data.file, first * L, chunk.data(), n * L) != 0) return ErrorState().errorNumber;
+    if (ReadAll(fb.Errors(), *fb.data.file, first * L, chunk.data(), n * L) != 0) return fb.Errors().errorNumber;
     for (std::size_t i = 0; i < n; ++i) statuses[first + i] = GetLe32(&chunk[i * L]);
   }
   return 0;
@@ -148,24 +148,25 @@ ErrorNumber ReadAllStatuses(FileLayerBlock& fb, std::vector<std::int32_t>& statu
 }  // namespace
 
 ErrorNumber CheckFreeChain(FileLayerBlock* fb) {
-  if (EnterOperation(fb) != 0) return OperationResult();
+  Engine& engine = *fb->engine;
+  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
   ImplicitReadLock lock(*fb);
-  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   const FileDescriptor& d = DataDescriptor(*fb);
   std::vector<std::int32_t> statuses;
-  if (d.numberFree > kFewFreeSlots && ReadAllStatuses(*fb, statuses) != 0) return OperationResult();
+  if (d.numberFree > kFewFreeSlots && ReadAllStatuses(*fb, statuses) != 0) return OperationResult(engine);
   std::int32_t slot = d.firstFree;
   for (std::int32_t step = 1; step <= d.numberFree; ++step) {
-    if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kFreeChainCorrupted);
+    if (slot < 1 || slot > d.numberAllocated) return engine.ErrorState().Fail(err::kFreeChainCorrupted);
     std::int32_t link = 0;
     if (!statuses.empty()) {
       link = statuses[static_cast<std::size_t>(slot)];
     } else if (ReadSlotStatus(*fb, slot, link) != 0) {
-      return OperationResult();
+      return OperationResult(engine);
     }
     const bool linkInRange = link == kEndOfChain || (link >= 1 && link <= d.numberAllocated);
     if (!linkInRange || (link == kEndOfChain) != (step == d.numberFree))
-      return ErrorState().Fail(err::kFreeChainCorrupted);
+      return engine.ErrorState().Fail(err::kFreeChainCorrupted);
     slot = link;
   }
   return 0;
@@ -173,8 +174,8 @@ ErrorNumber CheckFreeChain(FileLayerBlock* fb) {
 
 ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, std::size_t n) {
   const FileDescriptor& d = DataDescriptor(fb);
-  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
-  if (ReadAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return ErrorState().errorNumber;
+  if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
+  if (ReadAll(fb.Errors(), *fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return fb.Errors().errorNumber;
   NoteSlotStatus(fb, slot, buf, n);
   return 0;
 }
@@ -182,38 +183,38 @@ ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, s
 ErrorNumber WriteSlot(FileLayerBlock& fb, std::int32_t slot, const std::uint8_t* buf,
                       std::size_t n) {
   const FileDescriptor& d = DataDescriptor(fb);
-  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
+  if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
   if (fb.slotKnownInUse == slot) fb.slotKnownInUse = 0;
-  if (WriteAll(*fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return ErrorState().errorNumber;
+  if (WriteAll(fb.Errors(), *fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return fb.Errors().errorNumber;
   NoteSlotStatus(fb, slot, buf, n);
   return 0;
 }
 
 ErrorNumber ReadSlotStatus(FileLayerBlock& fb, std::int32_t slot, std::int32_t& status) {
   std::uint8_t b[4];
-  if (ReadSlot(fb, slot, b, sizeof b) != 0) return ErrorState().errorNumber;
+  if (ReadSlot(fb, slot, b, sizeof b) != 0) return fb.Errors().errorNumber;
   status = GetLe32(b);
   return 0;
 }
 
 ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain) {
   FileDescriptor& d = DataDescriptor(fb);
-  if (!ChainHeadValid(d)) return ErrorState().Fail(err::kFreeChainCorrupted);
+  if (!ChainHeadValid(d)) return fb.Errors().Fail(err::kFreeChainCorrupted);
   // A slot freed in the open change group stays free until the group ends (journal rule D8).
   if (d.firstFree == kEndOfChain || !journal::MayTakeFreeSlots(fb)) {
-    if (d.numberAllocated == INT32_MAX) return ErrorState().Fail(err::kRecordNumberRange);
-    if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
+    if (d.numberAllocated == INT32_MAX) return fb.Errors().Fail(err::kRecordNumberRange);
+    if (journal::HeaderBeforeImage(fb, 0) != 0) return fb.Errors().errorNumber;
     slot = ++d.numberAllocated;
     fromChain = false;
   } else {
     std::int32_t link = 0;
-    if (ReadSlotStatus(fb, d.firstFree, link) != 0) return ErrorState().errorNumber;
+    if (ReadSlotStatus(fb, d.firstFree, link) != 0) return fb.Errors().errorNumber;
     const bool linkInRange = link == kEndOfChain || (link >= 1 && link <= d.numberAllocated);
     // The chain must end exactly with its last counted slot: a longer or shorter chain means
     // the header and the slots disagree.
     const bool endAgrees = (link == kEndOfChain) == (d.numberFree == 1);
-    if (!linkInRange || !endAgrees) return ErrorState().Fail(err::kFreeChainCorrupted);
-    if (journal::HeaderBeforeImage(fb, 0, link) != 0) return ErrorState().errorNumber;
+    if (!linkInRange || !endAgrees) return fb.Errors().Fail(err::kFreeChainCorrupted);
+    if (journal::HeaderBeforeImage(fb, 0, link) != 0) return fb.Errors().errorNumber;
     slot = d.firstFree;
     d.firstFree = link;
     --d.numberFree;
@@ -228,13 +229,13 @@ ErrorNumber AppendSlots(FileLayerBlock& fb, const std::uint8_t* slots, std::int3
                         std::int32_t& first) {
   FileDescriptor& d = DataDescriptor(fb);
   if (count <= 0) return 0;
-  if (d.firstFree != kEndOfChain || d.numberFree != 0) return ErrorState().Fail(err::kFreeChainCorrupted);
-  if (d.numberAllocated > INT32_MAX - count) return ErrorState().Fail(err::kRecordNumberRange);
-  if (MarkFileBlockChanged(fb) != 0) return ErrorState().errorNumber;
-  if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
+  if (d.firstFree != kEndOfChain || d.numberFree != 0) return fb.Errors().Fail(err::kFreeChainCorrupted);
+  if (d.numberAllocated > INT32_MAX - count) return fb.Errors().Fail(err::kRecordNumberRange);
+  if (MarkFileBlockChanged(fb) != 0) return fb.Errors().errorNumber;
+  if (journal::HeaderBeforeImage(fb, 0) != 0) return fb.Errors().errorNumber;
   const std::int32_t at = d.numberAllocated + 1;
   const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(d.recordLength);
-  if (WriteAll(*fb.data.file, SlotOffset(at, d.recordLength), slots, n) != 0) return ErrorState().errorNumber;
+  if (WriteAll(fb.Errors(), *fb.data.file, SlotOffset(at, d.recordLength), slots, n) != 0) return fb.Errors().errorNumber;
   d.numberAllocated += count;
   d.lastAllocFromChain = false;
   d.headerChanged = true;
@@ -260,22 +261,22 @@ void GiveSlotBack(FileLayerBlock& fb, std::int32_t slot, bool fromChain) {
 
 ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot) {
   FileDescriptor& d = DataDescriptor(fb);
-  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
+  if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
   std::int32_t status = 0;
   const bool known = fb.slotKnownInUse == slot && MayRememberSlots(fb);
-  if (!known && ReadSlotStatus(fb, slot, status) != 0) return ErrorState().errorNumber;
+  if (!known && ReadSlotStatus(fb, slot, status) != 0) return fb.Errors().errorNumber;
   // Freeing a free slot again would link the chain into itself.
-  if (status != 0) return ErrorState().Fail(err::kRecordNumberRange);
+  if (status != 0) return fb.Errors().Fail(err::kRecordNumberRange);
   return FreeSectionSlot(fb, slot);
 }
 
 ErrorNumber FreeSectionSlot(FileLayerBlock& fb, std::int32_t slot) {
   FileDescriptor& d = DataDescriptor(fb);
-  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
-  if (journal::HeaderBeforeImage(fb, 0) != 0) return ErrorState().errorNumber;
+  if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
+  if (journal::HeaderBeforeImage(fb, 0) != 0) return fb.Errors().errorNumber;
   std::uint8_t link[4];
   PutLe32(link, d.firstFree);
-  if (WriteSlot(fb, slot, link, sizeof link) != 0) return ErrorState().errorNumber;
+  if (WriteSlot(fb, slot, link, sizeof link) != 0) return fb.Errors().errorNumber;
   d.firstFree = slot;
   ++d.numberFree;
   d.headerChanged = true;

@@ -22,9 +22,11 @@
 
 namespace termello::isam {
 
+class Engine;
+
 // Creates the data file of a new fileblock: slot 0 as L zero bytes with the header (DirtyFlag 0)
 // over its first 21 bytes.
-[[nodiscard]] ErrorNumber CreateDataFile(std::string_view name, std::int32_t recordLength, int numberOfKeys);
+[[nodiscard]] ErrorNumber CreateDataFile(Engine& engine, std::string_view name, std::int32_t recordLength, int numberOfKeys);
 
 // Reads and checks the header of fb.data into descriptor 0 and fb.numberOfKeys (the caller has
 // sized nothing yet; descriptors are created here). 10070 a file shorter than the header, 10020

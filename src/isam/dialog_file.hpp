@@ -127,7 +127,7 @@ struct DialogOpening {
 // that the next open lays out a fresh one and the journal stays for a look. `name` is the
 // fileblock's name; nothing happens when it has no dialog file. 0 or the DOS failure's number.
 inline constexpr std::string_view kSetAsideSuffix = ".defekt";
-[[nodiscard]] ErrorNumber SetDialogFileAside(std::string_view name);
+[[nodiscard]] ErrorNumber SetDialogFileAside(Engine& engine, std::string_view name);
 
 // What a database's dialog file says on disk, read without opening the fileblock: for a reader
 // that writes nothing and must choose how to open it. kFillerOnly: the filler byte alone (a

@@ -1,7 +1,6 @@
 // The engine object and the program's exit handling of the engines it started.
 #include "isam/engine.hpp"
 
-#include <cassert>
 #include <cstdlib>
 
 #include "isam/fileblock.hpp"
@@ -10,12 +9,6 @@
 namespace termello::isam {
 
 namespace {
-
-// The engine of the running operation. The file layer's free functions below a public operation
-// reach their engine through it instead of through a parameter each; every operation, query and
-// start sets it from its fileblock or engine before the first step (CurrentEngineScope). It holds
-// no state of its own: whatever it leads to lives in that engine.
-Engine* current = nullptr;
 
 // The started engines, newest first. Reached from the atexit handler (a C callback with no
 // argument), which ends them when the program ends without destroying them (std::exit from the
@@ -38,7 +31,8 @@ namespace {
 void AtProgramExit() { EndStartedEngines(); }
 }  // namespace
 
-Engine::Engine(platform::FileSystem& files) : files_(files) {}
+Engine::Engine(platform::FileSystem& files, platform::Clock* clock, platform::Random* random)
+    : files_(files), clock_(clock), random_(random) {}
 
 Engine::~Engine() {
   if (listed_) {
@@ -46,24 +40,7 @@ Engine::~Engine() {
     StopFileLayer(*this);
     WriteDump(*this);
   }
-  if (current == this) current = nullptr;
 }
-
-void Engine::MakeCurrent() { current = this; }
-
-CurrentEngineScope::CurrentEngineScope(Engine& engine) : previous_(current) { engine.MakeCurrent(); }
-
-CurrentEngineScope::~CurrentEngineScope() {
-  if (previous_ != nullptr && previous_ != current && previous_->Objects().inOperation) current = previous_;
-}
-
-Engine& CurrentEngine() {
-  assert(current != nullptr);
-  return *current;
-}
-
-Pagebuffer& ThePagebuffer() { return CurrentEngine().Pages(); }
-NetLock& TheNetLock() { return CurrentEngine().Lock(); }
 
 void ListStartedEngine(Engine& e) {
   if (e.listed_) return;

@@ -19,7 +19,9 @@
 #include "isam/page_buffer.hpp"
 #include "isam/retry_rule.hpp"
 #include "isam/station_lock.hpp"
+#include "platform/clock.hpp"
 #include "platform/file_system.hpp"
+#include "platform/random.hpp"
 
 namespace termello::isam {
 
@@ -49,8 +51,12 @@ struct ObjectState {
 
 class Engine {
  public:
-  // `files` is what every file of this engine is opened on; it must outlive the engine.
-  explicit Engine(platform::FileSystem& files);
+  // `files` is what every file of this engine is opened on; it must outlive the engine. The
+  // clock (retry and lock waits, the dump's time) and the random source (retry waits, station
+  // numbers) are the platform's as it stands at each use unless given here; given ones must
+  // outlive the engine.
+  explicit Engine(platform::FileSystem& files, platform::Clock* clock = nullptr,
+                  platform::Random* random = nullptr);
   // Ends what is still open (every fileblock closed, the dump written) as the program's end
   // would.
   ~Engine();
@@ -58,6 +64,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   platform::FileSystem& Files() const { return files_; }
+  platform::Clock& Clock() const { return clock_ != nullptr ? *clock_ : platform::TheClock(); }
+  platform::Random& Random() const { return random_ != nullptr ? *random_ : platform::TheRandom(); }
   EngineErrorState& ErrorState() { return errorState_; }
   ObjectErrorList& ErrorList() { return errorList_; }
   const ObjectErrorList& ErrorList() const { return errorList_; }
@@ -69,6 +77,7 @@ class Engine {
   void SetNetLock(NetLock* lock) { lock_ = lock != nullptr ? lock : &noNet_; }
 
   detail::FileLayerState& Layer() { return layer_; }
+  const detail::FileLayerState& Layer() const { return layer_; }
   detail::ObjectState& Objects() { return objects_; }
   const detail::ObjectState& Objects() const { return objects_; }
 
@@ -85,12 +94,10 @@ class Engine {
   bool DeleteKeyMissingNoted() const { return deleteKeyMissing_; }
   void ClearDeleteKeyMissing() { deleteKeyMissing_ = false; }
 
-  // Makes this the engine the file layer's steps work for until another engine runs an
-  // operation: every public operation, query and start of an engine calls it first.
-  void MakeCurrent();
-
  private:
   platform::FileSystem& files_;
+  platform::Clock* clock_;
+  platform::Random* random_;
   EngineErrorState errorState_;
   ObjectErrorList errorList_;
   Pagebuffer pages_;
@@ -109,25 +116,6 @@ class Engine {
   friend void ListStartedEngine(Engine& e);
   friend void UnlistStartedEngine(Engine& e);
   friend void EndStartedEngines();
-};
-
-// The engine of the running (or, between operations, the last) operation. The file layer's
-// free functions below a public operation reach their engine through it rather than through a
-// parameter each; everything it leads to lives in that engine (see Engine::MakeCurrent).
-Engine& CurrentEngine();
-
-// Makes an engine current for one operation. At its end the engine that was current before comes
-// back if it is inside an operation of its own (whose callback ran this one), so that its steps
-// after the callback work on its own state again; otherwise this one stays current.
-class CurrentEngineScope {
- public:
-  explicit CurrentEngineScope(Engine& engine);
-  ~CurrentEngineScope();
-  CurrentEngineScope(const CurrentEngineScope&) = delete;
-  CurrentEngineScope& operator=(const CurrentEngineScope&) = delete;
-
- private:
-  Engine* previous_;
 };
 
 // Puts e in the list the program's exit handling ends (once per engine), and takes it out.

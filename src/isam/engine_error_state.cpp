@@ -1,7 +1,6 @@
 // The file layer's error state and the one translation of DOS codes into engine numbers.
 #include "isam/engine_error_state.hpp"
 
-#include "isam/engine.hpp"
 
 namespace termello::isam {
 
@@ -65,7 +64,5 @@ ErrorNumber EngineErrorState::Check() {
   }
   return 0;
 }
-
-EngineErrorState& ErrorState() { return CurrentEngine().ErrorState(); }
 
 }  // namespace termello::isam

@@ -83,18 +83,16 @@ constexpr bool ShowsDamage(ErrorNumber n) {
          n == err::kKeyLengthFromPageSize || n == err::kFreeChainCorrupted;
 }
 
-// The state of the engine of the running operation (engine.hpp).
-EngineErrorState& ErrorState();
-
 // Keeps the state of the enclosing operation while an internal query runs.
 class SavedErrorState {
  public:
-  SavedErrorState() : saved_(ErrorState()) {}
-  ~SavedErrorState() { ErrorState() = saved_; }
+  explicit SavedErrorState(EngineErrorState& state) : state_(state), saved_(state) {}
+  ~SavedErrorState() { state_ = saved_; }
   SavedErrorState(const SavedErrorState&) = delete;
   SavedErrorState& operator=(const SavedErrorState&) = delete;
 
  private:
+  EngineErrorState& state_;
   EngineErrorState saved_;
 };
 

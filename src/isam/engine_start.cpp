@@ -26,7 +26,7 @@ constexpr std::string_view kConsoleDevice = "/dev/null";
 // An operation without a Fileblock object (engine start and end).
 class EngineOp {
  public:
-  EngineOp(Engine& engine, std::uint16_t number, const void* ret) : engine_(engine), scope_(engine) {
+  EngineOp(Engine& engine, std::uint16_t number, const void* ret) : engine_(engine) {
     engine_.ErrorList().Begin(number, PositionOf(ret), nullptr, {});
   }
   void Fail(ErrorNumber n) {
@@ -43,7 +43,6 @@ class EngineOp {
 
  private:
   Engine& engine_;
-  CurrentEngineScope scope_;
 };
 
 }  // namespace
@@ -120,7 +119,6 @@ std::uint32_t EnginePageBuffers(Engine& engine) {
 void SetEngineRetryQuestion(Engine& engine, RetryQuestion question) {
   engine.Objects().question = std::move(question);
 }
-int ErrorValue() { return TheErrorList().Value(); }
 int ErrorValue(const Engine& engine) { return engine.ErrorList().Value(); }
 
 }  // namespace termello::isam

@@ -8,18 +8,18 @@ namespace termello::isam {
 
 namespace {
 
-bool Replaced(const DosFile& f) {
+bool Replaced(const FileLayerBlock& fb, const DosFile& f) {
   if (!f.IsOpen()) return false;
   const auto open = f.file->Identity();
   if (!open.ok()) return false;  // nothing to compare with
-  const auto onDisk = CurrentEngine().Files().IdentityOf(f.name);
+  const auto onDisk = fb.Files().IdentityOf(f.name);
   return !onDisk.ok() || !(onDisk.value == open.value);
 }
 
 }  // namespace
 
 bool FilesReplaced(const FileLayerBlock& fb) {
-  return Replaced(fb.data) || Replaced(fb.index) || Replaced(fb.dialog);
+  return Replaced(fb, fb.data) || Replaced(fb, fb.index) || Replaced(fb, fb.dialog);
 }
 
 }  // namespace termello::isam

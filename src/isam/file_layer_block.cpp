@@ -2,14 +2,21 @@
 #include "isam/file_layer_block.hpp"
 
 #include "isam/data_file_format.hpp"
+#include "isam/engine.hpp"
 #include "isam/engine_error_state.hpp"
 #include "isam/page_buffer.hpp"
 
 namespace termello::isam {
 
+EngineErrorState& FileLayerBlock::Errors() const { return engine->ErrorState(); }
+Pagebuffer& FileLayerBlock::Pages() const { return engine->Pages(); }
+NetLock& FileLayerBlock::Lock() const { return engine->Lock(); }
+platform::FileSystem& FileLayerBlock::Files() const { return engine->Files(); }
+
 ErrorNumber CheckFileLayerBlock(const FileLayerBlock* fb) {
-  if (!ThePagebuffer().Allocated()) return err::kEngineNotStarted;
-  if (fb == nullptr || fb->marker != kFileLayerBlockMarker) return err::kInvalidFileblock;
+  if (fb == nullptr || fb->engine == nullptr) return err::kInvalidFileblock;
+  if (!fb->Pages().Allocated()) return err::kEngineNotStarted;
+  if (fb->marker != kFileLayerBlockMarker) return err::kInvalidFileblock;
   return 0;
 }
 
@@ -24,14 +31,14 @@ ErrorNumber CheckKeyNumber(const FileLayerBlock* fb, int key) {
 
 ErrorNumber MarkFileBlockChanged(FileLayerBlock& fb) {
   if (fb.changed || fb.saveModus || fb.readOnly) return 0;
-  if (!fb.data.IsOpen()) return ErrorState().Fail(err::kInvalidHandle);
+  if (!fb.data.IsOpen()) return fb.Errors().Fail(err::kInvalidHandle);
   const std::uint8_t one = 1;
   const auto r = fb.data.file->WriteAt(kDirtyFlagOffset, &one, 1);
-  if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kWrite);
-  if (r.value != 1) return ErrorState().Fail(err::kShortWrite);
+  if (!r.ok()) return fb.Errors().FailDos(r.error, dosfn::kWrite);
+  if (r.value != 1) return fb.Errors().Fail(err::kShortWrite);
   // D11: the mark is on the disk before any write of the change, in whatever order they land.
   if (const platform::DosError e = fb.data.file->Sync(); e != platform::dos::kOk)
-    return ErrorState().FailDos(e, dosfn::kCommit);
+    return fb.Errors().FailDos(e, dosfn::kCommit);
   fb.changed = true;
   return 0;
 }

@@ -57,12 +57,19 @@ struct DosFile {
   bool IsOpen() const { return file != nullptr; }
 };
 
+class Engine;
+class NetLock;
+class Pagebuffer;
+struct EngineErrorState;
 struct NetRecord;    // the network part of an open fileblock (lock protocol, net_record.hpp)
 struct UndoJournal;  // the SaveModus journal of the current change (journal.hpp)
 
 struct FileLayerBlock {
   // ---- common part ----
   std::uint32_t marker = 0;
+  // The engine that opened it: every step on the fileblock works on that engine's page buffer,
+  // locks, files and error state.
+  Engine* engine = nullptr;
   DosFile data;
   DosFile index;
   DosFile dialog;
@@ -94,12 +101,18 @@ struct FileLayerBlock {
   FileLayerBlock(const FileLayerBlock&) = delete;
   FileLayerBlock& operator=(const FileLayerBlock&) = delete;
 
+  // The parts of its engine the file layer's steps on it use.
+  EngineErrorState& Errors() const;
+  Pagebuffer& Pages() const;
+  NetLock& Lock() const;
+  platform::FileSystem& Files() const;
+
   FileDescriptor& Key(int key) { return descriptors[static_cast<std::size_t>(key)]; }
   const FileDescriptor& Key(int key) const { return descriptors[static_cast<std::size_t>(key)]; }
 };
 
-// 10455 when the file layer is not started (no page buffer), 10445 when fb is null or not a
-// valid open fileblock, else 0. Records nothing.
+// 10445 when fb is null or not a valid open fileblock, 10455 when its engine's file layer is not
+// started (no page buffer), else 0. Records nothing.
 [[nodiscard]] ErrorNumber CheckFileLayerBlock(const FileLayerBlock* fb);
 // As CheckFileLayerBlock, and 10164 when key is outside 1..number of keys.
 [[nodiscard]] ErrorNumber CheckKeyNumber(const FileLayerBlock* fb, int key);

@@ -91,7 +91,7 @@ Fileblock::~Fileblock() {
   Op op(this, 0x1028, __builtin_return_address(0));
   if (!op.Refused()) {
     const int v = CloseFiles();
-    if (v != 0) op.Fail(Last());
+    if (v != 0) op.Fail(Last(engine_));
   }
   detail::ObjectState& e = engine_.Objects();
   e.objects.erase(std::remove(e.objects.begin(), e.objects.end(), this), e.objects.end());
@@ -215,6 +215,8 @@ RetryPolicy Fileblock::Policy(bool lockCall) const {
       if (f->HoldsLock()) return true;
     return false;
   };
+  p.clock = &engine_.Clock();
+  p.random = &engine_.Random();
   return p;
 }
 

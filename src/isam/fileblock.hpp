@@ -75,8 +75,6 @@ std::uint32_t EnginePageBuffers(Engine& engine);
 void SetEngineRetryQuestion(Engine& engine, RetryQuestion question);
 // The error value of the last operation of the engine.
 [[nodiscard]] int ErrorValue(const Engine& engine);
-// The same for the engine that ran the last operation.
-[[nodiscard]] int ErrorValue();
 
 struct KeyDefinition {
   bool defined = false;

@@ -18,8 +18,8 @@
 
 namespace termello::isam::detail {
 
-bool DataFileSize(std::string_view name, std::uint64_t& size) {
-  auto f = CurrentEngine().Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
+bool DataFileSize(const Engine& engine, std::string_view name, std::uint64_t& size) {
+  auto f = engine.Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
   if (!f.ok()) return false;
   const auto s = f.value->Size();
   if (!s.ok()) return false;
@@ -27,14 +27,14 @@ bool DataFileSize(std::string_view name, std::uint64_t& size) {
   return true;
 }
 
-bool HoldsNoSlot(std::string_view name, std::uint16_t recordLength) {
+bool HoldsNoSlot(const Engine& engine, std::string_view name, std::uint16_t recordLength) {
   std::uint64_t size = 0;
-  return DataFileSize(name, size) && size < recordLength;
+  return DataFileSize(engine, name, size) && size < recordLength;
 }
 
-bool MadeWithOtherLength(std::string_view name, std::int32_t inFile, std::uint16_t defined) {
+bool MadeWithOtherLength(const Engine& engine, std::string_view name, std::int32_t inFile, std::uint16_t defined) {
   std::uint64_t size = 0;
-  return inFile > 0 && DataFileSize(name, size) && size % static_cast<std::uint64_t>(inFile) == 0 &&
+  return inFile > 0 && DataFileSize(engine, name, size) && size % static_cast<std::uint64_t>(inFile) == 0 &&
          size % defined != 0;
 }
 
@@ -68,13 +68,13 @@ bool ReadAllSlots(const FileLayerBlock& fb, std::unique_ptr<std::uint8_t[]>& slo
   const FileDescriptor& d = fb.descriptors[0];
   const std::size_t size = static_cast<std::size_t>(d.numberAllocated) * static_cast<std::size_t>(d.recordLength);
   slots.reset(new std::uint8_t[size]);
-  return size == 0 || ReadAll(*fb.data.file, SlotOffset(1, d.recordLength), slots.get(), size) == 0;
+  return size == 0 || ReadAll(fb.Errors(), *fb.data.file, SlotOffset(1, d.recordLength), slots.get(), size) == 0;
 }
 
 }  // namespace
 
-std::int32_t MissingSlots(std::string_view name, std::uint16_t recordLength) {
-  auto f = CurrentEngine().Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
+std::int32_t MissingSlots(const Engine& engine, std::string_view name, std::uint16_t recordLength) {
+  auto f = engine.Files().Open(NamesOf(name).data, platform::OpenMode::kRead);
   if (!f.ok()) return 0;
   std::uint8_t b[kDataHeaderSize];
   const auto size = f.value->Size();
@@ -90,7 +90,7 @@ std::int32_t MissingSlots(std::string_view name, std::uint16_t recordLength) {
 
 ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildKey,
                                     std::uint32_t textsNotCompared) {
-  const SavedErrorState keep;
+  const SavedErrorState keep(fb.Errors());
   const FileDescriptor& d = fb.descriptors[0];
   std::unique_ptr<std::uint8_t[]> slots;
   if (!ReadAllSlots(fb, slots)) return err::kIndexUnusable;
@@ -117,7 +117,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
 }
 
 ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check) {
-  if (check.shared && TheNetLock().ReadLock(fb) != 0) return 0;
+  if (check.shared && fb.Lock().ReadLock(fb) != 0) return 0;
   ErrorNumber n = check.shared ? RereadDamageMark(fb) : ErrorNumber{0};
   if (n == 0 && (fb.damaged || !CountsAgree(fb, check.varRec))) n = err::kIndexUnusable;
   if (n == 0) n = CheckFreeChain(&fb);
@@ -125,8 +125,8 @@ ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check) {
   const bool compare = !check.varRec && check.buildKey != nullptr && *check.buildKey;
   if (n == 0 && compare) n = CheckEntriesAgainstData(fb, *check.buildKey, check.textsNotCompared);
   if (check.shared) {
-    const SavedErrorState keep;
-    (void)TheNetLock().Unlock(fb);  // a read lock that cannot be released ends with the close
+    const SavedErrorState keep(fb.Errors());
+    (void)fb.Lock().Unlock(fb);  // a read lock that cannot be released ends with the close
   }
   return n;
 }

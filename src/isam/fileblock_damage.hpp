@@ -16,16 +16,20 @@
 #include "isam/fileblock.hpp"
 #include "isam/rebuild.hpp"
 
+namespace termello::isam {
+class Engine;
+}  // namespace termello::isam
+
 namespace termello::isam::detail {
 
 // The size of the data file of fileblock `name`; false when it cannot be had.
-bool DataFileSize(std::string_view name, std::uint64_t& size);
+bool DataFileSize(const Engine& engine, std::string_view name, std::uint64_t& size);
 // A data file shorter than its header slot: nothing in it to rebuild from.
-bool HoldsNoSlot(std::string_view name, std::uint16_t recordLength);
+bool HoldsNoSlot(const Engine& engine, std::string_view name, std::uint16_t recordLength);
 // A data file whose header gives record length `inFile` and the definition `defined`: true when
 // the file fits the header's length slot by slot and not the definition's, so that it is some
 // other file rather than a header that lies.
-bool MadeWithOtherLength(std::string_view name, std::int32_t inFile, std::uint16_t defined);
+bool MadeWithOtherLength(const Engine& engine, std::string_view name, std::int32_t inFile, std::uint16_t defined);
 
 // True when every record-number field of `record` holds what AddRecord writes there: at least
 // its key's start value. A slot in use whose number lies below was never stored by AddRecord (a
@@ -37,7 +41,7 @@ bool StatusPossible(const FileLayerBlock& fb, std::int32_t status);
 // The slots the header of data file `name` counts that the file does not hold whole (0 when it
 // holds them all, or its header gives another record length): a file cut short, whose records
 // are gone.
-std::int32_t MissingSlots(std::string_view name, std::uint16_t recordLength);
+std::int32_t MissingSlots(const Engine& engine, std::string_view name, std::uint16_t recordLength);
 
 // Every index against the data file: each entry points at a distinct record in use whose key
 // text (`buildKey`) is the entry's text (not compared for the keys of `textsNotCompared`, bit

@@ -15,7 +15,7 @@ namespace termello::isam {
     Op op(this, NUMBER, __builtin_return_address(0));                                      \
     std::int32_t c = -1;                                                                   \
     if (!op.Refused() && EnsureOpen(op) == 0 && op.TakeLock() == 0) {                      \
-      const ErrorNumber n = RunWithRetry(Policy(false), [&] { return CALL(flb_, c); });    \
+      const ErrorNumber n = RunWithRetry(Policy(false), [&] { return CALL(engine_, flb_, c); }); \
       if (n != 0) {                                                                        \
         op.Fail(n);                                                                        \
         c = -1;                                                                            \

@@ -47,7 +47,7 @@ int Fileblock::EndChanges() {
   Op op(this, 0x4012, __builtin_return_address(0));
   if (op.Refused() || changeGroups_ == 0) return op.Finish();
   --changeGroups_;
-  if (flb_ != nullptr && IsOpenFileLayerBlock(flb_)) {
+  if (flb_ != nullptr && IsOpenFileLayerBlock(engine_, flb_)) {
     if (const ErrorNumber n = journal::EndGroup(*flb_, err::kAddRecordUndone); n != 0) op.Fail(n);
     if (changeGroups_ == 0 && changeGroupLock_ && engine_.Lock().Unlock(*flb_) != 0) op.Fail(err::kReleaseFileLock);
   }
@@ -99,8 +99,8 @@ int Fileblock::LockRecord(std::int32_t recordNumber, const void* caller, bool wi
   }
   if (EnsureOpen(op) == 0 && setup_.net) {
     const ErrorNumber n =
-        withRetries ? RunWithRetry(Policy(true), [&] { return isam::LockRec(flb_, recordNumber); })
-                    : isam::LockRec(flb_, recordNumber, locktime::kOnce);
+        withRetries ? RunWithRetry(Policy(true), [&] { return isam::LockRec(engine_, flb_, recordNumber); })
+                    : isam::LockRec(engine_, flb_, recordNumber, locktime::kOnce);
     if (n == err::kNoRecordLockMemory) op.Fail(oerr::kNoRecordLockMemory, 0, recordNumber);
     else if (n != 0) op.Fail(n, 0, recordNumber);
   }
@@ -115,7 +115,7 @@ int Fileblock::UnlockRec(std::int32_t recordNumber) {
     return op.Finish();
   }
   if (EnsureOpen(op) == 0 && setup_.net) {
-    const ErrorNumber n = isam::UnlockRec(flb_, recordNumber);
+    const ErrorNumber n = isam::UnlockRec(engine_, flb_, recordNumber);
     if (n != 0) op.Fail(n, 0, recordNumber);
   }
   return op.Finish();
@@ -125,29 +125,23 @@ int Fileblock::UnlockRec(std::int32_t recordNumber) {
 // They begin no operation, but the file layer's answers are those of this fileblock's engine.
 
 bool Fileblock::HoldsLock() const {
-  engine_.MakeCurrent();
-  return flb_ != nullptr && IsOpenFileLayerBlock(flb_) && engine_.Lock().HoldsLock(*flb_);
+  return flb_ != nullptr && IsOpenFileLayerBlock(engine_, flb_) && engine_.Lock().HoldsLock(*flb_);
 }
 
 bool Fileblock::WriteLockHeld() const {
-  engine_.MakeCurrent();
-  return FilesOpen() && isam::WriteLockHeld(flb_);
+  return FilesOpen() && isam::WriteLockHeld(engine_, flb_);
 }
 bool Fileblock::ReadLockHeld() const {
-  engine_.MakeCurrent();
-  return FilesOpen() && isam::ReadLockHeld(flb_);
+  return FilesOpen() && isam::ReadLockHeld(engine_, flb_);
 }
 bool Fileblock::RecordLocked(std::int32_t recordNumber) const {
-  engine_.MakeCurrent();
-  return FilesOpen() && RecordLockedByStation(flb_, recordNumber);
+  return FilesOpen() && RecordLockedByStation(engine_, flb_, recordNumber);
 }
 bool Fileblock::AnyRecordLocked() const {
-  engine_.MakeCurrent();
-  return FilesOpen() && AnyRecordLockHeld(flb_);
+  return FilesOpen() && AnyRecordLockHeld(engine_, flb_);
 }
 bool Fileblock::Shared() const {
-  engine_.MakeCurrent();
-  return FilesOpen() && FileblockShared(flb_);
+  return FilesOpen() && FileblockShared(engine_, flb_);
 }
 
 }  // namespace termello::isam

@@ -62,17 +62,16 @@ int Fileblock::FilesNeeded() const {
 
 int Fileblock::CloseFiles(bool beforeRebuild) {
   if (flb_ == nullptr) return 0;
-  engine_.MakeCurrent();
   FileLayerBlock* flb = flb_;
   flb_ = nullptr;
-  if (!IsOpenFileLayerBlock(flb)) return 0;  // the file layer already closed it (engine end)
-  const ErrorNumber n = beforeRebuild ? CloseFileBlockForRebuild(flb) : CloseFileBlock(flb);
+  if (!IsOpenFileLayerBlock(engine_, flb)) return 0;  // the file layer already closed it (engine end)
+  const ErrorNumber n = beforeRebuild ? CloseFileBlockForRebuild(engine_, flb) : CloseFileBlock(engine_, flb);
   return n == 0 ? 0 : ErrorClass(engine_.ErrorState().errorNumber);
 }
 
 int Fileblock::EnsureOpen(Op& op) {
   detail::ObjectState& e = engine_.Objects();
-  if (flb_ != nullptr && !IsOpenFileLayerBlock(flb_)) flb_ = nullptr;
+  if (flb_ != nullptr && !IsOpenFileLayerBlock(engine_, flb_)) flb_ = nullptr;
   if (flb_ == nullptr) {
     for (std::size_t k = 0; k < keys_.size(); ++k)
       if (!keys_[k].defined) return op.Fail(oerr::kKeyNotDefined, static_cast<int>(k + 1));
@@ -92,7 +91,7 @@ int Fileblock::EnsureOpen(Op& op) {
         }
       if (victim == nullptr) return op.Fail(oerr::kNoHandleFreeable);
       inUse -= victim->FilesNeeded();
-      if (victim->CloseFiles() != 0) return op.Fail(Last());
+      if (victim->CloseFiles() != 0) return op.Fail(Last(engine_));
     }
     if (const int v = OpenWithQuestions(op); v != 0) return v;
   }
@@ -106,7 +105,7 @@ int Fileblock::CheckDefinitions(Op& op) {
   const FileLayerBlock& f = *flb_;
   if (const std::int32_t inFile = f.descriptors[0].recordLength; inFile != setup_.recordLength) {
     // Some other file, or a header that lies: then the rebuild takes the definition's length.
-    const bool other = detail::MadeWithOtherLength(setup_.dataName, inFile, setup_.recordLength);
+    const bool other = detail::MadeWithOtherLength(engine_, setup_.dataName, inFile, setup_.recordLength);
     (void)CloseFiles();  // the definition error is what the caller reports, or it is rebuilt
     if (!other) return -1;
     return op.Fail(oerr::kRecordLengthDiffers);
@@ -137,8 +136,8 @@ int Fileblock::OpenWithQuestions(Op& op) {
     const bool cutOff = RebuildCutOff(engine_.Files(), setup_.dataName);
     if (!cutOff) {
       n = RunWithRetry(Policy(true), [&] {
-        opened = OpenFileBlock(setup_.dataName, flags);
-        return opened != nullptr ? ErrorNumber{0} : Last();
+        opened = OpenFileBlock(engine_, setup_.dataName, flags);
+        return opened != nullptr ? ErrorNumber{0} : Last(engine_);
       });
     }
     if (n == 0) {
@@ -156,16 +155,16 @@ int Fileblock::OpenWithQuestions(Op& op) {
     if (round >= kMaxOpenRounds) return op.Fail(n);
     // An empty data file beside the save file of a rebuild is that rebuild's new file: the save
     // file holds the records to rebuild from.
-    if (IndexDefective(n) && !cutOff && detail::HoldsNoSlot(setup_.dataName, setup_.recordLength))
+    if (IndexDefective(n) && !cutOff && detail::HoldsNoSlot(engine_, setup_.dataName, setup_.recordLength))
       return op.Fail(err::kShortRead);
     // A rebuild under another station's feet would lose its changes: refused before the question
     // (rebuild_claim.hpp), so that the user is not asked for what cannot be done now.
     const bool rebuilds = IndexDefective(n) || n == err::kReplayFailed;
-    if (rebuilds && !setup_.readOnly && OtherStationHasOpen(setup_.dataName))
+    if (rebuilds && !setup_.readOnly && OtherStationHasOpen(engine_, setup_.dataName))
       return op.Fail(err::kRebuildStationsOpen);
     if (IndexDefective(n)) {
       // The rebuild cannot bring back what a cut data file lost: counted for the program's hint.
-      if (!cutOff) missingSlots_ = std::max(missingSlots_, detail::MissingSlots(setup_.dataName, setup_.recordLength));
+      if (!cutOff) missingSlots_ = std::max(missingSlots_, detail::MissingSlots(engine_, setup_.dataName, setup_.recordLength));
       if (setup_.readOnly) return op.Fail(oerr::kIndexDefectiveReadOnly);
       if (!question_ || !question_(setup_.displayName, question::kIndexDefective)) return op.Fail(n);
       if (const int v = RebuildNow(op); v != 0) return v;
@@ -173,7 +172,7 @@ int Fileblock::OpenWithQuestions(Op& op) {
     }
     if (n == err::kReplayFailed && !setup_.readOnly) {
       if (!question_ || !question_(setup_.displayName, question::kDialogDefective)) return op.Fail(n);
-      if (SetDialogFileAside(setup_.dataName) != 0) return op.Fail(Last());
+      if (SetDialogFileAside(engine_, setup_.dataName) != 0) return op.Fail(Last(engine_));
       if (const int v = RebuildNow(op); v != 0) return v;
       continue;
     }
@@ -184,8 +183,8 @@ int Fileblock::OpenWithQuestions(Op& op) {
       std::vector<KeyInfo> table(keys_.size());
       for (std::size_t k = 0; k < keys_.size(); ++k)
         table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};
-      if (MakeFileBlock(setup_.dataName, setup_.recordLength, static_cast<int>(keys_.size()), table) != 0)
-        return op.Fail(Last());
+      if (MakeFileBlock(engine_, setup_.dataName, setup_.recordLength, static_cast<int>(keys_.size()), table) != 0)
+        return op.Fail(Last(engine_));
       continue;
     }
     return op.Fail(n);
@@ -198,7 +197,7 @@ int Fileblock::RebuildNow(Op& op) {
   // Every fileblock's DOS files are closed first; they are opened again at their next use. This
   // one's files are about to be set aside and made anew: they are written, not committed.
   for (Fileblock* f = First(engine_); f != nullptr; f = f->Next())
-    if (f->CloseFiles(f == this) != 0) return op.Fail(Last());
+    if (f->CloseFiles(f == this) != 0) return op.Fail(Last(engine_));
   std::vector<KeyInfo> table(keys_.size());
   for (std::size_t k = 0; k < keys_.size(); ++k)
     table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};
@@ -226,7 +225,7 @@ int Fileblock::RebuildNow(Op& op) {
       return true;
     };
   }
-  const ErrorNumber n = RunWithRetry(Policy(false), [&] { return RebuildFileBlock(req); });
+  const ErrorNumber n = RunWithRetry(Policy(false), [&] { return RebuildFileBlock(engine_, req); });
   if (progress) progress(name, 2, 0, 0, 0, nullptr, 0);
   current_ = lastRead_ = -1;
   if (n != 0) return op.Fail(n);

@@ -110,11 +110,11 @@ int Fileblock::Op::Finish() {
 
 void Fileblock::Op::Release() {
   finished_ = true;
-  if (group_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(fb_->flb_)) {
+  if (group_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(engine_, fb_->flb_)) {
     if (const ErrorNumber n = journal::EndGroup(*fb_->flb_, groupUndone_); n != 0) Fail(n);
   }
   group_ = false;
-  if (tookLock_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(fb_->flb_)) {
+  if (tookLock_ && fb_->flb_ != nullptr && IsOpenFileLayerBlock(engine_, fb_->flb_)) {
     if (engine_.Lock().Unlock(*fb_->flb_) != 0) Fail(err::kReleaseFileLock);
   }
   tookLock_ = false;

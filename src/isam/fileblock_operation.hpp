@@ -22,8 +22,11 @@ inline constexpr std::uint32_t kFileblockMarker = 0x46424C4Bu;
 // The caller's code position from a return address, relative to the engine's code.
 CodePosition PositionOf(const void* returnAddress);
 
-// The error number the file layer left, 0 when its last call succeeded.
-[[nodiscard]] inline ErrorNumber Last() { return ErrorState().ok ? ErrorNumber{0} : ErrorState().errorNumber; }
+// The error number the engine's file layer left, 0 when its last call succeeded.
+[[nodiscard]] inline ErrorNumber Last(Engine& engine) {
+  const EngineErrorState& es = engine.ErrorState();
+  return es.ok ? ErrorNumber{0} : es.errorNumber;
+}
 
 }  // namespace detail
 
@@ -58,7 +61,6 @@ class Fileblock::Op {
   void Release();
 
   Engine& engine_;
-  CurrentEngineScope scope_{engine_};
   Fileblock* fb_;
   std::uint16_t number_;
   bool nested_ = false;

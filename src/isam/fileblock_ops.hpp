@@ -6,7 +6,9 @@
 // started (10455) and that the handle is an open fileblock (10445), goes through one lock step
 // (net_lock.hpp: reading operations hold the implicit read lock, changing ones require the write
 // lock) and returns 0 or the error number it left in the error state. It never asks the user.
-// Handles are owned by the list of open fileblocks; a closed handle is never dereferenced.
+// Handles are owned by the engine's list of open fileblocks; a closed handle is never
+// dereferenced, which is why the operations on a handle take the engine that opened it: the
+// handle is looked up in that engine's list before anything else.
 //
 // DirtyFlag protocol: before the first change after a clean state the data header's byte 20 is
 // written as 1 at once; close writes every changed page and header and then the header with 0.
@@ -41,21 +43,21 @@ inline constexpr std::uint8_t kMsNet = 2;
 [[nodiscard]] ErrorNumber StartFileLayer(Engine& engine, std::uint8_t netMode, std::int32_t keepFree);
 // Closes every fileblock still open and frees the page buffer.
 void StopFileLayer(Engine& engine);
-bool FileLayerStarted();
-std::uint8_t FileLayerNetMode();
+bool FileLayerStarted(const Engine& engine);
+std::uint8_t FileLayerNetMode(const Engine& engine);
 
 // The checks every file-layer operation on a handle begins with, after clearing the error state:
 // the engine started, the handle open and sound. On a shared or read-only fileblock the error
 // state is marked so that a DOS error counts as a conflict the object layer retries.
-[[nodiscard]] ErrorNumber EnterOperation(const FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber EnterOperation(Engine& engine, const FileLayerBlock* fb);
 // The error state's number, 0 when it holds no error.
-[[nodiscard]] ErrorNumber OperationResult();
+[[nodiscard]] ErrorNumber OperationResult(Engine& engine);
 
 // Deletes any .IX, .DIA and .DAT of the name, creates the data file and, with keys, the index
 // file, and closes them. 10020 record length below 21, 10050 more than 100 keys, 10055 a key
 // length outside 1..30. `keys` holds at least numberOfKeys entries. With `leaveDialogFile` the .DIA
 // stays: a rebuild holds it for its claim (rebuild_claim.hpp).
-[[nodiscard]] ErrorNumber MakeFileBlock(std::string_view name, std::int32_t recordLength, int numberOfKeys,
+[[nodiscard]] ErrorNumber MakeFileBlock(Engine& engine, std::string_view name, std::int32_t recordLength, int numberOfKeys,
                           std::span<const KeyInfo> keys, bool leaveDialogFile = false);
 
 struct OpenFlags {
@@ -69,43 +71,43 @@ struct OpenFlags {
 
 // Opens the data file and the index file; null on failure (error state set: 9903 data file
 // missing, 10010 index missing or unusable / DirtyFlag, 10120 / 10121 bad page size, ...).
-FileLayerBlock* OpenFileBlock(std::string_view name, OpenFlags flags);
+FileLayerBlock* OpenFileBlock(Engine& engine, std::string_view name, OpenFlags flags);
 // Writes back, closes the files and frees the handle. 10080 for a handle not open; 10160 when
 // writing or closing failed (the handle is freed all the same and the DirtyFlag stays 1).
 // Everything changed is written and committed before the DirtyFlag goes back to 0 (then that
 // header is committed too), so a flag of 0 on disk always stands for complete files.
-[[nodiscard]] ErrorNumber CloseFileBlock(FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber CloseFileBlock(Engine& engine, FileLayerBlock* fb);
 // The close before a rebuild of the same files: everything is written, nothing committed, and a
 // DirtyFlag of 1 stays, so that files left behind by a rebuild that fails before it replaces
 // them are still marked for rebuilding. Committing files that are about to be set aside and
 // rebuilt would only cost time.
-[[nodiscard]] ErrorNumber CloseFileBlockForRebuild(FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber CloseFileBlockForRebuild(Engine& engine, FileLayerBlock* fb);
 // Writes every changed page and header and commits the files.
-[[nodiscard]] ErrorNumber FlushFileBlock(FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber FlushFileBlock(Engine& engine, FileLayerBlock* fb);
 
 // Stores L bytes of `record` in a free or new slot; `slot` receives its number. A failure gives
 // the slot back.
-[[nodiscard]] ErrorNumber AddRec(FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot);
+[[nodiscard]] ErrorNumber AddRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot);
 // Reads L bytes of slot `slot` (1..NumberAllocated, else 10135). A record another station has
 // locked cannot be read: DOS error 33, 10397 on a shared fileblock.
-[[nodiscard]] ErrorNumber GetRec(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
+[[nodiscard]] ErrorNumber GetRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
 // The object layer's read: tolerates a record locked by another station (10205 then, bytes 4..
 // read and the status taken as 0). In `NoNet` no record is ever locked elsewhere.
-[[nodiscard]] ErrorNumber GetRecTolerant(FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
+[[nodiscard]] ErrorNumber GetRecTolerant(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer);
 // Reads `count` consecutive slots from `first` (all within 1..NumberAllocated, else 10135) in one
 // read: the walks over the whole file. Records another station has locked are read as they are
 // (their status bytes are 0: a locked record is in use).
-[[nodiscard]] ErrorNumber GetRecs(FileLayerBlock* fb, std::int32_t first, std::int32_t count, std::uint8_t* buffer);
+[[nodiscard]] ErrorNumber GetRecs(Engine& engine, FileLayerBlock* fb, std::int32_t first, std::int32_t count, std::uint8_t* buffer);
 // Frees slot `slot` (1..NumberAllocated and in use, else 10135).
-[[nodiscard]] ErrorNumber DeleteRec(FileLayerBlock* fb, std::int32_t slot);
-[[nodiscard]] ErrorNumber UsedRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberAllocated - NumberFree
-[[nodiscard]] ErrorNumber FreeRecs(FileLayerBlock* fb, std::int32_t& count);  // NumberFree
-[[nodiscard]] ErrorNumber FileLen(FileLayerBlock* fb, std::int32_t& count);   // NumberAllocated + 1
-[[nodiscard]] ErrorNumber ReadStatus(FileLayerBlock* fb, std::int32_t slot, std::int32_t& status);
+[[nodiscard]] ErrorNumber DeleteRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot);
+[[nodiscard]] ErrorNumber UsedRecs(Engine& engine, FileLayerBlock* fb, std::int32_t& count);  // NumberAllocated - NumberFree
+[[nodiscard]] ErrorNumber FreeRecs(Engine& engine, FileLayerBlock* fb, std::int32_t& count);  // NumberFree
+[[nodiscard]] ErrorNumber FileLen(Engine& engine, FileLayerBlock* fb, std::int32_t& count);   // NumberAllocated + 1
+[[nodiscard]] ErrorNumber ReadStatus(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::int32_t& status);
 
-// True when fb is a handle in the list of open fileblocks.
-bool IsOpenFileLayerBlock(const FileLayerBlock* fb);
+// True when fb is a handle in the engine's list of open fileblocks.
+bool IsOpenFileLayerBlock(const Engine& engine, const FileLayerBlock* fb);
 // The open fileblocks, oldest first.
-std::vector<FileLayerBlock*> OpenFileLayerBlocks();
+std::vector<FileLayerBlock*> OpenFileLayerBlocks(const Engine& engine);
 
 }  // namespace termello::isam

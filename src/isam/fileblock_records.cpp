@@ -28,7 +28,7 @@ bool PositionStandsOn(FileLayerBlock& fb, int key, std::string_view text, std::i
   const FileDescriptor& d = fb.Key(key);
   if (!d.positionValid || d.depth == 0 || d.depth > kMaxKeyPathDepth) return false;
   const KeyPathLevel& top = d.path[d.depth - 1];
-  PageFrame* frame = ThePagebuffer().Cached(fb, key, top.page);
+  PageFrame* frame = fb.Pages().Cached(fb, key, top.page);
   if (frame == nullptr) return false;
   const PageView page = frame->Page();
   if (top.index < 1 || top.index > page.Count()) return false;
@@ -55,18 +55,18 @@ std::size_t Fileblock::StoredLength() const {
 }
 
 ErrorNumber Fileblock::StoreRecord(std::int32_t& slot) {
-  if (setup_.varRec) return AddVarRec(flb_, buffer_, StoredLength(), slot);
-  return AddRec(flb_, buffer_, slot);
+  if (setup_.varRec) return AddVarRec(engine_, flb_, buffer_, StoredLength(), slot);
+  return AddRec(engine_, flb_, buffer_, slot);
 }
 
 ErrorNumber Fileblock::RemoveRecord(std::int32_t slot) {
-  return setup_.varRec ? DeleteVarRec(flb_, slot) : DeleteRec(flb_, slot);
+  return setup_.varRec ? DeleteVarRec(engine_, flb_, slot) : DeleteRec(engine_, flb_, slot);
 }
 
 ErrorNumber Fileblock::LoadRecord(std::int32_t slot) {
-  if (!setup_.varRec) return GetRecTolerant(flb_, slot, readBuffer_.data());
+  if (!setup_.varRec) return GetRecTolerant(engine_, flb_, slot, readBuffer_.data());
   std::size_t length = 0;
-  return GetVarRec(flb_, slot, readBuffer_, length);
+  return GetVarRec(engine_, flb_, slot, readBuffer_, length);
 }
 
 // ---- record operations ---------------------------------------------------------------------
@@ -216,7 +216,7 @@ int Fileblock::WalkSlots(Op& op, std::int32_t from, int direction) {
   const std::int32_t last = flb_->descriptors[0].numberAllocated;
   for (std::int32_t s = from; s >= 1 && s <= last; s += direction) {
     std::int32_t status = 0;
-    const ErrorNumber n = RunWithRetry(Policy(false), [&] { return ReadStatus(flb_, s, status); });
+    const ErrorNumber n = RunWithRetry(Policy(false), [&] { return ReadStatus(engine_, flb_, s, status); });
     if (n != 0) return op.Fail(n, 0, s);
     if (status == 0) return ReadInto(op, s);
   }
@@ -315,7 +315,7 @@ int Fileblock::ReadRecordsInOrder(platform::FunctionRef<bool(std::int32_t record
   for (std::int32_t first = 1; first <= last; first += perPiece) {
     const std::int32_t count = std::min(perPiece, last - first + 1);
     if (!setup_.varRec) {
-      const ErrorNumber e = RunWithRetry(Policy(false), [&] { return GetRecs(flb_, first, count, piece.data()); });
+      const ErrorNumber e = RunWithRetry(Policy(false), [&] { return GetRecs(engine_, flb_, first, count, piece.data()); });
       if (e != 0) {
         op.Fail(e, 0, first);
         return op.Finish();

@@ -22,7 +22,7 @@ class Checker {
       : fb_(fb), key_(key), d_(fb.Key(key)), rule_(rule) {}
 
   IndexCheckResult Run() {
-    const SavedErrorState keep;
+    const SavedErrorState keep(fb_.Errors());
     if (d_.numberAllocated < 0) return Fail("pages allocated below 0");
     seen_.assign(static_cast<std::size_t>(d_.numberAllocated) + 1, false);
     if (d_.rootPage != 0) {
@@ -75,10 +75,10 @@ class Checker {
     }
     seen_[static_cast<std::size_t>(pn)] = true;
     ++result_.treePages;
-    PageFrame* frame = ThePagebuffer().GetPage(fb_, key_, pn);
+    PageFrame* frame = fb_.Pages().GetPage(fb_, key_, pn);
     if (frame == nullptr) {
       std::ostringstream s;
-      s << "unreadable (error " << ErrorState().errorNumber << ")";
+      s << "unreadable (error " << fb_.Errors().errorNumber << ")";
       Fail(At(pn) + s.str());
       return;
     }

@@ -97,7 +97,7 @@ ErrorNumber CheckHeader(const KeyHeader& h) {
 
 }  // namespace
 
-ErrorNumber WriteEmptyIndex(platform::File& file, std::span<const KeyInfo> keys) {
+ErrorNumber WriteEmptyIndex(EngineErrorState& es, platform::File& file, std::span<const KeyInfo> keys) {
   std::vector<std::uint8_t> row(static_cast<std::size_t>(RowSizeOf(keys)), 0);
   std::size_t offset = 0;
   for (const KeyInfo& k : keys) {
@@ -108,11 +108,11 @@ ErrorNumber WriteEmptyIndex(platform::File& file, std::span<const KeyInfo> keys)
     std::copy(b.begin(), b.end(), row.begin() + static_cast<std::ptrdiff_t>(offset));
     offset += static_cast<std::size_t>(h.pageSize);
   }
-  return WriteAll(file, 0, row.data(), row.size());
+  return WriteAll(es, file, 0, row.data(), row.size());
 }
 
 ErrorNumber ReadIndexHeaders(FileLayerBlock& fb, bool checkSize) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   if (!fb.index.IsOpen() || fb.numberOfKeys < 0 ||
       fb.descriptors.size() != static_cast<std::size_t>(fb.numberOfKeys) + 1) {
     return es.Fail(err::kIndexUnusable);
@@ -149,10 +149,10 @@ ErrorNumber ReadIndexHeaders(FileLayerBlock& fb, bool checkSize) {
 }
 
 ErrorNumber ReadKeyHeader(FileLayerBlock& fb, int key) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   FileDescriptor& d = fb.Key(key);
   std::uint8_t b[kKeyHeaderSize];
-  if (const ErrorNumber e = ReadAll(*fb.index.file, static_cast<std::uint64_t>(d.headerOffset), b, sizeof b); e != 0)
+  if (const ErrorNumber e = ReadAll(fb.Errors(), *fb.index.file, static_cast<std::uint64_t>(d.headerOffset), b, sizeof b); e != 0)
     return e;
   const KeyHeader h = KeyHeader::Decode(b);
   if (h.pageSize != d.recordLength) return es.Fail(err::kIndexUnusable);
@@ -166,7 +166,7 @@ ErrorNumber ReadKeyHeader(FileLayerBlock& fb, int key) {
 ErrorNumber WriteKeyHeader(FileLayerBlock& fb, int key) {
   FileDescriptor& d = fb.Key(key);
   const auto b = KeyHeader::Of(d).Encode();
-  if (const ErrorNumber e = WriteAll(*fb.index.file, static_cast<std::uint64_t>(d.headerOffset),
+  if (const ErrorNumber e = WriteAll(fb.Errors(), *fb.index.file, static_cast<std::uint64_t>(d.headerOffset),
                                      b.data(), b.size());
       e != 0) {
     return e;

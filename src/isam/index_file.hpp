@@ -67,7 +67,7 @@ std::int32_t HeaderOffsetOf(std::span<const KeyInfo> keys, int key);  // key 1..
 
 // Writes a new index file's row 0 (empty headers, root 0, no pages) into `file`, which the
 // caller created empty. Key lengths must be 1..30 (the caller checks, 10055).
-[[nodiscard]] ErrorNumber WriteEmptyIndex(platform::File& file, std::span<const KeyInfo> keys);
+[[nodiscard]] ErrorNumber WriteEmptyIndex(EngineErrorState& es, platform::File& file, std::span<const KeyInfo> keys);
 
 // After the caller opened fb.index and sized fb.descriptors (numberOfKeys + 1): reads every key
 // header into descriptors 1..K, derives the key lengths, header offsets and the row size,

@@ -53,8 +53,8 @@ ErrorNumber Append(FileLayerBlock& fb, std::vector<std::uint8_t>& record) {
     // A full disk may have taken part of the append: it is cut off again (which needs no room),
     // so that the undo never applies half of it (half a pair of D6 would leave the free chain
     // wrong). The end of the file ends the journal.
-    const ErrorNumber failed = ErrorState().errorNumber;
-    SavedErrorState keep;
+    const ErrorNumber failed = fb.Errors().errorNumber;
+    SavedErrorState keep(fb.Errors());
     (void)DialogTruncate(fb, j.end);
     return failed;
   }
@@ -107,11 +107,11 @@ ErrorNumber AppendChainRestore(FileLayerBlock& fb, int part, std::int32_t slot, 
   return Append(fb, r);
 }
 
-ErrorNumber WriteTo(platform::File& file, std::uint64_t offset, const std::uint8_t* b, std::size_t n) {
-  return WriteAll(file, offset, b, n);
+ErrorNumber WriteTo(FileLayerBlock& fb, platform::File& file, std::uint64_t offset, const std::uint8_t* b, std::size_t n) {
+  return WriteAll(fb.Errors(), file, offset, b, n);
 }
 
-ErrorNumber SyncFile(DosFile& f) { return Commit(f.file.get()); }
+ErrorNumber SyncFile(FileLayerBlock& fb, DosFile& f) { return Commit(fb.Errors(), f.file.get()); }
 
 // The slots and pages a replay has restored, by part (0 = data file, k = key k) and number:
 // the first image of each is the one from before the change (D9).
@@ -129,10 +129,10 @@ bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std:
       std::uint8_t b[4];
       PutLe32(b, link);
       if (done.insert({0, h.firstFree}).second &&
-          WriteTo(*fb.data.file, SlotOffset(h.firstFree, d.recordLength), b, 4) != 0)
+          WriteTo(fb, *fb.data.file, SlotOffset(h.firstFree, d.recordLength), b, 4) != 0)
         return false;
     }
-    if (WriteTo(*fb.data.file, 0, image, kDataHeaderSize) != 0) return false;
+    if (WriteTo(fb, *fb.data.file, 0, image, kDataHeaderSize) != 0) return false;
     d.firstFree = h.firstFree;
     d.numberFree = h.numberFree;
     d.numberAllocated = h.numberAllocated;
@@ -149,10 +149,10 @@ bool RestoreHeader(FileLayerBlock& fb, int part, const std::uint8_t* image, std:
     std::uint8_t b[4];
     PutLe32(b, link);
     if (done.insert({part, h.firstFree}).second &&
-        WriteTo(*fb.index.file, PageOffset(fb, part, h.firstFree), b, 4) != 0)
+        WriteTo(fb, *fb.index.file, PageOffset(fb, part, h.firstFree), b, 4) != 0)
       return false;
   }
-  if (WriteTo(*fb.index.file, static_cast<std::uint64_t>(d.headerOffset), image, kKeyHeaderSize) != 0)
+  if (WriteTo(fb, *fb.index.file, static_cast<std::uint64_t>(d.headerOffset), image, kKeyHeaderSize) != 0)
     return false;
   h.Into(d);
   d.headerChanged = false;
@@ -177,18 +177,18 @@ bool RestorePage(FileLayerBlock& fb, const std::uint8_t* r, std::size_t avail, s
   PutLe16(disk.data(), static_cast<std::uint16_t>(count));
   PutLe32(disk.data() + 2, leftmost);
   std::copy(r + 6, r + 6 + entries, disk.begin() + kPageHeadSize);
-  return WriteTo(*fb.index.file, PageOffset(fb, key, page), disk.data(), disk.size()) == 0;
+  return WriteTo(fb, *fb.index.file, PageOffset(fb, key, page), disk.data(), disk.size()) == 0;
 }
 
 ErrorNumber CutBackTo(FileLayerBlock& fb, DosFile& f, std::uint64_t end) {
   const auto size = f.file->Size();
-  if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+  if (!size.ok()) return fb.Errors().FailDos(size.error, dosfn::kSeek);
   // Shorter than the restored headers count: what they count was lost, which the rebuild
   // question must bring up (the open skipped its size checks for the replay).
   if (size.value < end) NoteDamage(fb);
   if (size.value <= end) return 0;
   if (const platform::DosError e = f.file->Truncate(end); e != platform::dos::kOk)
-    return ErrorState().FailDos(e, dosfn::kWrite);
+    return fb.Errors().FailDos(e, dosfn::kWrite);
   return 0;
 }
 
@@ -197,10 +197,10 @@ ErrorNumber CutBackTo(FileLayerBlock& fb, DosFile& f, std::uint64_t end) {
 // from the disk, which the replay made the truth: on a shared fileblock another station may
 // have changed a part that this journal did not hold.
 ErrorNumber CutToHeaders(FileLayerBlock& fb) {
-  if (ReloadAll(fb) != 0) return ErrorState().errorNumber;
+  if (ReloadAll(fb) != 0) return fb.Errors().errorNumber;
   const FileDescriptor& d = fb.descriptors[0];
   const std::uint64_t slotsEnd = SlotOffset(d.numberAllocated + 1, d.recordLength);
-  if (CutBackTo(fb, fb.data, slotsEnd) != 0) return ErrorState().errorNumber;
+  if (CutBackTo(fb, fb.data, slotsEnd) != 0) return fb.Errors().errorNumber;
   if (!fb.index.IsOpen()) return 0;
   std::int32_t rows = 0;
   for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);
@@ -214,7 +214,7 @@ ErrorNumber AppendRecord(FileLayerBlock& fb, std::vector<std::uint8_t>& record) 
 
 bool JournalActive(const FileLayerBlock& fb) { return fb.saveModus && !fb.readOnly && fb.dialog.IsOpen(); }
 
-bool SingleUser(const FileLayerBlock& fb) { return !fb.netRecord || FileLayerNetMode() == netmode::kNoNet; }
+bool SingleUser(const FileLayerBlock& fb) { return !fb.netRecord || FileLayerNetMode(*fb.engine) == netmode::kNoNet; }
 
 bool CheckJournal(const FileLayerBlock& fb) {
   if (!fb.journal) return true;
@@ -226,10 +226,10 @@ bool CheckJournal(const FileLayerBlock& fb) {
 }
 
 ErrorNumber ReplayJournal(FileLayerBlock& fb) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   if (fb.readOnly) return es.Fail(err::kReplayOnReadOnly);
   if (!fb.dialog.IsOpen()) return 0;
-  ThePagebuffer().Forget(fb);
+  fb.Pages().Forget(fb);
   const auto size = fb.dialog.file->Size();
   if (!size.ok()) return es.Fail(err::kReplayFailed);
   std::vector<std::uint8_t> all(static_cast<std::size_t>(size.value));
@@ -285,7 +285,7 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
   if (SingleUser(fb) && WriteDataHeader(fb, 0) != 0) return es.Replace(err::kReplayFailed);
   if (CutToHeaders(fb) != 0) return es.Replace(err::kReplayFailed);
   // D3, D10: what the replay restored and cut is on the disk before the journal goes.
-  if (SyncFile(fb.data) != 0 || SyncFile(fb.index) != 0) return es.Replace(err::kReplayFailed);
+  if (SyncFile(fb, fb.data) != 0 || SyncFile(fb, fb.index) != 0) return es.Replace(err::kReplayFailed);
   if (DialogTruncate(fb, 1) != 0 || DialogSync(fb) != 0) return es.Replace(err::kReplayFailed);
   if (fb.journal) *fb.journal = UndoJournal{};
   return 0;
@@ -297,7 +297,7 @@ std::uint16_t BeginChange(FileLayerBlock& fb) {
   if (!JournalActive(fb)) return 0;
   UndoJournal& j = JournalOf(fb);
   // Inside a group the change appends to the group's journal (D7).
-  if (j.groupDepth > 0) return j.groupUndone != 0 ? ErrorState().Fail(j.groupUndone) : ErrorNumber{0};
+  if (j.groupDepth > 0) return j.groupUndone != 0 ? fb.Errors().Fail(j.groupUndone) : ErrorNumber{0};
   assert(j.state == UndoJournal::State::kIdle && "a change operation began inside another");
   j = UndoJournal{};
   j.headerTaken.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, false);
@@ -316,13 +316,13 @@ std::uint16_t HeaderBeforeImage(FileLayerBlock& fb, int part, std::int32_t chain
   if (j.headerTaken[index]) {
     // A further slot or page leaves the chain after the header was journalled (D6).
     if (chainLink == kNoLink) return 0;
-    if (AppendChainRestore(fb, part, head, chainLink) != 0) return ErrorState().errorNumber;
+    if (AppendChainRestore(fb, part, head, chainLink) != 0) return fb.Errors().errorNumber;
     return 0;
   }
   j.originals[index] = HeaderImage(fb, part);
   std::vector<std::uint8_t> r;
   HeaderRecord(r, part, j.originals[index], chainLink);
-  if (Append(fb, r) != 0) return ErrorState().errorNumber;
+  if (Append(fb, r) != 0) return fb.Errors().errorNumber;
   j.headerTaken[index] = true;
   (part == 0 ? j.dataTouched : j.indexTouched) = true;
   return 0;
@@ -337,7 +337,7 @@ std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot, std::i
     j.dataTouched = true;
   }
   // D6: replay writes the status back into the slot, then restores the header.
-  if (AppendChainRestore(fb, 0, slot, status) != 0) return ErrorState().errorNumber;
+  if (AppendChainRestore(fb, 0, slot, status) != 0) return fb.Errors().errorNumber;
   j.slotFreed = true;  // D8
   return 0;
 }
@@ -347,12 +347,12 @@ std::uint16_t PageBeforeImage(FileLayerBlock& fb, int key, std::int32_t page) {
   UndoJournal& j = *fb.journal;
   const std::pair<int, std::int32_t> id{key, page};
   if (std::find(j.pagesTaken.begin(), j.pagesTaken.end(), id) != j.pagesTaken.end()) return 0;
-  PageFrame* frame = ThePagebuffer().Cached(fb, key, page);
+  PageFrame* frame = fb.Pages().Cached(fb, key, page);
   assert(frame != nullptr && "a page is journalled while it is in the page buffer");
-  if (frame == nullptr) return ErrorState().Fail(err::kOtherDosError);
+  if (frame == nullptr) return fb.Errors().Fail(err::kOtherDosError);
   const int k = fb.Key(key).keyLength;
   const int count = GetLe16(frame->bytes);
-  if (count < 1 || count > kMaxEntriesPerPage) return ErrorState().Fail(err::kIndexUnusable);
+  if (count < 1 || count > kMaxEntriesPerPage) return fb.Errors().Fail(err::kIndexUnusable);
   std::vector<std::uint8_t> disk(UsedPageBytes(k, count));
   NarrowPage(frame->bytes, k, disk.data());
   const std::int32_t leftmost = GetLe32(disk.data() + 2);
@@ -363,10 +363,10 @@ std::uint16_t PageBeforeImage(FileLayerBlock& fb, int key, std::int32_t page) {
   PutLe16(&r[2], static_cast<std::uint16_t>(key));
   PutLe32(&r[disk.size()], page);
   PutLe32(&r[disk.size() + 4], leftmost);
-  if (Append(fb, r) != 0) return ErrorState().errorNumber;
+  if (Append(fb, r) != 0) return fb.Errors().errorNumber;
   j.pagesTaken.push_back(id);
   j.indexTouched = true;
-  ThePagebuffer().DescriptorOf(*frame).journalled = true;
+  fb.Pages().DescriptorOf(*frame).journalled = true;
   return 0;
 }
 
@@ -376,7 +376,7 @@ std::uint16_t BeforePageWrite(FileLayerBlock& fb) {
   j.state = UndoJournal::State::kWriting;
   // Held writes reach no file before the group's end commits the journal (D7).
   if (j.held) return 0;
-  if (j.uncommitted > 0 && DialogSync(fb) != 0) return ErrorState().errorNumber;  // D2
+  if (j.uncommitted > 0 && DialogSync(fb) != 0) return fb.Errors().errorNumber;  // D2
   j.uncommitted = 0;
   return 0;
 }
@@ -389,13 +389,13 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
   if (ok && j.records > 0) {
     if (j.state == UndoJournal::State::kWriting) {
       // D3.
-      if ((j.dataTouched && SyncFile(fb.data) != 0) || (j.indexTouched && SyncFile(fb.index) != 0)) ok = false;
+      if ((j.dataTouched && SyncFile(fb, fb.data) != 0) || (j.indexTouched && SyncFile(fb, fb.index) != 0)) ok = false;
     }
     // D4. Once the journal is cut the change stands: a commit of the cut that fails is made
     // good by the dialog file's next commit, before the next change writes anything (D2).
     if (ok && DialogTruncate(fb, 1) != 0) ok = false;
     if (ok && j.state == UndoJournal::State::kWriting) {
-      SavedErrorState keep;
+      SavedErrorState keep(fb.Errors());
       (void)DialogSync(fb);  // a commit that fails is made good by the next one (D2)
     }
   }
@@ -406,7 +406,7 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
   const bool wasWriting = j.records > 0;
   ErrorNumber n = 0;
   if (wasWriting) {
-    SavedErrorState keep;
+    SavedErrorState keep(fb.Errors());
     n = ReplayJournal(fb);
   }
   j = UndoJournal{};

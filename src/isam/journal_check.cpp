@@ -117,16 +117,16 @@ ErrorNumber CheckJournalBeforeReplay(const FileLayerBlock& fb, std::span<const s
     if (tag == kEndTag || tag == 0 || tag == kCommitTag) return 0;
     if (tag == kHeaderTag) {
       if (at + kHeaderRecordSize > n) return 0;
-      if (!HeaderRecordFits(fb, &journal[at], b)) return ErrorState().Fail(err::kReplayFailed);
+      if (!HeaderRecordFits(fb, &journal[at], b)) return fb.Errors().Fail(err::kReplayFailed);
       at += kHeaderRecordSize;
       continue;
     }
-    if (tag > kMaxEntriesPerPage) return ErrorState().Fail(err::kReplayFailed);
+    if (tag > kMaxEntriesPerPage) return fb.Errors().Fail(err::kReplayFailed);
     const int key = at + 4 <= n ? GetLe16(&journal[at + 2]) : 0;
-    if (key < 1 || key > fb.numberOfKeys || !fb.index.IsOpen()) return ErrorState().Fail(err::kReplayFailed);
+    if (key < 1 || key > fb.numberOfKeys || !fb.index.IsOpen()) return fb.Errors().Fail(err::kReplayFailed);
     const std::size_t length = static_cast<std::size_t>(tag) * (fb.Key(key).keyLength + 9u) + 14u;
     if (at + length > n) return 0;
-    if (!PageRecordFits(fb, &journal[at], key, b)) return ErrorState().Fail(err::kReplayFailed);
+    if (!PageRecordFits(fb, &journal[at], key, b)) return fb.Errors().Fail(err::kReplayFailed);
     at += length;
   }
   return 0;

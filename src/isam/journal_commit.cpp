@@ -112,7 +112,7 @@ bool JournalFinishedOnDisk(FileLayerBlock& fb, std::span<const std::uint8_t> jou
 
 platform::DosError CutGuard::CommitCutFirst() {
   if (!pending) return platform::dos::kOk;
-  if (DialogSync(fb_) != 0) return ErrorState().dosError != 0 ? ErrorState().dosError : platform::dos::kWriteFault;
+  if (DialogSync(fb_) != 0) return fb_.Errors().dosError != 0 ? fb_.Errors().dosError : platform::dos::kWriteFault;
   DisarmCutGuards(fb_);
   return platform::dos::kOk;
 }
@@ -148,7 +148,7 @@ ErrorNumber CommitPendingCut(FileLayerBlock& fb) {
   CutGuard* g = GuardOf(fb.data);
   if (g == nullptr) g = GuardOf(fb.index);
   if (g == nullptr || !g->pending) return 0;
-  if (DialogSync(fb) != 0) return ErrorState().errorNumber;
+  if (DialogSync(fb) != 0) return fb.Errors().errorNumber;
   DisarmCutGuards(fb);
   return 0;
 }

@@ -32,7 +32,7 @@ ErrorNumber Hold(FileLayerBlock& fb) {
   for (int i = 0; i < 2; ++i) {
     if (!files[i]->IsOpen()) continue;
     const auto size = files[i]->file->Size();
-    if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+    if (!size.ok()) return fb.Errors().FailDos(size.error, dosfn::kSeek);
     sizes[i] = size.value;
   }
   for (int i = 0; i < 2; ++i) {
@@ -54,7 +54,7 @@ ErrorNumber LetGo(FileLayerBlock& fb, bool write, bool& wrote) {
     DeferredFile& held = Held(*f);
     if (write && held.HoldsWrites() && result == 0) {
       wrote = true;
-      if (const platform::DosError e = held.Flush(); e != platform::dos::kOk) result = ErrorState().FailDos(e, dosfn::kWrite);
+      if (const platform::DosError e = held.Flush(); e != platform::dos::kOk) result = fb.Errors().FailDos(e, dosfn::kWrite);
     }
     f->file = held.Release();
   }
@@ -71,23 +71,23 @@ ErrorNumber CommitGroup(FileLayerBlock& fb) {
   if (journalled && SingleUser(fb)) {
     std::vector<std::uint8_t> commit = CommitRecordOfHeldWrites(fb);
     if (!commit.empty()) {
-      if (AppendRecord(fb, commit) != 0) return ErrorState().errorNumber;
+      if (AppendRecord(fb, commit) != 0) return fb.Errors().errorNumber;
       cutCommitted = false;
     }
   }
-  if (journalled && j.uncommitted > 0 && DialogSync(fb) != 0) return ErrorState().errorNumber;
+  if (journalled && j.uncommitted > 0 && DialogSync(fb) != 0) return fb.Errors().errorNumber;
   j.uncommitted = 0;
   bool wrote = false;
-  if (LetGo(fb, true, wrote) != 0) return ErrorState().errorNumber;
-  if (wrote && (Commit(fb.data.file.get()) != 0 || Commit(fb.index.file.get()) != 0))
-    return ErrorState().errorNumber;
-  if (journalled && DialogTruncate(fb, 1) != 0) return ErrorState().errorNumber;
+  if (LetGo(fb, true, wrote) != 0) return fb.Errors().errorNumber;
+  if (wrote && (Commit(fb.Errors(), fb.data.file.get()) != 0 || Commit(fb.Errors(), fb.index.file.get()) != 0))
+    return fb.Errors().errorNumber;
+  if (journalled && DialogTruncate(fb, 1) != 0) return fb.Errors().errorNumber;
   if (journalled && !cutCommitted) {
     ArmCutGuards(fb);
   } else if (journalled) {
     // Once the journal is cut the change stands: a commit of the cut that fails is made good by
     // the dialog file's next commit, before the next change writes anything (D2).
-    SavedErrorState keep;
+    SavedErrorState keep(fb.Errors());
     (void)DialogSync(fb);
   }
   return 0;
@@ -102,7 +102,7 @@ ErrorNumber UndoGroup(FileLayerBlock& fb, ErrorNumber undoneNumber) {
   (void)LetGo(fb, false, wrote);  // dropping held writes cannot fail
   ErrorNumber n = 0;
   if (j.records > 0) {
-    SavedErrorState keep;
+    SavedErrorState keep(fb.Errors());
     n = ReplayJournal(fb);
   }
   j = UndoJournal{};
@@ -124,7 +124,7 @@ std::uint16_t BeginGroup(FileLayerBlock& fb) {
   j = UndoJournal{};
   j.headerTaken.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, false);
   j.originals.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, {});
-  if (Hold(fb) != 0) return ErrorState().errorNumber;
+  if (Hold(fb) != 0) return fb.Errors().errorNumber;
   j.state = UndoJournal::State::kRecording;
   j.groupDepth = 1;
   return 0;
@@ -145,7 +145,7 @@ std::uint16_t EndGroup(FileLayerBlock& fb, std::uint16_t undoneNumber) {
   j.groupDepth = 1;
   const ErrorNumber n = UndoGroup(fb, undoneNumber);
   j = UndoJournal{};
-  return ErrorState().Replace(n);
+  return fb.Errors().Replace(n);
 }
 
 std::uint16_t EndAllGroups(FileLayerBlock& fb, std::uint16_t undoneNumber) {

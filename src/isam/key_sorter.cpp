@@ -23,8 +23,8 @@ std::int32_t KeySorter::RefOf(const std::uint8_t* e) const {
   return static_cast<std::int32_t>(biased ^ 0x80000000u);
 }
 
-KeySorter::KeySorter(std::size_t keyLength, std::size_t memory, std::string spillName)
-    : keyLength_(keyLength), stride_(1 + keyLength + 4), spillName_(std::move(spillName)) {
+KeySorter::KeySorter(platform::FileSystem& files, std::size_t keyLength, std::size_t memory, std::string spillName)
+    : files_(files), keyLength_(keyLength), stride_(1 + keyLength + 4), spillName_(std::move(spillName)) {
   // The budget holds the entries, their sort order and the staging area for writing a run.
   staging_ = std::min<std::size_t>(65536, memory / 8) / stride_ * stride_;
   capacity_ = (memory - staging_) / (stride_ + sizeof(std::uint32_t));
@@ -40,12 +40,12 @@ KeySorter::KeySorter(std::size_t keyLength, std::size_t memory, std::string spil
 KeySorter::~KeySorter() {
   if (spill_ != nullptr) {
     spill_.reset();
-    (void)CurrentEngine().Files().Remove(spillName_);  // a spill file left behind holds nothing of value
+    (void)files_.Remove(spillName_);  // a spill file left behind holds nothing of value
   }
 }
 
-bool KeySorter::IsSpillFile(const std::string& name) {
-  auto f = CurrentEngine().Files().Open(name, platform::OpenMode::kRead);
+bool KeySorter::IsSpillFile(const std::string& name) const {
+  auto f = files_.Open(name, platform::OpenMode::kRead);
   if (!f.ok()) return false;
   char head[kSpillSignature.size()] = {};
   auto r = f.value->ReadAt(0, head, sizeof head);
@@ -90,7 +90,7 @@ void KeySorter::SortBuffer() {
 // The buffer, sorted, goes to the end of the spill file as one run.
 bool KeySorter::Spill() {
   if (spill_ == nullptr) {
-    auto& fs = CurrentEngine().Files();
+    auto& fs = files_;
     // Only a file of the sorter's own is written over: one left by a rebuild that was cut off.
     if (fs.Exists(spillName_) && !IsSpillFile(spillName_)) return Fail();
     auto created = fs.Create(spillName_);

@@ -32,7 +32,8 @@ class KeySorter {
 
   // `keyLength`: the longest text (1..30); `memory`: the buffer budget in bytes (taken from the
   // program's heap); `spillName`: the file used when the entries do not fit.
-  KeySorter(std::size_t keyLength, std::size_t memory, std::string spillName);
+  // The spill file is made on `files` (the engine's).
+  KeySorter(platform::FileSystem& files, std::size_t keyLength, std::size_t memory, std::string spillName);
   ~KeySorter();
   KeySorter(const KeySorter&) = delete;
   KeySorter& operator=(const KeySorter&) = delete;
@@ -69,8 +70,9 @@ class KeySorter {
   const std::uint8_t* Head(std::size_t run) const { return runs_[run].buffer.data() + runs_[run].at; }
   void SiftDown(std::size_t i);
   bool Fail(platform::DosError e = platform::dos::kOk);
-  static bool IsSpillFile(const std::string& name);
+  bool IsSpillFile(const std::string& name) const;
 
+  platform::FileSystem& files_;
   std::size_t keyLength_;
   std::size_t stride_;    // the text padded to keyLength, its length, 4 bytes record number
   std::size_t capacity_;  // entries the buffer holds

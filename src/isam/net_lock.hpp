@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-namespace termello::isam {
+#include "isam/file_layer_block.hpp"
 
-struct FileLayerBlock;
+namespace termello::isam {
 
 class NetLock {
  public:
@@ -56,16 +56,13 @@ class NoNetLock final : public NetLock {
   std::uint16_t RequireWrite(FileLayerBlock&) override { return 0; }
 };
 
-// The lock implementation of the network mode of the engine of the running operation
-// (engine.hpp); `NoNet` until a mode installs another.
-NetLock& TheNetLock();
-
 // Holds the implicit read lock of one reading file-layer operation.
 class ImplicitReadLock {
  public:
-  explicit ImplicitReadLock(FileLayerBlock& fb) : fb_(fb) { error_ = TheNetLock().BeginRead(fb_, taken_); }
+  // Through the lock implementation of fb's engine.
+  explicit ImplicitReadLock(FileLayerBlock& fb) : lock_(fb.Lock()), fb_(fb) { error_ = lock_.BeginRead(fb_, taken_); }
   ~ImplicitReadLock() {
-    if (error_ == 0) TheNetLock().EndRead(fb_, taken_);
+    if (error_ == 0) lock_.EndRead(fb_, taken_);
   }
   ImplicitReadLock(const ImplicitReadLock&) = delete;
   ImplicitReadLock& operator=(const ImplicitReadLock&) = delete;
@@ -73,6 +70,7 @@ class ImplicitReadLock {
   std::uint16_t error() const { return error_; }
 
  private:
+  NetLock& lock_;
   FileLayerBlock& fb_;
   bool taken_ = false;
   std::uint16_t error_ = 0;

@@ -22,6 +22,8 @@
 
 namespace termello::isam {
 
+class Engine;
+
 namespace locktime {
 inline constexpr std::uint32_t kRetryDelayMs = 64;
 inline constexpr std::uint32_t kRecordLockMs = 768;
@@ -33,10 +35,10 @@ inline constexpr std::uint32_t kOnce = 0;  // presence and recovery locks
 
 inline constexpr std::uint64_t kPresenceBase = 2147483647u;
 
-[[nodiscard]] platform::DosError LockRegion(platform::File& file, std::uint64_t offset, std::uint64_t length,
+[[nodiscard]] platform::DosError LockRegion(const Engine& engine, platform::File& file, std::uint64_t offset, std::uint64_t length,
                               std::uint32_t timeoutMs);
-[[nodiscard]] platform::DosError UnlockRegion(platform::File& file, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] platform::DosError UnlockRegion(const Engine& engine, platform::File& file, std::uint64_t offset, std::uint64_t length);
 // True when another station holds a lock overlapping the region (always false in `NoNet`).
-bool RegionLockedElsewhere(platform::File& file, std::uint64_t offset, std::uint64_t length);
+bool RegionLockedElsewhere(const Engine& engine, platform::File& file, std::uint64_t offset, std::uint64_t length);
 
 }  // namespace termello::isam

@@ -104,10 +104,8 @@ std::vector<std::string> ObjectErrorList::DumpLines() const {
   return lines;
 }
 
-ObjectErrorList& TheErrorList() { return CurrentEngine().ErrorList(); }
-
-std::string DumpHeaderLine() {
-  const platform::DateTime t = platform::TheClock().Now();
+std::string DumpHeaderLine(const Engine& engine) {
+  const platform::DateTime t = engine.Clock().Now();
   return "*->  " + RightAligned(t.year, 4) + ":" + RightAligned(t.month, 2) + ":" +
          RightAligned(t.day, 2) + "  " + RightAligned(t.hour, 2) + ":" + RightAligned(t.minute, 2);
 }
@@ -125,11 +123,11 @@ void WriteDump(Engine& engine) {
         DefaultSink(l);
       }
     }
-    file += "\r\n" + DumpHeaderLine() + "\r\n";
+    file += "\r\n" + DumpHeaderLine(engine) + "\r\n";
     for (const auto& l : lines) file += l + "\r\n";
   }
   if (engine.DeleteKeyMissingNoted()) {
-    file += "\r\n" + DumpHeaderLine() + "\r\n" + "PosErrorDeleteKey\r\n";
+    file += "\r\n" + DumpHeaderLine(engine) + "\r\n" + "PosErrorDeleteKey\r\n";
     engine.ClearDeleteKeyMissing();
   }
   if (file.empty()) return;
@@ -152,7 +150,7 @@ void MarkDamage(const Engine& engine) {
   for (const ErrorEntry& e : engine.ErrorList().entries()) {
     if (!ShowsDamage(e.number) && e.number != err::kReplayFailed) continue;
     for (Fileblock* f = Fileblock::First(engine); f != nullptr; f = f->Next()) {
-      if (f != e.fileblock || !IsOpenFileLayerBlock(f->FileLayer())) continue;
+      if (f != e.fileblock || !IsOpenFileLayerBlock(engine, f->FileLayer())) continue;
       NoteDamage(*f->FileLayer());
     }
   }
@@ -164,12 +162,12 @@ void MarkDamage(const Engine& engine) {
 void UndoCutShortGroups(const Engine& engine) {
   for (Fileblock* f = Fileblock::First(engine); f != nullptr; f = f->Next()) {
     FileLayerBlock* flb = f->FileLayer();
-    if (!IsOpenFileLayerBlock(flb) || !flb->journal) continue;
+    if (!IsOpenFileLayerBlock(engine, flb) || !flb->journal) continue;
     const UndoJournal& j = *flb->journal;
     if (j.groupDepth == 0 || j.groupUndone != 0) continue;
     // The error that stops the program is the one to report; a replay that fails leaves the
     // journal in the dialog file, which the next open replays.
-    SavedErrorState keep;
+    SavedErrorState keep(flb->Errors());
     (void)UndoGroup(*flb, err::kAddRecordUndone);
   }
 }

@@ -96,11 +96,8 @@ class ObjectErrorList {
 
 class Engine;
 
-// The list of the engine of the last operation (engine.hpp).
-ObjectErrorList& TheErrorList();
-
-// The header line of the dump file for the clock's current time.
-std::string DumpHeaderLine();
+// The header line of the dump file for the current time of the engine's clock.
+std::string DumpHeaderLine(const Engine& engine);
 
 // Where the screen copy of the dump goes; standard output (as UTF-8) by default.
 // (Engine::SetDumpSink.)

@@ -107,15 +107,12 @@ PageFrame* Pagebuffer::Cached(const FileLayerBlock& fb, int key, std::int32_t pa
   return it == lookup_.end() ? nullptr : frames_[static_cast<std::size_t>(descriptors_[it->second].frame)].get();
 }
 
-bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
-  EngineErrorState& es = ErrorState();
+ErrorNumber Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
+  EngineErrorState& es = fb.Errors();
   FrameDescriptor& x = descriptors_[d];
   // Write-ahead: the before-images reach the disk before any page of a change does (also a
   // new page taken from the free chain, whose link the journal restores).
-  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
-    es.Record(e);
-    return false;
-  }
+  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) return es.Fail(e);
   if (x.journalled) ClearJournalled();
   const int key = x.key;
   const int k = fb.Key(key).keyLength;
@@ -128,43 +125,40 @@ bool Pagebuffer::WriteFrame(FileLayerBlock& fb, int d, bool /*reuse*/) {
     out = io_.data();
   }
   const std::size_t n = UsedPageBytes(k, count);
-  if (WriteAll(*fb.index.file, PageOffset(fb, key, x.page), out, n) != 0) return false;
+  if (const ErrorNumber e = WriteAll(es, *fb.index.file, PageOffset(fb, key, x.page), out, n); e != 0) return e;
   x.dirty = false;
-  return true;
+  return 0;
 }
 
-bool Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page) {
-  EngineErrorState& es = ErrorState();
+ErrorNumber Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page) {
+  EngineErrorState& es = fb.Errors();
   const FileDescriptor& desc = fb.Key(key);
   const auto size = static_cast<std::size_t>(desc.recordLength);
-  if (ReadAll(*fb.index.file, PageOffset(fb, key, page), io_.data(), size) != 0) return false;
+  if (const ErrorNumber e = ReadAll(es, *fb.index.file, PageOffset(fb, key, page), io_.data(), size); e != 0) return e;
   PageFrame& frame = *frames_[static_cast<std::size_t>(descriptors_[d].frame)];
-  if (!WidenPage(io_.data(), size, desc.keyLength, frame.bytes)) {
-    es.Record(err::kIndexUnusable);
-    return false;
-  }
-  return true;
+  if (!WidenPage(io_.data(), size, desc.keyLength, frame.bytes)) return es.Fail(err::kIndexUnusable);
+  return 0;
 }
 
-PageFrame* Pagebuffer::NotAPage() {
-  ErrorState().Record(err::kIndexUnusable);
+PageFrame* Pagebuffer::NotAPage(FileLayerBlock& fb) {
+  fb.Errors().Record(err::kIndexUnusable);
   return nullptr;
 }
 
 // GetPage on a miss: the victim frame (written first when dirty) takes the page from the file.
 PageFrame* Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   const int d = Victim();
   if (d < 0) {
     es.Record(err::kTooFewFrames);
     return nullptr;
   }
   FrameDescriptor& x = descriptors_[d];
-  if (x.owner != nullptr && x.dirty && !WriteFrame(*x.owner, d, true)) return nullptr;
+  if (x.owner != nullptr && x.dirty && WriteFrame(*x.owner, d, true) != 0) return nullptr;
   if (x.owner != nullptr) lookup_.erase(PageId{x.owner, x.page, x.key});
   x.owner = nullptr;
   x.journalled = false;
-  if (!ReadFrame(fb, d, key, page)) {
+  if (ReadFrame(fb, d, key, page) != 0) {
     Release(d);
     return nullptr;
   }
@@ -176,21 +170,21 @@ PageFrame* Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
   return Hit(d);
 }
 
-bool Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
+ErrorNumber Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
   // One zero row, kept between calls: a tree that grows page by page allocates nothing here.
   if (zeroRow_.size() < static_cast<std::size_t>(fb.rowSize)) zeroRow_.assign(static_cast<std::size_t>(fb.rowSize), 0);
   const std::span<const std::uint8_t> row(zeroRow_.data(), static_cast<std::size_t>(fb.rowSize));
   while (fb.rowsAllocated < page) {
     const std::uint64_t offset =
         (static_cast<std::uint64_t>(fb.rowsAllocated) + 1) * static_cast<std::uint64_t>(fb.rowSize);
-    if (WriteAll(*fb.index.file, offset, row.data(), row.size()) != 0) return false;
+    if (const ErrorNumber e = WriteAll(fb.Errors(), *fb.index.file, offset, row.data(), row.size()); e != 0) return e;
     ++fb.rowsAllocated;
   }
-  return true;
+  return 0;
 }
 
 PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) {
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   FileDescriptor& desc = fb.Key(key);
   // The frame first: evicting a dirty page may fail, and then nothing has changed yet.
   const int d = Victim();
@@ -200,7 +194,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
   }
   {
     FrameDescriptor& x = descriptors_[d];
-    if (x.owner != nullptr && x.dirty && !WriteFrame(*x.owner, d, true)) return nullptr;
+    if (x.owner != nullptr && x.dirty && WriteFrame(*x.owner, d, true) != 0) return nullptr;
     Release(d);
   }
   std::int32_t link = -2;
@@ -213,7 +207,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
     }
     if (PageFrame* stale = Cached(fb, key, p); stale != nullptr) Release(stale->descriptor);
     std::uint8_t b[4];
-    if (ReadAll(*fb.index.file, PageOffset(fb, key, p), b, sizeof b) != 0) return nullptr;
+    if (ReadAll(fb.Errors(), *fb.index.file, PageOffset(fb, key, p), b, sizeof b) != 0) return nullptr;
     link = GetLe32(b);
     if (link != -1 && (link < 1 || link > desc.numberAllocated || link == p)) {
       es.Record(err::kFreeChainCorrupted);
@@ -225,7 +219,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
       return nullptr;
     }
     p = desc.numberAllocated + 1;
-    if (!GrowRows(fb, p)) return nullptr;
+    if (GrowRows(fb, p) != 0) return nullptr;
   }
   if (const ErrorNumber e = journal::HeaderBeforeImage(fb, key, link); e != 0) {
     es.Record(e);
@@ -256,37 +250,35 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
 
 void Pagebuffer::MarkDirty(PageFrame& frame) { DescriptorOf(frame).dirty = true; }
 
-bool Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
-  EngineErrorState& es = ErrorState();
+ErrorNumber Pagebuffer::FreePage(FileLayerBlock& fb, PageFrame& frame) {
+  EngineErrorState& es = fb.Errors();
   const int d = frame.descriptor;
   FrameDescriptor& x = descriptors_[d];
   const int key = x.key;
   FileDescriptor& desc = fb.Key(key);
-  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) {
-    es.Record(e);
-    return false;
-  }
+  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) return es.Fail(e);
   if (x.journalled) ClearJournalled();
   std::uint8_t b[4];
   PutLe32(b, desc.firstFree);
-  if (WriteAll(*fb.index.file, PageOffset(fb, key, x.page), b, sizeof b) != 0) return false;
+  if (const ErrorNumber e = WriteAll(es, *fb.index.file, PageOffset(fb, key, x.page), b, sizeof b); e != 0) return e;
   desc.firstFree = x.page;
   ++desc.numberFree;
   desc.headerChanged = true;
   Release(d);
-  return true;
+  return 0;
 }
 
-bool Pagebuffer::WriteBack(FileLayerBlock& fb, bool release) {
+ErrorNumber Pagebuffer::WriteBack(FileLayerBlock& fb, bool release) {
   // The key headers written below are journalled too (write-ahead).
-  if (journal::BeforePageWrite(fb) != 0) return false;
+  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) return e;
   for (std::size_t d = 0; d < descriptors_.size(); ++d) {
     FrameDescriptor& x = descriptors_[d];
     if (x.owner != &fb) continue;
-    if (x.dirty && !WriteFrame(fb, static_cast<int>(d), release)) return false;
+    if (!x.dirty) continue;
+    if (const ErrorNumber e = WriteFrame(fb, static_cast<int>(d), release); e != 0) return e;
   }
   if (release) Forget(fb);
-  return WriteChangedKeyHeaders(fb) == 0;
+  return WriteChangedKeyHeaders(fb);
 }
 
 void Pagebuffer::Forget(const FileLayerBlock& fb) {

@@ -83,7 +83,7 @@ class Pagebuffer {
   PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page) { return GetPage(fb, fb.Key(key), key, page); }
   // The same for a caller that holds the key's descriptor already (`desc` is fb.Key(key)).
   PageFrame* GetPage(FileLayerBlock& fb, const FileDescriptor& desc, int key, std::int32_t page) {
-    if (page < 1 || page > desc.numberAllocated) return NotAPage();
+    if (page < 1 || page > desc.numberAllocated) return NotAPage(fb);
     if (const auto* e = lookup_.find(PageId{&fb, page, static_cast<std::uint16_t>(key)}); e != nullptr) {
       return Hit(e->second);
     }
@@ -95,11 +95,11 @@ class Pagebuffer {
   PageFrame* NewPage(FileLayerBlock& fb, int key, std::int32_t& page);
   void MarkDirty(PageFrame& frame);
   // Puts the frame's page on its key's free chain (its link written to the page's first 4
-  // bytes on disk) and releases the frame. False on a write failure (error state set).
-  bool FreePage(FileLayerBlock& fb, PageFrame& frame);
+  // bytes on disk) and releases the frame. 0, or the number of the write failure (recorded).
+  [[nodiscard]] ErrorNumber FreePage(FileLayerBlock& fb, PageFrame& frame);
   // Writes every dirty frame of fb, then its changed key headers; with release the frames become
-  // free. False on the first failure (error state set).
-  bool WriteBack(FileLayerBlock& fb, bool release);
+  // free. 0, or the number of the first failure (recorded).
+  [[nodiscard]] ErrorNumber WriteBack(FileLayerBlock& fb, bool release);
   // Releases frames without writing.
   void Forget(const FileLayerBlock& fb);
   void Forget(const FileLayerBlock& fb, int key);
@@ -169,14 +169,14 @@ class Pagebuffer {
     MakeMostRecent(d);
     return frames_[static_cast<std::size_t>(d)].get();
   }
-  PageFrame* NotAPage();
+  PageFrame* NotAPage(FileLayerBlock& fb);
   PageFrame* Load(FileLayerBlock& fb, int key, std::int32_t page);
   void Release(int d);
   void GatherFree();
   int Victim();
-  bool WriteFrame(FileLayerBlock& fb, int d, bool reuse);
-  bool ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page);
-  bool GrowRows(FileLayerBlock& fb, std::int32_t page);
+  [[nodiscard]] ErrorNumber WriteFrame(FileLayerBlock& fb, int d, bool reuse);
+  [[nodiscard]] ErrorNumber ReadFrame(FileLayerBlock& fb, int d, int key, std::int32_t page);
+  [[nodiscard]] ErrorNumber GrowRows(FileLayerBlock& fb, std::int32_t page);
 
   std::vector<std::unique_ptr<PageFrame>> frames_;
   std::vector<FrameDescriptor> descriptors_;
@@ -187,15 +187,10 @@ class Pagebuffer {
   std::vector<std::uint8_t> zeroRow_;  // zeros of the longest row grown so far
 };
 
-// The page buffer of the engine of the running operation (engine.hpp).
-Pagebuffer& ThePagebuffer();
-
 // Keeps one frame from being evicted for the lifetime of the holder.
 class PinnedPage {
  public:
   PinnedPage() = default;
-  explicit PinnedPage(PageFrame* frame) : PinnedPage(ThePagebuffer(), frame) {}
-  // The B-tree pins a page in every step; it passes the buffer it already holds.
   PinnedPage(Pagebuffer& pb, PageFrame* frame) : frame_(frame), pb_(&pb) {
     if (frame_ != nullptr) pb_->Pin(*frame_);
   }

@@ -30,8 +30,8 @@ namespace {
 // Reads consecutive slots of a file in large chunks: both phases stream their file.
 class SlotStream {
  public:
-  SlotStream(platform::File& file, std::size_t slotLength)
-      : file_(file), L_(slotLength), chunk_(std::max<std::size_t>(1, 65536 / slotLength) * slotLength) {}
+  SlotStream(EngineErrorState& es, platform::File& file, std::size_t slotLength)
+      : es_(es), file_(file), L_(slotLength), chunk_(std::max<std::size_t>(1, 65536 / slotLength) * slotLength) {}
   // Slot n into `out`: 1 read, 0 end of file, -1 error (recorded).
   int Read(std::int32_t n, std::uint8_t* out) {
     const std::uint64_t at = static_cast<std::uint64_t>(n) * L_;
@@ -39,7 +39,7 @@ class SlotStream {
       buf_.resize(chunk_);
       auto r = file_.ReadAt(at, buf_.data(), buf_.size());
       if (!r.ok()) {
-        ErrorState().RecordDos(r.error, dosfn::kRead);
+        es_.RecordDos(r.error, dosfn::kRead);
         return -1;
       }
       buf_.resize(r.value);
@@ -51,6 +51,7 @@ class SlotStream {
   }
 
  private:
+  EngineErrorState& es_;
   platform::File& file_;
   std::size_t L_;
   std::size_t chunk_;
@@ -60,8 +61,7 @@ class SlotStream {
 
 // The data and index file are made anew under the spelling they have on disk: a database the
 // user made as "klasse.Dat" must not come back from its rebuild as "klasse.DAT".
-FileNames AsOnDisk(FileNames names) {
-  const auto& fs = CurrentEngine().Files();
+FileNames AsOnDisk(const platform::FileSystem& fs, FileNames names) {
   for (std::string* name : {&names.data, &names.index})
     if (fs.Exists(*name)) *name = platform::ProgramSpelling(fs.Resolve(*name));
   return names;
@@ -69,7 +69,8 @@ FileNames AsOnDisk(FileNames names) {
 
 class Rebuilder {
  public:
-  explicit Rebuilder(const RebuildRequest& r) : req_(r), names_(AsOnDisk(NamesOf(r.name))) {}
+  Rebuilder(Engine& engine, const RebuildRequest& r)
+      : engine_(engine), claim_(engine), req_(r), names_(AsOnDisk(engine.Files(), NamesOf(r.name))) {}
   Rebuilder(const Rebuilder&) = delete;
   Rebuilder& operator=(const Rebuilder&) = delete;
   ~Rebuilder() { Cleanup(); }
@@ -79,25 +80,25 @@ class Rebuilder {
     if (req_.recordLength >= 65536 || req_.bufferLength > longest || req_.recordLength < 0)
       return Fail(err::kRebuildRecordTooLong);
     // Nothing is renamed while another station has the files open (D14, rebuild_claim.hpp).
-    if (claim_.Take(req_.name) != 0) return ErrorState().errorNumber;
-    auto& fs = CurrentEngine().Files();
+    if (claim_.Take(req_.name) != 0) return engine_.ErrorState().errorNumber;
+    auto& fs = engine_.Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
     // A data file beside the save file that is what a cut-off rebuild left is made anew from it.
-    if (saveExists && dataExists && !SaveFileHoldsTheDatabase(names_))
+    if (saveExists && dataExists && !SaveFileHoldsTheDatabase(engine_, names_))
       return Fail(err::kRebuildSaveAndDataExist);
     if (!saveExists) {
       if (!dataExists) return Fail(err::kRebuildDataMissing);
-      if (SetAside(names_) != 0) return ErrorState().errorNumber;
+      if (SetAside(engine_, names_) != 0) return engine_.ErrorState().errorNumber;
     }
-    if (MakeFileBlock(names_.data + ";" + names_.index, req_.recordLength, req_.numberOfKeys,
+    if (MakeFileBlock(engine_, names_.data + ";" + names_.index, req_.recordLength, req_.numberOfKeys,
                       req_.keys, claim_.Holds()) != 0)
-      return ErrorState().errorNumber;
+      return engine_.ErrorState().errorNumber;
     made_ = true;
     OpenFlags own;
     own.leaveDialogFile = claim_.Holds();
-    fb_ = OpenFileBlock(names_.data + ";" + names_.index, own);
-    if (fb_ == nullptr) return ErrorState().errorNumber;
+    fb_ = OpenFileBlock(engine_, names_.data + ";" + names_.index, own);
+    if (fb_ == nullptr) return engine_.ErrorState().errorNumber;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
     const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
     std::size_t chunk = std::max<std::size_t>(1, kAppendChunk / L) * L;
@@ -116,17 +117,17 @@ class Rebuilder {
       pendingLimit_ = chunk;
       pending_.reserve(chunk);
     }
-    if (Copy() != 0) return ErrorState().errorNumber;
-    if (Index() != 0) return ErrorState().errorNumber;
+    if (Copy() != 0) return engine_.ErrorState().errorNumber;
+    if (Index() != 0) return engine_.ErrorState().errorNumber;
     message_.Close();
     // The save file goes only when the rebuilt files are on the disk (rebuild_save.hpp); until
     // the close the DirtyFlag stays 1.
-    if (FlushFileBlock(fb_) != 0 || DropSaveFile(names_) != 0) return Failed();
+    if (FlushFileBlock(engine_, fb_) != 0 || DropSaveFile(engine_, names_) != 0) return Failed();
     const FileLayerBlock* closing = fb_;
     fb_ = nullptr;
-    if (CloseFileBlock(const_cast<FileLayerBlock*>(closing)) != 0) {
+    if (CloseFileBlock(engine_, const_cast<FileLayerBlock*>(closing)) != 0) {
       failed_ = true;
-      return ErrorState().errorNumber;
+      return engine_.ErrorState().errorNumber;
     }
     return 0;
   }
@@ -134,14 +135,14 @@ class Rebuilder {
  private:
   ErrorNumber Fail(ErrorNumber n) {
     failed_ = true;
-    return ErrorState().Fail(n);
+    return engine_.ErrorState().Fail(n);
   }
 
   bool Progress(std::uint16_t key, std::int32_t oldRef, std::int32_t newRef) {
     if (!req_.progress) return true;
     const bool go = req_.progress(key, oldRef, newRef, record_);
-    if (!go || !ErrorState().ok) {
-      ErrorState().Clear();
+    if (!go || !engine_.ErrorState().ok) {
+      engine_.ErrorState().Clear();
       (void)Fail(err::kRebuildStopped);  // the stop is the number the rebuild ends with
       return false;
     }
@@ -149,9 +150,9 @@ class Rebuilder {
   }
 
   ErrorNumber Copy() {
-    auto save = CurrentEngine().Files().Open(names_.save, platform::OpenMode::kRead);
-    if (!save.ok()) return ErrorState().FailDos(save.error, dosfn::kOpen, true);
-    SlotStream stream(*save.value, slot_.size());
+    auto save = engine_.Files().Open(names_.save, platform::OpenMode::kRead);
+    if (!save.ok()) return engine_.ErrorState().FailDos(save.error, dosfn::kOpen, true);
+    SlotStream stream(engine_.ErrorState(), *save.value, slot_.size());
     std::int32_t copied = 0;
     for (std::int32_t n = 1;; ++n) {
       const int got = stream.Read(n, slot_.data());
@@ -170,15 +171,15 @@ class Rebuilder {
       }
       if (!Progress(0, n, copied)) {
         // Records copied so far stay in the new data file.
-        const EngineErrorState kept = ErrorState();
+        const EngineErrorState kept = engine_.ErrorState();
         (void)WritePending();
-        ErrorState() = kept;
-        return ErrorState().errorNumber;
+        engine_.ErrorState() = kept;
+        return engine_.ErrorState().errorNumber;
       }
       if (n == INT32_MAX) break;
     }
     if (WritePending() != 0) return Failed();
-    if (FlushFileBlock(fb_) != 0) return Failed();
+    if (FlushFileBlock(engine_, fb_) != 0) return Failed();
     return 0;
   }
 
@@ -189,12 +190,12 @@ class Rebuilder {
     std::size_t length = L;
     if (GetLe32(slot_.data()) == 0) {
       auto size = save.Size();
-      if (!size.ok()) return ErrorState().FailDos(size.error, dosfn::kSeek);
+      if (!size.ok()) return engine_.ErrorState().FailDos(size.error, dosfn::kSeek);
       const auto lastSlot = static_cast<std::int32_t>(std::min<std::uint64_t>(size.value / L, INT32_MAX) - 1);
       const SectionReader read = [&](std::int32_t n, std::uint8_t* out) {
-        return ReadAll(save, static_cast<std::uint64_t>(n) * L, out, L);
+        return ReadAll(engine_.ErrorState(), save, static_cast<std::uint64_t>(n) * L, out, L);
       };
-      if (AssembleVarRecord(slot_, lastSlot, read, whole_, length) != 0) return ErrorState().errorNumber;
+      if (AssembleVarRecord(engine_.ErrorState(), slot_, lastSlot, read, whole_, length) != 0) return engine_.ErrorState().errorNumber;
     } else {
       std::memcpy(whole_.data(), slot_.data(), L);
     }
@@ -204,7 +205,7 @@ class Rebuilder {
                                      : KeepUsedVarRecord(source, record_.data(), length);
     if (!inUse) return 0;
     std::int32_t slot = 0;
-    if (AddVarRec(fb_, record_.data(), std::min(length, record_.size()), slot) != 0) return ErrorState().errorNumber;
+    if (AddVarRec(engine_, fb_, record_.data(), std::min(length, record_.size()), slot) != 0) return engine_.ErrorState().errorNumber;
     ++copied;
     return 0;
   }
@@ -213,7 +214,7 @@ class Rebuilder {
     if (pending_.empty()) return 0;
     const auto count = static_cast<std::int32_t>(pending_.size() / slot_.size());
     std::int32_t first = 0;
-    ErrorState().Clear();
+    engine_.ErrorState().Clear();
     const ErrorNumber e = AppendSlots(*fb_, pending_.data(), count, first);
     pending_.clear();
     return e;
@@ -221,18 +222,18 @@ class Rebuilder {
 
   ErrorNumber Failed() {
     failed_ = true;
-    return ErrorState().errorNumber;
+    return engine_.ErrorState().errorNumber;
   }
 
   ErrorNumber Index() {
     std::int32_t n = 0;
-    if (UsedRecs(fb_, n) != 0) return Failed();
+    if (UsedRecs(engine_, fb_, n) != 0) return Failed();
     for (int j = 1; j <= req_.numberOfKeys; ++j) {
       const Outcome sorted = IndexSorted(j, n);
-      if (sorted == Outcome::kFailed) return ErrorState().errorNumber;
-      if (sorted == Outcome::kFallBack && IndexOneByOne(j, n) != 0) return ErrorState().errorNumber;
+      if (sorted == Outcome::kFailed) return engine_.ErrorState().errorNumber;
+      if (sorted == Outcome::kFallBack && IndexOneByOne(j, n) != 0) return engine_.ErrorState().errorNumber;
     }
-    ErrorState().Clear();
+    engine_.ErrorState().Clear();
     return 0;
   }
 
@@ -241,11 +242,11 @@ class Rebuilder {
   // freed behind the reader is not seen again by a later pass. Nonzero on a read failure.
   template <class Visit>
   ErrorNumber ForEachRecordInUse(std::int32_t n, Visit visit) {
-    SlotStream stream(*fb_->data.file, slot_.size());
+    SlotStream stream(engine_.ErrorState(), *fb_->data.file, slot_.size());
     for (std::int32_t i = 1; i <= n; ++i) {
       const int got = stream.Read(i, req_.varRec ? slot_.data() : record_.data());
       if (got <= 0) {
-        if (got == 0) ErrorState().Record(err::kShortRead);
+        if (got == 0) engine_.ErrorState().Record(err::kShortRead);
         return Failed();
       }
       if (req_.varRec) {
@@ -254,7 +255,7 @@ class Rebuilder {
         const SectionReader read = [this](std::int32_t s, std::uint8_t* out) {
           return ReadSlot(*fb_, s, out, slot_.size());
         };
-        if (AssembleVarRecord(slot_, fb_->descriptors[0].numberAllocated, read, record_, length_) != 0)
+        if (AssembleVarRecord(engine_.ErrorState(), slot_, fb_->descriptors[0].numberAllocated, read, record_, length_) != 0)
           return Failed();
       } else if (GetLe32(record_.data()) != 0) {
         continue;
@@ -286,7 +287,7 @@ class Rebuilder {
       } else {
         return (stop = Failed(), false);
       }
-      if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = ErrorState().errorNumber, false);
+      if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = engine_.ErrorState().errorNumber, false);
       return true;
     });
     return e != 0 ? e : stop;
@@ -302,7 +303,7 @@ class Rebuilder {
   // spill file cannot be had.
   Outcome IndexSorted(int j, std::int32_t n) {
     const FileDescriptor& d = fb_->Key(j);
-    KeySorter sorter(d.keyLength, req_.sortMemory, WithExtension(names_.data, ext::kSort));
+    KeySorter sorter(engine_.Files(), d.keyLength, req_.sortMemory, WithExtension(names_.data, ext::kSort));
     if (!sorter.ok()) return Outcome::kFallBack;
     // 1. The entries in record order. A record whose text is too long for the key (a number
     //    out of the range its key was made for) is rejected as adding it would be.
@@ -337,9 +338,9 @@ class Rebuilder {
     if (!sorter.ok()) {
       // The spill file could not be read back: an I/O error like any other of the index phase.
       if (sorter.dosError() != platform::dos::kOk) {
-        ErrorState().RecordDos(sorter.dosError(), dosfn::kRead);
+        engine_.ErrorState().RecordDos(sorter.dosError(), dosfn::kRead);
       } else {
-        ErrorState().Record(err::kShortRead);
+        engine_.ErrorState().Record(err::kShortRead);
       }
       return ((void)Failed(), Outcome::kFailed);  // the number stays in the state
     }
@@ -357,7 +358,7 @@ class Rebuilder {
         } else {
           ++added;
         }
-        if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = ErrorState().errorNumber, false);
+        if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = engine_.ErrorState().errorNumber, false);
         return true;
       });
       if (e != 0 || stop != 0) return Outcome::kFailed;
@@ -377,13 +378,13 @@ class Rebuilder {
     const std::span<const std::uint8_t> bytes(record_.data(), req_.varRec ? length_ : slot_.size());
     const platform::DosError io = message_.Write(text, key, bytes, why);
     if (io != platform::dos::kOk) {
-      ErrorState().Clear();
+      engine_.ErrorState().Clear();
       return Fail(static_cast<ErrorNumber>(err::kMessageFileBase + io));
     }
     for (int j = 1; j < key; ++j) {
-      if (DeleteKey(*fb_, j, KeyTextOf(j), record) != 0) return ErrorState().errorNumber;
+      if (DeleteKey(*fb_, j, KeyTextOf(j), record) != 0) return engine_.ErrorState().errorNumber;
     }
-    return req_.varRec ? DeleteVarRec(fb_, record) : DeleteRec(fb_, record);
+    return req_.varRec ? DeleteVarRec(engine_, fb_, record) : DeleteRec(engine_, fb_, record);
   }
 
   void Cleanup() {
@@ -393,18 +394,19 @@ class Rebuilder {
       // data file marked dirty, so that the save file beside it is known to hold the database
       // (rebuild_save.hpp) and the next rebuild starts from it again, rather than refusing
       // with 10465 at every open from then on.
-      const EngineErrorState kept = ErrorState();
-      (void)(failed_ ? CloseFileBlockForRebuild(fb_) : CloseFileBlock(fb_));
-      ErrorState() = kept;
+      const EngineErrorState kept = engine_.ErrorState();
+      (void)(failed_ ? CloseFileBlockForRebuild(engine_, fb_) : CloseFileBlock(engine_, fb_));
+      engine_.ErrorState() = kept;
       fb_ = nullptr;
     }
     if (failed_ && made_) {
-      const EngineErrorState kept = ErrorState();
-      (void)CurrentEngine().Files().Remove(names_.index);
-      ErrorState() = kept;
+      const EngineErrorState kept = engine_.ErrorState();
+      (void)engine_.Files().Remove(names_.index);
+      engine_.ErrorState() = kept;
     }
   }
 
+  Engine& engine_;
   // First, so that it goes last: the files are closed and tidied before others may open them.
   RebuildClaim claim_;
   const RebuildRequest& req_;
@@ -420,7 +422,7 @@ class Rebuilder {
   std::size_t pendingLimit_ = 0;
   std::vector<std::uint8_t> whole_;  // VarRec: a record assembled from the save file
   std::size_t length_ = 0;           // VarRec: the length of the record in record_
-  RebuildMessageFile message_{names_.message};
+  RebuildMessageFile message_{engine_.Files(), names_.message};
 };
 
 }  // namespace
@@ -437,10 +439,10 @@ bool KeepUsedVarRecord(std::span<const std::uint8_t> record, std::uint8_t* dest,
   return true;
 }
 
-ErrorNumber RebuildFileBlock(const RebuildRequest& request) {
-  ErrorState().Clear();
-  if (!FileLayerStarted()) return ErrorState().Fail(err::kEngineNotStarted);
-  Rebuilder r(request);
+ErrorNumber RebuildFileBlock(Engine& engine, const RebuildRequest& request) {
+  engine.ErrorState().Clear();
+  if (!FileLayerStarted(engine)) return engine.ErrorState().Fail(err::kEngineNotStarted);
+  Rebuilder r(engine, request);
   const ErrorNumber n = r.Run();
   return n;
 }

@@ -49,6 +49,8 @@
 
 namespace termello::isam {
 
+class Engine;
+
 // The program's key builder: the key text of key `key` for the record bytes.
 using BuildKeyFn = std::function<std::string(int key, std::span<const std::uint8_t> record)>;
 // The record-in-use test: copies the slot into `dest` and answers yes when it is a record in use.
@@ -78,7 +80,7 @@ struct RebuildRequest {
   std::size_t sortMemory = 256 * 1024;
 };
 
-[[nodiscard]] ErrorNumber RebuildFileBlock(const RebuildRequest& request);
+[[nodiscard]] ErrorNumber RebuildFileBlock(Engine& engine, const RebuildRequest& request);
 
 // The default in-use test (the planner's `KeepUsedRecord`): copies and tests RecordStatus 0.
 bool KeepUsedRecord(std::span<const std::uint8_t> slot, std::uint8_t* dest);

@@ -28,9 +28,12 @@
 
 namespace termello::isam {
 
+class Engine;
+
 class RebuildClaim {
  public:
-  RebuildClaim() = default;
+  // Takes its dialog file on the files of `engine`, in its network mode.
+  explicit RebuildClaim(Engine& engine) : engine_(engine) {}
   ~RebuildClaim() { Release(); }
   RebuildClaim(const RebuildClaim&) = delete;
   RebuildClaim& operator=(const RebuildClaim&) = delete;
@@ -43,6 +46,7 @@ class RebuildClaim {
   void Release();
 
  private:
+  Engine& engine_;
   std::unique_ptr<platform::File> dialog_;
   bool mutexHeld_ = false;
   bool presenceHeld_ = false;
@@ -50,6 +54,6 @@ class RebuildClaim {
 
 // Whether another station has fileblock `name` open, asked without a claim: for the question
 // before a rebuild at the open, so that it is not asked when the rebuild would be refused.
-bool OtherStationHasOpen(std::string_view name);
+bool OtherStationHasOpen(Engine& engine, std::string_view name);
 
 }  // namespace termello::isam

@@ -26,7 +26,7 @@ std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
 platform::DosError RebuildMessageFile::Write(std::string_view keyText, int keyNumber,
                                              std::span<const std::uint8_t> record, RejectReason why) {
   if (file_ == nullptr) {
-    auto created = CurrentEngine().Files().Create(name_);
+    auto created = files_.Create(name_);
     if (!created.ok()) return created.error;
     file_ = std::move(created.value);
     offset_ = 0;

@@ -31,7 +31,8 @@ std::string RejectedRecordBlock(std::string_view keyText, int keyNumber,
 // Writes blocks to the message file, creating it at the first one.
 class RebuildMessageFile {
  public:
-  explicit RebuildMessageFile(std::string name) : name_(std::move(name)) {}
+  // Made on `files` (the engine's).
+  RebuildMessageFile(platform::FileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
   // 0, or the I/O result of creating or writing (the rebuild reports 9500 + it): the DOS error,
   // or kIoDiskWriteError when the disk is full.
   [[nodiscard]] platform::DosError Write(std::string_view keyText, int keyNumber,
@@ -41,6 +42,7 @@ class RebuildMessageFile {
   void Close() { file_.reset(); }
 
  private:
+  platform::FileSystem& files_;
   std::string name_;
   std::unique_ptr<platform::File> file_;
   std::uint64_t offset_ = 0;

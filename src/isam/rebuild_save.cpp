@@ -18,53 +18,53 @@ namespace {
 constexpr std::string_view kCopyExtension = "SA$";
 constexpr std::size_t kChunk = 32768;
 
-ErrorNumber CommitFolderOf(const std::string& name) {
-  const platform::DosError e = CurrentEngine().Files().SyncDirectory(name);
-  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kCommit);
+ErrorNumber CommitFolderOf(Engine& engine, const std::string& name) {
+  const platform::DosError e = engine.Files().SyncDirectory(name);
+  if (e != platform::dos::kOk) return engine.ErrorState().FailDos(e, dosfn::kCommit);
   return 0;
 }
 
-ErrorNumber Remove(const std::string& name) {
-  const platform::DosError e = CurrentEngine().Files().Remove(name);
-  if (e != platform::dos::kOk) return ErrorState().FailDos(e, dosfn::kDelete);
+ErrorNumber Remove(Engine& engine, const std::string& name) {
+  const platform::DosError e = engine.Files().Remove(name);
+  if (e != platform::dos::kOk) return engine.ErrorState().FailDos(e, dosfn::kDelete);
   return 0;
 }
 
 // The whole of `from` into a new file `to`, committed and closed.
-ErrorNumber CopyFile(const std::string& from, const std::string& to) {
-  auto& fs = CurrentEngine().Files();
+ErrorNumber CopyFile(Engine& engine, const std::string& from, const std::string& to) {
+  auto& fs = engine.Files();
   platform::HeapReservation reserve(kChunk);
-  if (!reserve.ok()) return ErrorState().Fail(err::kKeyAtPositionBadScale);
+  if (!reserve.ok()) return engine.ErrorState().Fail(err::kKeyAtPositionBadScale);
   auto in = fs.Open(from, platform::OpenMode::kRead);
-  if (!in.ok()) return ErrorState().FailDos(in.error, dosfn::kOpen, true);
+  if (!in.ok()) return engine.ErrorState().FailDos(in.error, dosfn::kOpen, true);
   auto out = fs.Create(to);
-  if (!out.ok()) return ErrorState().FailDos(out.error, dosfn::kCreate, true);
+  if (!out.ok()) return engine.ErrorState().FailDos(out.error, dosfn::kCreate, true);
   std::vector<std::uint8_t> buf(kChunk);
   std::uint64_t offset = 0;
   for (;;) {
     auto r = in.value->ReadAt(offset, buf.data(), buf.size());
-    if (!r.ok()) return ErrorState().FailDos(r.error, dosfn::kRead);
+    if (!r.ok()) return engine.ErrorState().FailDos(r.error, dosfn::kRead);
     if (r.value == 0) break;
-    if (const ErrorNumber e = WriteAll(*out.value, offset, buf.data(), r.value); e != 0) return e;
+    if (const ErrorNumber e = WriteAll(engine.ErrorState(), *out.value, offset, buf.data(), r.value); e != 0) return e;
     offset += r.value;
   }
   if (const platform::DosError e = out.value->Sync(); e != platform::dos::kOk)
-    return ErrorState().FailDos(e, dosfn::kCommit);
-  return CloseFile(out.value);
+    return engine.ErrorState().FailDos(e, dosfn::kCommit);
+  return CloseFile(engine.ErrorState(), out.value);
 }
 
 // A save file on another drive: the copy has its name only once it is whole and on the disk, and
 // the data file goes only after that.
-ErrorNumber CopyAside(const FileNames& names) {
-  auto& fs = CurrentEngine().Files();
+ErrorNumber CopyAside(Engine& engine, const FileNames& names) {
+  auto& fs = engine.Files();
   const std::string copy = WithExtension(names.save, kCopyExtension);
-  if (CopyFile(names.data, copy) != 0) return ErrorState().errorNumber;
+  if (CopyFile(engine, names.data, copy) != 0) return engine.ErrorState().errorNumber;
   if (const platform::DosError e = fs.Rename(copy, names.save); e != platform::dos::kOk)
-    return ErrorState().FailDos(e, dosfn::kRename);
-  if (CommitFolderOf(names.save) != 0 || Remove(names.data) != 0) return ErrorState().errorNumber;
-  if (fs.Exists(names.index) && Remove(names.index) != 0) return ErrorState().errorNumber;
-  if (CommitFolderOf(names.data) != 0) return ErrorState().errorNumber;
-  return CommitFolderOf(names.index);
+    return engine.ErrorState().FailDos(e, dosfn::kRename);
+  if (CommitFolderOf(engine, names.save) != 0 || Remove(engine, names.data) != 0) return engine.ErrorState().errorNumber;
+  if (fs.Exists(names.index) && Remove(engine, names.index) != 0) return engine.ErrorState().errorNumber;
+  if (CommitFolderOf(engine, names.data) != 0) return engine.ErrorState().errorNumber;
+  return CommitFolderOf(engine, names.index);
 }
 
 // The data file's header says it holds the records of a finished change: readable, not marked
@@ -79,8 +79,8 @@ bool DataFileComplete(platform::FileSystem& fs, const std::string& name) {
   return h.dirtyFlag == 0 && h.numberAllocated - h.numberFree > 0;
 }
 
-bool SameBytes(const std::string& a, const std::string& b) {
-  auto& fs = CurrentEngine().Files();
+bool SameBytes(Engine& engine, const std::string& a, const std::string& b) {
+  auto& fs = engine.Files();
   auto fa = fs.Open(a, platform::OpenMode::kRead);
   auto fb = fs.Open(b, platform::OpenMode::kRead);
   if (!fa.ok() || !fb.ok()) return false;
@@ -99,36 +99,36 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-ErrorNumber SetAside(const FileNames& names) {
-  auto& fs = CurrentEngine().Files();
+ErrorNumber SetAside(Engine& engine, const FileNames& names) {
+  auto& fs = engine.Files();
   const platform::DosError e = fs.Rename(names.data, names.save);
   if (e == platform::dos::kOk) {
-    if (CommitFolderOf(names.save) != 0) return ErrorState().errorNumber;
-    return names.separateSave ? CommitFolderOf(names.data) : ErrorNumber{0};
+    if (CommitFolderOf(engine, names.save) != 0) return engine.ErrorState().errorNumber;
+    return names.separateSave ? CommitFolderOf(engine, names.data) : ErrorNumber{0};
   }
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
                        e == platform::dos::kNotSameDevice;
   if (!missing) {
-    ErrorState().RecordDos(e, dosfn::kRename);
-    return ErrorState().Replace(err::kImplicitReadLock);
+    engine.ErrorState().RecordDos(e, dosfn::kRename);
+    return engine.ErrorState().Replace(err::kImplicitReadLock);
   }
   if (!names.separateSave || !fs.Exists(names.data)) {
-    ErrorState().RecordDos(e, dosfn::kRename);
-    return ErrorState().Replace(err::kRebuildDataMissing);
+    engine.ErrorState().RecordDos(e, dosfn::kRename);
+    return engine.ErrorState().Replace(err::kRebuildDataMissing);
   }
-  return CopyAside(names);
+  return CopyAside(engine, names);
 }
 
-ErrorNumber DropSaveFile(const FileNames& names) {
-  if (CommitFolderOf(names.data) != 0 || CommitFolderOf(names.index) != 0) return ErrorState().errorNumber;
-  if (Remove(names.save) != 0) return ErrorState().errorNumber;
-  return CommitFolderOf(names.save);
+ErrorNumber DropSaveFile(Engine& engine, const FileNames& names) {
+  if (CommitFolderOf(engine, names.data) != 0 || CommitFolderOf(engine, names.index) != 0) return engine.ErrorState().errorNumber;
+  if (Remove(engine, names.save) != 0) return engine.ErrorState().errorNumber;
+  return CommitFolderOf(engine, names.save);
 }
 
-bool SaveFileHoldsTheDatabase(const FileNames& names) {
-  auto& fs = CurrentEngine().Files();
+bool SaveFileHoldsTheDatabase(Engine& engine, const FileNames& names) {
+  auto& fs = engine.Files();
   if (!fs.ExistsAsWritten(names.save)) return false;  // found as on disk by NamesOf
-  return !DataFileComplete(fs, names.data) || SameBytes(names.data, names.save);
+  return !DataFileComplete(fs, names.data) || SameBytes(engine, names.data, names.save);
 }
 
 bool RebuildCutOff(platform::FileSystem& files, std::string_view name) {

@@ -24,14 +24,16 @@
 
 namespace termello::isam {
 
+class Engine;
+
 // Step 1 (step 3 of the rebuild): 10399 for a rename refused otherwise, 10410 without a separate
 // save name or data file, 10420 without memory for the copy buffer, a DOS error of any other call.
-[[nodiscard]] ErrorNumber SetAside(const FileNames& names);
+[[nodiscard]] ErrorNumber SetAside(Engine& engine, const FileNames& names);
 // Step 2, after the caller committed the rebuilt files.
-[[nodiscard]] ErrorNumber DropSaveFile(const FileNames& names);
+[[nodiscard]] ErrorNumber DropSaveFile(Engine& engine, const FileNames& names);
 // True when the save file exists and the data file beside it is what a cut-off rebuild left (or a
 // byte-for-byte copy of it): the save file then holds the database.
-bool SaveFileHoldsTheDatabase(const FileNames& names);
+bool SaveFileHoldsTheDatabase(Engine& engine, const FileNames& names);
 // For the open of fileblock `name` ("data;index[;save]"): a rebuild was cut off and must be run
 // again before the files are used. Costs one look-up when there is no save file.
 bool RebuildCutOff(platform::FileSystem& files, std::string_view name);

@@ -1,6 +1,8 @@
 // Record locks and the lock queries (see record_locks.hpp).
 #include "isam/record_locks.hpp"
 
+#include "isam/engine.hpp"
+
 #include <algorithm>
 #include <cassert>
 
@@ -39,63 +41,63 @@ std::uint64_t StatusOffset(const FileLayerBlock& fb, std::int32_t record) {
 
 }  // namespace
 
-ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record, std::uint32_t timeoutMs) {
-  if (EnterOperation(fb) != 0) return ErrorState().errorNumber;
+ErrorNumber LockRec(Engine& engine, FileLayerBlock* fb, std::int32_t record, std::uint32_t timeoutMs) {
+  if (EnterOperation(engine, fb) != 0) return engine.ErrorState().errorNumber;
   NetRecord* nr = Locking(fb);
   if (nr == nullptr) return 0;
   auto& list = nr->recordLocks;
   if (std::find(list.begin(), list.end(), record) != list.end()) return 0;
   if (NodesFor(list.size() + 1) > nr->lockNodes.size()) {
     platform::HeapReservation node(kNodeBytes);
-    if (!node.ok()) return ErrorState().Fail(err::kNoRecordLockMemory);
+    if (!node.ok()) return engine.ErrorState().Fail(err::kNoRecordLockMemory);
     nr->lockNodes.push_back(std::move(node));
   }
   list.push_back(record);
-  const platform::DosError e = LockRegion(*fb->data.file, StatusOffset(*fb, record), 4, timeoutMs);
+  const platform::DosError e = LockRegion(engine, *fb->data.file, StatusOffset(*fb, record), 4, timeoutMs);
   if (e == platform::dos::kOk) {
     assert(CheckNetRecord(*nr));
     return 0;
   }
   list.pop_back();
   TrimNodes(*nr);
-  if (e == platform::dos::kLockViolation) return ErrorState().Fail(err::kRecordLockNotObtained);
-  return ErrorState().FailDos(e, dosfn::kLock);
+  if (e == platform::dos::kLockViolation) return engine.ErrorState().Fail(err::kRecordLockNotObtained);
+  return engine.ErrorState().FailDos(e, dosfn::kLock);
 }
 
-ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record) {
-  if (EnterOperation(fb) != 0) return ErrorState().errorNumber;
+ErrorNumber UnlockRec(Engine& engine, FileLayerBlock* fb, std::int32_t record) {
+  if (EnterOperation(engine, fb) != 0) return engine.ErrorState().errorNumber;
   NetRecord* nr = Locking(fb);
   if (nr == nullptr) return 0;
   auto& list = nr->recordLocks;
   const auto it = std::find(list.begin(), list.end(), record);
-  if (it == list.end()) return ErrorState().Fail(err::kReleaseRecordLock);
+  if (it == list.end()) return engine.ErrorState().Fail(err::kReleaseRecordLock);
   list.erase(it);
   TrimNodes(*nr);
-  if (UnlockRegion(*fb->data.file, StatusOffset(*fb, record), 4) != platform::dos::kOk)
-    return ErrorState().Fail(err::kReleaseRecordLock);
+  if (UnlockRegion(engine, *fb->data.file, StatusOffset(*fb, record), 4) != platform::dos::kOk)
+    return engine.ErrorState().Fail(err::kReleaseRecordLock);
   return 0;
 }
 
-bool RecordLockedByStation(const FileLayerBlock* fb, std::int32_t record) {
-  if (!IsOpenFileLayerBlock(fb)) return false;
+bool RecordLockedByStation(const Engine& engine, const FileLayerBlock* fb, std::int32_t record) {
+  if (!IsOpenFileLayerBlock(engine, fb)) return false;
   const NetRecord* nr = Locking(fb);
   return nr != nullptr && std::find(nr->recordLocks.begin(), nr->recordLocks.end(), record) != nr->recordLocks.end();
 }
 
-bool AnyRecordLockHeld(const FileLayerBlock* fb) {
-  if (!IsOpenFileLayerBlock(fb)) return false;
+bool AnyRecordLockHeld(const Engine& engine, const FileLayerBlock* fb) {
+  if (!IsOpenFileLayerBlock(engine, fb)) return false;
   const NetRecord* nr = Locking(fb);
   return nr != nullptr && !nr->recordLocks.empty();
 }
 
-bool FileblockShared(const FileLayerBlock* fb) { return IsOpenFileLayerBlock(fb) && IsShared(*fb); }
+bool FileblockShared(const Engine& engine, const FileLayerBlock* fb) { return IsOpenFileLayerBlock(engine, fb) && IsShared(*fb); }
 
-bool WriteLockHeld(const FileLayerBlock* fb) {
-  return IsOpenFileLayerBlock(fb) && fb->netRecord && fb->netRecord->writeLockHeld;
+bool WriteLockHeld(const Engine& engine, const FileLayerBlock* fb) {
+  return IsOpenFileLayerBlock(engine, fb) && fb->netRecord && fb->netRecord->writeLockHeld;
 }
 
-bool ReadLockHeld(const FileLayerBlock* fb) {
-  return IsOpenFileLayerBlock(fb) && fb->netRecord && fb->netRecord->readLockHeld;
+bool ReadLockHeld(const Engine& engine, const FileLayerBlock* fb) {
+  return IsOpenFileLayerBlock(engine, fb) && fb->netRecord && fb->netRecord->readLockHeld;
 }
 
 ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb) {
@@ -103,16 +105,16 @@ ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb) {
   if (nr == nullptr) return 0;
   bool failed = false;
   for (const std::int32_t record : nr->recordLocks) {
-    if (UnlockRegion(*fb.data.file, StatusOffset(fb, record), 4) != platform::dos::kOk) failed = true;
+    if (UnlockRegion(*fb.engine, *fb.data.file, StatusOffset(fb, record), 4) != platform::dos::kOk) failed = true;
   }
   nr->recordLocks.clear();
   TrimNodes(*nr);
-  return failed ? ErrorState().Fail(err::kCloseReleaseRecordLocks) : ErrorNumber{0};
+  return failed ? fb.Errors().Fail(err::kCloseReleaseRecordLocks) : ErrorNumber{0};
 }
 
 bool RecordLockedElsewhere(FileLayerBlock& fb, std::int32_t record) {
   if (!IsShared(fb) || !fb.data.IsOpen()) return false;
-  return RegionLockedElsewhere(*fb.data.file, StatusOffset(fb, record), 4);
+  return RegionLockedElsewhere(*fb.engine, *fb.data.file, StatusOffset(fb, record), 4);
 }
 
 }  // namespace termello::isam

@@ -25,14 +25,16 @@
 
 namespace termello::isam {
 
-[[nodiscard]] ErrorNumber LockRec(FileLayerBlock* fb, std::int32_t record,
+class Engine;
+
+[[nodiscard]] ErrorNumber LockRec(Engine& engine, FileLayerBlock* fb, std::int32_t record,
                                   std::uint32_t timeoutMs = locktime::kRecordLockMs);
-[[nodiscard]] ErrorNumber UnlockRec(FileLayerBlock* fb, std::int32_t record);
-bool RecordLockedByStation(const FileLayerBlock* fb, std::int32_t record);
-bool AnyRecordLockHeld(const FileLayerBlock* fb);
-bool FileblockShared(const FileLayerBlock* fb);
-bool WriteLockHeld(const FileLayerBlock* fb);
-bool ReadLockHeld(const FileLayerBlock* fb);
+[[nodiscard]] ErrorNumber UnlockRec(Engine& engine, FileLayerBlock* fb, std::int32_t record);
+bool RecordLockedByStation(const Engine& engine, const FileLayerBlock* fb, std::int32_t record);
+bool AnyRecordLockHeld(const Engine& engine, const FileLayerBlock* fb);
+bool FileblockShared(const Engine& engine, const FileLayerBlock* fb);
+bool WriteLockHeld(const Engine& engine, const FileLayerBlock* fb);
+bool ReadLockHeld(const Engine& engine, const FileLayerBlock* fb);
 
 // Close: releases every record lock of fb (10323 when one could not be released).
 [[nodiscard]] ErrorNumber ReleaseAllRecordLocks(FileLayerBlock& fb);

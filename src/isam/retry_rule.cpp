@@ -36,7 +36,9 @@ ErrorNumber RunWithRetry(const RetryPolicy& policy, platform::FunctionRef<ErrorN
     if (type == question::kDriveNotReady || type == question::kPathNotFound) counter = limit;
     if (limit > 0) {
       const std::uint32_t span = counter <= limit / 2 ? 90 : 30;
-      platform::TheClock().SleepMs(1 + platform::TheRandom().Below(span));
+      platform::Clock& clock = policy.clock != nullptr ? *policy.clock : platform::TheClock();
+      platform::Random& random = policy.random != nullptr ? *policy.random : platform::TheRandom();
+      clock.SleepMs(1 + random.Below(span));
     }
     if (counter < limit) continue;
     const bool lockHeld = policy.anyLockHeld && policy.anyLockHeld();

@@ -19,7 +19,9 @@
 #include <string_view>
 
 #include "isam/error_numbers.hpp"
+#include "platform/clock.hpp"
 #include "platform/function_ref.hpp"
+#include "platform/random.hpp"
 
 namespace termello::isam {
 
@@ -51,6 +53,9 @@ struct RetryPolicy {
   // True when some open fileblock of this program holds a lock (no question then, types 7/8
   // excepted).
   std::function<bool()> anyLockHeld;
+  // The waits between attempts: the engine's clock and random source (the platform's when null).
+  platform::Clock* clock = nullptr;
+  platform::Random* random = nullptr;
 };
 
 // Runs `call` (returns the file-layer number, 0 = success) under the rule; returns the last

@@ -25,14 +25,14 @@ NetRecord* Active(const FileLayerBlock& fb) {
   return nr;
 }
 
-ErrorNumber LockFailure(platform::DosError e, ErrorNumber refused) {
-  if (e == platform::dos::kLockViolation) return ErrorState().Fail(refused);
-  return ErrorState().FailDos(e, dosfn::kLock);
+ErrorNumber LockFailure(EngineErrorState& es, platform::DosError e, ErrorNumber refused) {
+  if (e == platform::dos::kLockViolation) return es.Fail(refused);
+  return es.FailDos(e, dosfn::kLock);
 }
 
 ErrorNumber Unlock(FileLayerBlock& fb, std::uint64_t offset, std::uint64_t length) {
-  if (UnlockRegion(*fb.dialog.file, offset, length) != platform::dos::kOk)
-    return ErrorState().Fail(err::kReleaseFileLock);
+  if (UnlockRegion(*fb.engine, *fb.dialog.file, offset, length) != platform::dos::kOk)
+    return fb.Errors().Fail(err::kReleaseFileLock);
   return 0;
 }
 
@@ -54,16 +54,16 @@ OtherSlots OthersOf(const FileLayerBlock& fb) {
 // A journal was found under a fileblock lock: undo it and make every station reload (D5).
 ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
   NetRecord& nr = *fb.netRecord;
-  EngineErrorState& es = ErrorState();
+  EngineErrorState& es = fb.Errors();
   OtherSlots o{};
   if (!underWriteLock) {
     o = OthersOf(fb);
-    const platform::DosError e1 = LockRegion(*fb.dialog.file, o.a0, o.aLen, locktime::kOnce);
-    if (e1 != platform::dos::kOk) return LockFailure(e1, err::kWriteLockNotObtained);
-    const platform::DosError e2 = LockRegion(*fb.dialog.file, o.b0, o.bLen, locktime::kOnce);
+    const platform::DosError e1 = LockRegion(*fb.engine, *fb.dialog.file, o.a0, o.aLen, locktime::kOnce);
+    if (e1 != platform::dos::kOk) return LockFailure(fb.Errors(), e1, err::kWriteLockNotObtained);
+    const platform::DosError e2 = LockRegion(*fb.engine, *fb.dialog.file, o.b0, o.bLen, locktime::kOnce);
     if (e2 != platform::dos::kOk) {
-      (void)UnlockRegion(*fb.dialog.file, o.a0, o.aLen);  // the refusal is what counts; closing the file ends the lock
-      return LockFailure(e2, err::kWriteLockNotObtained);
+      (void)UnlockRegion(*fb.engine, *fb.dialog.file, o.a0, o.aLen);  // the refusal is what counts; closing the file ends the lock
+      return LockFailure(fb.Errors(), e2, err::kWriteLockNotObtained);
     }
   }
   ErrorNumber n = ReplayJournal(fb);
@@ -77,8 +77,8 @@ ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
   }
   nr.reloadAll = n != 0;
   if (!underWriteLock) {
-    (void)UnlockRegion(*fb.dialog.file, o.a0, o.aLen);  // read under a lock of their own: a failed release
-    (void)UnlockRegion(*fb.dialog.file, o.b0, o.bLen);  // ends with the close of the dialog file
+    (void)UnlockRegion(*fb.engine, *fb.dialog.file, o.a0, o.aLen);  // read under a lock of their own: a failed release
+    (void)UnlockRegion(*fb.engine, *fb.dialog.file, o.b0, o.bLen);  // ends with the close of the dialog file
   }
   return n == 0 ? ErrorNumber{0} : es.errorNumber;
 }
@@ -86,7 +86,7 @@ ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
 // Processes the own slot; a failure only postpones the reload to the next lock.
 void Notice(FileLayerBlock& fb, const std::uint8_t* slot) {
   NetRecord& nr = *fb.netRecord;
-  SavedErrorState keep;
+  SavedErrorState keep(fb.Errors());
   if (nr.reloadAll) {
     nr.reloadAll = ReloadAll(fb) != 0;
     return;
@@ -98,8 +98,8 @@ ErrorNumber TakeReadLock(FileLayerBlock& fb) {
   NetRecord& nr = *fb.netRecord;
   const DialogLayout l = LayoutOf(fb);
   const std::uint64_t own = l.SlotOffset(nr.station);
-  const platform::DosError e = LockRegion(*fb.dialog.file, own, l.slotSize, locktime::kOwnSlotMs);
-  if (e != platform::dos::kOk) return LockFailure(e, err::kReadLockNotObtained);
+  const platform::DosError e = LockRegion(*fb.engine, *fb.dialog.file, own, l.slotSize, locktime::kOwnSlotMs);
+  if (e != platform::dos::kOk) return LockFailure(fb.Errors(), e, err::kReadLockNotObtained);
   std::uint8_t mark[2] = {0, 0};
   std::vector<std::uint8_t> slot(l.slotSize, 0);
   std::size_t got = 0, gotSlot = 0;
@@ -111,7 +111,7 @@ ErrorNumber TakeReadLock(FileLayerBlock& fb) {
     n = Recover(fb, false);
   }
   if (n != 0) {
-    (void)UnlockRegion(*fb.dialog.file, own, l.slotSize);  // the failure above is what counts
+    (void)UnlockRegion(*fb.engine, *fb.dialog.file, own, l.slotSize);  // the failure above is what counts
     return n;
   }
   return 0;
@@ -125,8 +125,8 @@ ErrorNumber ReleaseReadLock(FileLayerBlock& fb) {
 ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
   NetRecord& nr = *fb.netRecord;
   const DialogLayout l = LayoutOf(fb);
-  const platform::DosError e = LockRegion(*fb.dialog.file, kSlotAreaOffset, l.AreaLength(), locktime::kSlotAreaMs);
-  if (e != platform::dos::kOk) return LockFailure(e, err::kWriteLockNotObtained);
+  const platform::DosError e = LockRegion(*fb.engine, *fb.dialog.file, kSlotAreaOffset, l.AreaLength(), locktime::kSlotAreaMs);
+  if (e != platform::dos::kOk) return LockFailure(fb.Errors(), e, err::kWriteLockNotObtained);
   // The whole file in one read when it is small, else the mark and the own slot.
   std::vector<std::uint8_t> area(2 + l.AreaLength(), 0);
   std::size_t got = 0;
@@ -152,7 +152,7 @@ ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
   // The journal of a change under this lock starts at offset 1 over the mark (journal.hpp): a
   // lock that changes nothing leaves the dialog file as it is, and costs no write (D12).
   if (n != 0) {
-    (void)UnlockRegion(*fb.dialog.file, kSlotAreaOffset, l.AreaLength());  // the failure above is what counts
+    (void)UnlockRegion(*fb.engine, *fb.dialog.file, kSlotAreaOffset, l.AreaLength());  // the failure above is what counts
     return n;
   }
   for (FileDescriptor& d : fb.descriptors) d.headerWrittenInLock = false;
@@ -164,7 +164,7 @@ ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
 // so that a DirtyFlag of 0 never stands over writes that did not reach the disk, and other
 // stations (which read a flag of 0 as complete files) find them on the server.
 ErrorNumber WriteCleanPoint(FileLayerBlock& fb) {
-  if (fb.numberOfKeys > 0 && !ThePagebuffer().WriteBack(fb, false)) return ErrorState().errorNumber;
+  if (fb.numberOfKeys > 0 && fb.Pages().WriteBack(fb, false) != 0) return fb.Errors().errorNumber;
   return CommitCleanPoint(fb);
 }
 
@@ -176,20 +176,20 @@ ErrorNumber ReleaseWriteLock(FileLayerBlock& fb) {
     ChangeSet set = BuildChangeSet(fb);
     if (nr.broadcastAll) set = ChangeSet::All(l.slotSize);
     const bool changed = !set.Empty();
-    if (changed && !fb.saveModus && WriteCleanPoint(fb) != 0) return ErrorState().errorNumber;
-    if (changed && Broadcast(fb, set) != 0) return ErrorState().errorNumber;
+    if (changed && !fb.saveModus && WriteCleanPoint(fb) != 0) return fb.Errors().errorNumber;
+    if (changed && Broadcast(fb, set) != 0) return fb.Errors().errorNumber;
     nr.broadcastAll = false;
   }
   return Unlock(fb, kSlotAreaOffset, l.AreaLength());
 }
 
 void SetContext(const FileLayerBlock& fb) {
-  if (fb.netRecord || fb.readOnly) ErrorState().netFileblock = true;
+  if (fb.netRecord || fb.readOnly) fb.Errors().netFileblock = true;
 }
 
 }  // namespace
 
-bool IsShared(const FileLayerBlock& fb) { return fb.netRecord && FileLayerNetMode() != netmode::kNoNet; }
+bool IsShared(const FileLayerBlock& fb) { return fb.netRecord && FileLayerNetMode(*fb.engine) != netmode::kNoNet; }
 
 std::uint16_t StationLock::StationNumber(const FileLayerBlock& fb) const {
   return fb.netRecord ? fb.netRecord->station : 0;
@@ -204,7 +204,7 @@ bool StationLock::HoldsWriteLock(const FileLayerBlock& fb) const {
 }
 
 std::uint16_t StationLock::ReadLock(FileLayerBlock& fb) {
-  ErrorState().Clear();
+  fb.Errors().Clear();
   SetContext(fb);
   NetRecord* nr = Active(fb);
   if (nr == nullptr || nr->readLockHeld) return 0;
@@ -220,7 +220,7 @@ std::uint16_t StationLock::ReadLock(FileLayerBlock& fb) {
 }
 
 std::uint16_t StationLock::WriteLock(FileLayerBlock& fb) {
-  ErrorState().Clear();
+  fb.Errors().Clear();
   SetContext(fb);
   NetRecord* nr = Active(fb);
   if (nr == nullptr || nr->writeLockHeld) return 0;
@@ -235,7 +235,7 @@ std::uint16_t StationLock::WriteLock(FileLayerBlock& fb) {
 }
 
 std::uint16_t StationLock::Unlock(FileLayerBlock& fb) {
-  ErrorState().Clear();
+  fb.Errors().Clear();
   SetContext(fb);
   return ReleaseFileblockLock(fb);
 }
@@ -258,7 +258,7 @@ std::uint16_t StationLock::BeginRead(FileLayerBlock& fb, bool& taken) {
   SetContext(fb);
   NetRecord* nr = Active(fb);
   if (nr == nullptr || nr->HoldsFileblockLock()) return 0;
-  if (TakeReadLock(fb) != 0) return ErrorState().Replace(err::kImplicitReadLock);
+  if (TakeReadLock(fb) != 0) return fb.Errors().Replace(err::kImplicitReadLock);
   nr->implicitReadLock = true;
   taken = true;
   return 0;
@@ -269,8 +269,8 @@ std::uint16_t StationLock::EndRead(FileLayerBlock& fb, bool taken) {
   if (!taken || nr == nullptr) return 0;
   nr->implicitReadLock = false;
   const DialogLayout l = LayoutOf(fb);
-  if (UnlockRegion(*fb.dialog.file, l.SlotOffset(nr->station), l.slotSize) != platform::dos::kOk)
-    return ErrorState().Fail(err::kReleaseImplicitLock);
+  if (UnlockRegion(*fb.engine, *fb.dialog.file, l.SlotOffset(nr->station), l.slotSize) != platform::dos::kOk)
+    return fb.Errors().Fail(err::kReleaseImplicitLock);
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // Variable-length records as chains of slot sections (see varrec.hpp).
 #include "isam/varrec.hpp"
 
+#include "isam/engine.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,33 +27,33 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
     if (journal::BeforePageWrite(fb) != 0 || WriteDataHeader(fb, 0) != 0) ok = false;
   }
   undone = journal::EndChange(fb, ok, undone);
-  if (undone != 0) return ErrorState().Replace(undone);
-  return OperationResult();
+  if (undone != 0) return fb.Errors().Replace(undone);
+  return OperationResult(*fb.engine);
 }
 
-ErrorNumber Corrupted() { return ErrorState().Fail(err::kRebuildVarRecChain); }
+ErrorNumber Corrupted(EngineErrorState& es) { return es.Fail(err::kRebuildVarRecChain); }
 
 std::size_t L(const FileLayerBlock& fb) { return static_cast<std::size_t>(fb.descriptors[0].recordLength); }
 
 }  // namespace
 
-ErrorNumber AssembleVarRecord(std::span<const std::uint8_t> first, std::int32_t lastSlot,
+ErrorNumber AssembleVarRecord(EngineErrorState& es, std::span<const std::uint8_t> first, std::int32_t lastSlot,
                               const SectionReader& read, std::span<std::uint8_t> out,
                               std::size_t& length, std::vector<std::int32_t>* chain) {
   const auto slotLength = static_cast<std::int32_t>(first.size());
   const std::size_t part = GetLe16(first.data() + PartLengthOffset(slotLength));
-  if (part > FirstSectionCapacity(slotLength) || part > out.size()) return Corrupted();
+  if (part > FirstSectionCapacity(slotLength) || part > out.size()) return Corrupted(es);
   std::memcpy(out.data(), first.data(), part);
   std::size_t have = part;
   std::int32_t next = GetLe32(first.data() + NextSectionOffset(slotLength));
   std::vector<std::uint8_t> section(first.size());
   // A chain never has more sections than the file has slots; one more is a cycle.
   for (std::int32_t sections = 0; next != 0; ++sections) {
-    if (next < 1 || next > lastSlot || sections >= lastSlot) return Corrupted();
-    if (read(next, section.data()) != 0) return ErrorState().errorNumber;
-    if (section[0] != kContinuationMark) return Corrupted();
+    if (next < 1 || next > lastSlot || sections >= lastSlot) return Corrupted(es);
+    if (read(next, section.data()) != 0) return es.errorNumber;
+    if (section[0] != kContinuationMark) return Corrupted(es);
     const std::size_t n = GetLe16(section.data() + PartLengthOffset(slotLength));
-    if (n > ContinuationCapacity(slotLength) || n > out.size() - have) return Corrupted();
+    if (n > ContinuationCapacity(slotLength) || n > out.size() - have) return Corrupted(es);
     std::memcpy(out.data() + have, section.data() + 1, n);
     have += n;
     if (chain != nullptr) chain->push_back(next);
@@ -62,21 +64,21 @@ ErrorNumber AssembleVarRecord(std::span<const std::uint8_t> first, std::int32_t 
   return 0;
 }
 
-ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_t length,
+ErrorNumber AddVarRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* record, std::size_t length,
                       std::int32_t& slot) {
-  if (EnterOperation(fb) != 0) return OperationResult();
-  if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
-  if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
+  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber n = engine.Lock().RequireWrite(*fb); n != 0) return engine.ErrorState().Fail(n);
+  if (fb->readOnly) return engine.ErrorState().Fail(err::kOtherDosError);
   const auto slotLength = fb->descriptors[0].recordLength;
   platform::HeapReservation reserve(L(*fb));
-  if (!reserve.ok()) return ErrorState().Fail(err::kNoSectionMemory);
+  if (!reserve.ok()) return engine.ErrorState().Fail(err::kNoSectionMemory);
   std::vector<std::uint8_t> section(L(*fb));
   length = std::max<std::size_t>(length, 4);
   const std::size_t firstPart = std::min(length, FirstSectionCapacity(slotLength));
   const std::size_t perContinuation = ContinuationCapacity(slotLength);
   const std::size_t continuations = (length - firstPart + perContinuation - 1) / perContinuation;
 
-  if (journal::BeginChange(*fb) != 0) return OperationResult();
+  if (journal::BeginChange(*fb) != 0) return OperationResult(engine);
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
   struct Taken {
     std::int32_t slot;
@@ -84,9 +86,9 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
   };
   std::vector<Taken> taken;
   auto undo = [&] {
-    const EngineErrorState failure = ErrorState();
+    const EngineErrorState failure = engine.ErrorState();
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveSlotBack(*fb, it->slot, it->fromChain);
-    ErrorState() = failure;
+    engine.ErrorState() = failure;
     return FinishChange(*fb, false, err::kAddRecordUndone);
   };
   // One section: take its slot and write it; `next` becomes its slot number.
@@ -122,13 +124,13 @@ ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_
   return FinishChange(*fb, true, err::kAddRecordUndone);
 }
 
-ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
+ErrorNumber GetVarRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
                       std::size_t& length) {
-  if (EnterOperation(fb) != 0) return OperationResult();
+  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
   ImplicitReadLock lock(*fb);
-  if (lock.error() != 0) return ErrorState().Fail(lock.error());
+  if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   std::vector<std::uint8_t> first(L(*fb));
-  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult();
+  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult(engine);
   if (GetLe32(first.data()) != 0) {
     // Not a record in use: its first part as it stands, for the caller's status test.
     const std::size_t n = std::min(buffer.size(), FirstSectionCapacity(fb->descriptors[0].recordLength));
@@ -138,38 +140,38 @@ ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint
     return 0;
   }
   const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
-  if (const ErrorNumber n = AssembleVarRecord(first, fb->descriptors[0].numberAllocated, read, buffer, length); n != 0)
+  if (const ErrorNumber n = AssembleVarRecord(engine.ErrorState(), first, fb->descriptors[0].numberAllocated, read, buffer, length); n != 0)
     return n;
-  return OperationResult();
+  return OperationResult(engine);
 }
 
-ErrorNumber DeleteVarRec(FileLayerBlock* fb, std::int32_t slot) {
-  if (EnterOperation(fb) != 0) return OperationResult();
-  if (const ErrorNumber n = TheNetLock().RequireWrite(*fb); n != 0) return ErrorState().Fail(n);
-  if (fb->readOnly) return ErrorState().Fail(err::kOtherDosError);
+ErrorNumber DeleteVarRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot) {
+  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber n = engine.Lock().RequireWrite(*fb); n != 0) return engine.ErrorState().Fail(n);
+  if (fb->readOnly) return engine.ErrorState().Fail(err::kOtherDosError);
   const FileDescriptor& d = fb->descriptors[0];
-  if (slot < 1 || slot > d.numberAllocated) return ErrorState().Fail(err::kRecordNumberRange);
+  if (slot < 1 || slot > d.numberAllocated) return engine.ErrorState().Fail(err::kRecordNumberRange);
   std::vector<std::uint8_t> first(L(*fb));
-  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult();
-  if (GetLe32(first.data()) != 0) return ErrorState().Fail(err::kRecordNumberRange);
+  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult(engine);
+  if (GetLe32(first.data()) != 0) return engine.ErrorState().Fail(err::kRecordNumberRange);
   // The whole chain is checked before anything is freed.
   std::vector<std::int32_t> chain;
   std::vector<std::uint8_t> scratch(65535);
   std::size_t length = 0;
   const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
-  if (AssembleVarRecord(first, d.numberAllocated, read, scratch, length, &chain) != 0) return OperationResult();
+  if (AssembleVarRecord(engine.ErrorState(), first, d.numberAllocated, read, scratch, length, &chain) != 0) return OperationResult(engine);
   // D6: freeing overwrites the first 4 bytes of every section; the journal gives each its bytes
   // back (0 for the record's slot, the mark and first data bytes for a continuation).
   std::vector<std::int32_t> statuses;
   if (JournalActive(*fb)) {
     for (const std::int32_t s : chain) {
       std::int32_t status = 0;
-      if (ReadSlotStatus(*fb, s, status) != 0) return OperationResult();
+      if (ReadSlotStatus(*fb, s, status) != 0) return OperationResult(engine);
       statuses.push_back(status);
     }
   }
   constexpr ErrorNumber kUndone = err::kDeleteRecordUndone;
-  if (journal::BeginChange(*fb) != 0) return OperationResult();
+  if (journal::BeginChange(*fb) != 0) return OperationResult(engine);
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, kUndone);
   if (journal::FreedSlotBeforeImage(*fb, slot) != 0) return FinishChange(*fb, false, kUndone);
   for (std::size_t i = 0; i < statuses.size(); ++i)

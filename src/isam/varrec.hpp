@@ -32,18 +32,20 @@
 
 namespace termello::isam {
 
+class Engine;
+
 // Stores bytes 0..length-1 of `record` (RecordStatus 0 in bytes 0..3; a length below 4 counts
 // as 4) as a chain; `slot` receives the record number. 10040 without memory for the section
 // buffer.
-[[nodiscard]] ErrorNumber AddVarRec(FileLayerBlock* fb, const std::uint8_t* record, std::size_t length,
+[[nodiscard]] ErrorNumber AddVarRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* record, std::size_t length,
                       std::int32_t& slot);
 // Reads the record of slot `slot` (1..NumberAllocated, else 10135) into `buffer` and zeroes the
 // rest of it; `length` receives the record's length. A slot that is not a record in use is
 // returned as its first L - 6 bytes (the caller tests the RecordStatus).
-[[nodiscard]] ErrorNumber GetVarRec(FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
+[[nodiscard]] ErrorNumber GetVarRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
                       std::size_t& length);
 // Frees every slot of the record's chain (slot 1..NumberAllocated and in use, else 10135).
-[[nodiscard]] ErrorNumber DeleteVarRec(FileLayerBlock* fb, std::int32_t slot);
+[[nodiscard]] ErrorNumber DeleteVarRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot);
 
 // Reads slot n (L bytes) into the buffer; 0 or the error number (recorded in the error state).
 using SectionReader = std::function<ErrorNumber(std::int32_t slot, std::uint8_t* section)>;
@@ -51,8 +53,8 @@ using SectionReader = std::function<ErrorNumber(std::int32_t slot, std::uint8_t*
 // Assembles the record whose first section (L bytes, RecordStatus 0) is `first`, reading the
 // continuation sections through `read`; slots above `lastSlot` are outside the file. Fills
 // `out` (zero behind the record), `length`, and, when given, `chain` with the continuation
-// slots in chain order. 10415 for a corrupted chain (see above).
-[[nodiscard]] ErrorNumber AssembleVarRecord(std::span<const std::uint8_t> first, std::int32_t lastSlot,
+// slots in chain order. 10415 for a corrupted chain (see above), recorded in `es`.
+[[nodiscard]] ErrorNumber AssembleVarRecord(EngineErrorState& es, std::span<const std::uint8_t> first, std::int32_t lastSlot,
                               const SectionReader& read, std::span<std::uint8_t> out,
                               std::size_t& length, std::vector<std::int32_t>* chain = nullptr);
 

@@ -57,9 +57,9 @@ int ScanChain::RunRest(ScanObject& object, std::size_t index) {
   // A later scan of the same fileblock moves its position: it is put back afterwards.
   isam::Fileblock& fb = *r.fileblock;
   std::string key;
-  if (fb.BuildKey(r.key, key) != 0) return isam::ErrorValue();
+  if (fb.BuildKey(r.key, key) != 0) return isam::ErrorValue(fb.engine());
   const int result = ScanOne(object, index);
-  if (fb.SearchAndRead(r.key, key) != 0 && result == 0) return isam::ErrorValue();
+  if (fb.SearchAndRead(r.key, key) != 0 && result == 0) return isam::ErrorValue(fb.engine());
   return result;
 }
 

@@ -136,7 +136,7 @@ bool IndexBrowser::AllocateRows(int count) {
   return true;
 }
 
-std::uint8_t IndexBrowser::EngineNetMode() const { return isam::FileLayerNetMode(); }
+std::uint8_t IndexBrowser::EngineNetMode() const { return isam::FileLayerNetMode(fileblock_->engine()); }
 
 void IndexBrowser::BuildRow(BrowserRow& row) {
   if (buildRow_) buildRow_(row);

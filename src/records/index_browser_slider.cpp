@@ -44,7 +44,7 @@ int SliderFromEstimate(std::int32_t estimate, int margin) {
 }
 
 bool IndexBrowser::EnsureFilesOpen() {
-  auto open = [&] { return fileblock_->FilesOpen() && isam::IsOpenFileLayerBlock(fileblock_->FileLayer()); };
+  auto open = [&] { return fileblock_->FilesOpen() && isam::IsOpenFileLayerBlock(fileblock_->engine(), fileblock_->FileLayer()); };
   if (open()) return true;
   (void)fileblock_->UsedKeys(key_);  // any operation opens the files again
   return open();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "isam/engine.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
@@ -34,8 +35,8 @@ BrowserSession* ActiveBrowser() { return Active(); }
 namespace {
 
 // The engine's number of the failure just reported, in the browser's start hint.
-void ShowEngineError() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+void ShowEngineError(const isam::Engine& engine) {
+  const isam::ErrorEntry* e = engine.ErrorList().Highest();
   const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
   EnvShowHint(std::string(Cp437("^ Fehler: ")) + std::to_string(n));
 }
@@ -70,13 +71,13 @@ bool BrowserSession::Start() {
   // index to build). A database that cannot be opened is reported and not shown; the user goes
   // back to the menu rather than the program ending over a file that is not there.
   const std::int32_t length = progressSet ? fileblock_.FileLen() : -1;
-  if (length < 1 || isam::ErrorValue() != 0) {
-    ShowEngineError();
+  if (length < 1 || isam::ErrorValue(fileblock_.engine()) != 0) {
+    ShowEngineError(fileblock_.engine());
     return false;
   }
   // A new database: the placeholder record, so that the list is never empty at first. Without
   // it the list starts empty, which the browser and the record operations handle.
-  if (length == 1 && !AddPlaceholder(fileblock_)) ShowEngineError();
+  if (length == 1 && !AddPlaceholder(fileblock_)) ShowEngineError(fileblock_.engine());
 
   BrowserSpec setup;
   normalInside_ = BrowserInside(toolkit::TheScreen().Rows());
@@ -146,7 +147,7 @@ void BrowserSession::AskRebuild() {
     return;
   }
   if (EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26) != toolkit::Answer::kJa) return;
-  if (fileblock_.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
+  if (fileblock_.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint(fileblock_.engine()));
   // The references behind the rows may have changed; rows that cannot be re-read stay as shown.
   (void)browser_.Refresh();
 }

@@ -66,7 +66,7 @@ void Delete(isam::Fileblock& fb) {
     if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic) == toolkit::Answer::kJa)
       (void)detail::DeleteLoaded(fb, slot, detail::NotDeleted());
   }  // given up before a rebuild, which closes the files
-  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) == toolkit::Answer::kJa && fb.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint());
+  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) == toolkit::Answer::kJa && fb.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint(fb.engine()));
 }
 
 // Commands that act on the record under the cursor.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "isam/error_numbers.hpp"
+#include "isam/engine.hpp"
 #include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "records/build_key.hpp"
@@ -27,7 +28,7 @@ bool FindByDate(isam::Fileblock& fb, std::string_view date) {
   for (std::int32_t n = 1; n < length; ++n) {
     if (fb.ClearRecord() != 0) return false;
     if (fb.ReadRecord(n) != 0) {
-      const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+      const isam::ErrorEntry* e = fb.engine().ErrorList().Highest();
       if (e != nullptr && e->number == isam::oerr::kRecordDeleted) continue;
       return false;
     }

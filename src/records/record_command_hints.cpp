@@ -1,6 +1,7 @@
 // The record operations' hints for refused and failed changes (see record_command_hints.hpp).
 #include "records/record_command_hints.hpp"
 
+#include "isam/engine.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
@@ -32,8 +33,8 @@ constexpr auto kBothKept = Cp437(
 
 }  // namespace
 
-std::string EngineReason() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+std::string EngineReason(const isam::Engine& engine) {
+  const isam::ErrorEntry* e = engine.ErrorList().Highest();
   const isam::ErrorNumber n = e != nullptr ? e->number : isam::ErrorNumber{0};
   switch (n) {
     case isam::oerr::kRecordDeleted: return kDeletedElsewhere;
@@ -51,8 +52,8 @@ std::string EngineReason() {
 
 std::string_view RebuildMustWait() { return kRebuildMustWait; }
 
-std::string RebuildFailedHint() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+std::string RebuildFailedHint(const isam::Engine& engine) {
+  const isam::ErrorEntry* e = engine.ErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen) return std::string(kRebuildMustWait);
   return std::string(kRebuildFailed);
 }

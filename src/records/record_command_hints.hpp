@@ -6,18 +6,22 @@
 #include <string>
 #include <string_view>
 
+namespace termello::isam {
+class Engine;
+}  // namespace termello::isam
+
 namespace termello::records::detail {
 
 // Why the last engine operation failed: another station deleted, changed or is editing the
 // record, the database is locked by another station, the disk is full ("Speicherplatz reicht
 // nicht aus !"), or the error number as shown elsewhere.
-std::string EngineReason();
+std::string EngineReason(const isam::Engine& engine);
 
 // Why a rebuild cannot run now: another station has the database open (also after an opening
 // that needed the rebuild).
 std::string_view RebuildMustWait();
 // The hint after a rebuild that failed: that reason when the engine gave it, else the general one.
-std::string RebuildFailedHint();
+std::string RebuildFailedHint(const isam::Engine& engine);
 
 // What became of the record, the hint's last lines.
 std::string_view ChangeNotStored();  // a replace that was refused

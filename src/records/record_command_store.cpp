@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/engine.hpp"
 #include "isam/object_errors.hpp"
 #include "platform/cp437.hpp"
 #include "records/record_browser_env.hpp"
@@ -47,9 +48,9 @@ void Hint(const std::string& reason, std::string_view consequence) { EnvShowHint
 // Under the group's write lock nobody can change it between this and its delete.
 std::optional<std::string> StillAsLoaded(isam::Fileblock& fb, const Loaded& old) {
   if (fb.ReadRecord(old.slot) != 0) {
-    const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+    const isam::ErrorEntry* e = fb.engine().ErrorList().Highest();
     const bool deleted = e != nullptr && e->number == isam::oerr::kRecordDeleted;
-    std::string reason = EngineReason();
+    std::string reason = EngineReason(fb.engine());
     // An edit stores the new version under a number above all there were, then deletes the old
     // one: gone with a newer record there, it was changed as the user sees it (a record deleted
     // while another station added one looks the same).
@@ -71,12 +72,12 @@ Replaced ReplaceInGroup(isam::Fileblock& fb, const TerminSatz& t, const Loaded& 
     return Replaced::kRefused;
   }
   if (AddWorking(fb, t) != 0) {
-    reason = EngineReason();
+    reason = EngineReason(fb.engine());
     return Replaced::kNotStored;
   }
   const std::int32_t added = fb.CurrentRecord();
   std::optional<std::string> refused;
-  if (fb.ReadRecord(old.slot) != 0) refused = EngineReason();
+  if (fb.ReadRecord(old.slot) != 0) refused = EngineReason(fb.engine());
   else refused = DeleteLocked(fb, old.slot);
   if (!refused) {
     // The buffer holds the stored record again, as after any add (the calendar colours its day).
@@ -103,14 +104,14 @@ Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old, RecordRe
   // never both or neither. On a shared database the group holds the write lock, so the hints
   // wait for its end.
   if (fb.BeginChanges() != 0) {
-    Hint(EngineReason(), ChangeNotStored());
+    Hint(EngineReason(fb.engine()), ChangeNotStored());
     return Replaced::kNotStored;
   }
   std::string reason;
   const Replaced r = ReplaceInGroup(fb, t, old, reason);
   if (fb.EndChanges() != 0) {
     // The group was undone as a whole: the old record stands as it was loaded.
-    Hint(EngineReason(), ChangeNotStored());
+    Hint(EngineReason(fb.engine()), ChangeNotStored());
     return Replaced::kNotStored;
   }
   switch (r) {
@@ -155,7 +156,7 @@ std::optional<std::string> DeleteLocked(isam::Fileblock& fb, std::int32_t slot) 
   // Mode 2 then reads the first record; when only that fails (no record left), the delete was
   // made: the loaded record is no longer current.
   if (v == 0 || fb.CurrentRecord() != slot) return std::nullopt;
-  return EngineReason();
+  return EngineReason(fb.engine());
 }
 
 std::optional<std::string> DeleteRefusal(isam::Fileblock& fb, std::int32_t slot) {
@@ -199,7 +200,7 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
         result.stored = true;
         return result;
       }
-      Hint(EngineReason(), NotStored());
+      Hint(EngineReason(fb.engine()), NotStored());
       // The loaded record is current again for the next attempt (another station may have
       // changed it meanwhile: the copy then starts from what is stored now).
       if (old.Present() && fb.ReadRecord(old.slot) == 0) {

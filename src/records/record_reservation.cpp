@@ -11,7 +11,7 @@ std::optional<std::string> RecordReservation::Take(isam::Fileblock& fb, std::int
   if (fb.RecordLocked(slot)) return std::nullopt;
   // One attempt: a station that is editing the record keeps it for minutes, so waiting for it,
   // or asking whether to try again, helps nobody.
-  if (fb.TryLockRec(slot) != 0) return EngineReason();
+  if (fb.TryLockRec(slot) != 0) return EngineReason(fb.engine());
   fb_ = &fb;
   slot_ = slot;
   return std::nullopt;

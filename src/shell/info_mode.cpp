@@ -43,7 +43,8 @@ bool AddPlaceholderIfEmpty(isam::Fileblock& fb) {
 }
 
 unsigned LastEngineNumber() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  const isam::Engine* engine = DatabaseEngine();
+  const isam::ErrorEntry* e = engine != nullptr ? engine->ErrorList().Highest() : nullptr;
   return isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
 }
 
@@ -185,7 +186,7 @@ int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostrea
     OpenDatabase(dbName, platform::ShownName(dbName));
     isam::Fileblock* fb = Database();
     if (EndAskedFor()) code = EndOfRun(err);  // its hint is written; the run ends with it
-    else if (fb == nullptr || isam::ErrorValue() != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+    else if (fb == nullptr || isam::ErrorValue(*DatabaseEngine()) != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
     else code = ListForScript(*fb, out, err);
     CloseDatabase();
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "isam/engine.hpp"
 #include "isam/error_numbers.hpp"
 #include "isam/file_names.hpp"
 #include "isam/object_errors.hpp"
@@ -57,8 +58,8 @@ OpenState& State() { return TheSession().open; }
 
 // The hint for the engine's last operation when it failed.
 void HintOnEngineError() {
-  if (isam::ErrorValue() == 0) return;
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  if (isam::ErrorValue(*State().engine) == 0) return;
+  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen) {
     ShowHint(0, records::detail::RebuildMustWait());
     return;
@@ -117,7 +118,7 @@ bool AskAndNote(std::string_view name, std::uint8_t kind) {
 
 // The opening stops because the data file holds no slot: the engine's short read at the open.
 bool EndedByEmptyDataFile() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
   return e != nullptr && e->number == isam::err::kShortRead && e->operation == kFileLenOp;
 }
 
@@ -138,7 +139,7 @@ namespace {
 // that may write (a journal to undo, a layout to make): nothing is broken, the database just
 // cannot be used so.
 bool EndedByReadOnlyDialog() {
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
   return State().readOnlyFiles && e != nullptr &&
          (e->number == isam::err::kDialogOnReadOnly || e->number == isam::err::kReplayOnReadOnly);
 }
@@ -208,7 +209,7 @@ FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
   if (s.rebuildDeclined) return FilesOpening::kRebuildDeclined;
   if (length < 1 && EndedByEmptyDataFile()) s.emptyDataFile = DataFileShown(fb);
   if (length < 1) s.folder = FolderInPlaceOfAFile(s.dataName);
-  return length >= 1 && isam::ErrorValue() == 0 ? FilesOpening::kOpen : FilesOpening::kFailed;
+  return length >= 1 && isam::ErrorValue(fb.engine()) == 0 ? FilesOpening::kOpen : FilesOpening::kFailed;
 }
 
 bool StopExcusedWhileOpening() {
@@ -239,7 +240,7 @@ std::string FailedOpeningHint() {
            std::string(Cp437("^ ist leer oder kürzer als ein Datensatz:^ die Datenbank kann NICHT "
                              "benutzt werden !^^ Bitte die Datei aus einer Sicherung zurückholen."));
   }
-  const isam::ErrorEntry* e = isam::TheErrorList().Highest();
+  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen)
     return std::string(records::detail::RebuildMustWait());
   const isam::ErrorNumber number = e != nullptr ? e->number : isam::ErrorNumber{0};

@@ -33,7 +33,7 @@ TEST_F(BTreeEdgeTest, SixtyTwoEntriesStayInOnePageTheSixtyThirdSplits) {
   EXPECT_EQ(Shape(1), (std::vector<int>{1, 31, 31}));
   EXPECT_EQ(K1().numberAllocated, 3);
   EXPECT_EQ(K1().rootPage, 3);  // the new page is the right one, the new root comes last
-  PageFrame* root = ThePagebuffer().GetPage(*fb_, 1, 3);
+  PageFrame* root = engine_.Pages().GetPage(*fb_, 1, 3);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Page().Text(1), N(310));
   EXPECT_EQ(root->Page().Leftmost(), 1);
@@ -44,7 +44,7 @@ TEST_F(BTreeEdgeTest, SixtyTwoEntriesStayInOnePageTheSixtyThirdSplits) {
 // The inner page on disk: rows of 874 + 812 bytes, the root (page 3) of key 1 at 3 x 1686.
 TEST_F(BTreeEdgeTest, TheSplitWritesItsInnerPageInDiskForm) {
   BuildSplit();
-  ASSERT_TRUE(ThePagebuffer().WriteBack(*fb_, true));
+  ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
   const auto b = FileBytes("TEST.IX");
   ASSERT_EQ(b.size(), 4u * 1686);
   const std::uint8_t* root = b.data() + 3 * 1686;
@@ -145,7 +145,7 @@ TEST_F(BTreeEdgeTest, DeletingAnInnerEntryTakesItsPredecessor) {
   BuildSplit();
   for (int i = 1; i <= 5; ++i) Add(1, N(LeftValue(i)), LeftValue(i));  // left leaf 36, so no repair follows
   Del(1, N(310), 310);
-  PageFrame* root = ThePagebuffer().GetPage(*fb_, 1, K1().rootPage);
+  PageFrame* root = engine_.Pages().GetPage(*fb_, 1, K1().rootPage);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Page().Text(1), N(300));
   EXPECT_EQ(root->Page().Ref(1), 300);
@@ -382,7 +382,7 @@ TEST_F(BTreeEdgeTest, AutoNumberContinuesAfterTheHighestNumberOfThePrefix) {
 
 TEST_F(BTreeEdgeTest, AutoNumberLooksOnlyBehindItsPrefix) {
   fb_.reset();
-  ThePagebuffer().FreeAll();
+  engine_.Pages().FreeAll();
   StartBuffer();
   Create({{7, 1}});
   Add(1, "A" + N(5), 1);

@@ -183,7 +183,7 @@ TEST_P(BTreeModelTest, RandomSequencesMatchTheModel) {
   if (const char* s = std::getenv("TERMELLO_SEED")) seeds = {static_cast<std::uint32_t>(std::atoi(s))};
   for (std::uint32_t seed : seeds) {
     fb_.reset();
-    ThePagebuffer().FreeAll();
+    engine_.Pages().FreeAll();
     StartBuffer(GetParam().frames);
     Create({{5, 0}, {4, 1}});
     Run(seed);

@@ -68,7 +68,7 @@ class ChangeGroupTest : public ::testing::Test {
   }
   // `records` records, every third one deleted again, so that the free chain has slots.
   void MakeBaseline(int records, bool net) {
-    ASSERT_EQ(MakeFileBlock(kName, kRecLen, 4, kPlannerKeys), 0);
+    ASSERT_EQ(MakeFileBlock(engine_, kName, kRecLen, 4, kPlannerKeys), 0);
     {
       auto fb = Open(net);
       for (int i = 1; i <= records; ++i) ASSERT_EQ(Add(*fb, i), 0);
@@ -95,14 +95,14 @@ class ChangeGroupTest : public ::testing::Test {
   DatabaseState Snapshot() {
     OpenFlags f;
     f.saveModus = true;
-    FileLayerBlock* fb = OpenFileBlock(kName, f);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
     if (fb == nullptr) {
       DatabaseState s;
-      s.problem = "open failed with " + std::to_string(ErrorState().errorNumber);
+      s.problem = "open failed with " + std::to_string(engine_.ErrorState().errorNumber);
       return s;
     }
     DatabaseState s = Describe(fb);
-    if (CloseFileBlock(fb) != 0) s.problem = "close failed";
+    if (CloseFileBlock(engine_, fb) != 0) s.problem = "close failed";
     return s;
   }
 

@@ -42,7 +42,7 @@ inline std::map<std::int32_t, std::vector<std::uint8_t>> CheckSlots(FileLayerBlo
       Broken(c, "free chain leaves the file or loops at " + std::to_string(at));
       break;
     }
-    if (ReadStatus(&fb, at, at) != 0) {
+    if (ReadStatus(*fb.engine, &fb, at, at) != 0) {
       Broken(c, "free chain unreadable");
       break;
     }
@@ -53,7 +53,7 @@ inline std::map<std::int32_t, std::vector<std::uint8_t>> CheckSlots(FileLayerBlo
   std::map<std::int32_t, std::vector<std::uint8_t>> inUse;
   for (std::int32_t slot = 1; slot <= d.numberAllocated; ++slot) {
     std::vector<std::uint8_t> r(kRecordLength);
-    if (GetRec(&fb, slot, r.data()) != 0) {
+    if (GetRec(*fb.engine, &fb, slot, r.data()) != 0) {
       Broken(c, "slot " + std::to_string(slot) + " unreadable");
       continue;
     }
@@ -95,8 +95,8 @@ inline void CheckKeys(FileLayerBlock& fb, const std::map<std::int32_t, std::vect
 
 inline DatabaseCheck CheckDatabase(FileLayerBlock& fb) {
   DatabaseCheck c;
-  const bool lock = fb.netRecord && !TheNetLock().HoldsLock(fb);
-  if (lock && TheNetLock().ReadLock(fb) != 0) {
+  const bool lock = fb.netRecord && !fb.Lock().HoldsLock(fb);
+  if (lock && fb.Lock().ReadLock(fb) != 0) {
     Broken(c, "no read lock");
     return c;
   }
@@ -107,7 +107,7 @@ inline DatabaseCheck CheckDatabase(FileLayerBlock& fb) {
     if (!c.records.emplace(number, std::vector<std::uint8_t>(r.begin() + 4, r.end())).second)
       Broken(c, "record number " + std::to_string(number) + " twice");
   }
-  if (lock) (void)TheNetLock().Unlock(fb);  // a read lock's release: nothing was changed
+  if (lock) (void)fb.Lock().Unlock(fb);  // a read lock's release: nothing was changed
   return c;
 }
 

@@ -82,16 +82,16 @@ TEST_F(DurabilityTest, AFailedCloseOfAnyOfItsFilesFailsTheCloseOfTheFileblock) {
   const std::uint64_t closes = faulty_.Closes();
   for (std::uint64_t nth : {1u, 2u, 3u}) {
     SCOPED_TRACE("close " + std::to_string(nth));
-    FileLayerBlock* fb = OpenFileBlock(kName, flags);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
     ASSERT_NE(fb, nullptr);
     faulty_.FailClose(nth, platform::dos::kWriteFault);
-    EXPECT_EQ(CloseFileBlock(fb), err::kCloseFailed);
-    EXPECT_FALSE(IsOpenFileLayerBlock(fb));
+    EXPECT_EQ(CloseFileBlock(engine_, fb), err::kCloseFailed);
+    EXPECT_FALSE(IsOpenFileLayerBlock(engine_, fb));
     faulty_.Disarm();
   }
-  FileLayerBlock* fb = OpenFileBlock(kName, flags);
+  FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
   ASSERT_NE(fb, nullptr);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
   EXPECT_EQ(faulty_.Closes() - closes, 12u);
   StopFileLayer(engine_);
 }
@@ -99,8 +99,8 @@ TEST_F(DurabilityTest, AFailedCloseOfAnyOfItsFilesFailsTheCloseOfTheFileblock) {
 TEST_F(DurabilityTest, AFailedCloseOfTheNewIndexFileFailsMakeFileBlock) {
   ASSERT_EQ(StartFileLayer(engine_, netmode::kNoNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
   faulty_.FailClose(1, platform::dos::kWriteFault);
-  EXPECT_NE(MakeFileBlock(kName, kRecordLength, 4, kKeys), 0);
-  EXPECT_EQ(ErrorState().dosError, platform::dos::kWriteFault);
+  EXPECT_NE(MakeFileBlock(engine_, kName, kRecordLength, 4, kKeys), 0);
+  EXPECT_EQ(engine_.ErrorState().dosError, platform::dos::kWriteFault);
   StopFileLayer(engine_);
 }
 
@@ -178,32 +178,32 @@ TEST_F(DurabilityTest, AFinishedRebuildIsOnTheDiskNamesIncluded) {
 struct CutOff {
   const char* what;
   bool asked;  // the open offers the rebuild at once
-  std::function<void(platform::FileSystem&)> leave;
+  std::function<void(Engine&, platform::FileSystem&)> leave;
 };
 
 void SetAside(platform::FileSystem& fs) { ASSERT_EQ(fs.Rename("klasse.DAT", "klasse.SAV"), platform::dos::kOk); }
-void MadeAnew(platform::FileSystem& fs) {
+void MadeAnew(Engine& engine, platform::FileSystem& fs) {
   SetAside(fs);
-  ASSERT_EQ(MakeFileBlock(kName, kRecordLength, 4, kKeys), 0);
+  ASSERT_EQ(MakeFileBlock(engine, kName, kRecordLength, 4, kKeys), 0);
 }
 
 const std::vector<CutOff>& CutOffs() {
   static const std::vector<CutOff> cases = {
-      {"the data file set aside", true, [](platform::FileSystem& fs) { SetAside(fs); }},
-      {"the files made anew, still empty", true, [](platform::FileSystem& fs) { MadeAnew(fs); }},
+      {"the data file set aside", true, [](Engine&, platform::FileSystem& fs) { SetAside(fs); }},
+      {"the files made anew, still empty", true, [](Engine& engine, platform::FileSystem& fs) { MadeAnew(engine, fs); }},
       {"a record copied, the DirtyFlag 1", true,
-       [](platform::FileSystem& fs) {
-         MadeAnew(fs);
-         FileLayerBlock* fb = OpenFileBlock(kName, OpenFlags{});
+       [](Engine& engine, platform::FileSystem& fs) {
+         MadeAnew(engine, fs);
+         FileLayerBlock* fb = OpenFileBlock(engine, kName, OpenFlags{});
          ASSERT_NE(fb, nullptr);
          std::vector<std::uint8_t> r(kRecordLength, 0);
          PutLe32(r.data() + kNumberAt, 2);
          std::int32_t slot = 0;
-         ASSERT_EQ(AddRec(fb, r.data(), slot), 0);
-         ASSERT_EQ(CloseFileBlockForRebuild(fb), 0);  // written, the mark kept
+         ASSERT_EQ(AddRec(engine, fb, r.data(), slot), 0);
+         ASSERT_EQ(CloseFileBlockForRebuild(engine, fb), 0);  // written, the mark kept
        }},
       {"the save file copied, the data file not yet removed", false,
-       [](platform::FileSystem& fs) {
+       [](Engine&, platform::FileSystem& fs) {
          auto data = fs.Open("klasse.DAT", platform::OpenMode::kRead);
          ASSERT_TRUE(data.ok());
          std::string bytes(static_cast<std::size_t>(data.value->Size().value), '\0');
@@ -223,7 +223,7 @@ TEST_F(DurabilityTest, TheSaveFileOfARebuildCutOffAtAnyStepHoldsTheDatabase) {
     const Mode m{false, false};
     const RecordSet before = Make(m, kName);
     ASSERT_EQ(StartEngine(engine_, m), 0);
-    c.leave(platform::Files());
+    c.leave(engine_, platform::Files());
     std::vector<std::uint8_t> asked;
     auto fb = OpenDatabase(engine_, m, kName, [&](std::string_view, std::uint8_t t) {
       asked.push_back(t);

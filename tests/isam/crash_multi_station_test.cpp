@@ -67,7 +67,7 @@ class StationKilledTest : public ::testing::Test {
     work_.emplace("crashnet");
     dir_ = work_->path();
     ASSERT_EQ(StartFileLayer(engine_, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
-    ASSERT_EQ(MakeFileBlock(kName, kRecordLength, 4, kKeys), 0);
+    ASSERT_EQ(MakeFileBlock(engine_, kName, kRecordLength, 4, kKeys), 0);
   }
   void TearDown() override {
     StopFileLayer(engine_);
@@ -108,8 +108,8 @@ TEST_F(StationKilledTest, TwoStationsKeepWorkingAndNoRecordIsLostOrDoubled) {
   OpenFlags f;
   f.net = true;
   f.saveModus = true;
-  FileLayerBlock* fb = OpenFileBlock(kName, f);
-  ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+  FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
+  ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
   const DatabaseCheck c = CheckDatabase(*fb);
   EXPECT_EQ(c.problem, "");
   std::set<std::int32_t> there;
@@ -119,7 +119,7 @@ TEST_F(StationKilledTest, TwoStationsKeepWorkingAndNoRecordIsLostOrDoubled) {
     l.present.erase(n);
   }
   EXPECT_EQ(there, l.present);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 }  // namespace

@@ -266,7 +266,7 @@ class DamageCorpusTest : public ::testing::TestWithParam<Mode> {
     });
     in.opened = fb != nullptr && fb->UsedRecs() >= 0;
     if (in.opened) in.check = CheckDatabase(*fb->FileLayer());
-    const ErrorEntry* e = TheErrorList().Highest();
+    const ErrorEntry* e = engine_.ErrorList().Highest();
     const ErrorNumber number = e != nullptr ? e->number : ErrorNumber{0};
     fb.reset();
     (void)EngineExit(engine_);  // what was found stands

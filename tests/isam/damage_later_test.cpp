@@ -24,7 +24,7 @@ class DamageLaterTest : public DamageTest {
     EXPECT_EQ(OpenLength(fb, saveModus), kRecords + 1);
     EXPECT_TRUE(asked_.empty());
     damage();
-    ThePagebuffer().Forget(*fb->FileLayer());
+    engine_.Pages().Forget(*fb->FileLayer());
     return fb;
   }
   // Walks key `key` to its end; the error value of the step that ended it.
@@ -38,8 +38,8 @@ class DamageLaterTest : public DamageTest {
   // for the rebuild, and Ja leaves `records` records.
   void ExpectMarkedAndMended(std::unique_ptr<Fileblock>& fb, ErrorNumber failure, int records,
                              bool saveModus = false) {
-    ASSERT_NE(TheErrorList().Highest(), nullptr);
-    EXPECT_EQ(TheErrorList().Highest()->number, failure);
+    ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+    EXPECT_EQ(engine_.ErrorList().Highest()->number, failure);
     EXPECT_EQ(stops_, 1);
     EXPECT_EQ(DirtyFlag(), 1);
     fb.reset();

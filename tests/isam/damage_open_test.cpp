@@ -42,8 +42,8 @@ TEST_P(DamageAtOpenTest, NeinLeavesTheFilesAndJaMendsThem) {
   answer_ = false;
   EXPECT_EQ(OpenLength(fb, c.saveModus, c.net), -1);
   EXPECT_EQ(asked_, std::vector<std::uint8_t>{c.question});
-  ASSERT_NE(TheErrorList().Highest(), nullptr);
-  EXPECT_EQ(TheErrorList().Highest()->number, c.refused);
+  ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, c.refused);
   EXPECT_EQ(stops_, 1);
   EXPECT_TRUE(Bytes("plan.DAT") == data);
   EXPECT_TRUE(Bytes("plan.IX") == index);
@@ -259,8 +259,8 @@ TEST_F(DamageTest, ADataFileWithoutASlotIsNotRebuilt) {
     const int stopsBefore = stops_;
     EXPECT_EQ(OpenLength(fb), -1);
     EXPECT_TRUE(asked_.empty());
-    ASSERT_NE(TheErrorList().Highest(), nullptr);
-    EXPECT_EQ(TheErrorList().Highest()->number, err::kShortRead);
+    ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+    EXPECT_EQ(engine_.ErrorList().Highest()->number, err::kShortRead);
     EXPECT_EQ(stops_, stopsBefore + 1);
     EXPECT_EQ(Bytes("plan.DAT").size(), size);
     EXPECT_FALSE(platform::Files().Exists("plan.SAV"));

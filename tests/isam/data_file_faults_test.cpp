@@ -25,7 +25,7 @@ class FaultTest : public ::testing::Test {
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
     ASSERT_EQ(StartFileLayer(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
-    ASSERT_EQ(MakeFileBlock("F", kRecLen, 4, kPlannerKeys), 0);
+    ASSERT_EQ(MakeFileBlock(engine_, "F", kRecLen, 4, kPlannerKeys), 0);
   }
   void TearDown() override {
     faulty_.Disarm();
@@ -40,7 +40,7 @@ class FaultTest : public ::testing::Test {
     FillRecord(r, "N" + std::to_string(i), "T" + std::to_string(i), "K");
     PutLe32(r + 4, i);
     std::int32_t slot = 0;
-    if (const ErrorNumber n = AddRec(fb, r, slot); n != 0) return n;
+    if (const ErrorNumber n = AddRec(engine_, fb, r, slot); n != 0) return n;
     for (int k = 1; k <= 4; ++k)
       if (const ErrorNumber n = AddKey(*fb, k, PlannerKey(k, r), slot); n != 0) return n;
     return 0;
@@ -57,10 +57,10 @@ class FaultTest : public ::testing::Test {
   void ExpectMarkedAndRebuild(FileLayerBlock*& fb) {
     fb = nullptr;
     EXPECT_EQ(DirtyByte(), 1);
-    EXPECT_EQ(OpenFileBlock("F", {}), nullptr);
-    EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
-    ASSERT_EQ(RebuildFileBlock(Request()), 0);
-    fb = OpenFileBlock("F", {});
+    EXPECT_EQ(OpenFileBlock(engine_, "F", {}), nullptr);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    ASSERT_EQ(RebuildFileBlock(engine_, Request()), 0);
+    fb = OpenFileBlock(engine_, "F", {});
   }
 
   platform::MemoryFileSystem memory_;
@@ -76,8 +76,8 @@ TEST_F(FaultTest, WriteFaultsGiveNumbersAndKeepTheSlotConsistent) {
     ErrorNumber expected;
   } const cases[] = {{"failing write", false, err::kOtherDosError}, {"short write", true, err::kShortWrite}};
   for (const auto& c : cases) {
-    ASSERT_EQ(MakeFileBlock("F", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock("F", {});
+    ASSERT_EQ(MakeFileBlock(engine_, "F", kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
     ASSERT_NE(fb, nullptr);
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
     // The DirtyFlag went out with the first change; the next write is the record's.
@@ -88,35 +88,35 @@ TEST_F(FaultTest, WriteFaultsGiveNumbersAndKeepTheSlotConsistent) {
     }
     std::uint8_t r[kRecLen] = {};
     std::int32_t slot = 0;
-    EXPECT_EQ(AddRec(fb, r, slot), c.expected) << c.what;
+    EXPECT_EQ(AddRec(engine_, fb, r, slot), c.expected) << c.what;
     faulty_.Disarm();
     std::int32_t used = 0;
-    ASSERT_EQ(UsedRecs(fb, used), 0);
+    ASSERT_EQ(UsedRecs(engine_, fb, used), 0);
     EXPECT_EQ(used, 3) << c.what;  // the slot was given back
     EXPECT_EQ(AddWithKeys(fb, 4), 0);
     EXPECT_EQ(DirtyByte(), 1);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
     EXPECT_EQ(DirtyByte(), 0);
   }
 }
 
 TEST_F(FaultTest, FailedCloseLeavesTheDirtyFlagAndRebuildRecoversEveryRecord) {
-  FileLayerBlock* fb = OpenFileBlock("F", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
   ASSERT_NE(fb, nullptr);
   for (int i = 1; i <= 150; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
   faulty_.FailWrite(1, platform::dos::kWriteFault, 1000);
-  EXPECT_EQ(CloseFileBlock(fb), err::kCloseFailed);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), err::kCloseFailed);
   faulty_.Disarm();
   ExpectMarkedAndRebuild(fb);
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, keys = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
   EXPECT_EQ(used, 150);
   for (int k = 1; k <= 4; ++k) {
     EXPECT_EQ(UsedKeys(*fb, k, keys), 0);
     EXPECT_EQ(keys, 150) << k;
   }
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 // The close commits the pages and records before the DirtyFlag goes to 0: whichever of its
@@ -125,14 +125,14 @@ TEST_F(FaultTest, FailedCloseLeavesTheDirtyFlagAndRebuildRecoversEveryRecord) {
 TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverStaleFiles) {
   for (std::uint64_t failing = 1; failing <= 3; ++failing) {
     SCOPED_TRACE("commit " + std::to_string(failing) + " of the close fails");
-    ASSERT_EQ(MakeFileBlock("F", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock("F", {});
+    ASSERT_EQ(MakeFileBlock(engine_, "F", kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
     ASSERT_NE(fb, nullptr);
     for (int i = 1; i <= 100; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
-    ASSERT_EQ(FlushFileBlock(fb), 0);
+    ASSERT_EQ(FlushFileBlock(engine_, fb), 0);
     for (int i = 101; i <= 150; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
     faulty_.FailSync(failing, platform::dos::kWriteFault);
-    EXPECT_EQ(CloseFileBlock(fb), err::kCloseFailed);
+    EXPECT_EQ(CloseFileBlock(engine_, fb), err::kCloseFailed);
     faulty_.Disarm();
     // The power loss: whatever was not committed is gone.
     faulty_.CrashAtWrite(1);
@@ -142,51 +142,51 @@ TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverSt
     }
     ASSERT_TRUE(faulty_.Crashed());
     faulty_.Restart();
-    fb = OpenFileBlock("F", {});
+    fb = OpenFileBlock(engine_, "F", {});
     if (fb == nullptr) {
-      EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+      EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
       continue;
     }
     std::int32_t used = 0;
-    EXPECT_EQ(UsedRecs(fb, used), 0);
+    EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
     EXPECT_EQ(used, 150);
     for (int k = 1; k <= 4; ++k) {
       const IndexCheckResult c = CheckIndex(*fb, k);
       EXPECT_TRUE(c.ok) << c.problem;
       EXPECT_EQ(c.entries, 150);
     }
-    EXPECT_EQ(CloseFileBlock(fb), 0);
+    EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 
 // Before a rebuild the files are written, not committed, and stay marked: a rebuild that never
 // replaces them leaves files that ask for the rebuild again, and the rebuild finds every record.
 TEST_F(FaultTest, TheCloseBeforeARebuildWritesEverythingCommitsNothingAndKeepsTheMark) {
-  FileLayerBlock* fb = OpenFileBlock("F", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
   ASSERT_NE(fb, nullptr);
   for (int i = 1; i <= 80; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
   const std::uint64_t syncs = faulty_.Syncs();
-  ASSERT_EQ(CloseFileBlockForRebuild(fb), 0);
+  ASSERT_EQ(CloseFileBlockForRebuild(engine_, fb), 0);
   EXPECT_EQ(faulty_.Syncs(), syncs);
   ExpectMarkedAndRebuild(fb);
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
   EXPECT_EQ(used, 80);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(FaultTest, FailingReadIsReported) {
-  FileLayerBlock* fb = OpenFileBlock("F", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
   ASSERT_NE(fb, nullptr);
   ASSERT_EQ(AddWithKeys(fb, 1), 0);
   faulty_.FailRead(1, platform::dos::kReadFault);
   std::uint8_t r[kRecLen];
-  EXPECT_EQ(GetRec(fb, 1, r), err::kOtherDosError);
-  EXPECT_EQ(ErrorState().dosError, platform::dos::kReadFault);
+  EXPECT_EQ(GetRec(engine_, fb, 1, r), err::kOtherDosError);
+  EXPECT_EQ(engine_.ErrorState().dosError, platform::dos::kReadFault);
   faulty_.Disarm();
-  EXPECT_EQ(GetRec(fb, 1, r), 0);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(GetRec(engine_, fb, 1, r), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 }  // namespace

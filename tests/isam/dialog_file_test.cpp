@@ -19,14 +19,14 @@ TEST_F(DialogFileTest, FirstSharedOpenLaysTheFileOutWithEveryOtherSlotChanged) {
   FileLayerBlock* a = Open(Net());
   ASSERT_NE(a, nullptr);
   // TopRandom starts the search at station 50.
-  EXPECT_EQ(TheNetLock().StationNumber(*a), 50);
+  EXPECT_EQ(engine_.Lock().StationNumber(*a), 50);
   const auto dia = Bytes("KLASSE.DIA");
   ASSERT_EQ(dia.size(), 3u + 51u);  // S = 1 for four keys, slots 0..50
   EXPECT_EQ(GetLe16(&dia[1]), kChangeMark);
   for (int s = 0; s <= 50; ++s) EXPECT_EQ(dia[3 + s], s == 50 ? 0x00 : 0xFF) << "slot " << s;
   // The presence byte lies beyond the end of the file and is held until close.
   EXPECT_TRUE(platform::Files().Open("klasse.dia", platform::OpenMode::kRead).value->IsLockedElsewhere(kPresenceBase - 50, 1));
-  EXPECT_EQ(CloseFileBlock(a), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, a), 0);
   EXPECT_FALSE(platform::Files().Open("klasse.dia", platform::OpenMode::kRead).value->IsLockedElsewhere(kPresenceBase - 50, 1));
 }
 
@@ -36,31 +36,31 @@ TEST_F(DialogFileTest, StationsGetDistinctNumbersAndTheFiftyFirstIsRefused) {
   for (int i = 0; i < 50; ++i) {
     FileLayerBlock* fb = Open(Net());
     ASSERT_NE(fb, nullptr);
-    numbers.insert(TheNetLock().StationNumber(*fb));
+    numbers.insert(engine_.Lock().StationNumber(*fb));
     stations.push_back(fb);
   }
   EXPECT_EQ(numbers.size(), 50u);
   EXPECT_EQ(*numbers.begin(), 1);
-  EXPECT_EQ(OpenFileBlock(kDb, Net()), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kNoFreeStation);
+  EXPECT_EQ(OpenFileBlock(engine_, kDb, Net()), nullptr);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoFreeStation);
   // A station that leaves frees its number for the next one.
-  const int freed = TheNetLock().StationNumber(*stations[7]);
-  ASSERT_EQ(CloseFileBlock(stations[7]), 0);
+  const int freed = engine_.Lock().StationNumber(*stations[7]);
+  ASSERT_EQ(CloseFileBlock(engine_, stations[7]), 0);
   FileLayerBlock* again = Open(Net());
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(TheNetLock().StationNumber(*again), freed);
+  EXPECT_EQ(engine_.Lock().StationNumber(*again), freed);
 }
 
 TEST_F(DialogFileTest, OpenWaitsForTheOpenMutexAndGivesUpWith10355) {
   FileLayerBlock* writer = Open(Net());
   ASSERT_NE(writer, nullptr);
   // The write lock covers the slot area, which holds the open mutex byte.
-  ASSERT_EQ(TheNetLock().WriteLock(*writer), 0);
+  ASSERT_EQ(engine_.Lock().WriteLock(*writer), 0);
   clock_.slept.clear();
-  EXPECT_EQ(OpenFileBlock(kDb, Net()), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kDialogFileInUse);
+  EXPECT_EQ(OpenFileBlock(engine_, kDb, Net()), nullptr);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogFileInUse);
   EXPECT_EQ(clock_.slept.size(), 3072u / 64u);
-  ASSERT_EQ(TheNetLock().Unlock(*writer), 0);
+  ASSERT_EQ(engine_.Lock().Unlock(*writer), 0);
   EXPECT_NE(Open(Net()), nullptr);
 }
 
@@ -68,23 +68,23 @@ TEST_F(DialogFileTest, ReadOnlyFileblockCannotSetUpOrRecoverTheDialogFile) {
   OpenFlags ro = Net();
   ro.readOnly = true;
   // Missing: it would have to be created.
-  EXPECT_EQ(OpenFileBlock(kDb, ro), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+  EXPECT_EQ(OpenFileBlock(engine_, kDb, ro), nullptr);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
   // Fresh (1 byte) and a journal: both need a writer.
   for (const std::string& bytes : {std::string(1, '\0'), std::string("\0\xD0\x07", 3)}) {
     (void)platform::Files().Remove("KLASSE.DIA");
     auto f = platform::Files().Create("KLASSE.DIA");
     ASSERT_TRUE(f.value->WriteAt(0, bytes.data(), bytes.size()).ok());
     f.value.reset();
-    EXPECT_EQ(OpenFileBlock(kDb, ro), nullptr);
-    EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+    EXPECT_EQ(OpenFileBlock(engine_, kDb, ro), nullptr);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
   }
   // Clean: fine, and the station takes part in locking.
   FileLayerBlock* w = Open(Net());
   ASSERT_NE(w, nullptr);
   FileLayerBlock* r = Open(ro);
   ASSERT_NE(r, nullptr);
-  EXPECT_NE(TheNetLock().StationNumber(*r), 0);
+  EXPECT_NE(engine_.Lock().StationNumber(*r), 0);
 }
 
 TEST_F(DialogFileTest, NoLockReadTakesNoStationAndNoLock) {
@@ -95,15 +95,15 @@ TEST_F(DialogFileTest, NoLockReadTakesNoStationAndNoLock) {
   f.noLockRead = true;
   FileLayerBlock* r = Open(f);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(TheNetLock().StationNumber(*r), 0);
+  EXPECT_EQ(engine_.Lock().StationNumber(*r), 0);
   EXPECT_FALSE(r->dialog.IsOpen());
   // It reads even while another station holds the write lock.
-  ASSERT_EQ(TheNetLock().WriteLock(*w), 0);
+  ASSERT_EQ(engine_.Lock().WriteLock(*w), 0);
   std::int32_t used = 0;
-  EXPECT_EQ(UsedRecs(r, used), 0);
+  EXPECT_EQ(UsedRecs(engine_, r, used), 0);
   EXPECT_EQ(used, 3);
-  EXPECT_EQ(TheNetLock().ReadLock(*r), 0);
-  EXPECT_FALSE(TheNetLock().HoldsLock(*r));
+  EXPECT_EQ(engine_.Lock().ReadLock(*r), 0);
+  EXPECT_FALSE(engine_.Lock().HoldsLock(*r));
 }
 
 TEST_F(DialogFileTest, WhoCreatesKeepsAndDeletesTheDialogFile) {
@@ -132,13 +132,13 @@ TEST_F(DialogFileTest, WhoCreatesKeepsAndDeletesTheDialogFile) {
     if (c.existsBefore) {
       FileLayerBlock* maker = Open(Net());
       ASSERT_NE(maker, nullptr);
-      ASSERT_EQ(CloseFileBlock(maker), 0);
+      ASSERT_EQ(CloseFileBlock(engine_, maker), 0);
     }
     FileLayerBlock* fb = Open(c.flags);
     ASSERT_NE(fb, nullptr);
     EXPECT_EQ(fb->dialog.IsOpen(), c.keptOpen);
     EXPECT_EQ(platform::Files().Exists("KLASSE.DIA"), c.existsAfterOpen);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 
@@ -150,14 +150,14 @@ class DialogFileNoNetTest : public StationTest {
 TEST_F(DialogFileNoNetTest, NetInNoNetIsStationZeroAndStillNeedsTheWriteLock) {
   FileLayerBlock* fb = Open(Net());
   ASSERT_NE(fb, nullptr);
-  EXPECT_EQ(TheNetLock().StationNumber(*fb), 0);
+  EXPECT_EQ(engine_.Lock().StationNumber(*fb), 0);
   EXPECT_EQ(Bytes("KLASSE.DIA").size(), 3u + 1u);  // only slot 0
   std::int32_t slot = 0;
   const auto r = MakeRecord(1, "A", "B");
-  EXPECT_EQ(AddRec(fb, r.data(), slot), err::kChangeWithoutWriteLock);
-  ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+  EXPECT_EQ(AddRec(engine_, fb, r.data(), slot), err::kChangeWithoutWriteLock);
+  ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
   EXPECT_EQ(AddWithKeys(fb, r, slot), 0);
-  ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
+  ASSERT_EQ(engine_.Lock().Unlock(*fb), 0);
   EXPECT_EQ(Describe(fb).records.size(), 1u);
   EXPECT_EQ(Describe(fb).problem, "");
 }
@@ -169,16 +169,16 @@ TEST_F(DialogFileNoNetTest, ReadOnlyReadsBesideASingleUsersSaveModusFileButNotBe
   ASSERT_NE(w, nullptr);
   std::int32_t slot = 0;
   ASSERT_EQ(AddWithKeys(w, MakeRecord(1, "A", "B"), slot), 0);
-  ASSERT_EQ(CloseFileBlock(w), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, w), 0);
   ASSERT_EQ(Bytes("KLASSE.DIA").size(), 1u);  // every change cut the journal back to the filler byte
   OpenFlags ro;
   ro.readOnly = true;
   FileLayerBlock* r = Open(ro);
   ASSERT_NE(r, nullptr);
   std::int32_t used = 0;
-  EXPECT_EQ(UsedRecs(r, used), 0);
+  EXPECT_EQ(UsedRecs(engine_, r, used), 0);
   EXPECT_EQ(used, 1);
-  ASSERT_EQ(CloseFileBlock(r), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, r), 0);
   EXPECT_EQ(Bytes("KLASSE.DIA").size(), 1u);  // left as it was
   // A journal left by a crash still needs a writer to undo it.
   {
@@ -187,8 +187,8 @@ TEST_F(DialogFileNoNetTest, ReadOnlyReadsBesideASingleUsersSaveModusFileButNotBe
     const std::string journal("\0\x01\x00\x00\x00\x00\x00\x00", 8);  // a record under way
     ASSERT_TRUE(f.value->WriteAt(0, journal.data(), journal.size()).ok());
   }
-  EXPECT_EQ(OpenFileBlock(kDb, ro), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+  EXPECT_EQ(OpenFileBlock(engine_, kDb, ro), nullptr);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
 }
 
 TEST_F(DialogFileNoNetTest, TheProbeReadsWhatTheDialogFileSaysWithoutOpeningTheFileblock) {
@@ -225,7 +225,7 @@ TEST_F(DialogFileNoNetTest, TheProbeReadsWhatTheDialogFileSaysWithoutOpeningTheF
   (void)platform::Files().Remove("KLASSE.DIA");
   FileLayerBlock* fb = Open(Net());
   ASSERT_NE(fb, nullptr);
-  ASSERT_EQ(CloseFileBlock(fb), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   EXPECT_EQ(ProbeDialogFile(platform::Files(), "KLASSE.DIA", 4), DialogOnDisk::kSingleUser);
 }
 
@@ -233,7 +233,7 @@ TEST(NetModeTest, MsNetIsRefusedWith10310) {
   TestEngine engine;
   EXPECT_EQ(StartFileLayer(engine, netmode::kMsNet, static_cast<std::int32_t>(platform::Heap().Free()) - 500000),
             err::kNetModeNotAvailable);
-  EXPECT_FALSE(FileLayerStarted());
+  EXPECT_FALSE(FileLayerStarted(engine));
 }
 
 }  // namespace

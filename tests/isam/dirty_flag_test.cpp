@@ -14,27 +14,27 @@ namespace {
 using DirtyFlagTest = EngineTest;
 
 TEST_F(DirtyFlagTest, TheEndOfAWriteLockCommitsTheChangeUnderAFlagOfZero) {
-  ASSERT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
+  ASSERT_EQ(MakeFileBlock(engine_, kDb, kRecLen, 4, kPlannerKeys), 0);
   OpenFlags f;
   f.net = true;  // in NoNet: station 0, the locks always succeed
-  FileLayerBlock* fb = OpenFileBlock(kDb, f);
+  FileLayerBlock* fb = OpenFileBlock(engine_, kDb, f);
   ASSERT_NE(fb, nullptr);
   const std::string data = std::string(kDb) + ".DAT";
   for (int i = 1; i <= 3; ++i) {
-    ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+    ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
     std::int32_t slot = 0;
     ASSERT_EQ(AddWithKeys(fb, MakeRecord(i, "N", "T"), slot), 0);
     EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 1) << "during change " << i;
-    ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
+    ASSERT_EQ(engine_.Lock().Unlock(*fb), 0);
     EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 0) << "after change " << i;
   }
-  ASSERT_EQ(CloseFileBlock(fb), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 0);
-  fb = OpenFileBlock(kDb, f);
-  ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+  fb = OpenFileBlock(engine_, kDb, f);
+  ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
   EXPECT_TRUE(Describe(fb).problem.empty());
   EXPECT_EQ(Describe(fb).records.size(), 3u);
-  ASSERT_EQ(CloseFileBlock(fb), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 }  // namespace

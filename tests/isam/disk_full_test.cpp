@@ -33,7 +33,7 @@ std::vector<DiskFullCase> Cases() {
 int RunChange(Fileblock& fb, Change c, ErrorNumber& number) {
   number = 0;
   const auto step = [&](int v) {
-    if (v != 0 && number == 0 && TheErrorList().Highest() != nullptr) number = TheErrorList().Highest()->number;
+    if (v != 0 && number == 0 && fb.engine().ErrorList().Highest() != nullptr) number = fb.engine().ErrorList().Highest()->number;
     return v;
   };
   if (c != Change::kEdit) return step(MakeChange(fb, c));

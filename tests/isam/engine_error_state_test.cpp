@@ -84,16 +84,15 @@ TEST(EngineErrorStateTest, CriticalFlagsTurnIntoNumbersOnce) {
 
 TEST(EngineErrorStateTest, SavedStateComesBackAfterAnInternalQuery) {
   TestEngine engine;
-  engine.MakeCurrent();
-  ErrorState().Clear();
-  ErrorState().Record(10200);
+  engine.ErrorState().Clear();
+  engine.ErrorState().Record(10200);
   {
-    const SavedErrorState keep;
-    ErrorState().Clear();
-    ErrorState().Record(10075);
+    const SavedErrorState keep(engine.ErrorState());
+    engine.ErrorState().Clear();
+    engine.ErrorState().Record(10075);
   }
-  EXPECT_EQ(ErrorState().errorNumber, 10200);
-  ErrorState().Clear();
+  EXPECT_EQ(engine.ErrorState().errorNumber, 10200);
+  engine.ErrorState().Clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The object layer's error list, error value, retry rule and dump lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,9 +126,97 @@ TEST(DumpAtExitDeathTest, AFailedEngineStartEndsTheProgramWithExitCode1AndLeaves
   std::filesystem::remove_all(dir);
 }
 
+// An engine beside the fixture's, with a clock and a random source of its own; the fixture's are
+// the platform's.
+class OwnClockTest : public EngineTest {};
+
+// The first station number tried is the random source's pick; with 0 it is station 1.
+class LowRandom final : public platform::Random {
+ public:
+  std::uint32_t Below(std::uint32_t) override { return 0; }
+};
+
+// An engine given a clock and a random source of its own waits, picks its station numbers and
+// dates its dump by them, not by the platform's (the fixture's, which would give station 50 and
+// record the waits).
+TEST_F(OwnClockTest, AnEngineGivenItsOwnClockAndRandomSourceUsesThem) {
+  StillClock ownClock;
+  ownClock.now = {2031, 11, 2, 17, 45, 0, 0, 0};
+  LowRandom ownRandom;
+  TestEngine own(platform::FilesInUse(), ownClock, ownRandom);
+  ASSERT_EQ(StartFileLayer(own, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
+  ASSERT_EQ(MakeFileBlock(own, "OWN", kRecLen, 0, {}), 0);
+  OpenFlags net;
+  net.net = true;
+  FileLayerBlock* writer = OpenFileBlock(own, "OWN", net);
+  ASSERT_NE(writer, nullptr);
+  EXPECT_EQ(own.Lock().StationNumber(*writer), 1);
+  // The write lock covers the open mutex: a second open waits it out in 64 ms steps.
+  ASSERT_EQ(own.Lock().WriteLock(*writer), 0);
+  clock_.slept.clear();
+  EXPECT_EQ(OpenFileBlock(own, "OWN", net), nullptr);
+  EXPECT_EQ(own.ErrorState().errorNumber, err::kDialogFileInUse);
+  EXPECT_EQ(ownClock.slept.size(), 3072u / 64u);
+  EXPECT_TRUE(clock_.slept.empty());
+  ASSERT_EQ(own.Lock().Unlock(*writer), 0);
+  ASSERT_EQ(CloseFileBlock(own, writer), 0);
+  StopFileLayer(own);
+  own.NoteDeleteKeyMissing();
+  WriteDump(own);
+  const auto file = Bytes("IFDErr.Dmp");
+  EXPECT_EQ(std::string(file.begin(), file.end()), "\r\n*->  2031:11: 2  17:45\r\nPosErrorDeleteKey\r\n");
+}
+
+// The waits of the retry rule come from the engine of the fileblock that retries: with its own
+// source of 0 each wait between two refused record locks is 1 ms on its own clock.
+TEST_F(OwnClockTest, AFileblockRetriesOnTheClockAndRandomSourceOfItsEngine) {
+  StillClock ownClock;
+  LowRandom ownRandom;
+  TestEngine own(platform::FilesInUse(), ownClock, ownRandom);
+  ASSERT_EQ(EngineInit(own, netmode::kNovell, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
+  std::vector<std::uint8_t> asked;
+  const auto open = [&] {
+    FileblockSetup s;
+    s.displayName = "Termin";
+    s.dataName = "Termin";
+    s.net = true;
+    s.createIfMissing = true;
+    s.recordLength = kRecLen;
+    s.numberOfKeys = 4;
+    s.buildKey = PlannerKey;
+    auto fb = std::make_unique<Fileblock>(own, s);
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_EQ(fb->DefineKey(k, kPlannerKeys[k - 1].length, kPlannerKeys[k - 1].duplicates != 0), 0);
+    EXPECT_EQ(fb->SetAutoNumber(1, 4), 0);
+    (void)fb->SetRetryQuestion([&](std::string_view, std::uint8_t type) {  // set before any use
+      if (type == question::kFileMissing) return true;
+      asked.push_back(type);
+      return false;
+    }, 32);
+    return fb;
+  };
+  auto a = open();
+  auto b = open();
+  ASSERT_EQ(a->ClearRecord(), 0);
+  FillRecord(a->Record(), "N", "Thema", "K");
+  ASSERT_EQ(a->AddRecord(), 0);
+  ASSERT_EQ(a->LockRec(1), 0);
+  clock_.slept.clear();
+  ownClock.slept.clear();
+  EXPECT_EQ(b->LockRec(1), 2);
+  EXPECT_EQ(asked, std::vector<std::uint8_t>{question::kRecordLock});
+  // Four refused attempts (the lock call's counter starts at 28 of 32), each followed by a wait.
+  EXPECT_EQ(std::count(ownClock.slept.begin(), ownClock.slept.end(), 1u), 4);
+  EXPECT_TRUE(clock_.slept.empty());
+  ASSERT_EQ(a->UnlockRec(1), 0);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(EngineExit(own), 0);
+}
+
 TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
   engine_.NoteDeleteKeyMissing();
-  TheErrorList().Clear();
+  engine_.ErrorList().Clear();
   WriteDump(engine_);
   const auto file = Bytes("IFDErr.Dmp");
   EXPECT_EQ(std::string(file.begin(), file.end()), "\r\n*->  2026: 3: 7   9: 5\r\nPosErrorDeleteKey\r\n");
@@ -136,14 +225,14 @@ TEST_F(DumpTest, MissingKeyOnDeleteIsNotedInTheDumpFile) {
 
 TEST_F(DumpTest, EngineStartErrors) {
   EXPECT_EQ(EngineInit(engine_, 0, 0, 13), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineStartedTwice);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kEngineStartedTwice);
   EXPECT_EQ(EngineExit(engine_), 0);
   EXPECT_EQ(EngineInit(engine_, 0, 0, 6), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kTooFewHandles);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kTooFewHandles);
   EXPECT_EQ(EngineInit(engine_, 2, 0, 13), 4);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kNetModeNotAvailable);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kNetModeNotAvailable);
   EXPECT_EQ(EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()), 13), 4);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFileLayerNotStarted);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kFileLayerNotStarted);
   EXPECT_FALSE(EngineStarted(engine_));
   ASSERT_EQ(EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
@@ -152,7 +241,7 @@ TEST_F(DumpTest, EngineStartErrors) {
     s.recordLength = kRecLen;
     Fileblock fb(engine_, s);
     EXPECT_EQ(EngineExit(engine_), 5);
-    EXPECT_EQ(TheErrorList().Highest()->number, oerr::kEngineEndWithOpen);
+    EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kEngineEndWithOpen);
   }
 }
 

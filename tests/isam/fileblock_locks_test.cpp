@@ -70,7 +70,7 @@ class FileblockLocksTest : public EngineTest {
     return static_cast<std::size_t>(std::count(clock_.slept.begin(), clock_.slept.end(), 64u));
   }
   ErrorNumber HighestNumber() const {
-    const ErrorEntry* e = TheErrorList().Highest();
+    const ErrorEntry* e = engine_.ErrorList().Highest();
     return e != nullptr ? e->number : ErrorNumber{0};
   }
 
@@ -133,7 +133,7 @@ TEST_F(FileblockLocksTest, AnswerYesRepeatsTheRecordLockUntilItIsFree) {
     // The other station lets go while the user is asked for the second time (at the file
     // layer: an object operation inside the question would be a nested one).
     if (++questions == 2) {
-      EXPECT_EQ(isam::UnlockRec(a_->FileLayer(), 1), 0);
+      EXPECT_EQ(isam::UnlockRec(engine_, a_->FileLayer(), 1), 0);
     }
     return true;
   }, 32);
@@ -160,9 +160,9 @@ TEST_F(FileblockLocksTest, ARecordLockedElsewhereIsReadAsInUse) {
   // The plain file-layer read of a locked record is refused, as the DOS read is.
   std::vector<std::uint8_t> r(kRecLen);
   ASSERT_EQ(b_->ReadLockFileBlock(), 0);
-  EXPECT_EQ(GetRec(b_->FileLayer(), 2, r.data()), err::kNetDosError);
-  EXPECT_EQ(ErrorState().dosError, platform::dos::kLockViolation);
-  EXPECT_EQ(GetRec(a_->FileLayer(), 1, r.data()), 0);
+  EXPECT_EQ(GetRec(engine_, b_->FileLayer(), 2, r.data()), err::kNetDosError);
+  EXPECT_EQ(engine_.ErrorState().dosError, platform::dos::kLockViolation);
+  EXPECT_EQ(GetRec(engine_, a_->FileLayer(), 1, r.data()), 0);
   ASSERT_EQ(b_->UnlockFileBlock(), 0);
 }
 

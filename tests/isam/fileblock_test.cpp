@@ -64,13 +64,13 @@ TEST_F(FileblockTest, MissingFilesWithoutCreateOrDeclined) {
   {
     auto fb = Open(false);
     EXPECT_EQ(fb->FileLen(), -1);
-    EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFileMissingNoCreate);
+    EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kFileMissingNoCreate);
     EXPECT_EQ(ErrorValue(engine_), 1);
   }
   answer_ = false;
   auto fb = Open(true);
   EXPECT_EQ(fb->UsedRecs(), -1);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kCreateDeclined);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kCreateDeclined);
   EXPECT_FALSE(platform::Files().Exists("Termin.DAT"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(FileblockTest, FailedKeyAddTakesTheRecordAndEarlierKeysOut) {
   EXPECT_EQ(bad.ClearRecord(), 0);
   FillRecord(bad.Record(), "Physik", "Optik", "T");
   EXPECT_EQ(bad.AddRecord(), 4);  // 10125 is class 4
-  const ErrorEntry* e = TheErrorList().Highest();
+  const ErrorEntry* e = engine_.ErrorList().Highest();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->number, err::kKeyTooLong);
   EXPECT_EQ(e->keyNumber, 4);
@@ -133,16 +133,16 @@ TEST_F(FileblockTest, ReadRecordOfAFreeSlotIsRecordDeleted) {
   EXPECT_EQ(fb->CurrentRecord(), -1);
   std::memset(fb->Record(), 0x55, kRecLen);
   EXPECT_EQ(fb->ReadRecord(1), 1);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kRecordDeleted);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kRecordDeleted);
   EXPECT_EQ(fb->Record()[0], 0x55);  // the buffer keeps what it held
   EXPECT_EQ(fb->ReadRecord(0), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kRecordNumberNotPositive);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kRecordNumberNotPositive);
 }
 
 TEST_F(FileblockTest, DeleteRecordNeedsTheRecordLastRead) {
   auto fb = Open();
   EXPECT_EQ(fb->DeleteRecord(0), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kRecordNumberNotPositive);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kRecordNumberNotPositive);
   Add(*fb, "A");
   EXPECT_EQ(fb->DeleteRecord(0), 0);
   EXPECT_EQ(fb->DeleteRecord(0), 5);
@@ -192,7 +192,7 @@ TEST_F(FileblockTest, NextAndPreviousInKeyOrder) {
   ASSERT_EQ(fb->ReadRecord(2), 0);  // Bio: the first in name order
   forward.push_back(NameOf(*fb));
   while (fb->NextRecord(2) == 0) forward.push_back(NameOf(*fb));
-  EXPECT_EQ(TheErrorList().Highest()->number, err::kNoNextKey);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, err::kNoNextKey);
   EXPECT_EQ(forward, (std::vector<std::string>{"Bio", "Chemie", "Mathe", "Physik"}));
   ASSERT_EQ(fb->SearchAndRead(2, "Ph"), 0);
   EXPECT_EQ(NameOf(*fb), "Physik");
@@ -222,10 +222,10 @@ TEST_F(FileblockTest, DefinitionErrors) {
   } const cases[] = {{5, 5, oerr::kKeyNumberTooHigh}, {1, 0, oerr::kKeyLengthZero}, {1, 31, oerr::kKeyLengthAbove30}};
   for (const auto& c : cases) {
     EXPECT_EQ(fb->DefineKey(c.key, c.length, false), 5);
-    EXPECT_EQ(TheErrorList().Highest()->number, c.expected);
+    EXPECT_EQ(engine_.ErrorList().Highest()->number, c.expected);
   }
   EXPECT_EQ(fb->SetAutoNumber(1, kRecLen - 3), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kAutoNumberFieldOutside);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kAutoNumberFieldOutside);
   EXPECT_EQ(DisplayedNumber(oerr::kNetModeNotAvailable), 27);
 }
 
@@ -249,7 +249,7 @@ TEST_F(FileblockTest, CallbackCallingBackIntoTheEngineIsRefused) {
   EXPECT_EQ(fb.ClearRecord(), 0);
   EXPECT_EQ(fb.AddRecord(), 5);
   EXPECT_EQ(nestedValue, 1);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kOperationNested);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kOperationNested);
 }
 
 TEST_F(FileblockTest, DirtyDataFileAsksForTheRebuild) {

@@ -64,7 +64,7 @@ TEST_F(FileblockWalkTest, StepsGoOnFromTheCurrentRecord) {
     seen.push_back(Current());
     // Move the key's position away behind the walk's back now and then.
     if (step % 7 == 0 && step < 390) {
-      ASSERT_EQ(fb_->NextKey(2, ref, text), 0) << TheErrorList().Highest()->number;
+      ASSERT_EQ(fb_->NextKey(2, ref, text), 0) << engine_.ErrorList().Highest()->number;
       ASSERT_EQ(fb_->NextKey(2, ref, text), 0);
     }
     if (step % 50 == 0) {

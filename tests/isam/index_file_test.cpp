@@ -52,12 +52,12 @@ TEST_F(IndexFileTest, NewIndexIsRowZeroWithEmptyHeaders) {
 TEST_F(IndexFileTest, PagesAndHeadersAreWrittenInDiskFormOnlyTheUsedPart) {
   Create(kPlanner);
   Add(2, "Mathe", 7);
-  ASSERT_TRUE(ThePagebuffer().WriteBack(*fb_, true));
+  ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
   const std::uint64_t page1 = 5604 + 874;  // page 1 of key 2
   // Mark the rest of the page slot: writing a page must not touch it.
   Poke("TEST.IX", page1 + 6 + 24, std::vector<std::uint8_t>(1494 - 30, 0xEE));
   Add(2, "Deutsch", 9);
-  ASSERT_TRUE(ThePagebuffer().WriteBack(*fb_, true));
+  ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
   const auto b = FileBytes("TEST.IX");
   ASSERT_EQ(b.size(), 2u * 5604);
   const std::uint8_t* p = b.data() + page1;
@@ -144,7 +144,7 @@ TEST_P(BadHeaderTest, OpenRefusesAHeaderThatContradictsItself) {
   CloseFiles();
   Poke("TEST.IX", 874 + GetParam().offset, Le32(GetParam().value));
   EXPECT_EQ(OpenFiles(), GetParam().expected);
-  EXPECT_EQ(ErrorState().errorNumber, GetParam().expected);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,13 +37,12 @@ class IndexTest : public ::testing::Test {
   TestEngine engine_;
 
   void SetUp() override {
-    engine_.MakeCurrent();
-    ErrorState().Clear();
+    engine_.ErrorState().Clear();
   }
   // The folder goes when the fixture does, after the files are closed here.
   void TearDown() override {
     CloseFiles();
-    ThePagebuffer().FreeAll();
+    engine_.Pages().FreeAll();
   }
 
   std::string Path(const std::string& name) const { return dir_ / name; }
@@ -54,7 +53,7 @@ class IndexTest : public ::testing::Test {
     const std::int64_t keep = static_cast<std::int64_t>(platform::Heap().Free()) - perFrame * frames;
     int got = 0;
     const std::int32_t arg = frames == kMinFrames ? kFrameLimitBit : static_cast<std::int32_t>(keep);
-    ASSERT_EQ(ThePagebuffer().Allocate(arg, got), 0);
+    ASSERT_EQ(engine_.Pages().Allocate(arg, got), 0);
     ASSERT_EQ(got, frames);
   }
 
@@ -73,13 +72,14 @@ class IndexTest : public ::testing::Test {
       ASSERT_TRUE(data.value->WriteAt(0, slot.data(), slot.size()).ok());
       auto index = platform::Files().Create(Path("TEST.IX"));
       ASSERT_TRUE(index.ok());
-      ASSERT_EQ(WriteEmptyIndex(*index.value, keys_), 0);
+      ASSERT_EQ(WriteEmptyIndex(engine_.ErrorState(), *index.value, keys_), 0);
     }
     ASSERT_EQ(OpenFiles(), 0);
   }
 
   ErrorNumber OpenFiles() {
     fb_ = std::make_unique<FileLayerBlock>();
+    fb_->engine = &engine_;
     auto data = platform::Files().Open(Path("TEST.DAT"), platform::OpenMode::kReadWrite);
     auto index = platform::Files().Open(Path("TEST.IX"), platform::OpenMode::kReadWrite);
     if (!data.ok() || !index.ok()) return err::kFileNotFound;
@@ -87,7 +87,7 @@ class IndexTest : public ::testing::Test {
     fb_->index.file = std::move(index.value);
     fb_->numberOfKeys = static_cast<std::int8_t>(keys_.size());
     fb_->descriptors.resize(keys_.size() + 1);
-    ErrorState().Clear();
+    engine_.ErrorState().Clear();
     if (const ErrorNumber e = ReadIndexHeaders(*fb_); e != 0) return e;
     fb_->marker = kFileLayerBlockMarker;
     return 0;
@@ -95,15 +95,15 @@ class IndexTest : public ::testing::Test {
 
   void CloseFiles() {
     if (!fb_) return;
-    if (fb_->marker == kFileLayerBlockMarker && ThePagebuffer().Allocated()) {
-      ThePagebuffer().WriteBack(*fb_, true);
+    if (fb_->marker == kFileLayerBlockMarker && engine_.Pages().Allocated()) {
+      (void)engine_.Pages().WriteBack(*fb_, true);  // tear-down: a test that broke the files failed already
     }
-    ThePagebuffer().Forget(*fb_);
+    engine_.Pages().Forget(*fb_);
     fb_.reset();
   }
 
   void Reopen() {
-    ASSERT_TRUE(ThePagebuffer().WriteBack(*fb_, true));
+    ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
     CloseFiles();
     ASSERT_EQ(OpenFiles(), 0);
   }
@@ -122,7 +122,7 @@ class IndexTest : public ::testing::Test {
     std::int32_t ref = 0;
     std::string text;
     while (NextKey(*fb_, key, ref, text) == 0) out.emplace_back(text, ref);
-    EXPECT_EQ(ErrorState().errorNumber, err::kNoNextKey);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoNextKey);
     return out;
   }
   std::vector<Entry> WalkBack(int key) {
@@ -131,7 +131,7 @@ class IndexTest : public ::testing::Test {
     std::int32_t ref = 0;
     std::string text;
     while (PrevKey(*fb_, key, ref, text) == 0) out.emplace_back(text, ref);
-    EXPECT_EQ(ErrorState().errorNumber, err::kNoPrevKey);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoPrevKey);
     return out;
   }
 
@@ -140,7 +140,7 @@ class IndexTest : public ::testing::Test {
   // Count of the root page and of its children (in child order).
   std::vector<int> Shape(int key) {
     std::vector<int> counts;
-    PageFrame* root = ThePagebuffer().GetPage(*fb_, key, fb_->Key(key).rootPage);
+    PageFrame* root = engine_.Pages().GetPage(*fb_, key, fb_->Key(key).rootPage);
     if (root == nullptr) return counts;
     std::vector<std::int32_t> children;
     PageView rv = root->Page();
@@ -149,7 +149,7 @@ class IndexTest : public ::testing::Test {
       for (int i = 0; i <= rv.Count(); ++i) children.push_back(rv.ChildAt(i));
     }
     for (std::int32_t c : children) {
-      PageFrame* f = ThePagebuffer().GetPage(*fb_, key, c);
+      PageFrame* f = engine_.Pages().GetPage(*fb_, key, c);
       counts.push_back(f == nullptr ? -1 : f->Page().Count());
     }
     return counts;

@@ -84,8 +84,8 @@ TEST_P(BadJournalTest, IsNotReplayedAndLeadsToSettingTheDialogFileAside) {
   answer_ = false;
   EXPECT_EQ(OpenLength(fb, true), -1);
   EXPECT_EQ(asked_, std::vector<std::uint8_t>{question::kDialogDefective});
-  ASSERT_NE(TheErrorList().Highest(), nullptr);
-  EXPECT_EQ(TheErrorList().Highest()->number, err::kReplayFailed);
+  ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, err::kReplayFailed);
   EXPECT_TRUE(Bytes("plan.DAT") == data);
   EXPECT_TRUE(Bytes("plan.IX") == index);
   fb.reset();

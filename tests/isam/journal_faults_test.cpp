@@ -41,10 +41,10 @@ class JournalFaultsTest : public ::testing::Test {
 
   // `records` records with their keys; then the record in slot `deleted` (0: none) is deleted.
   void MakeBaseline(int records, std::int32_t deleted, const OpenFlags& flags) {
-    ASSERT_EQ(MakeFileBlock(kName, kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock(kName, flags);
+    ASSERT_EQ(MakeFileBlock(engine_, kName, kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
     ASSERT_NE(fb, nullptr);
-    ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+    ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
     for (int i = 1; i <= records; ++i) {
       std::int32_t slot = 0;
       ASSERT_EQ(AddWithKeys(fb, MakeRecord(i, "N" + std::to_string(i % 5), "T" + std::to_string(i)), slot), 0);
@@ -52,10 +52,10 @@ class JournalFaultsTest : public ::testing::Test {
     if (deleted != 0) {
       ASSERT_EQ(DeleteWithKeys(fb, deleted), 0);
     }
-    ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
+    ASSERT_EQ(engine_.Lock().Unlock(*fb), 0);
     before_ = Describe(fb);
     ASSERT_EQ(before_.problem, "");
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
     for (int i = 0; i < 3; ++i) baseline_[i] = Read(kFiles[i]);
   }
   std::string Read(const char* name) { return memory_.ReadFile(name).value_or(std::string()); }
@@ -85,15 +85,15 @@ const std::vector<Change>& Changes() {
       {"AddRec takes the freed slot from the chain", 63, 7, err::kAddRecordUndone,
        [](FileLayerBlock* fb) {
          std::int32_t slot = 0;
-         return AddRec(fb, MakeRecord(64, "X", "Y").data(), slot);
+         return AddRec(*fb->engine, fb, MakeRecord(64, "X", "Y").data(), slot);
        }},
       {"AddRec appends a slot", 20, 0, err::kAddRecordUndone,
        [](FileLayerBlock* fb) {
          std::int32_t slot = 0;
-         return AddRec(fb, MakeRecord(21, "X", "Y").data(), slot);
+         return AddRec(*fb->engine, fb, MakeRecord(21, "X", "Y").data(), slot);
        }},
       {"DeleteRec frees a record", 63, 7, err::kDeleteRecordUndone,
-       [](FileLayerBlock* fb) { return DeleteRec(fb, 5); }},
+       [](FileLayerBlock* fb) { return DeleteRec(*fb->engine, fb, 5); }},
       {"AddKey splits the full root", 63, 7, err::kAddKeyUndone,
        [](FileLayerBlock* fb) { return AddKey(*fb, 1, LongToKey(99), 7); }},
       {"DeleteKey merges two leaves and shrinks the root", 63, 0, err::kDeleteKeyUndone,
@@ -124,26 +124,26 @@ TEST_F(JournalFaultsTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
         for (std::uint64_t n = 1;; ++n) {
           ASSERT_LT(n, 200u);
           Restore();
-          FileLayerBlock* fb = OpenFileBlock(kName, m.flags);
+          FileLayerBlock* fb = OpenFileBlock(engine_, kName, m.flags);
           ASSERT_NE(fb, nullptr);
-          ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+          ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
           if (kind == 0) faulty_.FailWrite(n, platform::dos::kWriteFault);
           else faulty_.FailSync(n, platform::dos::kWriteFault);
           const ErrorNumber e = c.run(fb);
           faulty_.Disarm();
           if (e == 0) {
-            ASSERT_EQ(CloseFileBlock(fb), 0);
+            ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
             break;
           }
           SCOPED_TRACE("fault at " + std::string(kind == 0 ? "write " : "commit ") + std::to_string(n));
           if (e == c.undone) ++undone;
           EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
           EXPECT_TRUE(Describe(fb) == before_) << "error " << e << ", " << Describe(fb).problem;
-          ASSERT_EQ(CloseFileBlock(fb), 0);
-          fb = OpenFileBlock(kName, m.flags);
+          ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
+          fb = OpenFileBlock(engine_, kName, m.flags);
           ASSERT_NE(fb, nullptr);
           EXPECT_TRUE(Describe(fb) == before_);
-          ASSERT_EQ(CloseFileBlock(fb), 0);
+          ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
         }
       }
       EXPECT_GT(undone, 0);
@@ -160,14 +160,14 @@ TEST_F(JournalFaultsTest, AChangeCutOffByACrashIsUndoneAtTheNextOpen) {
       for (std::uint64_t n = 1;; ++n) {
         ASSERT_LT(n, 200u);
         Restore();
-        FileLayerBlock* fb = OpenFileBlock(kName, m.flags);
+        FileLayerBlock* fb = OpenFileBlock(engine_, kName, m.flags);
         ASSERT_NE(fb, nullptr);
-        ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+        ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
         faulty_.CrashAtWrite(n);
         const ErrorNumber e = c.run(fb);
         const bool crashed = faulty_.Crashed();
         faulty_.Disarm();
-        (void)CloseFileBlock(fb);  // the process that crashed is gone
+        (void)CloseFileBlock(engine_, fb);  // the process that crashed is gone
         if (!crashed) {
           ASSERT_EQ(e, 0);
           break;
@@ -175,10 +175,10 @@ TEST_F(JournalFaultsTest, AChangeCutOffByACrashIsUndoneAtTheNextOpen) {
         ++crashes;
         faulty_.Restart();
         SCOPED_TRACE("crash at write " + std::to_string(n));
-        fb = OpenFileBlock(kName, m.flags);
-        ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+        fb = OpenFileBlock(engine_, kName, m.flags);
+        ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
         EXPECT_TRUE(Describe(fb) == before_) << Describe(fb).problem;
-        ASSERT_EQ(CloseFileBlock(fb), 0);
+        ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
       }
       EXPECT_GT(crashes, 1);
     }
@@ -194,14 +194,14 @@ TEST_F(JournalFaultsTest, RecordsHaveTheirFormatAndTheJournalIsCutAfterwards) {
   for (std::uint64_t n = 1; j.size() <= 1; ++n) {
     ASSERT_LT(n, 20u);
     Restore();
-    FileLayerBlock* fb = OpenFileBlock(kName, f);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
     ASSERT_NE(fb, nullptr);
     faulty_.CrashAtWrite(n);
     (void)AddKey(*fb, 1, LongToKey(99), 7);
     ASSERT_TRUE(faulty_.Crashed());
     faulty_.Restart();
     j = Read("F.DIA");
-    (void)CloseFileBlock(fb);
+    (void)CloseFileBlock(engine_, fb);
   }
   // Header record of key 1: tag 1000, key 1, the 26-byte header, link -2.
   ASSERT_GE(j.size(), 1u + 34u + 2u);
@@ -219,7 +219,7 @@ TEST_F(JournalFaultsTest, RecordsHaveTheirFormatAndTheJournalIsCutAfterwards) {
   EXPECT_EQ(GetLe32(p + 10 + 62 * 14), 0);
   EXPECT_EQ(GetLe32(p + 6), 1);  // entry 1 refers to slot 1
   // The next open replays it and cuts the journal back to its filler byte.
-  FileLayerBlock* fb = OpenFileBlock(kName, f);
+  FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
   ASSERT_NE(fb, nullptr);
   EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
   EXPECT_TRUE(Describe(fb) == before_);
@@ -238,11 +238,11 @@ TEST_F(JournalFaultsTest, ZerosOfATornAppendEndTheJournal) {
     const std::string torn = std::string(1, '\0') + std::string(zeros, '\0');
     ASSERT_TRUE(d.value->WriteAt(0, torn.data(), torn.size()).ok());
     d.value.reset();
-    FileLayerBlock* fb = OpenFileBlock(kName, f);
-    ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
+    ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
     EXPECT_TRUE(Describe(fb) == before_);
     EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 
@@ -268,8 +268,8 @@ TEST_F(JournalFaultsTest, BadJournalsAreRefused) {
     auto d = memory_.Open("F.DIA", platform::OpenMode::kReadWrite);
     ASSERT_TRUE(d.value->WriteAt(0, c.journal.data(), c.journal.size()).ok());
     d.value.reset();
-    EXPECT_EQ(OpenFileBlock(kName, f), nullptr);
-    EXPECT_EQ(ErrorState().errorNumber, c.expected);
+    EXPECT_EQ(OpenFileBlock(engine_, kName, f), nullptr);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, c.expected);
   }
   // A journal in a read-only fileblock cannot be replayed.
   Restore();
@@ -278,8 +278,8 @@ TEST_F(JournalFaultsTest, BadJournalsAreRefused) {
   d.value.reset();
   OpenFlags ro;
   ro.readOnly = true;
-  EXPECT_EQ(OpenFileBlock(kName, ro), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kDialogOnReadOnly);
+  EXPECT_EQ(OpenFileBlock(engine_, kName, ro), nullptr);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
 }
 
 }  // namespace

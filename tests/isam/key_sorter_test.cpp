@@ -29,7 +29,6 @@ class KeySorterTest : public ::testing::Test {
 
   void SetUp() override {
     platform::SetFiles(&faulty_);
-    engine_.MakeCurrent();
   }
   void TearDown() override { platform::SetFiles(nullptr); }
 
@@ -83,7 +82,7 @@ TEST_F(KeySorterTest, EntriesComeBackInKeyOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto input = Entries(c.entries, c.keyLength, static_cast<unsigned>(c.entries));
-    KeySorter s(c.keyLength, c.memory, "SORT.SRT");
+    KeySorter s(engine_.Files(), c.keyLength, c.memory, "SORT.SRT");
     ASSERT_TRUE(s.ok());
     for (const Entry& e : input) ASSERT_TRUE(s.Add(e.first, e.second));
     ASSERT_TRUE(s.Finish());
@@ -96,14 +95,14 @@ TEST_F(KeySorterTest, EntriesComeBackInKeyOrder) {
 }
 
 TEST_F(KeySorterTest, RefusesWhatItCannotHold) {
-  KeySorter tooLong(5, 4096, "SORT.SRT");
+  KeySorter tooLong(engine_.Files(), 5, 4096, "SORT.SRT");
   EXPECT_FALSE(tooLong.Add("abcdef", 1));
   EXPECT_FALSE(tooLong.ok());
-  KeySorter noMemory(5, 0, "SORT.SRT");
+  KeySorter noMemory(engine_.Files(), 5, 0, "SORT.SRT");
   EXPECT_FALSE(noMemory.ok());
   platform::HeapReservation most(platform::Heap().Free() - 1000);
   ASSERT_TRUE(most.ok());
-  KeySorter noHeap(5, 4096, "SORT.SRT");
+  KeySorter noHeap(engine_.Files(), 5, 4096, "SORT.SRT");
   EXPECT_FALSE(noHeap.ok());
 }
 
@@ -126,14 +125,14 @@ TEST_F(KeySorterTest, AnExistingFileOfTheSpillNameIsUsedOnlyWhenItIsALeftoverSpi
       ASSERT_TRUE(f.value->WriteAt(0, c.contents.data(), c.contents.size()).ok());
     }
     {
-      KeySorter fits(5, 64 * 1024, "SORT.SRT");  // needs no spill file: leaves it alone
+      KeySorter fits(engine_.Files(), 5, 64 * 1024, "SORT.SRT");  // needs no spill file: leaves it alone
       for (int i = 0; i < 10; ++i) ASSERT_TRUE(fits.Add("x", i));
       EXPECT_TRUE(fits.Finish());
     }
     ASSERT_TRUE(faulty_.Exists("SORT.SRT"));
     const auto input = Entries(1000, 5, 3);
     {
-      KeySorter s(5, 4096, "SORT.SRT");
+      KeySorter s(engine_.Files(), 5, 4096, "SORT.SRT");
       bool added = true;
       for (const Entry& e : input) added = added && s.Add(e.first, e.second);
       EXPECT_EQ(added && s.Finish(), c.spills);
@@ -166,7 +165,7 @@ TEST_F(KeySorterTest, SpillFailuresAreReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto input = Entries(2000, 15, 7);
-    KeySorter s(15, 4096, "SORT.SRT");
+    KeySorter s(engine_.Files(), 15, 4096, "SORT.SRT");
     if (c.onWrite) faulty_.FailWrite(2, c.error);
     bool added = true;
     for (const Entry& e : input) added = added && s.Add(e.first, e.second);

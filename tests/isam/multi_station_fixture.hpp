@@ -42,7 +42,7 @@ inline std::vector<std::uint8_t> MakeRecord(std::int32_t n, std::string_view nam
 
 // Stores a record and its four keys; 0 or the first failing number.
 inline ErrorNumber AddWithKeys(FileLayerBlock* fb, const std::vector<std::uint8_t>& r, std::int32_t& slot) {
-  if (const ErrorNumber e = AddRec(fb, r.data(), slot); e != 0) return e;
+  if (const ErrorNumber e = AddRec(*fb->engine, fb, r.data(), slot); e != 0) return e;
   for (int k = 1; k <= 4; ++k)
     if (const ErrorNumber e = AddKey(*fb, k, PlannerKey(k, r), slot); e != 0) return e;
   return 0;
@@ -50,10 +50,10 @@ inline ErrorNumber AddWithKeys(FileLayerBlock* fb, const std::vector<std::uint8_
 
 inline ErrorNumber DeleteWithKeys(FileLayerBlock* fb, std::int32_t slot) {
   std::vector<std::uint8_t> r(kRecLen);
-  if (const ErrorNumber e = GetRec(fb, slot, r.data()); e != 0) return e;
+  if (const ErrorNumber e = GetRec(*fb->engine, fb, slot, r.data()); e != 0) return e;
   for (int k = 1; k <= 4; ++k)
     if (const ErrorNumber e = DeleteKey(*fb, k, PlannerKey(k, r), slot); e != 0) return e;
-  return DeleteRec(fb, slot);
+  return DeleteRec(*fb->engine, fb, slot);
 }
 
 // Everything a station can see of a database: header counts, the records in use, the free
@@ -74,8 +74,8 @@ struct DatabaseState {
 inline DatabaseState Describe(FileLayerBlock* fb) {
   DatabaseState s;
   // A station sees the others' changes from its next lock on.
-  const bool lock = fb->netRecord && !TheNetLock().HoldsLock(*fb);
-  if (lock && TheNetLock().ReadLock(*fb) != 0) s.problem = "no read lock";
+  const bool lock = fb->netRecord && !fb->Lock().HoldsLock(*fb);
+  if (lock && fb->Lock().ReadLock(*fb) != 0) s.problem = "no read lock";
   const FileDescriptor& d = fb->descriptors[0];
   s.allocated = d.numberAllocated;
   s.numberFree = d.numberFree;
@@ -85,7 +85,7 @@ inline DatabaseState Describe(FileLayerBlock* fb) {
     s.chain.push_back(at);
     onChain.insert(at);
     std::int32_t link = 0;
-    if (ReadStatus(fb, at, link) != 0) {
+    if (ReadStatus(*fb->engine, fb, at, link) != 0) {
       s.problem = "free chain unreadable";
       break;
     }
@@ -94,7 +94,7 @@ inline DatabaseState Describe(FileLayerBlock* fb) {
   if (static_cast<std::int32_t>(s.chain.size()) != d.numberFree) s.problem = "free chain length";
   for (std::int32_t slot = 1; slot <= d.numberAllocated; ++slot) {
     std::vector<std::uint8_t> r(kRecLen);
-    if (GetRec(fb, slot, r.data()) != 0) {
+    if (GetRec(*fb->engine, fb, slot, r.data()) != 0) {
       s.problem = "record unreadable";
       continue;
     }
@@ -115,7 +115,7 @@ inline DatabaseState Describe(FileLayerBlock* fb) {
     if (entries.size() != s.records.size()) s.problem = "key " + std::to_string(k) + " count";
     s.keys.push_back(std::move(entries));
   }
-  if (lock) (void)TheNetLock().Unlock(*fb);
+  if (lock) (void)fb->Lock().Unlock(*fb);
   return s;
 }
 
@@ -131,7 +131,7 @@ class StationTest : public ::testing::Test {
     platform::SetClock(&clock_);
     platform::SetRandom(&random_);
     ASSERT_EQ(StartFileLayer(engine_, Mode(), static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
-    ASSERT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
+    ASSERT_EQ(MakeFileBlock(engine_, kDb, kRecLen, 4, kPlannerKeys), 0);
   }
   void TearDown() override {
     StopFileLayer(engine_);
@@ -146,18 +146,18 @@ class StationTest : public ::testing::Test {
     return f;
   }
   FileLayerBlock* Open(OpenFlags flags) {
-    FileLayerBlock* fb = OpenFileBlock(kDb, flags);
-    EXPECT_NE(fb, nullptr) << "open failed with " << ErrorState().errorNumber;
+    FileLayerBlock* fb = OpenFileBlock(engine_, kDb, flags);
+    EXPECT_NE(fb, nullptr) << "open failed with " << engine_.ErrorState().errorNumber;
     return fb;
   }
   // Adds records 1..n under one write lock.
   void Fill(FileLayerBlock* fb, int n, int from = 1) {
-    ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+    ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
     for (int i = from; i < from + n; ++i) {
       std::int32_t slot = 0;
       ASSERT_EQ(AddWithKeys(fb, MakeRecord(i, "N" + std::to_string(i % 7), "T" + std::to_string(i)), slot), 0);
     }
-    ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
+    ASSERT_EQ(engine_.Lock().Unlock(*fb), 0);
   }
   std::vector<std::uint8_t> Bytes(const std::string& name) {
     auto f = platform::Files().Open(name, platform::OpenMode::kRead);

@@ -106,8 +106,8 @@ TEST_F(MultiStationProcessTest, StationsGetDistinctNumbersAndTheFiftyFirstGets10
   EXPECT_EQ(numbers.size(), 50u);
   Child extra({"hold", Dir(), "0"});
   EXPECT_EQ(extra.Line(), "E10306");
-  EXPECT_EQ(OpenFileBlock(kDb, Net()), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kNoFreeStation);
+  EXPECT_EQ(OpenFileBlock(engine_, kDb, Net()), nullptr);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoFreeStation);
   // A station that ends gives its number back at once (its presence lock goes with it).
   EXPECT_EQ(stations[3]->Wait(), 0);
   EXPECT_NE(Open(Net()), nullptr);
@@ -120,13 +120,13 @@ TEST_F(MultiStationProcessTest, WriteLockWaitsAboutThreeSecondsForAReaderInAnoth
   FileLayerBlock* fb = Open(Net());
   ASSERT_NE(fb, nullptr);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(TheNetLock().WriteLock(*fb), err::kWriteLockNotObtained);
+  EXPECT_EQ(engine_.Lock().WriteLock(*fb), err::kWriteLockNotObtained);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(ms, 3000);
   EXPECT_LT(ms, 6000);
   EXPECT_EQ(reader.Wait(), 0);
-  EXPECT_EQ(TheNetLock().WriteLock(*fb), 0);
-  EXPECT_EQ(TheNetLock().Unlock(*fb), 0);
+  EXPECT_EQ(engine_.Lock().WriteLock(*fb), 0);
+  EXPECT_EQ(engine_.Lock().Unlock(*fb), 0);
 }
 
 TEST_F(MultiStationProcessTest, EightStationsAddDeleteAndWalkAtOnceAndNothingIsLost) {
@@ -174,7 +174,7 @@ class MultiStationObjectTest : public MultiStationProcessTest {
     FileLayerBlock* fb = Open(Net());
     ASSERT_NE(fb, nullptr);
     Fill(fb, 3);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
     StopFileLayer(engine_);
     engine_.SetStopHandler([] {});
     engine_.SetDumpSink([](std::string_view) {});
@@ -246,8 +246,8 @@ TEST_F(MultiStationObjectTest, ARebuildWhileAnotherStationAddsIsRefusedAndNothin
   Child holder({"hold", Dir(), "0"});
   ASSERT_EQ(holder.Line().substr(0, 1), "S");
   EXPECT_EQ(fb_->Rebuild(), 1);
-  ASSERT_NE(TheErrorList().Highest(), nullptr);
-  EXPECT_EQ(TheErrorList().Highest()->number, err::kRebuildStationsOpen);
+  ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, err::kRebuildStationsOpen);
   EXPECT_TRUE(asked_.empty());  // a refusal, not a lock to wait for
   EXPECT_FALSE(std::filesystem::exists(dir_ / "klasse.SAV"));
   EXPECT_EQ(Bytes("klasse.DAT"), before);
@@ -291,8 +291,8 @@ TEST_F(MultiStationObjectTest, NoRebuildQuestionAtTheOpenWhileAnotherStationHasT
   ASSERT_EQ(holder.Line().substr(0, 1), "S");
   std::filesystem::remove(dir_ / "klasse.IX");
   EXPECT_EQ(fb_->UsedRecs(), -1);
-  ASSERT_NE(TheErrorList().Highest(), nullptr);
-  EXPECT_EQ(TheErrorList().Highest()->number, err::kRebuildStationsOpen);
+  ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, err::kRebuildStationsOpen);
   EXPECT_TRUE(asked_.empty());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "klasse.SAV"));
   ASSERT_EQ(holder.Wait(), 0);
@@ -308,7 +308,7 @@ TEST_F(MultiStationObjectTest, NoRebuildQuestionAtTheOpenWhileAnotherStationHasT
 // other opening station, and then gives up: it never opens the half-made files.
 TEST_F(MultiStationObjectTest, AStationCannotOpenWhileARebuildHasTheDatabase) {
   platform::SetClock(nullptr);  // the other station waits in real time
-  RebuildClaim claim;
+  RebuildClaim claim(engine_);
   ASSERT_EQ(claim.Take(kDb), 0);
   Child late({"hold", Dir(), "0"});
   EXPECT_EQ(late.Line(), "E10355");
@@ -332,8 +332,8 @@ TEST_F(MultiStationObjectTest, AStationWhoseFilesWereReplacedNeverWritesIntoTheO
   FillRecord(fb_->Record(), "X", "Y", "KL");
   PutLe32(fb_->Record() + 4, 4);
   EXPECT_EQ(fb_->AddRecord(), 1);
-  ASSERT_NE(TheErrorList().Highest(), nullptr);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kFilesReplaced);
+  ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kFilesReplaced);
   EXPECT_FALSE(fb_->FilesOpen());
   EXPECT_EQ(Bytes("klasse.DAT.alt"), old);
   // An explicit lock finds it out the same way.
@@ -368,11 +368,11 @@ class MultiStationCrashTest : public MultiStationProcessTest {
   DatabaseState Baseline(std::uint8_t mode, const OpenFlags& flags) {
     StopFileLayer(engine_);
     EXPECT_EQ(StartFileLayer(engine_, mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000), 0);
-    EXPECT_EQ(MakeFileBlock(kDb, kRecLen, 4, kPlannerKeys), 0);
+    EXPECT_EQ(MakeFileBlock(engine_, kDb, kRecLen, 4, kPlannerKeys), 0);
     FileLayerBlock* fb = Open(flags);
     Fill(fb, 62);
     DatabaseState s = Describe(fb);
-    EXPECT_EQ(CloseFileBlock(fb), 0);
+    EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
     std::filesystem::create_directories(dir_ / "base");
     for (const char* f : {"klasse.DAT", "klasse.IX", "klasse.DIA"})
       if (std::filesystem::exists(dir_ / f))
@@ -403,9 +403,9 @@ TEST_F(MultiStationCrashTest, SaveModusChangeKilledAtAnyWriteIsUndoneByTheNextOp
       Child c({"crash", Dir(), m.name, std::to_string(n)});
       const int st = c.Wait();
       FileLayerBlock* fb = Open(m.flags);
-      ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+      ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
       const DatabaseState now = Describe(fb);
-      ASSERT_EQ(CloseFileBlock(fb), 0);
+      ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
       if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) {
         ++kills;
         EXPECT_TRUE(now == before) << "killed at write " << n << ": " << now.problem;
@@ -473,7 +473,7 @@ TEST_F(MultiStationCrashTest, AnOpeningUndoesAJournalLeftBeforeItHadTheOpenMutex
       FileLayerBlock* fb = Open(shared);
       const DatabaseState now = fb != nullptr ? Describe(fb) : DatabaseState{};
       if (fb != nullptr) {
-        EXPECT_EQ(CloseFileBlock(fb), 0);
+        EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
       }
       platform::SetFiles(nullptr);
       ASSERT_NE(fb, nullptr) << "killed at write " << n;
@@ -499,9 +499,9 @@ TEST_F(MultiStationCrashTest, WithoutSaveModusAKillLeavesTheDirtyFlagAndRebuildR
     const int st = c.Wait();
     ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << st;
     EXPECT_EQ(Bytes("klasse.DAT")[20], 1);
-    EXPECT_EQ(OpenFileBlock(kDb, OpenFlags{}), nullptr);
-    EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
-    ASSERT_EQ(RebuildFileBlock(PlannerRebuild(kDb)), 0);
+    EXPECT_EQ(OpenFileBlock(engine_, kDb, OpenFlags{}), nullptr);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    ASSERT_EQ(RebuildFileBlock(engine_, PlannerRebuild(kDb)), 0);
     FileLayerBlock* fb = Open(OpenFlags{});
     ASSERT_NE(fb, nullptr);
     const DatabaseState now = Describe(fb);
@@ -509,7 +509,7 @@ TEST_F(MultiStationCrashTest, WithoutSaveModusAKillLeavesTheDirtyFlagAndRebuildR
     std::set<std::int32_t> numbers;
     for (const auto& [slot, r] : now.records) numbers.insert(GetLe32(r.data() + 4));
     for (const auto& [slot, r] : before.records) EXPECT_EQ(numbers.count(GetLe32(r.data() + 4)), 1u);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 

@@ -59,11 +59,11 @@ class PagebufferTest : public IndexTest {
     StartBuffer(8);
     Create({{5, 0}, {5, 0}});
     for (int v = 0; v < 800; ++v) Add(1, N(v), v);
-    ASSERT_TRUE(ThePagebuffer().WriteBack(*fb_, true));
+    ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
     ASSERT_GE(fb_->Key(1).numberAllocated, 12);
   }
-  bool IsCached(std::int32_t page) { return ThePagebuffer().Cached(*fb_, 1, page) != nullptr; }
-  PageFrame* Get(std::int32_t page) { return ThePagebuffer().GetPage(*fb_, 1, page); }
+  bool IsCached(std::int32_t page) { return engine_.Pages().Cached(*fb_, 1, page) != nullptr; }
+  PageFrame* Get(std::int32_t page) { return engine_.Pages().GetPage(*fb_, 1, page); }
   std::int32_t DiskRef(std::int32_t page) {
     const auto b = FileBytes("TEST.IX");
     return GetLe32(b.data() + static_cast<std::size_t>(page) * static_cast<std::size_t>(fb_->rowSize) + 6);
@@ -79,7 +79,7 @@ TEST_F(PagebufferTest, TheLeastRecentlyUsedPageIsEvicted) {
   ASSERT_NE(Get(10), nullptr);
   EXPECT_FALSE(IsCached(3));
   for (std::int32_t p : {2, 4, 5, 6, 7, 8, 9, 10}) EXPECT_TRUE(IsCached(p)) << p;
-  const auto ring = ThePagebuffer().RingFromHead();
+  const auto ring = engine_.Pages().RingFromHead();
   ASSERT_EQ(ring.size(), 8u);
   EXPECT_EQ(ring.front().page, 4);  // the next victim
   EXPECT_EQ(ring.back().page, 10);  // the most recently used
@@ -90,7 +90,7 @@ TEST_F(PagebufferTest, ADirtyPageIsWrittenBeforeItsFrameIsReused) {
   ASSERT_NE(f, nullptr);
   const std::int32_t old = f->Page().Ref(1);
   f->Page().SetRef(1, 4242);
-  ThePagebuffer().MarkDirty(*f);
+  engine_.Pages().MarkDirty(*f);
   EXPECT_EQ(DiskRef(1), old);
   for (std::int32_t p = 2; p <= 9; ++p) ASSERT_NE(Get(p), nullptr);
   EXPECT_FALSE(IsCached(1));
@@ -98,8 +98,8 @@ TEST_F(PagebufferTest, ADirtyPageIsWrittenBeforeItsFrameIsReused) {
   // Forget drops a change without writing it.
   f = Get(2);
   f->Page().SetRef(1, 777);
-  ThePagebuffer().MarkDirty(*f);
-  ThePagebuffer().Forget(*fb_, 1);
+  engine_.Pages().MarkDirty(*f);
+  engine_.Pages().Forget(*fb_, 1);
   EXPECT_FALSE(IsCached(2));
   EXPECT_NE(DiskRef(2), 777);
 }
@@ -107,15 +107,15 @@ TEST_F(PagebufferTest, ADirtyPageIsWrittenBeforeItsFrameIsReused) {
 TEST_F(PagebufferTest, AFreedPagesFrameIsTheNextOneReused) {
   for (std::int32_t p = 1; p <= 8; ++p) ASSERT_NE(Get(p), nullptr);
   std::int32_t a = 0, b = 0;
-  PageFrame* fa = ThePagebuffer().NewPage(*fb_, 2, a);
+  PageFrame* fa = engine_.Pages().NewPage(*fb_, 2, a);
   ASSERT_NE(fa, nullptr);
-  PageFrame* fb2 = ThePagebuffer().NewPage(*fb_, 2, b);
+  PageFrame* fb2 = engine_.Pages().NewPage(*fb_, 2, b);
   ASSERT_NE(fb2, nullptr);
   EXPECT_EQ(b, a + 1);
-  ASSERT_TRUE(ThePagebuffer().FreePage(*fb_, *fa));
+  ASSERT_EQ(engine_.Pages().FreePage(*fb_, *fa), 0);
   EXPECT_EQ(fb_->Key(2).firstFree, a);
   EXPECT_EQ(fb_->Key(2).numberFree, 1);
-  const auto ring = ThePagebuffer().RingFromHead();
+  const auto ring = engine_.Pages().RingFromHead();
   EXPECT_EQ(ring.front().owner, nullptr) << "the freed frame waits at the head";
   // Six pages of key 1 are still cached (8 frames: two went to the new pages). Reading one more
   // page takes the free frame and keeps all of them.
@@ -128,25 +128,25 @@ TEST_F(PagebufferTest, AFreedPagesFrameIsTheNextOneReused) {
   for (std::int32_t p : cached) EXPECT_TRUE(IsCached(p)) << p;
   // The freed page is the next one allocated.
   std::int32_t c = 0;
-  ASSERT_NE(ThePagebuffer().NewPage(*fb_, 2, c), nullptr);
+  ASSERT_NE(engine_.Pages().NewPage(*fb_, 2, c), nullptr);
   EXPECT_EQ(c, a);
   EXPECT_EQ(fb_->Key(2).firstFree, -1);
 }
 
 TEST_F(PagebufferTest, ABadFreeChainLinkIs10170AndChangesNothing) {
   std::int32_t a = 0;
-  PageFrame* f = ThePagebuffer().NewPage(*fb_, 2, a);
+  PageFrame* f = engine_.Pages().NewPage(*fb_, 2, a);
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(ThePagebuffer().FreePage(*fb_, *f));
+  ASSERT_EQ(engine_.Pages().FreePage(*fb_, *f), 0);
   const std::uint64_t at = static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(fb_->rowSize) +
                            static_cast<std::uint64_t>(fb_->Key(2).headerOffset);
   for (std::int32_t bad : {0, -7, 99}) {
     Poke("TEST.IX", at, Le32(bad));
     const FileDescriptor before = fb_->Key(2);
-    ErrorState().Clear();
+    engine_.ErrorState().Clear();
     std::int32_t p = 0;
-    EXPECT_EQ(ThePagebuffer().NewPage(*fb_, 2, p), nullptr) << bad;
-    EXPECT_EQ(ErrorState().errorNumber, err::kFreeChainCorrupted) << bad;
+    EXPECT_EQ(engine_.Pages().NewPage(*fb_, 2, p), nullptr) << bad;
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kFreeChainCorrupted) << bad;
     EXPECT_EQ(fb_->Key(2).firstFree, before.firstFree);
     EXPECT_EQ(fb_->Key(2).numberFree, before.numberFree);
     EXPECT_EQ(fb_->Key(2).numberAllocated, before.numberAllocated);
@@ -162,7 +162,7 @@ class PagebufferFaultTest : public IndexTest {
     StartBuffer(8);
     Create({{5, 0}});
     for (int v = 0; v < 600; ++v) Add(1, N(v), v);
-    ASSERT_TRUE(ThePagebuffer().WriteBack(*fb_, true));
+    ASSERT_EQ(engine_.Pages().WriteBack(*fb_, true), 0);
   }
   void TearDown() override {
     faulty_.Disarm();
@@ -179,13 +179,13 @@ TEST_F(PagebufferFaultTest, FailedReadsReportTheirNumbers) {
     ErrorNumber e;
   };
   for (const Case& c : {Case{platform::dos::kGeneralFailure, 10140}, Case{platform::dos::kDriveNotReady, 10110}}) {
-    ErrorState().Clear();
+    engine_.ErrorState().Clear();
     faulty_.FailRead(1, c.dos);
-    EXPECT_EQ(ThePagebuffer().GetPage(*fb_, 1, 3), nullptr);
-    EXPECT_EQ(ErrorState().errorNumber, c.e);
-    EXPECT_EQ(ErrorState().dosError, c.dos);
-    EXPECT_EQ(ErrorState().dosFunction, dosfn::kRead);
-    EXPECT_EQ(ThePagebuffer().Cached(*fb_, 1, 3), nullptr);
+    EXPECT_EQ(engine_.Pages().GetPage(*fb_, 1, 3), nullptr);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, c.e);
+    EXPECT_EQ(engine_.ErrorState().dosError, c.dos);
+    EXPECT_EQ(engine_.ErrorState().dosFunction, dosfn::kRead);
+    EXPECT_EQ(engine_.Pages().Cached(*fb_, 1, 3), nullptr);
   }
   // A read that the file cannot satisfy is a short read.
   faulty_.Disarm();
@@ -194,9 +194,9 @@ TEST_F(PagebufferFaultTest, FailedReadsReportTheirNumbers) {
     ASSERT_TRUE(f.ok());
     ASSERT_EQ(f.value->Truncate(static_cast<std::uint64_t>(fb_->rowSize) * 5 + 10), 0);
   }
-  ErrorState().Clear();
-  EXPECT_EQ(ThePagebuffer().GetPage(*fb_, 1, 5), nullptr);
-  EXPECT_EQ(ErrorState().errorNumber, err::kShortRead);
+  engine_.ErrorState().Clear();
+  EXPECT_EQ(engine_.Pages().GetPage(*fb_, 1, 5), nullptr);
+  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kShortRead);
   // Walking the tree ends in the error number, not in a crash.
   std::int32_t ref = 0;
   std::string text;
@@ -211,26 +211,26 @@ TEST_F(PagebufferFaultTest, AFailedOrShortWriteKeepsTheDirtyMark) {
     ErrorNumber e;
   };
   for (const Case& c : {Case{false, 10140}, Case{true, 10075}}) {
-    PageFrame* f = ThePagebuffer().GetPage(*fb_, 1, 2);
+    PageFrame* f = engine_.Pages().GetPage(*fb_, 1, 2);
     ASSERT_NE(f, nullptr);
-    ThePagebuffer().MarkDirty(*f);
-    ErrorState().Clear();
+    engine_.Pages().MarkDirty(*f);
+    engine_.ErrorState().Clear();
     if (c.cut) faulty_.CutWrite(1, 10); else faulty_.FailWrite(1, platform::dos::kAccessDenied);
-    EXPECT_FALSE(ThePagebuffer().WriteBack(*fb_, false));
-    EXPECT_EQ(ErrorState().errorNumber, c.e);
-    EXPECT_TRUE(ThePagebuffer().DescriptorOf(*f).dirty);
+    EXPECT_NE(engine_.Pages().WriteBack(*fb_, false), 0);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, c.e);
+    EXPECT_TRUE(engine_.Pages().DescriptorOf(*f).dirty);
     // Eviction cannot take the frame either while its write fails.
     faulty_.FailWrite(1, platform::dos::kAccessDenied, 100);
-    ErrorState().Clear();
+    engine_.ErrorState().Clear();
     bool failed = false;
-    for (std::int32_t p = 3; p <= 12 && !failed; ++p) failed = ThePagebuffer().GetPage(*fb_, 1, p) == nullptr;
+    for (std::int32_t p = 3; p <= 12 && !failed; ++p) failed = engine_.Pages().GetPage(*fb_, 1, p) == nullptr;
     EXPECT_TRUE(failed);
-    EXPECT_EQ(ErrorState().errorNumber, 10140);
-    EXPECT_TRUE(ThePagebuffer().Cached(*fb_, 1, 2) != nullptr);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, 10140);
+    EXPECT_TRUE(engine_.Pages().Cached(*fb_, 1, 2) != nullptr);
     faulty_.Disarm();
-    ErrorState().Clear();
-    EXPECT_TRUE(ThePagebuffer().WriteBack(*fb_, false));
-    EXPECT_FALSE(ThePagebuffer().DescriptorOf(*f).dirty);
+    engine_.ErrorState().Clear();
+    EXPECT_EQ(engine_.Pages().WriteBack(*fb_, false), 0);
+    EXPECT_FALSE(engine_.Pages().DescriptorOf(*f).dirty);
   }
 }
 

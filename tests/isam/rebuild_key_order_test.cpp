@@ -49,18 +49,18 @@ std::string CollidingKey(int key, std::span<const std::uint8_t> r) {
 class RebuildKeyOrderTest : public EngineTest {
  protected:
   void MakeDatabase(const Case& c) {
-    ASSERT_EQ(MakeFileBlock("R", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock("R", {});
+    ASSERT_EQ(MakeFileBlock(engine_, "R", kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
     ASSERT_NE(fb, nullptr);
     for (int i = 1; i <= c.records; ++i) {
       std::uint8_t r[kRecLen];
       FillRecord(r, NameOf(i), TopicOf(i), i % 3 == 0 ? "Test" : "Kurz");
       PutLe32(r + 4, i);
       std::int32_t slot = 0;
-      ASSERT_EQ(AddRec(fb, r, slot), 0);
+      ASSERT_EQ(AddRec(engine_, fb, r, slot), 0);
     }
-    for (int s = c.freeEvery; c.freeEvery > 0 && s <= c.records; s += c.freeEvery) ASSERT_EQ(DeleteRec(fb, s), 0);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    for (int s = c.freeEvery; c.freeEvery > 0 && s <= c.records; s += c.freeEvery) ASSERT_EQ(DeleteRec(engine_, fb, s), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 
   Outcome Rebuild(const Case& c, std::size_t sortMemory) {
@@ -75,7 +75,7 @@ class RebuildKeyOrderTest : public EngineTest {
       o.progress.emplace_back(key, oldRef, newRef);
       return !(key == c.stopAtKey && oldRef == c.stopAtRecord);
     };
-    o.result = RebuildFileBlock(r);
+    o.result = RebuildFileBlock(engine_, r);
     o.data = Bytes("R.DAT");
     o.message = Bytes("R.MSG");
     EXPECT_FALSE(platform::Files().Exists("R.SRT"));
@@ -83,7 +83,7 @@ class RebuildKeyOrderTest : public EngineTest {
       EXPECT_FALSE(platform::Files().Exists("R.IX"));
       return o;
     }
-    FileLayerBlock* fb = OpenFileBlock("R", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
     EXPECT_NE(fb, nullptr);
     if (fb == nullptr) return o;
     for (int k = 1; k <= 4; ++k) {
@@ -95,7 +95,7 @@ class RebuildKeyOrderTest : public EngineTest {
       std::string text;
       while (NextKey(*fb, k, ref, text) == 0) entries.emplace_back(text, ref);
     }
-    EXPECT_EQ(CloseFileBlock(fb), 0);
+    EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
     return o;
   }
 };
@@ -142,7 +142,7 @@ TEST_F(RebuildKeyOrderTest, AFileNamedLikeTheSpillFileIsLeftAlone) {
   MakeDatabase(c);
   RebuildRequest r = PlannerRebuild("R", c.build);
   r.sortMemory = c.sortMemory;
-  ASSERT_EQ(RebuildFileBlock(r), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, r), 0);
   EXPECT_EQ(Bytes("R.DAT"), expected.data);
   EXPECT_EQ(Bytes("R.MSG"), expected.message);
   const auto mine = Bytes("R.SRT");

@@ -19,7 +19,6 @@ class RebuildMessageTest : public ::testing::Test {
 
   void SetUp() override {
     platform::SetFiles(&faulty_);
-    engine_.MakeCurrent();
   }
   void TearDown() override {
     faulty_.Disarm();
@@ -43,7 +42,7 @@ TEST_F(RebuildMessageTest, WriteFaultsGiveTheIoResult) {
             platform::dos::kAccessDenied},
            {"no fault", [](auto&) {}, platform::dos::kOk},
        }) {
-    RebuildMessageFile file("R.MSG");
+    RebuildMessageFile file(engine_.Files(), "R.MSG");
     c.arm(faulty_);
     EXPECT_EQ(file.Write("K", 2, record), c.expected) << c.name;
     faulty_.Disarm();

@@ -20,8 +20,8 @@ class RebuildTest : public EngineTest {
  protected:
   // A planner database of `names` (key 2 unique on the name + number) with the given slots freed.
   void MakeDatabase(const std::vector<std::string>& names, const std::vector<std::int32_t>& freed) {
-    ASSERT_EQ(MakeFileBlock("R", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock("R", {});
+    ASSERT_EQ(MakeFileBlock(engine_, "R", kRecLen, 4, kPlannerKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
     ASSERT_NE(fb, nullptr);
     std::int32_t number = 0;
     for (const auto& n : names) {
@@ -29,31 +29,31 @@ class RebuildTest : public EngineTest {
       FillRecord(r, n, "Thema " + n, "K");
       PutLe32(r + 4, ++number);
       std::int32_t slot = 0;
-      ASSERT_EQ(AddRec(fb, r, slot), 0);
+      ASSERT_EQ(AddRec(engine_, fb, r, slot), 0);
     }
-    for (std::int32_t s : freed) ASSERT_EQ(DeleteRec(fb, s), 0);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    for (std::int32_t s : freed) ASSERT_EQ(DeleteRec(engine_, fb, s), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
   RebuildRequest Request(BuildKeyFn build = PlannerKey) { return PlannerRebuild("R", std::move(build)); }
 };
 
 TEST_F(RebuildTest, FreeSlotsAreRemovedAndRecordsKeepTheirOrder) {
   MakeDatabase({"A", "B", "C", "D", "E"}, {2, 4});
-  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, Request()), 0);
   EXPECT_FALSE(platform::Files().Exists("R.SAV"));
   EXPECT_FALSE(platform::Files().Exists("R.MSG"));
   EXPECT_EQ(Bytes("R.DAT").size(), 4u * kRecLen);
-  FileLayerBlock* fb = OpenFileBlock("R", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
-  EXPECT_EQ(FreeRecs(fb, free), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
+  EXPECT_EQ(FreeRecs(engine_, fb, free), 0);
   EXPECT_EQ(used, 3);
   EXPECT_EQ(free, 0);
   const char* expected[] = {"A", "C", "E"};
   for (std::int32_t i = 1; i <= 3; ++i) {
     std::uint8_t r[kRecLen];
-    ASSERT_EQ(GetRec(fb, i, r), 0);
+    ASSERT_EQ(GetRec(engine_, fb, i, r), 0);
     EXPECT_EQ(Field(r, 8, 10), expected[i - 1]);
   }
   for (int k = 1; k <= 4; ++k) {
@@ -61,7 +61,7 @@ TEST_F(RebuildTest, FreeSlotsAreRemovedAndRecordsKeepTheirOrder) {
     EXPECT_TRUE(c.ok) << c.problem;
     EXPECT_EQ(c.entries, 3);
   }
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
@@ -73,7 +73,7 @@ TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
   };
   std::vector<std::string> progress;
   RebuildRequest req = Request(build);
-  ASSERT_EQ(RebuildFileBlock(req), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, req), 0);
   const auto msg = Bytes("R.MSG");
   // Records 2 and 3 collide with record 1 on key 3: two blocks of four lines.
   std::uint8_t rec2[kRecLen];
@@ -84,10 +84,10 @@ TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
   ASSERT_GE(msg.size(), expected.size());
   EXPECT_EQ(std::string(msg.begin(), msg.begin() + static_cast<long>(expected.size())), expected);
   EXPECT_EQ(msg.size(), 2 * expected.size());
-  FileLayerBlock* fb = OpenFileBlock("R", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
   EXPECT_EQ(used, 1);
   for (int k = 1; k <= 4; ++k) {
     std::int32_t n = 0;
@@ -95,7 +95,7 @@ TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
     EXPECT_EQ(n, 1) << "key " << k;  // keys 1 and 2 of the rejected records are gone too
     EXPECT_TRUE(CheckIndex(*fb, k).ok);
   }
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 // The planner's date key ends in the record number written in four places: a number of 10000 or
@@ -113,45 +113,45 @@ TEST_F(RebuildTest, ARecordNumberedBeyondItsKeyGoesToTheMessageFileAndTheRebuild
     std::snprintf(number, sizeof number, "%4d", static_cast<int>(GetLe32(r.data() + 4)));
     return "2027.03.01/" + std::string(number);
   };
-  ASSERT_EQ(RebuildFileBlock(Request(build)), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, Request(build)), 0);
   EXPECT_FALSE(platform::Files().Exists("R.SAV"));
   const auto msg = Bytes("R.MSG");
   const std::string head = "Key 2027.03.01/10125\r\nwith Number 2 too long!\r\nDump follows\r\n";
   const std::string expected =
       head + std::string(reinterpret_cast<const char*>(data.data()) + 2 * kRecLen, kRecLen) + "\r\n";
   EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
-  FileLayerBlock* fb = OpenFileBlock("R", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
   EXPECT_EQ(used, 2);
   for (int k = 1; k <= 4; ++k) {
     const IndexCheckResult c = CheckIndex(*fb, k);
     EXPECT_TRUE(c.ok) << "key " << k << ": " << c.problem;
     EXPECT_EQ(c.entries, 2) << "key " << k;  // key 1 of the rejected record is gone too
   }
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
   // Nothing is left that would stop the next rebuild.
-  EXPECT_EQ(RebuildFileBlock(Request(build)), 0);
+  EXPECT_EQ(RebuildFileBlock(engine_, Request(build)), 0);
 }
 
 TEST_F(RebuildTest, OldMessageFileStaysWithoutRejections) {
   MakeDatabase({"A"}, {});
   { auto f = platform::Files().Create("R.MSG"); ASSERT_TRUE(f.ok()); ASSERT_TRUE(f.value->WriteAt(0, "old", 3).ok()); }
-  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, Request()), 0);
   EXPECT_EQ(Bytes("R.MSG").size(), 3u);
 }
 
 TEST_F(RebuildTest, LeftoverSaveFileIsUsedWhenTheDataFileIsMissing) {
   MakeDatabase({"A", "B"}, {1});
   ASSERT_EQ(platform::Files().Rename("R.DAT", "R.SAV"), 0);
-  ASSERT_EQ(RebuildFileBlock(Request()), 0);
-  FileLayerBlock* fb = OpenFileBlock("R", {});
+  ASSERT_EQ(RebuildFileBlock(engine_, Request()), 0);
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
   ASSERT_NE(fb, nullptr);
   std::uint8_t r[kRecLen];
-  ASSERT_EQ(GetRec(fb, 1, r), 0);
+  ASSERT_EQ(GetRec(engine_, fb, 1, r), 0);
   EXPECT_EQ(Field(r, 8, 10), "B");
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(RebuildTest, SaveAndDataFileBothPresentChangeNothing) {
@@ -159,7 +159,7 @@ TEST_F(RebuildTest, SaveAndDataFileBothPresentChangeNothing) {
   { auto f = platform::Files().Create("R.SAV"); ASSERT_TRUE(f.ok()); }
   const auto data = Bytes("R.DAT");
   const auto index = Bytes("R.IX");
-  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildSaveAndDataExist);
+  EXPECT_EQ(RebuildFileBlock(engine_, Request()), err::kRebuildSaveAndDataExist);
   EXPECT_EQ(Bytes("R.DAT"), data);
   EXPECT_EQ(Bytes("R.IX"), index);
 }
@@ -173,23 +173,23 @@ TEST_F(RebuildTest, FilesInADeepFolderWithABlankKeepTheirNameAndSpelling) {
   const fs::path folder = fs::current_path() / "Schule und Freizeit" / std::string(80, 'k') / "Klasse 7b";
   fs::create_directories(folder);
   const std::string base = folder.string() + "/B\x81" "cher 7b";
-  ASSERT_EQ(MakeFileBlock(base + ".Dat;" + base + ".ix", kRecLen, 4, kPlannerKeys), 0);
+  ASSERT_EQ(MakeFileBlock(engine_, base + ".Dat;" + base + ".ix", kRecLen, 4, kPlannerKeys), 0);
   ASSERT_TRUE(fs::exists(folder / "B\xC3\xBC" "cher 7b.Dat"));
-  ASSERT_EQ(RebuildFileBlock(PlannerRebuild(base, PlannerKey)), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, PlannerRebuild(base, PlannerKey)), 0);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"B\xC3\xBC" "cher 7b.Dat", "B\xC3\xBC" "cher 7b.ix"}));
-  FileLayerBlock* fb = OpenFileBlock(base, {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, base, {});
   ASSERT_NE(fb, nullptr);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(RebuildTest, RequestErrors) {
   RebuildRequest r = Request();
   r.recordLength = 65536;
-  EXPECT_EQ(RebuildFileBlock(r), err::kRebuildRecordTooLong);
-  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildDataMissing);
+  EXPECT_EQ(RebuildFileBlock(engine_, r), err::kRebuildRecordTooLong);
+  EXPECT_EQ(RebuildFileBlock(engine_, Request()), err::kRebuildDataMissing);
 }
 
 TEST_F(RebuildTest, StopByTheProgressCallbackKeepsTheSaveFileAndDropsTheIndex) {
@@ -203,21 +203,21 @@ TEST_F(RebuildTest, StopByTheProgressCallbackKeepsTheSaveFileAndDropsTheIndex) {
     r.progress = [&](std::uint16_t, std::int32_t, std::int32_t, std::span<const std::uint8_t>) {
       return ++calls < stopAt;
     };
-    EXPECT_EQ(RebuildFileBlock(r), err::kRebuildStopped);
+    EXPECT_EQ(RebuildFileBlock(engine_, r), err::kRebuildStopped);
     EXPECT_TRUE(platform::Files().Exists("R.SAV"));
     EXPECT_FALSE(platform::Files().Exists("R.IX"));
-    EXPECT_EQ(OpenFileBlock("R", {}), nullptr);
-    EXPECT_EQ(ErrorState().errorNumber, err::kIndexUnusable);
+    EXPECT_EQ(OpenFileBlock(engine_, "R", {}), nullptr);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
     // The records copied so far are no reason to refuse: the next rebuild starts again from
     // the save file and brings back every record.
-    EXPECT_EQ(RebuildFileBlock(Request()), 0);
+    EXPECT_EQ(RebuildFileBlock(engine_, Request()), 0);
     EXPECT_FALSE(platform::Files().Exists("R.SAV"));
-    FileLayerBlock* fb = OpenFileBlock("R", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
     ASSERT_NE(fb, nullptr);
     std::int32_t used = 0;
-    EXPECT_EQ(UsedRecs(fb, used), 0);
+    EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
     EXPECT_EQ(used, 3);
-    EXPECT_EQ(CloseFileBlock(fb), 0);
+    EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(RebuildTest, ReadOnlyFileblockIsNotRebuilt) {
   s.readOnly = true;
   Fileblock fb(engine_, s);
   EXPECT_EQ(fb.Rebuild(), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kRebuildReadOnly);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kRebuildReadOnly);
 }
 
 }  // namespace

@@ -43,16 +43,16 @@ class RebuildVarRecTest : public EngineTest {
   };
   // Adds the records, then deletes those named in `drop`.
   void MakeDatabase(const std::vector<Stored>& records, const std::vector<std::string>& drop) {
-    ASSERT_EQ(MakeFileBlock("W", kL, 1, kKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock("W", {});
+    ASSERT_EQ(MakeFileBlock(engine_, "W", kL, 1, kKeys), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
     ASSERT_NE(fb, nullptr);
     std::map<std::string, std::int32_t> slots;
     for (const Stored& s : records) {
       const std::vector<std::uint8_t> r = Record(s.name, s.length);
-      ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slots[s.name]), 0);
+      ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slots[s.name]), 0);
     }
-    for (const std::string& d : drop) ASSERT_EQ(DeleteVarRec(fb, slots[d]), 0);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    for (const std::string& d : drop) ASSERT_EQ(DeleteVarRec(engine_, fb, slots[d]), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
   RebuildRequest Request(BuildKeyFn build = NameKey) {
     RebuildRequest r;
@@ -68,7 +68,7 @@ class RebuildVarRecTest : public EngineTest {
   // The records of the rebuilt file in key order: (name, length), each read back whole.
   std::vector<Stored> InKeyOrder() {
     std::vector<Stored> out;
-    FileLayerBlock* fb = OpenFileBlock("W", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
     EXPECT_NE(fb, nullptr);
     if (fb == nullptr) return out;
     const IndexCheckResult c = CheckIndex(*fb, 1);
@@ -79,58 +79,58 @@ class RebuildVarRecTest : public EngineTest {
     while (NextKey(*fb, 1, ref, text) == 0) {
       std::vector<std::uint8_t> buf(kMax);
       std::size_t length = 0;
-      EXPECT_EQ(GetVarRec(fb, ref, buf, length), 0);
+      EXPECT_EQ(GetVarRec(engine_, fb, ref, buf, length), 0);
       const std::string name(reinterpret_cast<const char*>(buf.data() + kNameAt), 6);
       const std::vector<std::uint8_t> expected = Record(name, length);
       EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buf.begin())) << name;
       EXPECT_EQ(name, text);
       out.push_back({name, length});
     }
-    EXPECT_EQ(CloseFileBlock(fb), 0);
+    EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
     return out;
   }
 };
 
 TEST_F(RebuildVarRecTest, ChainsAreCarriedOverWholeAndFreeSlotsLeftBehind) {
   MakeDatabase({{"CCCCCC", 150}, {"AAAAAA", 120}, {"XXXXXX", 180}, {"BBBBBB", 200}}, {"XXXXXX"});
-  ASSERT_EQ(RebuildFileBlock(Request()), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, Request()), 0);
   EXPECT_FALSE(platform::Files().Exists("W.SAV"));
   const std::vector<Stored> expected = {{"AAAAAA", 120}, {"BBBBBB", 200}, {"CCCCCC", 150}};
   EXPECT_EQ(InKeyOrder(), expected);
-  FileLayerBlock* fb = OpenFileBlock("W", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
-  EXPECT_EQ(FreeRecs(fb, free), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
+  EXPECT_EQ(FreeRecs(engine_, fb, free), 0);
   // 150: 24 + 6 x 23; 120: 24 + 5; 200: 24 + 8 sections.
   EXPECT_EQ(used, 7 + 6 + 9);
   EXPECT_EQ(free, 0);
   // In save-file order, each chain written last part first: CCCCCC's first section is slot 7.
   std::vector<std::uint8_t> buf(kMax);
   std::size_t length = 0;
-  ASSERT_EQ(GetVarRec(fb, 7, buf, length), 0);
+  ASSERT_EQ(GetVarRec(engine_, fb, 7, buf, length), 0);
   EXPECT_EQ(length, 150u);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(RebuildVarRecTest, RejectedRecordIsDumpedWholeAndItsChainFreed) {
   MakeDatabase({{"AAAAAA", 60}, {"BBBBBB", 90}}, {});
   auto same = [](int, std::span<const std::uint8_t>) { return std::string("SAME"); };
-  ASSERT_EQ(RebuildFileBlock(Request(same)), 0);
+  ASSERT_EQ(RebuildFileBlock(engine_, Request(same)), 0);
   const std::vector<std::uint8_t> msg = Bytes("W.MSG");
   const std::vector<std::uint8_t> rejected = Record("BBBBBB", 90);
   std::string expected = "Key SAME\r\nwith Number 1 duplicate!\r\nDump follows\r\n";
   expected.append(reinterpret_cast<const char*>(rejected.data()), rejected.size());
   expected += "\r\n";
   EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
-  FileLayerBlock* fb = OpenFileBlock("W", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
-  EXPECT_EQ(FreeRecs(fb, free), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
+  EXPECT_EQ(FreeRecs(engine_, fb, free), 0);
   EXPECT_EQ(used, 3);  // 60 bytes: 24 + 2 sections
   EXPECT_EQ(free, 4);  // 90 bytes: 24 + 3 sections, all freed
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(RebuildVarRecTest, CorruptedChainInTheSaveFileStopsTheRebuild) {
@@ -138,7 +138,7 @@ TEST_F(RebuildVarRecTest, CorruptedChainInTheSaveFileStopsTheRebuild) {
   // The first section is slot 3; its link now points past the end of the file.
   const std::uint8_t link[4] = {40, 0, 0, 0};
   Poke("W.DAT", 3 * kL + kL - 4, link);
-  EXPECT_EQ(RebuildFileBlock(Request()), err::kRebuildVarRecChain);
+  EXPECT_EQ(RebuildFileBlock(engine_, Request()), err::kRebuildVarRecChain);
   EXPECT_TRUE(platform::Files().Exists("W.SAV"));
   EXPECT_FALSE(platform::Files().Exists("W.IX"));
 }
@@ -157,7 +157,7 @@ TEST_F(RebuildVarRecTest, VariableRecordsHaveALowerLengthLimit) {
     RebuildRequest r = Request();
     r.varRec = c.varRec;
     r.bufferLength = c.bufferLength;
-    EXPECT_EQ(RebuildFileBlock(r), c.expected) << c.varRec << " " << c.bufferLength;
+    EXPECT_EQ(RebuildFileBlock(engine_, r), c.expected) << c.varRec << " " << c.bufferLength;
     EXPECT_TRUE(platform::Files().Exists("W.DAT"));
   }
 }

@@ -23,80 +23,80 @@ class RecordLocksTest : public StationTest {
 };
 
 TEST_F(RecordLocksTest, LockTwiceKeepsOneEntryAndExcludesTheOtherStation) {
-  EXPECT_EQ(LockRec(a_, 2), 0);
-  EXPECT_EQ(LockRec(a_, 2), 0);
+  EXPECT_EQ(LockRec(engine_, a_, 2), 0);
+  EXPECT_EQ(LockRec(engine_, a_, 2), 0);
   EXPECT_EQ(a_->netRecord->recordLocks, std::vector<std::int32_t>{2});
-  EXPECT_TRUE(RecordLockedByStation(a_, 2));
-  EXPECT_TRUE(AnyRecordLockHeld(a_));
+  EXPECT_TRUE(RecordLockedByStation(engine_, a_, 2));
+  EXPECT_TRUE(AnyRecordLockHeld(engine_, a_));
   clock_.slept.clear();
-  EXPECT_EQ(LockRec(b_, 2), err::kRecordLockNotObtained);
+  EXPECT_EQ(LockRec(engine_, b_, 2), err::kRecordLockNotObtained);
   EXPECT_EQ(clock_.slept.size(), 768u / 64u);
   EXPECT_TRUE(b_->netRecord->recordLocks.empty());
-  EXPECT_EQ(LockRec(b_, 3), 0);  // other records are free
-  EXPECT_EQ(UnlockRec(a_, 2), 0);
-  EXPECT_FALSE(AnyRecordLockHeld(a_));
-  EXPECT_EQ(LockRec(b_, 2), 0);
-  EXPECT_EQ(UnlockRec(a_, 2), err::kReleaseRecordLock);  // not held
+  EXPECT_EQ(LockRec(engine_, b_, 3), 0);  // other records are free
+  EXPECT_EQ(UnlockRec(engine_, a_, 2), 0);
+  EXPECT_FALSE(AnyRecordLockHeld(engine_, a_));
+  EXPECT_EQ(LockRec(engine_, b_, 2), 0);
+  EXPECT_EQ(UnlockRec(engine_, a_, 2), err::kReleaseRecordLock);  // not held
 }
 
 TEST_F(RecordLocksTest, ReadingARecordLockedElsewhereGives10205AndTheRestOfTheRecord) {
   std::vector<std::uint8_t> expected(kRecLen);
-  ASSERT_EQ(GetRec(b_, 2, expected.data()), 0);
-  ASSERT_EQ(LockRec(a_, 2), 0);
+  ASSERT_EQ(GetRec(engine_, b_, 2, expected.data()), 0);
+  ASSERT_EQ(LockRec(engine_, a_, 2), 0);
   std::vector<std::uint8_t> got(kRecLen, 0xEE);
-  EXPECT_EQ(GetRecTolerant(b_, 2, got.data()), err::kRecordLockedReadFrom4);
+  EXPECT_EQ(GetRecTolerant(engine_, b_, 2, got.data()), err::kRecordLockedReadFrom4);
   EXPECT_EQ(ErrorClass(err::kRecordLockedReadFrom4), 1);
   EXPECT_EQ(got, expected);  // status taken as 0 (in use)
   // The station holding the lock reads it normally.
-  EXPECT_EQ(GetRecTolerant(a_, 2, got.data()), 0);
+  EXPECT_EQ(GetRecTolerant(engine_, a_, 2, got.data()), 0);
 }
 
 TEST_F(RecordLocksTest, TheListTakesANodeFromTheHeapPerFourLocksBeyondTheFirstFour) {
   const std::size_t free = platform::Heap().Free();
-  for (std::int32_t r = 1; r <= 4; ++r) ASSERT_EQ(LockRec(a_, r), 0);
+  for (std::int32_t r = 1; r <= 4; ++r) ASSERT_EQ(LockRec(engine_, a_, r), 0);
   EXPECT_EQ(platform::Heap().Free(), free);
-  ASSERT_EQ(LockRec(a_, 5), 0);
+  ASSERT_EQ(LockRec(engine_, a_, 5), 0);
   EXPECT_EQ(platform::Heap().Free(), free - 21);
   {
     // No room for the node of the ninth number: 10337, nothing locked or listed.
-    for (std::int32_t r = 6; r <= 8; ++r) ASSERT_EQ(LockRec(a_, r), 0);
+    for (std::int32_t r = 6; r <= 8; ++r) ASSERT_EQ(LockRec(engine_, a_, r), 0);
     platform::HeapReservation rest(platform::Heap().Free() - 20);
     ASSERT_TRUE(rest.ok());
-    EXPECT_EQ(LockRec(a_, 9), err::kNoRecordLockMemory);
-    EXPECT_FALSE(RecordLockedByStation(a_, 9));
+    EXPECT_EQ(LockRec(engine_, a_, 9), err::kNoRecordLockMemory);
+    EXPECT_FALSE(RecordLockedByStation(engine_, a_, 9));
     EXPECT_EQ(a_->netRecord->recordLocks.size(), 8u);
-    EXPECT_EQ(LockRec(b_, 9), 0);
-    EXPECT_EQ(LockRec(a_, 8), 0);  // already held: no node needed
+    EXPECT_EQ(LockRec(engine_, b_, 9), 0);
+    EXPECT_EQ(LockRec(engine_, a_, 8), 0);  // already held: no node needed
   }
-  for (std::int32_t r = 5; r <= 8; ++r) ASSERT_EQ(UnlockRec(a_, r), 0);
+  for (std::int32_t r = 5; r <= 8; ++r) ASSERT_EQ(UnlockRec(engine_, a_, r), 0);
   EXPECT_EQ(platform::Heap().Free(), free);
-  ASSERT_EQ(LockRec(a_, 10), 0);
-  ASSERT_EQ(CloseFileBlock(a_), 0);  // close gives every node back
+  ASSERT_EQ(LockRec(engine_, a_, 10), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, a_), 0);  // close gives every node back
   EXPECT_EQ(platform::Heap().Free(), free);
 }
 
 TEST_F(RecordLocksTest, CloseReleasesEveryRecordLock) {
-  ASSERT_EQ(LockRec(a_, 1), 0);
-  ASSERT_EQ(LockRec(a_, 3), 0);
-  ASSERT_EQ(CloseFileBlock(a_), 0);
-  EXPECT_EQ(LockRec(b_, 1), 0);
-  EXPECT_EQ(LockRec(b_, 3), 0);
+  ASSERT_EQ(LockRec(engine_, a_, 1), 0);
+  ASSERT_EQ(LockRec(engine_, a_, 3), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, a_), 0);
+  EXPECT_EQ(LockRec(engine_, b_, 1), 0);
+  EXPECT_EQ(LockRec(engine_, b_, 3), 0);
 }
 
 TEST_F(RecordLocksTest, QueriesAndFileblocksWithoutLocking) {
-  EXPECT_TRUE(FileblockShared(a_));
-  ASSERT_EQ(TheNetLock().WriteLock(*a_), 0);
-  EXPECT_TRUE(WriteLockHeld(a_));
-  EXPECT_FALSE(ReadLockHeld(a_));
-  ASSERT_EQ(TheNetLock().Unlock(*a_), 0);
-  ASSERT_EQ(CloseFileBlock(b_), 0);
+  EXPECT_TRUE(FileblockShared(engine_, a_));
+  ASSERT_EQ(engine_.Lock().WriteLock(*a_), 0);
+  EXPECT_TRUE(WriteLockHeld(engine_, a_));
+  EXPECT_FALSE(ReadLockHeld(engine_, a_));
+  ASSERT_EQ(engine_.Lock().Unlock(*a_), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, b_), 0);
   // Without Net: no NetRecord, every record lock succeeds at once and nothing is locked.
   FileLayerBlock* single = Open(OpenFlags{});
   ASSERT_NE(single, nullptr);
-  EXPECT_FALSE(FileblockShared(single));
-  EXPECT_EQ(LockRec(single, 1), 0);
-  EXPECT_FALSE(RecordLockedByStation(single, 1));
-  EXPECT_EQ(LockRec(a_, 1), 0);
+  EXPECT_FALSE(FileblockShared(engine_, single));
+  EXPECT_EQ(LockRec(engine_, single, 1), 0);
+  EXPECT_FALSE(RecordLockedByStation(engine_, single, 1));
+  EXPECT_EQ(LockRec(engine_, a_, 1), 0);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ using crash::KillingFileSystem;
 crash::OtherDriveFileSystem otherDrives(platform::Files());
 KillingFileSystem killing(otherDrives);
 
-ErrorNumber AddWithKeys(FileLayerBlock* fb, const std::vector<std::uint8_t>& r, std::int32_t& slot) {
-  if (const ErrorNumber e = AddRec(fb, r.data(), slot); e != 0) return e;
+ErrorNumber AddWithKeys(Engine& engine, FileLayerBlock* fb, const std::vector<std::uint8_t>& r, std::int32_t& slot) {
+  if (const ErrorNumber e = AddRec(engine, fb, r.data(), slot); e != 0) return e;
   for (int k = 1; k <= 4; ++k)
     if (const ErrorNumber e = AddKey(*fb, k, Key(k, r), slot); e != 0) return e;
   return 0;
@@ -84,36 +84,36 @@ ErrorNumber AddWithKeys(FileLayerBlock* fb, const std::vector<std::uint8_t>& r, 
 
 bool Conflict(ErrorNumber e) { return ErrorClass(e) == 2; }
 
-int Hold(const std::string& db, bool lock) {
+int Hold(Engine& engine, const std::string& db, bool lock) {
   OpenFlags f;
   f.net = true;
-  FileLayerBlock* fb = OpenFileBlock(db, f);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
   if (fb == nullptr) {
-    std::cout << "E" << ErrorState().errorNumber << std::endl;
+    std::cout << "E" << engine.ErrorState().errorNumber << std::endl;
     return 0;
   }
-  if (lock && TheNetLock().ReadLock(*fb) != 0) return Fail("read lock", ErrorState().errorNumber);
-  std::cout << "S" << TheNetLock().StationNumber(*fb) << std::endl;
+  if (lock && engine.Lock().ReadLock(*fb) != 0) return Fail("read lock", engine.ErrorState().errorNumber);
+  std::cout << "S" << engine.Lock().StationNumber(*fb) << std::endl;
   char c;
   while (std::cin.get(c)) {
   }
-  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+  return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
 }
 
-int LockRecord(const std::string& db, std::int32_t record) {
+int LockRecord(Engine& engine, const std::string& db, std::int32_t record) {
   OpenFlags f;
   f.net = true;
-  FileLayerBlock* fb = OpenFileBlock(db, f);
-  if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
-  if (const ErrorNumber e = LockRec(fb, record); e != 0) return Fail("record lock", e);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
+  if (const ErrorNumber e = LockRec(engine, fb, record); e != 0) return Fail("record lock", e);
   std::cout << "L" << std::endl;
   char c;
   while (std::cin.get(c)) {
   }
-  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+  return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
 }
 
-int Stress(int id, int ms, unsigned seed, bool saveModus, long kill) {
+int Stress(Engine& engine, int id, int ms, unsigned seed, bool saveModus, long kill) {
   OpenFlags f;
   f.net = true;
   f.saveModus = saveModus;
@@ -121,10 +121,10 @@ int Stress(int id, int ms, unsigned seed, bool saveModus, long kill) {
   // write locks of the busy ones; like the object layer it tries again after such a conflict.
   FileLayerBlock* fb = nullptr;
   for (int attempt = 0; fb == nullptr && attempt < 20; ++attempt) {
-    fb = OpenFileBlock("klasse", f);
-    if (fb == nullptr && !Conflict(ErrorState().errorNumber)) break;
+    fb = OpenFileBlock(engine, "klasse", f);
+    if (fb == nullptr && !Conflict(engine.ErrorState().errorNumber)) break;
   }
-  if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
+  if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
   killing.Arm(kill);
   std::ofstream log("log-" + std::to_string(id));
   // What a station that is killed was about to do: its last change may or may not be there.
@@ -138,7 +138,7 @@ int Stress(int id, int ms, unsigned seed, bool saveModus, long kill) {
     const unsigned what = rng() % 10;
     if (what < 3) {
       // A walk over key 2 under the read lock: strictly ascending, each entry's record there.
-      if (const ErrorNumber e = TheNetLock().ReadLock(*fb); e != 0) {
+      if (const ErrorNumber e = engine.Lock().ReadLock(*fb); e != 0) {
         if (Conflict(e)) continue;
         return Fail("read lock", e);
       }
@@ -149,15 +149,15 @@ int Stress(int id, int ms, unsigned seed, bool saveModus, long kill) {
       while ((e = NextKey(*fb, 2, ref, text)) == 0) {
         if (!last.empty() && !(last < text)) return Fail("walk order", 1);
         std::vector<std::uint8_t> r(kRecLen);
-        if (GetRec(fb, ref, r.data()) != 0 || GetLe32(r.data()) != 0 || Key(2, r) != text)
+        if (GetRec(engine, fb, ref, r.data()) != 0 || GetLe32(r.data()) != 0 || Key(2, r) != text)
           return Fail("walk record", 1);
         last = text;
       }
       if (e != err::kNoNextKey) return Fail("walk", e);
-      if (TheNetLock().Unlock(*fb) != 0) return Fail("read unlock", ErrorState().errorNumber);
+      if (engine.Lock().Unlock(*fb) != 0) return Fail("read unlock", engine.ErrorState().errorNumber);
       continue;
     }
-    if (const ErrorNumber e = TheNetLock().WriteLock(*fb); e != 0) {
+    if (const ErrorNumber e = engine.Lock().WriteLock(*fb); e != 0) {
       if (Conflict(e)) continue;
       return Fail("write lock", e);
     }
@@ -170,7 +170,7 @@ int Stress(int id, int ms, unsigned seed, bool saveModus, long kill) {
       if (intent.is_open()) intent << "a " << number << '\n' << std::flush;
       std::int32_t slot = 0;
       const auto r = Record(number, "S" + std::to_string(id) + "-" + std::to_string(rng() % 5), "T" + std::to_string(number));
-      if (const ErrorNumber e = AddWithKeys(fb, r, slot); e != 0) return Fail("add", e);
+      if (const ErrorNumber e = AddWithKeys(engine, fb, r, slot); e != 0) return Fail("add", e);
       mine.emplace_back(number, slot);
       kind = 'A';
     } else {
@@ -178,43 +178,43 @@ int Stress(int id, int ms, unsigned seed, bool saveModus, long kill) {
       const auto [n, slot] = mine[pick];
       if (intent.is_open()) intent << "d " << n << '\n' << std::flush;
       std::vector<std::uint8_t> r(kRecLen);
-      if (const ErrorNumber e = GetRec(fb, slot, r.data()); e != 0) return Fail("get", e);
+      if (const ErrorNumber e = GetRec(engine, fb, slot, r.data()); e != 0) return Fail("get", e);
       if (GetLe32(r.data() + 4) != n) return Fail("own record changed", 1);
       for (int k = 1; k <= 4; ++k)
         if (const ErrorNumber e = DeleteKey(*fb, k, Key(k, r), slot); e != 0) return Fail("delete key", e);
-      if (const ErrorNumber e = DeleteRec(fb, slot); e != 0) return Fail("delete", e);
+      if (const ErrorNumber e = DeleteRec(engine, fb, slot); e != 0) return Fail("delete", e);
       mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(pick));
       number = n;
       kind = 'D';
     }
     if (const ErrorNumber e = journal::EndGroup(*fb, err::kAddRecordUndone); e != 0) return Fail("group end", e);
-    if (const ErrorNumber e = TheNetLock().Unlock(*fb); e != 0) return Fail("write unlock", e);
+    if (const ErrorNumber e = engine.Lock().Unlock(*fb); e != 0) return Fail("write unlock", e);
     log << kind << ' ' << number << '\n' << std::flush;
   }
-  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+  return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
 }
 
-int Crash(const std::string& mode, long n) {
+int Crash(Engine& engine, const std::string& mode, long n) {
   OpenFlags f;
   f.saveModus = mode != "plain";
   f.net = mode == "shared";
-  FileLayerBlock* fb = OpenFileBlock("klasse", f);
-  if (fb == nullptr) return Fail("open", ErrorState().errorNumber);
-  if (TheNetLock().WriteLock(*fb) != 0) return Fail("write lock", ErrorState().errorNumber);
+  FileLayerBlock* fb = OpenFileBlock(engine, "klasse", f);
+  if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
+  if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
   killing.Arm(n);
   ErrorNumber e = 0;
   if (mode == "plain") {
     // A whole record with its keys, then everything written back: the kill falls inside.
     std::int32_t slot = 0;
-    e = AddWithKeys(fb, Record(99, "K", "Crash"), slot);
-    if (e == 0) e = FlushFileBlock(fb);
+    e = AddWithKeys(engine, fb, Record(99, "K", "Crash"), slot);
+    if (e == 0) e = FlushFileBlock(engine, fb);
   } else {
     e = AddKey(*fb, 1, LongToKey(99), 7);  // splits the full root of key 1
   }
   killing.Arm(0);
   if (e != 0) return Fail("change", e);
-  if (TheNetLock().Unlock(*fb) != 0) return Fail("unlock", ErrorState().errorNumber);
-  return CloseFileBlock(fb) == 0 ? 0 : Fail("close", ErrorState().errorNumber);
+  if (engine.Lock().Unlock(*fb) != 0) return Fail("unlock", engine.ErrorState().errorNumber);
+  return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
 }
 
 // The planner's change through the object layer, with the engine started here (not before).
@@ -254,13 +254,13 @@ int main(int argc, char** argv) {
   const std::uint8_t mode = (cmd == "crash" && a.size() > 3 && a[3] != "shared") ? netmode::kNoNet : netmode::kNovell;
   if (StartFileLayer(engine, mode, static_cast<std::int32_t>(platform::Heap().Free()) - 500000) != 0) return Fail("start", 1);
   int rc = 3;
-  if (cmd == "hold" && a.size() == 4) rc = Hold("klasse", a[3] == "1");
-  if (cmd == "lockrec" && a.size() == 4) rc = LockRecord("klasse", std::stoi(a[3]));
+  if (cmd == "hold" && a.size() == 4) rc = Hold(engine, "klasse", a[3] == "1");
+  if (cmd == "lockrec" && a.size() == 4) rc = LockRecord(engine, "klasse", std::stoi(a[3]));
   if (cmd == "stress" && a.size() >= 6 && a.size() <= 8) {
-    rc = Stress(std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])),
+    rc = Stress(engine, std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])),
                 a.size() > 6 && a[6] == "1", a.size() > 7 ? std::stol(a[7]) : 0);
   }
-  if (cmd == "crash" && a.size() == 5) rc = Crash(a[3], std::stol(a[4]));
+  if (cmd == "crash" && a.size() == 5) rc = Crash(engine, a[3], std::stol(a[4]));
   StopFileLayer(engine);
   return rc;
 }

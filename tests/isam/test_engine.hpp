@@ -12,6 +12,8 @@ class TestEngine : public Engine {
  public:
   TestEngine() : Engine(platform::FilesInUse()) {}
   explicit TestEngine(platform::FileSystem& files) : Engine(files) {}
+  TestEngine(platform::FileSystem& files, platform::Clock& clock, platform::Random& random)
+      : Engine(files, &clock, &random) {}
   ~TestEngine() {
     ErrorList().Clear();
     ClearDeleteKeyMissing();

@@ -88,24 +88,24 @@ struct VarState {
 
 VarState Describe(FileLayerBlock* fb) {
   VarState s;
-  const bool lock = fb->netRecord && !TheNetLock().HoldsLock(*fb);
-  if (lock && TheNetLock().ReadLock(*fb) != 0) s.problem = "no read lock";
+  const bool lock = fb->netRecord && !fb->Lock().HoldsLock(*fb);
+  if (lock && fb->Lock().ReadLock(*fb) != 0) s.problem = "no read lock";
   const FileDescriptor& d = fb->descriptors[0];
   s.allocated = d.numberAllocated;
   s.numberFree = d.numberFree;
   s.firstFree = d.firstFree;
   for (std::int32_t slot = 1; slot <= d.numberAllocated; ++slot) {
     std::int32_t status = 0;
-    if (ReadStatus(fb, slot, status) != 0) s.problem = "status unreadable";
+    if (ReadStatus(*fb->engine, fb, slot, status) != 0) s.problem = "status unreadable";
     s.statuses.push_back(status);
     if (status != 0) continue;
     std::vector<std::uint8_t> buf(400);
     std::size_t length = 0;
-    if (GetVarRec(fb, slot, buf, length) != 0) s.problem = "record " + std::to_string(slot) + " unreadable";
+    if (GetVarRec(*fb->engine, fb, slot, buf, length) != 0) s.problem = "record " + std::to_string(slot) + " unreadable";
     buf.resize(length);
     s.records[slot] = buf;
   }
-  if (lock) (void)TheNetLock().Unlock(*fb);
+  if (lock) (void)fb->Lock().Unlock(*fb);
   return s;
 }
 
@@ -122,18 +122,18 @@ const std::vector<Change>& Changes() {
        [](FileLayerBlock* fb) {
          std::int32_t slot = 0;
          const auto r = VarRecord(99, 130);  // 4 sections
-         return AddVarRec(fb, r.data(), r.size(), slot);
+         return AddVarRec(*fb->engine, fb, r.data(), r.size(), slot);
        }},
       {"AddVarRec appends its sections", false, err::kAddRecordUndone,
        [](FileLayerBlock* fb) {
          std::int32_t slot = 0;
          const auto r = VarRecord(98, 130);
-         return AddVarRec(fb, r.data(), r.size(), slot);
+         return AddVarRec(*fb->engine, fb, r.data(), r.size(), slot);
        }},
       {"DeleteVarRec frees a chain of sections", true, err::kDeleteRecordUndone,
        [](FileLayerBlock* fb) {
          // The record added last is the first slot of the highest chain: 5 sections.
-         return DeleteVarRec(fb, fb->descriptors[0].numberAllocated);
+         return DeleteVarRec(*fb->engine, fb, fb->descriptors[0].numberAllocated);
        }},
   };
   return changes;
@@ -172,28 +172,28 @@ class VarRecJournalTest : public ::testing::Test {
   // Eight records of 1 to 8 sections; with deletes the ones of 4 and 2 sections are freed
   // again, so the chain holds 6 sections. Then a record of 5 sections is added last.
   void MakeBaseline(bool withDeletes, const OpenFlags& flags) {
-    ASSERT_EQ(MakeFileBlock(kName, kSlot, 0, {}), 0);
-    FileLayerBlock* fb = OpenFileBlock(kName, flags);
+    ASSERT_EQ(MakeFileBlock(engine_, kName, kSlot, 0, {}), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
     ASSERT_NE(fb, nullptr);
-    ASSERT_EQ(TheNetLock().WriteLock(*fb), 0);
+    ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
     std::vector<std::int32_t> slots;
     for (int i = 1; i <= 8; ++i) {
       const auto r = VarRecord(i, 34 + 33 * (i - 1));
       std::int32_t slot = 0;
-      ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0);
+      ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slot), 0);
       slots.push_back(slot);
     }
     if (withDeletes) {
-      ASSERT_EQ(DeleteVarRec(fb, slots[3]), 0);
-      ASSERT_EQ(DeleteVarRec(fb, slots[1]), 0);
+      ASSERT_EQ(DeleteVarRec(engine_, fb, slots[3]), 0);
+      ASSERT_EQ(DeleteVarRec(engine_, fb, slots[1]), 0);
     }
     const auto last = VarRecord(50, 34 + 33 * 4);
     std::int32_t slot = 0;
-    ASSERT_EQ(AddVarRec(fb, last.data(), last.size(), slot), 0);
-    ASSERT_EQ(TheNetLock().Unlock(*fb), 0);
+    ASSERT_EQ(AddVarRec(engine_, fb, last.data(), last.size(), slot), 0);
+    ASSERT_EQ(engine_.Lock().Unlock(*fb), 0);
     before_ = Describe(fb);
     ASSERT_EQ(before_.problem, "");
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
     for (int i = 0; i < 2; ++i) baseline_[i] = Read(kFiles[i]);
   }
   std::string Read(const char* name) { return memory_.ReadFile(name).value_or(std::string()); }
@@ -201,10 +201,10 @@ class VarRecJournalTest : public ::testing::Test {
     for (int i = 0; i < 2; ++i) ASSERT_EQ(memory_.WriteFile(kFiles[i], baseline_[i]), platform::dos::kOk);
   }
   FileLayerBlock* OpenLocked(const OpenFlags& flags) {
-    FileLayerBlock* fb = OpenFileBlock(kName, flags);
-    EXPECT_NE(fb, nullptr) << ErrorState().errorNumber;
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
+    EXPECT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
     if (fb != nullptr) {
-      EXPECT_EQ(TheNetLock().WriteLock(*fb), 0);
+      EXPECT_EQ(engine_.Lock().WriteLock(*fb), 0);
     }
     return fb;
   }
@@ -233,7 +233,7 @@ TEST_F(VarRecJournalTest, EveryDataWriteOfAChangeFollowsTheCommittedJournal) {
       EXPECT_EQ(watch_.violations, 0);
       EXPECT_FALSE(Describe(fb) == start);  // the change was made
       EXPECT_FALSE(HoldsJournal(Read("V.DIA")));
-      ASSERT_EQ(CloseFileBlock(fb), 0);
+      ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
     }
   }
 }
@@ -255,7 +255,7 @@ TEST_F(VarRecJournalTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
           const ErrorNumber e = c.run(fb);
           faulty_.Disarm();
           if (e == 0) {
-            ASSERT_EQ(CloseFileBlock(fb), 0);
+            ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
             break;
           }
           SCOPED_TRACE("fault at " + std::string(kind == 0 ? "write " : "commit ") + std::to_string(n));
@@ -264,11 +264,11 @@ TEST_F(VarRecJournalTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
           EXPECT_FALSE(HoldsJournal(Read("V.DIA")));
           const VarState after = Describe(fb);
           EXPECT_TRUE(after == before_) << "error " << e << ", " << after.problem;
-          ASSERT_EQ(CloseFileBlock(fb), 0);
-          fb = OpenFileBlock(kName, m.flags);
+          ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
+          fb = OpenFileBlock(engine_, kName, m.flags);
           ASSERT_NE(fb, nullptr);
           EXPECT_TRUE(Describe(fb) == before_);
-          ASSERT_EQ(CloseFileBlock(fb), 0);
+          ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
         }
       }
       EXPECT_GT(undone, 1);
@@ -291,7 +291,7 @@ TEST_F(VarRecJournalTest, AChangeCutOffByACrashIsUndoneAtTheNextOpen) {
         const ErrorNumber e = c.run(fb);
         const bool crashed = faulty_.Crashed();
         faulty_.Disarm();
-        (void)CloseFileBlock(fb);  // the process that crashed is gone
+        (void)CloseFileBlock(engine_, fb);  // the process that crashed is gone
         if (!crashed) {
           ASSERT_EQ(e, 0);
           break;
@@ -299,11 +299,11 @@ TEST_F(VarRecJournalTest, AChangeCutOffByACrashIsUndoneAtTheNextOpen) {
         ++crashes;
         faulty_.Restart();
         SCOPED_TRACE("crash at write " + std::to_string(n));
-        fb = OpenFileBlock(kName, m.flags);
-        ASSERT_NE(fb, nullptr) << ErrorState().errorNumber;
+        fb = OpenFileBlock(engine_, kName, m.flags);
+        ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
         const VarState after = Describe(fb);
         EXPECT_TRUE(after == before_) << after.problem;
-        ASSERT_EQ(CloseFileBlock(fb), 0);
+        ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
       }
       EXPECT_GT(crashes, 1);
     }

@@ -42,8 +42,8 @@ std::vector<std::uint8_t> Section(std::uint8_t mark, std::span<const std::uint8_
 class VarRecTest : public EngineTest {
  protected:
   FileLayerBlock* Make() {
-    EXPECT_EQ(MakeFileBlock("V", kL, 0, {}), 0);
-    return OpenFileBlock("V", {});
+    EXPECT_EQ(MakeFileBlock(engine_, "V", kL, 0, {}), 0);
+    return OpenFileBlock(engine_, "V", {});
   }
   std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
     const std::vector<std::uint8_t> all = Bytes("V.DAT");
@@ -54,7 +54,7 @@ class VarRecTest : public EngineTest {
                                  ErrorNumber expected = 0) {
     std::vector<std::uint8_t> buf(capacity, 0xAA);
     std::size_t length = 0;
-    EXPECT_EQ(GetVarRec(fb, slot, buf, length), expected);
+    EXPECT_EQ(GetVarRec(engine_, fb, slot, buf, length), expected);
     buf.resize(length);
     return buf;
   }
@@ -65,10 +65,10 @@ TEST_F(VarRecTest, ChainIsWrittenLastPartFirstWithItsLinks) {
   ASSERT_NE(fb, nullptr);
   const std::vector<std::uint8_t> r = Record(50, 0x10);  // 18 + 17 + 15
   std::int32_t slot = 0;
-  ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0);
+  ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slot), 0);
   // The last part took the first new slot, the first section the last one.
   EXPECT_EQ(slot, 3);
-  ASSERT_EQ(CloseFileBlock(fb), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   const std::span<const std::uint8_t> data(r);
   EXPECT_EQ(SlotBytes(1), Section(1, data.subspan(35, 15), 15, 0));
   EXPECT_EQ(SlotBytes(2), Section(1, data.subspan(18, 17), 17, 1));
@@ -84,21 +84,21 @@ TEST_F(VarRecTest, RecordsReadBackWithTheirLength) {
     const std::vector<std::uint8_t> r = Record(length, static_cast<std::uint8_t>(length));
     std::int32_t slot = 0;
     std::int32_t usedBefore = 0, usedAfter = 0;
-    EXPECT_EQ(UsedRecs(fb, usedBefore), 0);
-    ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0) << length;
-    EXPECT_EQ(UsedRecs(fb, usedAfter), 0);
+    EXPECT_EQ(UsedRecs(engine_, fb, usedBefore), 0);
+    ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slot), 0) << length;
+    EXPECT_EQ(UsedRecs(engine_, fb, usedAfter), 0);
     const std::size_t sections = length <= 18 ? 1 : 1 + (length - 18 + 16) / 17;
     EXPECT_EQ(static_cast<std::size_t>(usedAfter - usedBefore), sections) << length;
     std::vector<std::uint8_t> buf(512, 0xAA);
     std::size_t got = 0;
-    ASSERT_EQ(GetVarRec(fb, slot, buf, got), 0) << length;
+    ASSERT_EQ(GetVarRec(engine_, fb, slot, buf, got), 0) << length;
     EXPECT_EQ(got, length);
     EXPECT_TRUE(std::equal(r.begin(), r.end(), buf.begin())) << length;
     EXPECT_TRUE(std::all_of(buf.begin() + static_cast<std::ptrdiff_t>(length), buf.end(),
                             [](std::uint8_t b) { return b == 0; }))
         << "the buffer behind the record is zeroed, " << length;
   }
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(VarRecTest, DeleteFreesTheWholeChainAndTheSameSlotsComeBack) {
@@ -106,34 +106,34 @@ TEST_F(VarRecTest, DeleteFreesTheWholeChainAndTheSameSlotsComeBack) {
   ASSERT_NE(fb, nullptr);
   const std::vector<std::uint8_t> a = Record(50, 1), b = Record(10, 2);
   std::int32_t sa = 0, sb = 0;
-  ASSERT_EQ(AddVarRec(fb, a.data(), a.size(), sa), 0);
-  ASSERT_EQ(AddVarRec(fb, b.data(), b.size(), sb), 0);
+  ASSERT_EQ(AddVarRec(engine_, fb, a.data(), a.size(), sa), 0);
+  ASSERT_EQ(AddVarRec(engine_, fb, b.data(), b.size(), sb), 0);
   EXPECT_EQ(sb, 4);
-  ASSERT_EQ(DeleteVarRec(fb, sa), 0);
+  ASSERT_EQ(DeleteVarRec(engine_, fb, sa), 0);
   std::int32_t used = 0, free = 0;
-  EXPECT_EQ(UsedRecs(fb, used), 0);
-  EXPECT_EQ(FreeRecs(fb, free), 0);
+  EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
+  EXPECT_EQ(FreeRecs(engine_, fb, free), 0);
   EXPECT_EQ(used, 1);
   EXPECT_EQ(free, 3);
   // Freed first section first, then the chain in order: the chain reads 1 -> 2 -> 3.
   std::int32_t status = 0;
-  EXPECT_EQ(ReadStatus(fb, 1, status), 0);
+  EXPECT_EQ(ReadStatus(engine_, fb, 1, status), 0);
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(ReadStatus(fb, 2, status), 0);
+  EXPECT_EQ(ReadStatus(engine_, fb, 2, status), 0);
   EXPECT_EQ(status, 3);
-  EXPECT_EQ(ReadStatus(fb, 3, status), 0);
+  EXPECT_EQ(ReadStatus(engine_, fb, 3, status), 0);
   EXPECT_EQ(status, -1);
   // A continuation section or a freed slot is no record to delete.
-  EXPECT_EQ(DeleteVarRec(fb, sa), err::kRecordNumberRange);
-  EXPECT_EQ(DeleteVarRec(fb, 0), err::kRecordNumberRange);
+  EXPECT_EQ(DeleteVarRec(engine_, fb, sa), err::kRecordNumberRange);
+  EXPECT_EQ(DeleteVarRec(engine_, fb, 0), err::kRecordNumberRange);
 
   std::int32_t again = 0;
-  ASSERT_EQ(AddVarRec(fb, a.data(), a.size(), again), 0);
+  ASSERT_EQ(AddVarRec(engine_, fb, a.data(), a.size(), again), 0);
   EXPECT_EQ(again, sa);
   EXPECT_EQ(Read(fb, again, 64), a);
-  EXPECT_EQ(FreeRecs(fb, free), 0);
+  EXPECT_EQ(FreeRecs(engine_, fb, free), 0);
   EXPECT_EQ(free, 0);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 TEST_F(VarRecTest, CorruptedChainsAreRefusedAndNothingIsFreed) {
@@ -160,20 +160,20 @@ TEST_F(VarRecTest, CorruptedChainsAreRefusedAndNothingIsFreed) {
     ASSERT_NE(fb, nullptr);
     const std::vector<std::uint8_t> r = Record(50, 7), s = Record(8, 9);
     std::int32_t slot = 0, other = 0;
-    ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0);
-    ASSERT_EQ(AddVarRec(fb, s.data(), s.size(), other), 0);
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slot), 0);
+    ASSERT_EQ(AddVarRec(engine_, fb, s.data(), s.size(), other), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
     if (!c.bytes.empty()) Poke("V.DAT", c.at, c.bytes);
-    fb = OpenFileBlock("V", {});
+    fb = OpenFileBlock(engine_, "V", {});
     ASSERT_NE(fb, nullptr) << c.what;
     Read(fb, slot, c.capacity, err::kRebuildVarRecChain);
     if (c.capacity >= 64) {
-      EXPECT_EQ(DeleteVarRec(fb, slot), err::kRebuildVarRecChain) << c.what;
+      EXPECT_EQ(DeleteVarRec(engine_, fb, slot), err::kRebuildVarRecChain) << c.what;
       std::int32_t free = -1;
-      EXPECT_EQ(FreeRecs(fb, free), 0);
+      EXPECT_EQ(FreeRecs(engine_, fb, free), 0);
       EXPECT_EQ(free, 0) << c.what;
     }
-    EXPECT_EQ(CloseFileBlock(fb), 0);
+    EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 
@@ -182,14 +182,14 @@ TEST_F(VarRecTest, SlotThatIsNoRecordReadsAsItsFirstPart) {
   ASSERT_NE(fb, nullptr);
   const std::vector<std::uint8_t> r = Record(50, 3);
   std::int32_t slot = 0;
-  ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0);
+  ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slot), 0);
   // A continuation section: status byte 0 is the mark, no chain is followed.
   const std::vector<std::uint8_t> got = Read(fb, 2, 64);
   ASSERT_EQ(got.size(), 18u);
   EXPECT_EQ(got[0], kContinuationMark);
   EXPECT_NE(GetLe32(got.data()), 0);
   Read(fb, 5, 64, err::kRecordNumberRange);
-  EXPECT_EQ(CloseFileBlock(fb), 0);
+  EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
 
 class VarRecFaultTest : public ::testing::Test {
@@ -219,65 +219,65 @@ class VarRecFaultTest : public ::testing::Test {
 TEST_F(VarRecFaultTest, FailedSectionWriteGivesEverySlotBack) {
   // From the free chain (slots of a deleted record) and appended at the end of the file.
   for (const bool fromChain : {true, false}) {
-    ASSERT_EQ(MakeFileBlock("V", kL, 0, {}), 0);
-    FileLayerBlock* fb = OpenFileBlock("V", {});
+    ASSERT_EQ(MakeFileBlock(engine_, "V", kL, 0, {}), 0);
+    FileLayerBlock* fb = OpenFileBlock(engine_, "V", {});
     ASSERT_NE(fb, nullptr);
     const std::vector<std::uint8_t> r = Record(60, 5);  // 4 sections
     std::int32_t slot = 0;
     if (fromChain) {
-      ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0);
-      ASSERT_EQ(DeleteVarRec(fb, slot), 0);
+      ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slot), 0);
+      ASSERT_EQ(DeleteVarRec(engine_, fb, slot), 0);
     }
     std::int32_t freeBefore = 0, lenBefore = 0;
-    EXPECT_EQ(FreeRecs(fb, freeBefore), 0);
-    EXPECT_EQ(FileLen(fb, lenBefore), 0);
+    EXPECT_EQ(FreeRecs(engine_, fb, freeBefore), 0);
+    EXPECT_EQ(FileLen(engine_, fb, lenBefore), 0);
     // The third section written fails.
     faulty_.FailWrite(3, platform::dos::kWriteFault);
     std::int32_t failed = 0;
-    EXPECT_EQ(AddVarRec(fb, r.data(), r.size(), failed), err::kOtherDosError) << fromChain;
+    EXPECT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), failed), err::kOtherDosError) << fromChain;
     faulty_.Disarm();
     std::int32_t freeAfter = 0, lenAfter = 0;
-    EXPECT_EQ(FreeRecs(fb, freeAfter), 0);
-    EXPECT_EQ(FileLen(fb, lenAfter), 0);
+    EXPECT_EQ(FreeRecs(engine_, fb, freeAfter), 0);
+    EXPECT_EQ(FileLen(engine_, fb, lenAfter), 0);
     EXPECT_EQ(freeAfter, freeBefore) << fromChain;
     EXPECT_EQ(lenAfter, lenBefore) << fromChain;
     // The chain is whole again: the record fits into the same slots as before.
-    ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), failed), 0) << fromChain;
+    ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), failed), 0) << fromChain;
     if (fromChain) {
       EXPECT_EQ(failed, slot);
     }
     std::vector<std::uint8_t> buf(64);
     std::size_t length = 0;
-    ASSERT_EQ(GetVarRec(fb, failed, buf, length), 0);
+    ASSERT_EQ(GetVarRec(engine_, fb, failed, buf, length), 0);
     EXPECT_TRUE(std::equal(r.begin(), r.end(), buf.begin()));
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 
 // A DOS error on a read-only (or shared) fileblock counts as a conflict with another station, for
 // variable records as for fixed ones.
 TEST_F(VarRecFaultTest, AFailedReadOfAReadOnlyFileblockIsReportedAsAConflict) {
-  ASSERT_EQ(MakeFileBlock("V", kL, 0, {}), 0);
-  FileLayerBlock* fb = OpenFileBlock("V", {});
+  ASSERT_EQ(MakeFileBlock(engine_, "V", kL, 0, {}), 0);
+  FileLayerBlock* fb = OpenFileBlock(engine_, "V", {});
   ASSERT_NE(fb, nullptr);
   const std::vector<std::uint8_t> r = Record(60, 5);
   std::int32_t slot = 0;
-  ASSERT_EQ(AddVarRec(fb, r.data(), r.size(), slot), 0);
-  ASSERT_EQ(CloseFileBlock(fb), 0);
+  ASSERT_EQ(AddVarRec(engine_, fb, r.data(), r.size(), slot), 0);
+  ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   for (const bool readOnly : {false, true}) {
     OpenFlags flags;
     flags.readOnly = readOnly;
-    fb = OpenFileBlock("V", flags);
+    fb = OpenFileBlock(engine_, "V", flags);
     ASSERT_NE(fb, nullptr);
     std::vector<std::uint8_t> buf(64);
     std::size_t length = 0;
     faulty_.FailRead(1, platform::dos::kReadFault);
-    EXPECT_EQ(GetVarRec(fb, slot, buf, length), readOnly ? err::kNetDosError : err::kOtherDosError);
+    EXPECT_EQ(GetVarRec(engine_, fb, slot, buf, length), readOnly ? err::kNetDosError : err::kOtherDosError);
     std::uint8_t fixed[kL];
     faulty_.FailRead(1, platform::dos::kReadFault);
-    EXPECT_EQ(GetRec(fb, slot, fixed), readOnly ? err::kNetDosError : err::kOtherDosError);
+    EXPECT_EQ(GetRec(engine_, fb, slot, fixed), readOnly ? err::kNetDosError : err::kOtherDosError);
     faulty_.Disarm();
-    ASSERT_EQ(CloseFileBlock(fb), 0);
+    ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   }
 }
 
@@ -343,7 +343,7 @@ TEST_F(VarFileblockTest, RecordsWithKeysBehindTheFirstSection) {
   EXPECT_EQ(fb->UsedKeys(1), 1);
   // A continuation section cannot be read as a record.
   EXPECT_EQ(fb->ReadRecord(a - 1), 1);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kRecordDeleted);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kRecordDeleted);
 }
 
 TEST_F(VarFileblockTest, ClearTailKeepsTheFirstSectionOnly) {
@@ -366,7 +366,7 @@ TEST_F(VarFileblockTest, MaximumLengthIsRequired) {
   s.numberOfKeys = 1;
   Fileblock fb(engine_, s);  // no record buffer length: the sections have no limit
   EXPECT_EQ(ErrorValue(engine_), 5);
-  EXPECT_EQ(TheErrorList().Highest()->number, oerr::kNoSectionLength);
+  EXPECT_EQ(engine_.ErrorList().Highest()->number, oerr::kNoSectionLength);
   EXPECT_EQ(stops_, 1);
   EXPECT_FALSE(fb.IsValid());
 }

@@ -308,7 +308,7 @@ TEST_F(IndexBrowserData, ARecordThatCannotBeReadGivesItsRowStateMinusOne) {
   AddNumbered(3);
   // Free slot 2 behind the index's back: its key stays, its record is gone.
   ASSERT_EQ(fb_->ReadRecord(2), 0);
-  ASSERT_EQ(isam::DeleteRec(fb_->FileLayer(), 2), 0);
+  ASSERT_EQ(isam::DeleteRec(fb_->engine(), fb_->FileLayer(), 2), 0);
   IndexBrowser b;
   ASSERT_EQ(b.Create(Setup(5)), toolkit::status::kOk);
   ASSERT_TRUE(b.FirstPage());

@@ -47,7 +47,7 @@ class DamagedDatabaseTest : public DatabaseFixture {
   void ExpectGivenUp() {
     EXPECT_EQ(Database(), nullptr);
     EXPECT_FALSE(isam::EngineStarted(engine_));
-    EXPECT_EQ(isam::ErrorValue(), 0);
+    EXPECT_EQ(isam::ErrorValue(engine_), 0);
     EXPECT_FALSE(Has("IFDErr.Dmp"));
     EXPECT_TRUE(Term().ScriptDone());
   }

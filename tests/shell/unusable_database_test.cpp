@@ -38,7 +38,7 @@ class UnusableDatabaseTest : public DatabaseFixture {
     EXPECT_EQ(Database(), nullptr);
     EXPECT_FALSE(isam::EngineStarted(engine_));
     EXPECT_FALSE(Has("klasse.IX"));
-    EXPECT_EQ(isam::ErrorValue(), 0);
+    EXPECT_EQ(isam::ErrorValue(engine_), 0);
     EXPECT_FALSE(Has("IFDErr.Dmp"));
   }
 };

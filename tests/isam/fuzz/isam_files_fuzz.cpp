@@ -34,16 +34,16 @@ using namespace termello;
 
 namespace {
 
-void Walk(isam::FileLayerBlock* fb) {
+void Walk(isam::Engine& engine, isam::FileLayerBlock* fb) {
   std::int32_t used = 0, len = 0;
-  (void)isam::UsedRecs(fb, used);
-  (void)isam::FileLen(fb, len);
+  (void)isam::UsedRecs(engine, fb, used);
+  (void)isam::FileLen(engine, fb, len);
   std::uint8_t record[65536 + 16];
   const std::int32_t L = fb->descriptors[0].recordLength;
   for (std::int32_t s = 1; s < len && s <= 64; ++s) {
-    if (L <= static_cast<std::int32_t>(sizeof record)) (void)isam::GetRec(fb, s, record);
+    if (L <= static_cast<std::int32_t>(sizeof record)) (void)isam::GetRec(engine, fb, s, record);
     std::int32_t status = 0;
-    (void)isam::ReadStatus(fb, s, status);
+    (void)isam::ReadStatus(engine, fb, s, status);
   }
   for (int k = 1; k <= fb->numberOfKeys; ++k) {
     (void)isam::CheckIndex(*fb, k);
@@ -63,13 +63,13 @@ void Walk(isam::FileLayerBlock* fb) {
   }
   std::uint8_t fresh[65536 + 16] = {};
   std::int32_t slot = 0;
-  if (L <= static_cast<std::int32_t>(sizeof fresh) && isam::AddRec(fb, fresh, slot) == 0)
-    (void)isam::DeleteRec(fb, slot);
+  if (L <= static_cast<std::int32_t>(sizeof fresh) && isam::AddRec(engine, fb, fresh, slot) == 0)
+    (void)isam::DeleteRec(engine, fb, slot);
 }
 
 // The data file rebuilt with the seeds' key definitions: whatever the slots hold, a successful
 // rebuild leaves sound trees.
-void RebuildAndCheck(platform::FileSystem& fs) {
+void RebuildAndCheck(isam::Engine& engine, platform::FileSystem& fs) {
   static const isam::KeyInfo keys[2] = {{4, 0}, {2, 1}};
   isam::RebuildRequest r;
   r.name = "F";
@@ -82,13 +82,13 @@ void RebuildAndCheck(platform::FileSystem& fs) {
     const char* p = reinterpret_cast<const char*>(rec.data());
     return key == 1 ? std::string(p + 4, 4) : std::string(p + 8, 2);
   };
-  if (isam::RebuildFileBlock(r) == 0) {
-    isam::FileLayerBlock* fb = isam::OpenFileBlock("F", {});
+  if (isam::RebuildFileBlock(engine, r) == 0) {
+    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
     if (fb == nullptr) std::abort();
     for (int k = 1; k <= 2; ++k) {
       if (!isam::CheckIndex(*fb, k).ok) std::abort();
     }
-    (void)isam::CloseFileBlock(fb);
+    (void)isam::CloseFileBlock(engine, fb);
   }
   for (const char* name : {"F.SAV", "F.MSG", "F.SRT", "F.DAT", "F.IX"}) (void)fs.Remove(name);
 }
@@ -98,11 +98,11 @@ void RebuildAndCheck(platform::FileSystem& fs) {
 // A fileblock of `records` records (record length 24; key 1 unique of 4 bytes, key 2 of 2 bytes
 // with duplicates), every `dropEvery`-th one and those from `dropFrom` on deleted again (merged
 // pages go to the free chains), as one fuzz input.
-std::vector<std::uint8_t> SeedImage(int records, int dropEvery, int dropFrom) {
+std::vector<std::uint8_t> SeedImage(isam::Engine& engine, int records, int dropEvery, int dropFrom) {
   constexpr std::int32_t kL = 24;
   const isam::KeyInfo keys[2] = {{4, 0}, {2, 1}};
-  if (isam::MakeFileBlock("F", kL, 2, keys) != 0) return {};
-  isam::FileLayerBlock* fb = isam::OpenFileBlock("F", {});
+  if (isam::MakeFileBlock(engine, "F", kL, 2, keys) != 0) return {};
+  isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
   if (fb == nullptr) return {};
   std::vector<std::int32_t> slots;
   for (int i = 0; i < records; ++i) {
@@ -114,16 +114,16 @@ std::vector<std::uint8_t> SeedImage(int records, int dropEvery, int dropFrom) {
     std::memcpy(r + 4, k1.data(), 4);
     std::memcpy(r + 8, k2.data(), 2);
     std::int32_t slot = 0;
-    if (isam::AddRec(fb, r, slot) != 0 || isam::AddKey(*fb, 1, k1, slot) != 0 ||
+    if (isam::AddRec(engine, fb, r, slot) != 0 || isam::AddKey(*fb, 1, k1, slot) != 0 ||
         isam::AddKey(*fb, 2, k2, slot) != 0)
       break;
     if ((dropEvery > 0 && i % dropEvery == 0) || i >= dropFrom) {
       (void)isam::DeleteKey(*fb, 1, k1, slot);
       (void)isam::DeleteKey(*fb, 2, k2, slot);
-      (void)isam::DeleteRec(fb, slot);
+      (void)isam::DeleteRec(engine, fb, slot);
     }
   }
-  if (isam::CloseFileBlock(fb) != 0) return {};
+  if (isam::CloseFileBlock(engine, fb) != 0) return {};
   const std::vector<std::uint8_t> data = fuzz::FileBytes("F.DAT"), index = fuzz::FileBytes("F.IX");
   if (data.size() > 0xFFFF) return {};  // the split is a 16-bit length
   std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(data.size()),
@@ -145,15 +145,15 @@ void WriteSeeds(const std::string& folder) {
     int dropFrom;
   } const seeds[] = {{"seed-empty", 0, 0, 0}, {"seed-few", 5, 3, 5}, {"seed-many", 600, 4, 150}};
   for (const Seed& s : seeds) {
-    const std::vector<std::uint8_t> input = SeedImage(s.records, s.dropEvery, s.dropFrom);
+    const std::vector<std::uint8_t> input = SeedImage(engine, s.records, s.dropEvery, s.dropFrom);
     if (input.empty()) {
       std::fprintf(stderr, "seed %s could not be made\n", s.name);
       std::exit(1);
     }
     // The seed must be a fileblock the engine accepts, with sound trees.
-    isam::FileLayerBlock* fb = isam::OpenFileBlock("F", {});
+    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
     if (fb == nullptr) {
-      std::fprintf(stderr, "seed %s does not open: %u\n", s.name, static_cast<unsigned>(isam::ErrorState().errorNumber));
+      std::fprintf(stderr, "seed %s does not open: %u\n", s.name, static_cast<unsigned>(engine.ErrorState().errorNumber));
       std::exit(1);
     }
     for (int k = 1; k <= fb->numberOfKeys; ++k) {
@@ -165,7 +165,7 @@ void WriteSeeds(const std::string& folder) {
       std::fprintf(stderr, "%s key %d: %d entries, height %d, %d free pages\n", s.name, k,
                    static_cast<int>(c.entries), c.height, static_cast<int>(c.freePages));
     }
-    (void)isam::CloseFileBlock(fb);
+    (void)isam::CloseFileBlock(engine, fb);
     const std::string path = folder + "/" + s.name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr || std::fwrite(input.data(), 1, input.size(), f) != input.size()) {
@@ -189,14 +189,20 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static platform::MemoryFileSystem* fs = [] {
+  struct Fuzzing {
+    platform::MemoryFileSystem* files;
+    isam::Engine* engine;
+  };
+  // The callback has nothing but its input: what it works on lives as long as the fuzzing process.
+  static const Fuzzing fuzzing = [] {
     auto* m = new platform::MemoryFileSystem();
     platform::SetFiles(m);
-    // Lives as long as the fuzzing process, as the files do.
     auto* engine = new isam::Engine(*m);
     (void)isam::StartFileLayer(*engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
-    return m;
+    return Fuzzing{m, engine};
   }();
+  platform::MemoryFileSystem* fs = fuzzing.files;
+  isam::Engine& engine = *fuzzing.engine;
   if (size < 2) return 0;
   std::size_t split = static_cast<std::size_t>(data[0] | (data[1] << 8));
   data += 2;
@@ -207,12 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool saveModus : {false, true}) {
     isam::OpenFlags flags;
     flags.saveModus = saveModus;
-    isam::FileLayerBlock* fb = isam::OpenFileBlock("F", flags);
+    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", flags);
     if (fb == nullptr) continue;
-    Walk(fb);
-    (void)isam::CloseFileBlock(fb);
+    Walk(engine, fb);
+    (void)isam::CloseFileBlock(engine, fb);
   }
   fuzz::Put(*fs, "F.DAT", data, split);
-  RebuildAndCheck(*fs);
+  RebuildAndCheck(engine, *fs);
   return 0;
 }

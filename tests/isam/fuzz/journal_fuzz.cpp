@@ -39,10 +39,10 @@ struct Original {
   std::vector<std::uint8_t> index;
 };
 
-Original MakeOriginal() {
+Original MakeOriginal(isam::Engine& engine) {
   Original o;
-  if (isam::MakeFileBlock("F", kL, 2, kKeys) != 0) std::abort();
-  isam::FileLayerBlock* fb = isam::OpenFileBlock("F", {});
+  if (isam::MakeFileBlock(engine, "F", kL, 2, kKeys) != 0) std::abort();
+  isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
   if (fb == nullptr) std::abort();
   for (int i = 0; i < 400; ++i) {
     std::uint8_t r[kL] = {};
@@ -53,15 +53,15 @@ Original MakeOriginal() {
     std::memcpy(r + 4, k1.data(), 4);
     std::memcpy(r + 8, k2.data(), 2);
     std::int32_t slot = 0;
-    if (isam::AddRec(fb, r, slot) != 0 || isam::AddKey(*fb, 1, k1, slot) != 0 || isam::AddKey(*fb, 2, k2, slot) != 0)
+    if (isam::AddRec(engine, fb, r, slot) != 0 || isam::AddKey(*fb, 1, k1, slot) != 0 || isam::AddKey(*fb, 2, k2, slot) != 0)
       std::abort();
     if (i % 3 == 0) {
       (void)isam::DeleteKey(*fb, 1, k1, slot);
       (void)isam::DeleteKey(*fb, 2, k2, slot);
-      (void)isam::DeleteRec(fb, slot);
+      (void)isam::DeleteRec(engine, fb, slot);
     }
   }
-  if (isam::CloseFileBlock(fb) != 0) std::abort();
+  if (isam::CloseFileBlock(engine, fb) != 0) std::abort();
   o.data = fuzz::FileBytes("F.DAT");
   o.index = fuzz::FileBytes("F.IX");
   return o;
@@ -119,14 +119,20 @@ void WriteSeeds(const std::string& folder, const Original& o) {
   std::fclose(f);
 }
 
-const Original& TheOriginal() {
-  static const Original original = [] {
+// The engine the fuzzing callback works with: it has nothing but its input to reach it by.
+isam::Engine& TheEngine() {
+  static isam::Engine* const engine = [] {
     auto* files = new platform::MemoryFileSystem();  // the process's files while it fuzzes
     platform::SetFiles(files);
-    auto* engine = new isam::Engine(*files);  // as long as the files
-    (void)isam::StartFileLayer(*engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
-    return MakeOriginal();
+    auto* e = new isam::Engine(*files);  // as long as the files
+    (void)isam::StartFileLayer(*e, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 200000);
+    return e;
   }();
+  return *engine;
+}
+
+const Original& TheOriginal() {
+  static const Original original = MakeOriginal(TheEngine());
   return original;
 }
 
@@ -147,9 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Put(platform::Files(), "F.DIA", data, size);
   isam::OpenFlags flags;
   flags.saveModus = true;
-  if (isam::FileLayerBlock* fb = isam::OpenFileBlock("F", flags)) {
+  isam::Engine& engine = TheEngine();
+  if (isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", flags)) {
     Walk(*fb);
-    (void)isam::CloseFileBlock(fb);
+    (void)isam::CloseFileBlock(engine, fb);
   }
   return 0;
 }
