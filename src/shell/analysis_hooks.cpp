@@ -14,6 +14,7 @@
 #include "shell/option_file.hpp"
 #include "shell/printing_hooks.hpp"
 #include "shell/screen_mode.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/wait_windows.hpp"
 #include "toolkit/screen.hpp"
@@ -26,41 +27,49 @@ namespace {
 int LineModeOf(std::uint8_t modeNumber) { return modeNumber == 4 ? 3 : modeNumber; }
 
 // The taller lines the diagram wants, waited for while the terminal is too small.
-bool SetDiagramLines(int lines) { return WaitForLineMode(lines > 30 ? 3 : 2); }
+bool SetDiagramLines(Session& session, int lines) { return WaitForLineMode(session, lines > 30 ? 3 : 2); }
 
-analyses::DiagrammScreen DiagramScreen() {
+analyses::DiagrammScreen DiagramScreen(Session& session) {
   analyses::DiagrammScreen screen;
-  screen.askNumber = [](std::string_view title, std::string_view bottom, std::string_view prompt,
-                        std::uint8_t def, int topic) { return AskNumber(0, title, bottom, prompt, def, topic); };
-  screen.openWaitWindow = OpenWaitWindow;
-  screen.closeWaitWindow = CloseWaitWindow;
-  screen.setLines = SetDiagramLines;
-  screen.restoreLines = [] { SetLineMode(LineModeOf(Display().PreviousScreenMode)); };
-  screen.waitKey = WaitForKey;
+  screen.askNumber = [&session](std::string_view title, std::string_view bottom, std::string_view prompt,
+                                std::uint8_t def, int topic) {
+    return AskNumber(session, 0, title, bottom, prompt, def, topic);
+  };
+  screen.openWaitWindow = [&session](int kind, int x1, int y1, int x2, int y2, std::string_view title) {
+    return OpenWaitWindow(session, kind, x1, y1, x2, y2, title);
+  };
+  screen.closeWaitWindow = [&session](int kind) { CloseWaitWindow(session, kind); };
+  screen.setLines = [&session](int lines) { return SetDiagramLines(session, lines); };
+  screen.restoreLines = [&session] { SetLineMode(session, LineModeOf(session.display.PreviousScreenMode)); };
+  screen.waitKey = [&session] { WaitForKey(session); };
   return screen;
 }
 
 }  // namespace
 
-analyses::AktuelleTermineEnvironment AnalysesEnvironment() {
+analyses::AktuelleTermineEnvironment AnalysesEnvironment(Session& session) {
   analyses::AktuelleTermineEnvironment env;
-  env.openWaitWindow = OpenWaitWindow;
-  env.closeWaitWindow = CloseWaitWindow;
-  env.showHint = [](std::string_view text) { ShowHint(0, text); };
-  env.idleHooks = ProgramHooks();
-  env.infoMode = Globals().InfoMode;
+  env.openWaitWindow = [&session](int kind, int x1, int y1, int x2, int y2, std::string_view title) {
+    return OpenWaitWindow(session, kind, x1, y1, x2, y2, title);
+  };
+  env.closeWaitWindow = [&session](int kind) { CloseWaitWindow(session, kind); };
+  env.showHint = [&session](std::string_view text) { ShowHint(session, 0, text); };
+  env.idleHooks = ProgramHooks(session);
+  env.infoMode = session.settings.InfoMode;
   return env;
 }
 
-void InstallAnalysisHooks(records::BrowserHooks& hooks) {
-  hooks.currentAppointments = [] {
-    if (isam::Fileblock* fb = Database()) analyses::AktuelleTermine(*fb, AnalysesEnvironment());
+void InstallAnalysisHooks(Session& session, records::BrowserHooks& hooks) {
+  hooks.currentAppointments = [&session] {
+    if (isam::Fileblock* fb = Database(session)) analyses::AktuelleTermine(*fb, AnalysesEnvironment(session));
   };
-  hooks.gradeDiagram = [] {
-    if (isam::Fileblock* fb = Database()) analyses::Diagramm(PrintEnv(), DiagramScreen(), *fb, Options().Kind());
+  hooks.gradeDiagram = [&session] {
+    if (isam::Fileblock* fb = Database(session))
+      analyses::Diagramm(PrintEnv(session), DiagramScreen(session), *fb, session.options.Kind());
   };
-  hooks.annualOverview = [] {
-    if (isam::Fileblock* fb = Database()) analyses::Jahresuebersicht(PrintEnv(), OverviewScreen(), *fb, Globals().ZeitraumMarkieren);
+  hooks.annualOverview = [&session] {
+    if (isam::Fileblock* fb = Database(session))
+      analyses::Jahresuebersicht(PrintEnv(session), OverviewScreen(session), *fb, session.settings.ZeitraumMarkieren);
   };
 }
 

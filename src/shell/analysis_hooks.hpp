@@ -8,7 +8,9 @@
 
 namespace termello::shell {
 
-analyses::AktuelleTermineEnvironment AnalysesEnvironment();
-void InstallAnalysisHooks(records::BrowserHooks& hooks);
+class Session;
+
+analyses::AktuelleTermineEnvironment AnalysesEnvironment(Session& session);
+void InstallAnalysisHooks(Session& session, records::BrowserHooks& hooks);
 
 }  // namespace termello::shell

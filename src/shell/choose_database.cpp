@@ -15,6 +15,7 @@
 #include "shell/option_file.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/recent_list.hpp"
+#include "shell/session.hpp"
 #include "toolkit/directory_list.hpp"
 #include "toolkit/status.hpp"
 
@@ -60,19 +61,19 @@ bool IsTemplate(std::string_view file) {
   return platform::Files().Resolve(file) == platform::Files().Resolve(cwd + "/Start.dat");
 }
 
-void OpenChosen(std::string_view file) {
+void OpenChosen(Session& session, std::string_view file) {
   if (IsTemplate(file)) {
-    ShowHint(0, Cp437("^ Start.dat ist die Vorlage für neue Datenbanken^ und wird nicht geöffnet !"));
+    ShowHint(session, 0, Cp437("^ Start.dat ist die Vorlage für neue Datenbanken^ und wird nicht geöffnet !"));
     return;
   }
-  ReadOptionFile(file);
+  ReadOptionFile(session, file);
   std::string engineName, displayName;
-  if (EngineNameOf(file, engineName, displayName)) WorkWithDatabase(engineName, displayName);
+  if (EngineNameOf(session, file, engineName, displayName)) WorkWithDatabase(session, engineName, displayName);
 }
 }  // namespace
 
-void ChooseExistingDatabase() {
-  DatabaseSelection& sel = Selection();
+void ChooseExistingDatabase(Session& session) {
+  DatabaseSelection& sel = session.selection;
   const std::string cwd = platform::Files().CurrentDirectory();
   sel.CurrentDir = (cwd == "/" ? "" : cwd) + "/*.dat";
   std::string result;
@@ -82,14 +83,14 @@ void ChooseExistingDatabase() {
     const int status = list.Init({20, 7, 60, 18}, "", sel.CurrentDir, view);
     if (status == toolkit::status::kFileNotFound) {
       // A current directory that cannot be listed is a file problem, not a broken program.
-      FileOpenHint(sel.CurrentDir);
+      FileOpenHint(session, sel.CurrentDir);
       return;
     }
     if (status != toolkit::status::kOk) {
-      AskForEndStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+      AskForEndStatus(session, Cp437("Init von PickList gescheitert, Status = "), status);
       return;
     }
-    InstallHooks(list.Commands());
+    InstallHooks(session, list.Commands());
     list.Draw();
     list.Run();
     list.Erase();
@@ -97,19 +98,19 @@ void ChooseExistingDatabase() {
   }
   if (result == toolkit::DirectoryList::kCancelled) return;
   if (IsTemplate(result)) {
-    OpenChosen(result);  // only its hint
+    OpenChosen(session, result);  // only its hint
     return;
   }
   sel.ChosenDbName = result;
-  AddToRecentList(sel.ChosenDbName);
-  OpenChosen(sel.ChosenDbName);
+  AddToRecentList(session, sel.ChosenDbName);
+  OpenChosen(session, sel.ChosenDbName);
 }
 
-void ChooseRecentDatabase() {
-  DatabaseSelection& sel = Selection();
-  sel.ChosenDbName = PickRecentDatabase();
+void ChooseRecentDatabase(Session& session) {
+  DatabaseSelection& sel = session.selection;
+  sel.ChosenDbName = PickRecentDatabase(session);
   if (sel.ChosenDbName == "\\" || !DatabaseExists(sel.ChosenDbName)) return;
-  OpenChosen(sel.ChosenDbName);
+  OpenChosen(session, sel.ChosenDbName);
 }
 
 }  // namespace termello::shell

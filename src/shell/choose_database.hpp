@@ -5,11 +5,13 @@
 
 namespace termello::shell {
 
+class Session;
+
 // Esc leaves everything as it was; a chosen file goes to the top of the recent list, its option
 // file is read and the database is opened. A list that cannot be built asks for the end of the
 // program and opens nothing.
-void ChooseExistingDatabase();
+void ChooseExistingDatabase(Session& session);
 // A chosen entry that no longer exists does nothing; the recent list is not reordered.
-void ChooseRecentDatabase();
+void ChooseRecentDatabase(Session& session);
 
 }  // namespace termello::shell

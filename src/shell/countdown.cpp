@@ -24,42 +24,42 @@ constexpr std::uint8_t kFullBlock = 219;
 constexpr std::uint64_t kStepWaitMs = 900;
 }  // namespace
 
-void Countdown(int count) {
+void Countdown(Session& session, int count) {
   const int rows = toolkit::TheScreen().Rows();
-  if (OpenWaitWindow(1, 2, rows / 2 - 4, 78, rows / 2 + 8,
+  if (OpenWaitWindow(session, 1, 2, rows / 2 - 4, 78, rows / 2 + 8,
                      platform::Cp437(" > Countdown läuft ... < ")) != 0)
     return;
-  toolkit::Window* window = WaitWindow(1);
+  toolkit::Window* window = WaitWindow(session, 1);
   platform::Terminal* terminal = toolkit::TheScreen().Terminal();
   std::optional<platform::KeyCode> pending;
   for (;;) {
     window->Activate();
-    BigDigits(1, 1, ClockText(TheSession().Clock().Now()), kLightShade,
+    BigDigits(1, 1, ClockText(session.Clock().Now()), kLightShade,
               toolkit::MapColour(0x0F));
     // Looking for a key polls the terminal for a moment; that moment comes off the step's wait,
     // so that a step stays one second and the big seconds never skip one.
-    const std::uint64_t lookStart = TheSession().Clock().MonotonicMs();
+    const std::uint64_t lookStart = session.Clock().MonotonicMs();
     if (toolkit::Input().EventWaiting()) {
       const toolkit::InputEvent ev = toolkit::Input().ReadEvent();
       if (ev.kind == platform::EventKind::kKey) pending = ev.key;
     }
-    const std::uint64_t looked = TheSession().Clock().MonotonicMs() - lookStart;
+    const std::uint64_t looked = session.Clock().MonotonicMs() - lookStart;
     if (count != -1) {
       if (pending) count += 6;
       BigDigits(11, 1, CountText(count), kFullBlock, toolkit::MapColour(0x04));
       // The speaker's 1000 Hz for 100 ms: the terminal bell, and the 100 ms kept for the pace.
       toolkit::TheScreen().Present();
       if (terminal) terminal->Bell();
-      TheSession().Clock().SleepMs(100);
+      session.Clock().SleepMs(100);
       pending.reset();
       --count;
     }
-    DateTimeLine();
+    DateTimeLine(session);
     toolkit::TheScreen().Present();
-    TheSession().Clock().SleepMs(static_cast<std::uint32_t>(kStepWaitMs - std::min(looked, kStepWaitMs)));
+    session.Clock().SleepMs(static_cast<std::uint32_t>(kStepWaitMs - std::min(looked, kStepWaitMs)));
     if (pending && count == -1) break;
   }
-  CloseWaitWindow(1);
+  CloseWaitWindow(session, 1);
 }
 
 }  // namespace termello::shell

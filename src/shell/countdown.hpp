@@ -5,6 +5,8 @@
 
 namespace termello::shell {
 
-void Countdown(int count);
+class Session;
+
+void Countdown(Session& session, int count);
 
 }  // namespace termello::shell

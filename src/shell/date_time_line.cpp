@@ -9,9 +9,9 @@
 
 namespace termello::shell {
 
-void DateTimeLine() {
+void DateTimeLine(Session& session) {
   toolkit::Screen& screen = toolkit::TheScreen();
-  const platform::DateTime now = TheSession().Clock().Now();
+  const platform::DateTime now = session.Clock().Now();
   const int bottom = screen.Rows();
   screen.WriteText(1, bottom, DateText(now), 0x07);
   const std::string time = TimeText(now);
@@ -19,27 +19,27 @@ void DateTimeLine() {
                    0x07);
 }
 
-bool KeyPressedHook() {
-  DateTimeLine();
+bool KeyPressedHook(Session& session) {
+  DateTimeLine(session);
   return toolkit::Input().EventWaiting();
 }
 
-toolkit::InputEvent ReadKeyHook() {
-  while (!KeyPressedHook()) {
+toolkit::InputEvent ReadKeyHook(Session& session) {
+  while (!KeyPressedHook(session)) {
   }
   return toolkit::Input().ReadEvent();
 }
 
-toolkit::IdleHooks ProgramHooks() {
+toolkit::IdleHooks ProgramHooks(Session& session) {
   toolkit::IdleHooks hooks;
-  hooks.keyPressed = KeyPressedHook;
-  hooks.readEvent = ReadKeyHook;
+  hooks.keyPressed = [&session] { return KeyPressedHook(session); };
+  hooks.readEvent = [&session] { return ReadKeyHook(session); };
   return hooks;
 }
 
-void InstallHooks(toolkit::CommandTable& table, bool withHelp) {
-  table.hooks = ProgramHooks();
-  if (withHelp) table.helpProc = [](int topic) { ShowHelpTopic(topic); };
+void InstallHooks(Session& session, toolkit::CommandTable& table, bool withHelp) {
+  table.hooks = ProgramHooks(session);
+  if (withHelp) table.helpProc = [&session](int topic) { ShowHelpTopic(session, topic); };
 }
 
 }  // namespace termello::shell

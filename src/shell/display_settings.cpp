@@ -7,28 +7,27 @@
 
 namespace termello::shell {
 
-DisplaySettings& Display() { return TheSession().display; }
 
-void SetColourDisplay(std::uint8_t choice) {
-  Display().ColourDisplay = choice;
+void SetColourDisplay(Session& session, std::uint8_t choice) {
+  session.display.ColourDisplay = choice;
   toolkit::SetColourDisplay(choice);
 }
 
-void ApplyDisplaySettings() {
-  DisplaySettings& d = Display();
-  SetColourDisplay(d.ColourDisplay != 0 ? toolkit::kColourOn : toolkit::kColourMono);
+void ApplyDisplaySettings(Session& session) {
+  DisplaySettings& d = session.display;
+  SetColourDisplay(session, d.ColourDisplay != 0 ? toolkit::kColourOn : toolkit::kColourMono);
   switch (d.ScreenMode) {
-    case 0: SetLineMode(0); break;
-    case 1: SetLineMode(1); break;
+    case 0: SetLineMode(session, 0); break;
+    case 1: SetLineMode(session, 1); break;
     case 2:
-    case 3: SetLineMode(2); break;
-    case 4: SetLineMode(3); break;
+    case 3: SetLineMode(session, 2); break;
+    case 4: SetLineMode(session, 3); break;
     default: break;
   }
 }
 
-std::uint8_t StoredColourByte() {
-  const std::uint8_t c = Display().ColourDisplay;
+std::uint8_t StoredColourByte(Session& session) {
+  const std::uint8_t c = session.display.ColourDisplay;
   if (c == toolkit::kColourOn) return 1;
   if (c == toolkit::kColourMono) return 0;
   return toolkit::IsColourDisplay() ? 1 : 0;

@@ -15,8 +15,6 @@
 namespace termello::shell {
 
 namespace {
-std::optional<std::string>& PendingHint() { return TheSession().pendingCommandHint; }
-
 bool ScreenShown() { return toolkit::TheScreen().Terminal() != nullptr; }
 
 // The file name as it is spelled on disk (the last component of the resolved path).
@@ -27,7 +25,7 @@ std::string DiskName(std::string_view dosName) {
 }
 }  // namespace
 
-platform::DosError RunDosCommand(std::string_view command) {
+platform::DosError RunDosCommand(Session& session, std::string_view command) {
   command = command.substr(0, 79);
   platform::Terminal* terminal = ScreenShown() ? toolkit::TheScreen().Terminal() : nullptr;
   if (terminal) terminal->Suspend();
@@ -39,14 +37,14 @@ platform::DosError RunDosCommand(std::string_view command) {
   if (error != platform::dos::kOk) {
     const std::string hint = std::string(platform::Cp437("DOS - Fehler: ")) + std::to_string(error);
     if (terminal)
-      ShowHint(0, hint);
+      ShowHint(session, 0, hint);
     else
-      PendingHint() = hint;
+      session.pendingCommandHint = hint;
   }
   return error;
 }
 
-void RunTitle() {
+void RunTitle(Session& session) {
   platform::FileSystem& fs = platform::Files();
   if (!fs.Exists("TMLTitel.PCX")) return;
   std::string viewer;
@@ -56,13 +54,13 @@ void RunTitle() {
     viewer = DiskName("TMLTitel.EXE");
   else
     return;
-  RunDosCommand("./" + viewer);
+  RunDosCommand(session, "./" + viewer);
 }
 
-void ShowPendingHint() {
-  if (std::optional<std::string> hint = std::move(PendingHint())) {
-    PendingHint().reset();
-    ShowHint(0, *hint);
+void ShowPendingHint(Session& session) {
+  if (std::optional<std::string> hint = std::move(session.pendingCommandHint)) {
+    session.pendingCommandHint.reset();
+    ShowHint(session, 0, *hint);
   }
 }
 

@@ -46,20 +46,20 @@ toolkit::Rect NamesWindowRect(int rows) {
   return {5, top, toolkit::Screen::kColumns - 5, rows - top};
 }
 
-void EditNames() {
+void EditNames(Session& session) {
   MouseShown mouse;
-  HelpScope help;
+  HelpScope help(session);
   if (!help.Ready()) return;
   toolkit::EntryScreen screen;
   const int status = screen.Init(NamesWindowRect(toolkit::TheScreen().Rows()), toolkit::kDoubleBarFrame);
   if (status != toolkit::status::kOk) {
-    AskForEndStatus(Cp437("Error initializing entry screen: "), status);
+    AskForEndStatus(session, Cp437("Error initializing entry screen: "), status);
     return;
   }
   screen.SetHeader(Cp437(" > Fächer/Termine <    > Lehrer/Firma(Ort) <    > Farbe < "));
   screen.SetBottomHeader(Cp437(" Maske mit STRG + ENTER abschließen ! "));
-  InstallHooks(screen.Commands());
-  screen.errorProc = FieldErrorHint;
+  InstallHooks(session, screen.Commands());
+  screen.errorProc = [&session](std::string_view message) { FieldErrorHint(session, message); };
 
   records::NamesTables& names = records::Names();
   const toolkit::Picture namePicture = toolkit::Picture::AnyOf(records::kNameMax);

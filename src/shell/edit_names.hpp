@@ -19,11 +19,13 @@
 
 namespace termello::shell {
 
+class Session;
+
 inline constexpr int kNamesHelpTopic = 53;
 
 // The inside of the names window on a screen of `rows` lines.
 toolkit::Rect NamesWindowRect(int rows);
 
-void EditNames();
+void EditNames(Session& session);
 
 }  // namespace termello::shell

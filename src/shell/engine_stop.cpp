@@ -7,10 +7,10 @@
 
 namespace termello::shell {
 
-void InstallEngineStop(isam::Engine& engine) {
-  engine.SetStopHandler([&engine] {
-    if (StopExcusedWhileOpening()) return;
-    RestoreTerminal();
+void InstallEngineStop(Session& session, isam::Engine& engine) {
+  engine.SetStopHandler([&session, &engine] {
+    if (StopExcusedWhileOpening(session)) return;
+    RestoreTerminal(session);
     isam::Stop(engine);  // the engine's own stop: the dump, exit code 1
   });
 }

@@ -18,6 +18,8 @@ class Engine;
 
 namespace termello::shell {
 
-void InstallEngineStop(isam::Engine& engine);
+class Session;
+
+void InstallEngineStop(Session& session, isam::Engine& engine);
 
 }  // namespace termello::shell

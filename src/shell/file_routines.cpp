@@ -21,11 +21,11 @@ constexpr std::size_t kNameInBox = 56;
 
 }  // namespace
 
-void FileOpenHint(std::string_view name) {
-  ShowHint(0, NameInLine(Cp437("Datei : "), name, Cp437(" konnte NICHT^geöffnet werden !")));
+void FileOpenHint(Session& session, std::string_view name) {
+  ShowHint(session, 0, NameInLine(Cp437("Datei : "), name, Cp437(" konnte NICHT^geöffnet werden !")));
 }
 
-void FileCloseHint() { ShowHint(0, Cp437("Datei konnte NICHT geschlossen werden !")); }
+void FileCloseHint(Session& session) { ShowHint(session, 0, Cp437("Datei konnte NICHT geschlossen werden !")); }
 
 std::string TailShown(std::string_view name, std::size_t width) {
   if (name.size() <= width) return std::string(name);
@@ -106,24 +106,24 @@ bool TextFile::WriteLine(std::string_view line) {
   return Write(line) && Write("\r\n");
 }
 
-bool OpenTextRead(TextFile& file, std::string_view name) {
+bool OpenTextRead(Session& session, TextFile& file, std::string_view name) {
   file = TextFile();
   file.name_ = std::string(name);
   auto r = platform::Files().Open(file.name_, platform::OpenMode::kRead);
   if (!r.ok()) {
-    FileOpenHint(file.name_);
+    FileOpenHint(session, file.name_);
     return false;
   }
   file.file_ = std::move(r.value);
   return true;
 }
 
-bool CreateTextFile(TextFile& file, std::string_view name) {
+bool CreateTextFile(Session& session, TextFile& file, std::string_view name) {
   file = TextFile();
   file.name_ = std::string(name);
   auto r = platform::Files().Create(file.name_);
   if (!r.ok()) {
-    FileOpenHint(file.name_);
+    FileOpenHint(session, file.name_);
     return false;
   }
   file.file_ = std::move(r.value);
@@ -131,13 +131,13 @@ bool CreateTextFile(TextFile& file, std::string_view name) {
   return true;
 }
 
-bool CloseTextFile(TextFile& file) {
+bool CloseTextFile(Session& session, TextFile& file) {
   bool ok = !file.writeFailed_;
   if (file.file_ && file.writing_ && file.file_->Sync() != platform::dos::kOk) ok = false;
   const bool wasOpen = file.file_ != nullptr;
   file = TextFile();
   if (!wasOpen || !ok) {
-    FileCloseHint();
+    FileCloseHint(session);
     return false;
   }
   return true;

@@ -12,6 +12,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 class TextFile {
  public:
   bool IsOpen() const { return file_ != nullptr; }
@@ -24,9 +26,9 @@ class TextFile {
   bool WriteLine(std::string_view line);
 
  private:
-  friend bool OpenTextRead(TextFile&, std::string_view);
-  friend bool CreateTextFile(TextFile&, std::string_view);
-  friend bool CloseTextFile(TextFile&);
+  friend bool OpenTextRead(Session&, TextFile&, std::string_view);
+  friend bool CreateTextFile(Session&, TextFile&, std::string_view);
+  friend bool CloseTextFile(Session&, TextFile&);
   bool Fill();
 
   std::unique_ptr<platform::File> file_;
@@ -51,16 +53,16 @@ std::string NameInLine(std::string_view before, std::string_view name, std::stri
 
 // The hints of the file routines: "Datei : <name> konnte NICHT^geöffnet werden !" and "Datei
 // konnte NICHT geschlossen werden !".
-void FileOpenHint(std::string_view name);
-void FileCloseHint();
+void FileOpenHint(Session& session, std::string_view name);
+void FileCloseHint(Session& session);
 
 // Opens for reading; on failure the hint "Datei : <name> konnte NICHT^geöffnet werden !" and
 // false.
-bool OpenTextRead(TextFile& file, std::string_view name);
+bool OpenTextRead(Session& session, TextFile& file, std::string_view name);
 // Creates (or empties) the file for writing; on failure the same hint and false.
-bool CreateTextFile(TextFile& file, std::string_view name);
+bool CreateTextFile(Session& session, TextFile& file, std::string_view name);
 // Closes; on failure (a write that did not reach the file) the hint "Datei konnte NICHT
 // geschlossen werden !" and false.
-bool CloseTextFile(TextFile& file);
+bool CloseTextFile(Session& session, TextFile& file);
 
 }  // namespace termello::shell

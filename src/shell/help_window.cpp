@@ -21,11 +21,9 @@ using platform::Cp437;
 
 namespace {
 
-HelpState& State() { return TheSession().help; }
-
 // False when the window could not be set up: its hint is shown and the end asked for.
-bool SetUp() {
-  HelpState& s = State();
+bool SetUp(Session& session) {
+  HelpState& s = session.help;
   if (s.users++ > 0) return true;
   const int rows = toolkit::TheScreen().Rows();
   const int top = RoundHalf(rows - 8);
@@ -33,21 +31,21 @@ bool SetUp() {
   const int status = w->Init({9, top, 72, rows - top}, Cp437("Termello.hlp"));
   if (status != toolkit::status::kOk) {
     s.users = 0;
-    ShowHint(0, HelpFailureHint(status));
-    AskForEnd(1);
+    ShowHint(session, 0, HelpFailureHint(status));
+    AskForEnd(session, 1);
     return false;
   }
   w->SetPagingParts("PgUp", "/", "PgDn");
   w->SetIndexHeader(Cp437(" Hilfe Topic Index "));
   w->SetMoreIndicator(Cp437(" || weitere "));
-  InstallHooks(w->Commands(), false);
+  InstallHooks(session, w->Commands(), false);
   w->Commands().helpProc = nullptr;
   s.window = std::move(w);
   return true;
 }
 
-void Release() {
-  HelpState& s = State();
+void Release(Session& session) {
+  HelpState& s = session.help;
   if (s.users > 0 && --s.users == 0) s.window.reset();
 }
 
@@ -67,15 +65,15 @@ std::string HelpFailureHint(int status) {
   }
 }
 
-HelpScope::HelpScope() : ready_(SetUp()) {}
+HelpScope::HelpScope(Session& session) : session_(session), ready_(SetUp(session)) {}
 HelpScope::~HelpScope() {
-  if (ready_) Release();
+  if (ready_) Release(session_);
 }
 
-void ShowHelpTopic(int topic) {
-  HelpScope scope;  // shares the window of the screen that set it up, if any
+void ShowHelpTopic(Session& session, int topic) {
+  HelpScope scope(session);  // shares the window of the screen that set it up, if any
   if (!scope.Ready()) return;
-  State().window->Show(topic == 0 ? 99 : topic);
+  session.help.window->Show(topic == 0 ? 99 : topic);
 }
 
 }  // namespace termello::shell

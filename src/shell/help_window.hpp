@@ -8,6 +8,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 // The hint for a help window that could not be created (status taken modulo 10000).
 std::string HelpFailureHint(int status);
 
@@ -16,7 +18,7 @@ std::string HelpFailureHint(int status);
 // and Ready() false; the screen holding the scope then gives up.
 class HelpScope {
  public:
-  HelpScope();
+  explicit HelpScope(Session& session);
   ~HelpScope();
   HelpScope(const HelpScope&) = delete;
   HelpScope& operator=(const HelpScope&) = delete;
@@ -24,11 +26,12 @@ class HelpScope {
   [[nodiscard]] bool Ready() const { return ready_; }
 
  private:
+  Session& session_;
   bool ready_;
 };
 
 // Opens the help window on a topic (0 means 99), runs it until the user leaves it and restores
 // the screen below. Without a set-up help window it sets one up for the call.
-void ShowHelpTopic(int topic);
+void ShowHelpTopic(Session& session, int topic);
 
 }  // namespace termello::shell

@@ -33,17 +33,17 @@ constexpr std::uint16_t kRetryLimit = 32;  // as the opening gives every fileblo
 
 // A database with nothing but its header gets the record a new database is shown with, unless
 // its files can only be read: it then simply has nothing due.
-bool AddPlaceholderIfEmpty(isam::Fileblock& fb) {
+bool AddPlaceholderIfEmpty(Session& session, isam::Fileblock& fb) {
   const std::int32_t length = fb.FileLen();
   if (length != 1) return length > 1;
-  if (ReadOnlyFiles()) return true;
+  if (ReadOnlyFiles(session)) return true;
   if (fb.ClearRecord() != 0) return false;
   records::FillPlaceholder(fb.Record());
   return fb.AddRecord() == 0;
 }
 
-unsigned LastEngineNumber() {
-  const isam::Engine* engine = DatabaseEngine();
+unsigned LastEngineNumber(Session& session) {
+  const isam::Engine* engine = DatabaseEngine(session);
   const isam::ErrorEntry* e = engine != nullptr ? engine->ErrorList().Highest() : nullptr;
   return isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
 }
@@ -70,12 +70,12 @@ isam::RetryQuestion AnswerForScript(const std::string& dataName) {
 // a stop that only ends the opening (StopExcusedWhileOpening) is left to the list to report.
 class ScriptStop {
  public:
-  ScriptStop(isam::Engine& engine, std::ostream& err) : engine_(engine) {
+  ScriptStop(Session& session, isam::Engine& engine, std::ostream& err) : engine_(engine) {
     engine_.SetDumpSink([&err](std::string_view line) { WriteLine(err, line); });
-    engine_.SetStopHandler([this, &err] {
+    engine_.SetStopHandler([this, &session, &err] {
       // The end of an opening the list reports itself (a folder in a file's place, ...).
-      if (StopExcusedWhileOpening()) return;
-      WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+      if (StopExcusedWhileOpening(session)) return;
+      WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber(session)));
       isam::Stop(engine_);  // the engine's own stop: the dump, exit code 1
     });
   }
@@ -91,28 +91,28 @@ class ScriptStop {
 };
 
 // The list of the open database for the script; the exit code.
-int ListForScript(isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
+int ListForScript(Session& session, isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
   const bool opened = fb.SetRetryQuestion(AnswerForScript(fb.DataName()), kRetryLimit) == 0 &&
-                      OpenDatabaseFiles(fb) == FilesOpening::kOpen;
+                      OpenDatabaseFiles(session, fb) == FilesOpening::kOpen;
   if (fb.MissingSlots() > 0) {
     // The rebuild kept what was left; a list without the lost records would read as the whole one.
     WriteLine(err, std::string(platform::Cp437("Fehler: die Daten-Datei ist kürzer, als ihr Kopf angibt: ")) +
                        std::to_string(fb.MissingSlots()) + std::string(platform::Cp437(" Datensätze fehlen")));
     return 1;
   }
-  if (!opened || !AddPlaceholderIfEmpty(fb)) {
+  if (!opened || !AddPlaceholderIfEmpty(session, fb)) {
     if (const std::string folder = FolderInPlaceOfAFile(fb.DataName()); !folder.empty()) {
       WriteLine(err, std::string(platform::Cp437("Fehler: an Stelle der Datei ")) + folder +
                          std::string(platform::Cp437(" steht ein Ordner")));
       return 1;
     }
-    WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+    WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber(session)));
     return 1;
   }
   const analyses::DueList due = analyses::CollectDue(fb, records::TodayDayNumber());
   if (due.end == analyses::WalkEnd::kReadFailed) {
     // Half a list would read as the whole one: nothing is listed.
-    WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
+    WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber(session)));
     return 1;
   }
   for (const analyses::DueEntry& e : due.entries) {
@@ -138,15 +138,15 @@ std::string_view FolderOf(std::string_view name) {
 // elsewhere, and then the names kept beside the database are the pupil's. The planner writes the
 // file in its own spelling, so it is looked for as written: a login script's start reads no
 // folder for it.
-void ReadInfoNamesFile(std::string_view dbName) {
+void ReadInfoNamesFile(Session& session, std::string_view dbName) {
   if (!platform::Files().ExistsAsWritten(kNamesFileName)) {
     const std::string beside = std::string(FolderOf(dbName)) + std::string(kNamesFileName);
     if (!FolderOf(dbName).empty() && platform::Files().ExistsAsWritten(beside)) {
-      (void)ReadNamesFile(false, beside);  // its hint has told a failure; the built-in names stay
+      (void)ReadNamesFile(session, false, beside);  // its hint has told a failure; the built-in names stay
       return;
     }
   }
-  (void)ReadNamesFile(false);  // its hint has told a failure; the built-in names stay
+  (void)ReadNamesFile(session, false);  // its hint has told a failure; the built-in names stay
 }
 
 }  // namespace
@@ -157,38 +157,39 @@ std::string MissingDatabaseMessage(std::string_view dbName) {
   return platform::Cp437ToUtf8(platform::Cp437("Datenbank nicht gefunden: ")) + platform::HostSpelling(dbName);
 }
 
-bool RunInfoMode(std::string_view dbName) {
-  ReadInfoNamesFile(dbName);
-  OpenDatabase(dbName, platform::ShownName(dbName));
+bool RunInfoMode(Session& session, std::string_view dbName) {
+  ReadInfoNamesFile(session, dbName);
+  OpenDatabase(session, dbName, platform::ShownName(dbName));
   FilesOpening opened = FilesOpening::kFailed;
-  if (isam::Fileblock* fb = Database()) {
+  if (isam::Fileblock* fb = Database(session)) {
     // The files open here, which is where the engine asks about a missing index or file.
-    opened = OpenDatabaseFiles(*fb);
-    if (opened == FilesOpening::kOpen && !AddPlaceholderIfEmpty(*fb)) opened = FilesOpening::kFailed;
-    if (opened == FilesOpening::kFailed) ShowHint(0, FailedOpeningHint());
+    opened = OpenDatabaseFiles(session, *fb);
+    if (opened == FilesOpening::kOpen && !AddPlaceholderIfEmpty(session, *fb)) opened = FilesOpening::kFailed;
+    if (opened == FilesOpening::kFailed) ShowHint(session, 0, FailedOpeningHint(session));
     if (opened == FilesOpening::kOpen) {
-      analyses::AktuelleTermine(*fb, AnalysesEnvironment());
+      analyses::AktuelleTermine(*fb, AnalysesEnvironment(session));
     }
   }
-  CloseDatabase();
-  if (opened == FilesOpening::kRebuildDeclined) ShowHint(0, UnusableWithoutRebuildHint());
+  CloseDatabase(session);
+  if (opened == FilesOpening::kRebuildDeclined) ShowHint(session, 0, UnusableWithoutRebuildHint(session));
   return opened == FilesOpening::kOpen;
 }
 
-int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostream& err) {
+int RunInfoModeForScript(Session& session, std::string_view dbName, std::ostream& out, std::ostream& err) {
   UnattendedTerminal terminal(err);
   toolkit::Install(terminal, terminal.Rows());
   int code = 1;
   {
-    const ScriptStop stop(*DatabaseEngine(), err);
+    const ScriptStop stop(session, *DatabaseEngine(session), err);
     // A names file that cannot be read leaves the built-in names; its hint goes to `err`.
-    ReadInfoNamesFile(dbName);
-    OpenDatabase(dbName, platform::ShownName(dbName));
-    isam::Fileblock* fb = Database();
-    if (EndAskedFor()) code = EndOfRun(err);  // its hint is written; the run ends with it
-    else if (fb == nullptr || isam::ErrorValue(*DatabaseEngine()) != 0) WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber()));
-    else code = ListForScript(*fb, out, err);
-    CloseDatabase();
+    ReadInfoNamesFile(session, dbName);
+    OpenDatabase(session, dbName, platform::ShownName(dbName));
+    isam::Fileblock* fb = Database(session);
+    if (EndAskedFor(session)) code = EndOfRun(session, err);  // its hint is written; the run ends with it
+    else if (fb == nullptr || isam::ErrorValue(*DatabaseEngine(session)) != 0)
+      WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber(session)));
+    else code = ListForScript(session, *fb, out, err);
+    CloseDatabase(session);
   }
   toolkit::Uninstall();
   return code;

@@ -26,16 +26,18 @@
 
 namespace termello::shell {
 
+class Session;
+
 // True when the database named for Info mode exists (an empty name names none).
 bool InfoDatabaseExists(std::string_view dbName);
 
 // Runs Info mode on an existing database; the screen must be set up. False when the database
 // cannot be used (its files do not open, or the user declined to rebuild its index): a hint has
 // said why, and the program ends with exit code 1.
-bool RunInfoMode(std::string_view dbName);
+bool RunInfoMode(Session& session, std::string_view dbName);
 
 // Info mode without a terminal (see above); the exit code. Installs its own screen.
-[[nodiscard]] int RunInfoModeForScript(std::string_view dbName, std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunInfoModeForScript(Session& session, std::string_view dbName, std::ostream& out, std::ostream& err);
 
 // "Datenbank nicht gefunden: " + the name, the message for a script, in UTF-8 for the console:
 // the name as the user typed it, and one read from the disk with its own characters.

@@ -28,8 +28,6 @@ namespace {
 constexpr int kRoom = 12;
 constexpr std::string_view kCancelled = "\\";
 
-bool& FieldMessagesFlag() { return TheSession().fieldMessages; }
-
 std::string Trim(std::string_view s) {
   const std::size_t a = s.find_first_not_of(' ');
   if (a == std::string_view::npos) return {};
@@ -40,21 +38,21 @@ std::string Trim(std::string_view s) {
 // The box common to the three kinds: laid out, initialised, titled, Enter as done, hooks. The
 // field's relative column is returned in fieldX. False when the box cannot be built: the end is
 // asked for.
-bool OpenInputBox(toolkit::EntryScreen& screen, std::string_view title, std::string_view bottom,
+bool OpenInputBox(Session& session, toolkit::EntryScreen& screen, std::string_view title, std::string_view bottom,
                   std::string_view prompt, bool withHelp, int& fieldX) {
   const std::string line = std::string(bottom) + std::string(kRoom, ' ');
   const BoxRect box = BoxLayout(line, toolkit::TheScreen().Rows());
   const int status = screen.Init({box.x1, box.y1, box.x2, box.y2}, toolkit::kDoubleFrame);
   if (status != toolkit::status::kOk) {
-    AskForEndStatus(Cp437("Error initializing entry screen: "), status);
+    AskForEndStatus(session, Cp437("Error initializing entry screen: "), status);
     return false;
   }
   screen.SetHeader(title);
   screen.SetBottomHeader(bottom);
-  InstallHooks(screen.Commands(), withHelp);
+  InstallHooks(session, screen.Commands(), withHelp);
   if (!withHelp) screen.Commands().helpProc = nullptr;
-  screen.errorProc = FieldErrorHint;
-  AddEnterAsDone(screen);
+  screen.errorProc = [&session](std::string_view message) { FieldErrorHint(session, message); };
+  AddEnterAsDone(session, screen);
   screen.AddText(1, 2, "  " + std::string(prompt));
   fieldX = static_cast<int>(prompt.size()) + 4;
   return true;
@@ -62,7 +60,7 @@ bool OpenInputBox(toolkit::EntryScreen& screen, std::string_view title, std::str
 
 }  // namespace
 
-std::string AskFileName(int /*scheme*/, std::string_view title, std::string_view bottom,
+std::string AskFileName(Session& session, int /*scheme*/, std::string_view title, std::string_view bottom,
                         std::string_view prompt, char extra1, char extra2) {
   MouseHidden mouse;
   // The name's and the extension's characters serve as the classes of 9 and a only while the
@@ -79,7 +77,7 @@ std::string AskFileName(int /*scheme*/, std::string_view title, std::string_view
   std::string extension = "DAT";
   toolkit::EntryScreen screen;
   int x = 0;
-  if (!OpenInputBox(screen, title, bottom, prompt, false, x)) return std::string(kCancelled);
+  if (!OpenInputBox(session, screen, title, bottom, prompt, false, x)) return std::string(kCancelled);
   // The box keeps its width; the name scrolls in its 8 columns up to a whole name on disk.
   toolkit::EntryField& nameField = screen.AddString(x, 2, "", x, 2, name, toolkit::Picture("99999999"), 0);
   nameField.scroll = {kLongestFileName, DiskBytes};
@@ -95,14 +93,14 @@ std::string AskFileName(int /*scheme*/, std::string_view title, std::string_view
 }
 
 namespace {
-std::string AskLine(std::string_view title, std::string_view bottom, std::string_view prompt,
+std::string AskLine(Session& session, std::string_view title, std::string_view bottom, std::string_view prompt,
                     std::string start, const char* picture, bool upper, int helpTopic) {
-  HelpScope help;
+  HelpScope help(session);
   if (!help.Ready()) return std::string(kCancelled);
   MouseHidden mouse;
   toolkit::EntryScreen screen;
   int x = 0;
-  if (!OpenInputBox(screen, title, bottom, prompt, true, x)) return std::string(kCancelled);
+  if (!OpenInputBox(session, screen, title, bottom, prompt, true, x)) return std::string(kCancelled);
   std::string text = std::move(start);
   toolkit::EntryField& f = screen.AddString(x, 2, "", x, 2, text, toolkit::Picture(picture), helpTopic);
   f.upper = upper;
@@ -115,28 +113,28 @@ std::string AskLine(std::string_view title, std::string_view bottom, std::string
 }
 }  // namespace
 
-std::string AskText(int /*scheme*/, std::string_view title, std::string_view bottom,
+std::string AskText(Session& session, int /*scheme*/, std::string_view title, std::string_view bottom,
                     std::string_view prompt, int helpTopic, int, int) {
-  return AskLine(title, bottom, prompt, "", "XXXXXXXXXXXX", true, helpTopic);
+  return AskLine(session, title, bottom, prompt, "", "XXXXXXXXXXXX", true, helpTopic);
 }
 
-std::string AskNumber(int /*scheme*/, std::string_view title, std::string_view bottom,
+std::string AskNumber(Session& session, int /*scheme*/, std::string_view title, std::string_view bottom,
                       std::string_view prompt, std::uint8_t defaultValue, int helpTopic, int, int) {
-  return AskLine(title, bottom, prompt, std::to_string(defaultValue), "999999999999", false,
+  return AskLine(session, title, bottom, prompt, std::to_string(defaultValue), "999999999999", false,
                  helpTopic);
 }
 
-void FieldErrorHint(std::string_view message) {
-  if (!FieldMessagesFlag()) return;
-  ShowHint(0, std::string(Cp437("^ ")) + std::string(message));
+void FieldErrorHint(Session& session, std::string_view message) {
+  if (!session.fieldMessages) return;
+  ShowHint(session, 0, std::string(Cp437("^ ")) + std::string(message));
 }
 
-void SetFieldMessages(bool on) { FieldMessagesFlag() = on; }
-bool FieldMessages() { return FieldMessagesFlag(); }
+void SetFieldMessages(Session& session, bool on) { session.fieldMessages = on; }
+bool FieldMessages(Session& session) { return session.fieldMessages; }
 
-bool AddEnterAsDone(toolkit::EntryScreen& screen) {
+bool AddEnterAsDone(Session& session, toolkit::EntryScreen& screen) {
   if (screen.AddEnterAsDone()) return true;
-  ShowHint(0, Cp437("Abbruch-Tasten können NICHT^hinzugefügt werden !"));
+  ShowHint(session, 0, Cp437("Abbruch-Tasten können NICHT^hinzugefügt werden !"));
   return false;
 }
 

@@ -8,6 +8,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 // Command numbers of the menu items.
 enum MenuCommand : int {
   kCmdInfo = 1,
@@ -29,20 +31,20 @@ enum MenuCommand : int {
 // Draws the background, builds and draws the menu and the help line. On failure there is no
 // menu, and the program's end is asked for (program_exit.hpp): "Error initializing menu: " /
 // "Error initializing help line: " and the status on standard error, exit code 1.
-void BuildMainMenu();
+void BuildMainMenu(Session& session);
 // The chosen item's command number, or 0 when the menu was left without a choice. Alt with a bar
 // item's hot key opens its pull-down (or chooses it), also from an open one; Alt+X gives kCmdEnde,
 // so that the ENDE question is asked.
-int RunMainMenu();
+int RunMainMenu(Session& session);
 // Removes menu and help line, hides the mouse pointer, releases both.
-void EraseMainMenu();
+void EraseMainMenu(Session& session);
 // The menu while it exists (for the screen tests), else nullptr.
-const toolkit::PullDownMenu* MainMenu();
+const toolkit::PullDownMenu* MainMenu(Session& session);
 
 // The action of one command (the main loop's body); ENDE answered Nein sets MenuChoice to 3.
-void DoMenuCommand(int command);
+void DoMenuCommand(Session& session, int command);
 // Repeats RunMainMenu and the action until MenuChoice is 12, or until the program's end was
 // asked for (program_exit.hpp; also before the first round).
-void RunMainLoop();
+void RunMainLoop(Session& session);
 
 }  // namespace termello::shell

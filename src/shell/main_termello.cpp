@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
   session.records.clock = &clock;
   // The screen and the keys of this run belong to the session, before anything is drawn.
   session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
-  const shell::SessionBinding bound(session);
-  shell::UseEngine(&engine);
+  // The record screens reach the session's records workspace through this binding.
+  const records::WorkspaceBinding bound(session.records);
+  shell::UseEngine(session, &engine);
   shell::ShellGlobals& g = session.settings;
 
   // Parameters arrive in the terminal's UTF-8; inside the program every text is CP437.
@@ -72,13 +73,13 @@ int main(int argc, char** argv) {
         return 1;
       }
       platform::WritesToAClosedPipeFail();
-      return shell::RunInfoModeForScript(g.InfoDbName, std::cout, std::cerr);
+      return shell::RunInfoModeForScript(session, g.InfoDbName, std::cout, std::cerr);
     }
     shell::WriteConsole(std::cout, platform::Cp437("Termello aktuelle Termine abfragen ...\n"));
     // A database that does not exist ends Info mode silently, before the terminal is touched.
     if (!shell::InfoDatabaseExists(g.InfoDbName)) return 0;
   } else {
-    shell::RunTitle();
+    shell::RunTitle(session);
   }
 
   std::unique_ptr<platform::NcursesTerminal> opened = platform::NcursesTerminal::Open();
@@ -88,36 +89,36 @@ int main(int argc, char** argv) {
   }
   platform::NcursesTerminal& terminal = *opened;
   session.terminal = std::move(opened);
-  shell::SetTerminalRestorer([&session] {
+  shell::SetTerminalRestorer(session, [&session] {
     toolkit::Uninstall();
     session.terminal.reset();
   });
-  shell::InstallEngineStop(engine);
+  shell::InstallEngineStop(session, engine);
   // Most terminals open at 80 x 24, one line short: the planner asks for its 25 lines. One that
   // stays smaller shows the too-small notice until the user enlarges the window.
   (void)terminal.RequestSize(25, 80);
   toolkit::Install(terminal, 25);
-  shell::ShowPendingHint();
+  shell::ShowPendingHint(session);
   if (g.InfoMode) {
     // The engine may ask its questions (a missing index, a missing file) on this screen.
-    const bool usable = shell::RunInfoMode(g.InfoDbName);
-    if (shell::EndAskedFor()) return shell::EndOfRun(std::cerr);
-    shell::RestoreTerminal();
+    const bool usable = shell::RunInfoMode(session, g.InfoDbName);
+    if (shell::EndAskedFor(session)) return shell::EndOfRun(session, std::cerr);
+    shell::RestoreTerminal(session);
     return usable ? 0 : 1;
   }
   // Termello.loc: names and display settings, applied at once.
-  shell::ReadNamesFile(true);
+  shell::ReadNamesFile(session, true);
 
-  shell::BuildMainMenu();
-  shell::RunMainLoop();
+  shell::BuildMainMenu(session);
+  shell::RunMainLoop(session);
   // A screen that could not be built ended the run: nothing more is written or drawn.
-  if (shell::EndAskedFor()) return shell::EndOfRun(std::cerr);
+  if (shell::EndAskedFor(session)) return shell::EndOfRun(session, std::cerr);
 
   // The end sequence: Termello.loc written, back to 25 lines, the menu removed, the terminal
   // restored.
-  shell::WriteNamesFile();
-  shell::SetScreenMode(0);
-  shell::EraseMainMenu();
-  shell::RestoreTerminal();
+  shell::WriteNamesFile(session);
+  shell::SetScreenMode(session, 0);
+  shell::EraseMainMenu(session);
+  shell::RestoreTerminal(session);
   return 0;
 }

@@ -53,8 +53,8 @@ struct Arguments {
 
 void Say(std::string_view cp437) { shell::WriteConsole(std::cerr, std::string(Cp437("termello-ics: ")) + std::string(cp437) + "\n"); }
 
-std::string UsageText() {
-  return std::string(Cp437("Termello ")) + std::string(shell::Globals().VersionText.view()) +
+std::string UsageText(const shell::Session& session) {
+  return std::string(Cp437("Termello ")) + std::string(session.settings.VersionText.view()) +
          std::string(Cp437(
              " - Klausuren und Termine als iCalendar-Datei\n"
              "\n"
@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   shell::Session session;
   session.records.clock = &clock;
-  const shell::SessionBinding bound(session);
+  // The import keeps the names it reads in the records workspace of the session.
+  const records::WorkspaceBinding bound(session.records);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::ProgramSpelling(argv[i]));
   if (!args.empty() && args[0] == "import") return Import({args.begin() + 1, args.end()}, clock);
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
   }
   const Arguments& a = *parsed;
   if (a.help) {
-    shell::WriteConsole(std::cout, UsageText());
+    shell::WriteConsole(std::cout, UsageText(session));
     return 0;
   }
 
@@ -202,7 +203,7 @@ int main(int argc, char** argv) {
   isam::Engine engine(platform::Files());
   analyses::IcsCalendarInfo info;
   info.databaseName = BaseName(dataFile);
-  info.version = std::string(shell::Globals().VersionText.view());
+  info.version = std::string(session.settings.VersionText.view());
   info.stampUtc = platform::LocalToUtc(clock.Now());
   const analyses::IcsWriter writer(info, names.names);
 

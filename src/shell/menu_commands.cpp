@@ -12,6 +12,7 @@
 #include "shell/new_database.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/screen_mode.hpp"
+#include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
 #include "shell/text_window.hpp"
 
@@ -20,57 +21,57 @@ namespace termello::shell {
 using platform::Cp437;
 
 namespace {
-void ShowInfoText(std::string_view file) {
-  ShowTextFile(file, 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
+void ShowInfoText(Session& session, std::string_view file) {
+  ShowTextFile(session, file, 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
 }
 }  // namespace
 
-void DoMenuCommand(int command) {
+void DoMenuCommand(Session& session, int command) {
   switch (command) {
-    case kCmdNewDb: CreateNewDatabase(); break;
-    case kCmdExistingDb: ChooseExistingDatabase(); break;
-    case kCmdRecentDb: ChooseRecentDatabase(); break;
+    case kCmdNewDb: CreateNewDatabase(session); break;
+    case kCmdExistingDb: ChooseExistingDatabase(session); break;
+    case kCmdRecentDb: ChooseRecentDatabase(session); break;
     case kCmdNames:
-      EditNames();
-      if (!EndAskedFor()) WriteNamesFile();
+      EditNames(session);
+      if (!EndAskedFor(session)) WriteNamesFile(session);
       break;
     case kCmdInfo:
-      ShowInfoText(Cp437("Termello.doc"));
+      ShowInfoText(session, Cp437("Termello.doc"));
       break;
     case kCmdMonitor: {
-      const toolkit::Answer colour = AskYesNo(0, Cp437("^ Bildschirm-Darstellung in Farbe ?"), true, 49);
+      const toolkit::Answer colour = AskYesNo(session, 0, Cp437("^ Bildschirm-Darstellung in Farbe ?"), true, 49);
       if (colour == toolkit::Answer::kNone) break;
-      SetColourDisplay(colour == toolkit::Answer::kJa ? 1 : 2);
-      EraseMainMenu();
-      BuildMainMenu();
+      SetColourDisplay(session, colour == toolkit::Answer::kJa ? 1 : 2);
+      EraseMainMenu(session);
+      BuildMainMenu(session);
       break;
     }
     case kCmd25Lines:
     case kCmd28Lines:
     case kCmd30Lines:
     case kCmd50Lines:
-      SetScreenMode(command - kCmd25Lines);
+      SetScreenMode(session, command - kCmd25Lines);
       break;
     case kCmdClock:
-      Countdown(0);
+      Countdown(session, 0);
       break;
     case kCmdReadMe:
-      ShowInfoText(Cp437("ReadMe.Txt"));
+      ShowInfoText(session, Cp437("ReadMe.Txt"));
       break;
     case kCmdEnde:
-      if (AskYesNo(0, Cp437("^ Wollen Sie Termello beenden ?"), true, 29) == toolkit::Answer::kNein)
-        Globals().MenuChoice = 3;
+      if (AskYesNo(session, 0, Cp437("^ Wollen Sie Termello beenden ?"), true, 29) == toolkit::Answer::kNein)
+        session.settings.MenuChoice = 3;
       break;
     default:
       break;
   }
 }
 
-void RunMainLoop() {
-  while (!EndAskedFor()) {
-    Globals().MenuChoice = static_cast<std::uint8_t>(RunMainMenu());
-    DoMenuCommand(Globals().MenuChoice);
-    if (Globals().MenuChoice == kCmdEnde) break;
+void RunMainLoop(Session& session) {
+  while (!EndAskedFor(session)) {
+    session.settings.MenuChoice = static_cast<std::uint8_t>(RunMainMenu(session));
+    DoMenuCommand(session, session.settings.MenuChoice);
+    if (session.settings.MenuChoice == kCmdEnde) break;
   }
 }
 

@@ -29,7 +29,6 @@ constexpr int kBarX1 = 2, kBarX2 = 79, kBarLine = 2;
 constexpr int kCmdAltX = toolkit::kCmdUser;
 constexpr std::uint8_t kLightShade = 176;
 
-std::unique_ptr<MenuObjects>& Objects() { return TheSession().menu; }
 
 struct SubItem {
   std::string text;
@@ -91,53 +90,53 @@ int BuildItems(toolkit::PullDownMenu& m) {
 
 }  // namespace
 
-void BuildMainMenu() {
+void BuildMainMenu(Session& session) {
   toolkit::Screen& screen = toolkit::TheScreen();
   screen.Fill({1, 1, toolkit::Screen::kColumns, screen.Rows()}, kLightShade, 0x07);
-  DateTimeLine();
+  DateTimeLine(session);
 
   auto objects = std::make_unique<MenuObjects>();
   toolkit::PullDownMenu& m = objects->menu;
   int status = m.Init({kBarX1, kBarLine, kBarX2, kBarLine}, toolkit::kSingleFrame,
                       toolkit::StandardMenuColours());
   if (status == toolkit::status::kOk) {
-    m.SetHeader(std::string(Cp437(" >> Termello ")) + Globals().VersionText.str() +
+    m.SetHeader(std::string(Cp437(" >> Termello ")) + session.settings.VersionText.str() +
                 std::string(Cp437(" << ")));
     status = BuildItems(m);
   }
   if (status != toolkit::status::kOk) {
-    AskForEndStatus(Cp437("Error initializing menu: "), status);
+    AskForEndStatus(session, Cp437("Error initializing menu: "), status);
     return;
   }
 
   status = objects->helpLine.Init(1, screen.Rows() - 1, toolkit::Screen::kColumns,
                                   toolkit::ColourPair{0x1E, 0x07});
   if (status != toolkit::status::kOk) {
-    AskForEndStatus(Cp437("Error initializing help line: "), status);
+    AskForEndStatus(session, Cp437("Error initializing help line: "), status);
     return;
   }
   m.SetHelpLine(&objects->helpLine);
   // The help line is the main menu's only help: F1 does nothing here.
-  InstallHooks(m.Commands(), false);
+  InstallHooks(session, m.Commands(), false);
   m.Commands().helpProc = nullptr;
   if (!m.Commands().Add(kCmdAltX, platform::key::Alt('X'))) {
-    AskForEndStatus(Cp437("Error initializing menu: "), toolkit::status::kBadItem);
+    AskForEndStatus(session, Cp437("Error initializing menu: "), toolkit::status::kBadItem);
     return;
   }
 
   objects->helpLine.Draw();
   m.Draw();
-  Objects() = std::move(objects);
+  session.menu = std::move(objects);
 }
 
-int RunMainMenu() {
-  if (!Objects()) return 0;
-  const int command = Objects()->menu.Run();
+int RunMainMenu(Session& session) {
+  if (!session.menu) return 0;
+  const int command = session.menu->menu.Run();
   return command == kCmdAltX ? kCmdEnde : command;
 }
 
-void EraseMainMenu() {
-  if (std::unique_ptr<MenuObjects>& objects = Objects()) {
+void EraseMainMenu(Session& session) {
+  if (std::unique_ptr<MenuObjects>& objects = session.menu) {
     objects->menu.Erase();
     objects->helpLine.Erase();
     objects.reset();
@@ -145,6 +144,6 @@ void EraseMainMenu() {
   toolkit::Input().ShowMouse(false);
 }
 
-const toolkit::PullDownMenu* MainMenu() { return Objects() ? &Objects()->menu : nullptr; }
+const toolkit::PullDownMenu* MainMenu(Session& session) { return session.menu ? &session.menu->menu : nullptr; }
 
 }  // namespace termello::shell

@@ -57,14 +57,14 @@ void BindChar(toolkit::CommandTable& t, int command, char ch) {
 
 }  // namespace
 
-toolkit::Answer AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselected, int helpTopic) {
+toolkit::Answer AskYesNo(Session& session, int /*scheme*/, std::string_view text, bool jaPreselected, int helpTopic) {
   using toolkit::Answer;
   // Nobody can answer: the question is told, and Nein is the harmless answer.
   if (UnattendedTerminal* u = UnattendedScreen()) {
     u->Tell(Cp437("Frage (Nein): "), text);
     return Answer::kNein;
   }
-  HelpScope help;  // a question offers help: without a usable help file it is never put
+  HelpScope help(session);  // a question offers help: without a usable help file it is never put
   if (!help.Ready()) return Answer::kNone;
   MouseHidden mouse;
   toolkit::Window w;
@@ -80,11 +80,11 @@ toolkit::Answer AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselect
                {{std::string(Cp437("  JA  ")), {3}}, {std::string(Cp437(" NEIN ")), {2}},
                 {std::string(Cp437("  ??  ")), {3, 4}}});
   if (status != toolkit::status::kOk) {
-    AskForEndStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+    AskForEndStatus(session, Cp437("Init von PickList gescheitert, Status = "), status);
     return Answer::kNone;
   }
   toolkit::CommandTable& t = bar.Commands();
-  InstallHooks(t);
+  InstallHooks(session, t);
   bar.helpTopic = helpTopic;
   BindChar(t, kCmdJa, 'j');
   BindChar(t, kCmdJa, 'J');
@@ -101,11 +101,11 @@ toolkit::Answer AskYesNo(int /*scheme*/, std::string_view text, bool jaPreselect
     if (cmd == kCmdNein || cmd == toolkit::kCmdQuit) return Answer::kNein;
     if (cmd == toolkit::kCmdSelect && bar.Choice() == 1) return Answer::kJa;
     if (cmd == toolkit::kCmdSelect && bar.Choice() == 2) return Answer::kNein;
-    if (cmd == kCmdAskHelp || cmd == toolkit::kCmdSelect) ShowHelpTopic(helpTopic);
+    if (cmd == kCmdAskHelp || cmd == toolkit::kCmdSelect) ShowHelpTopic(session, helpTopic);
   }
 }
 
-void ShowHint(int /*scheme*/, std::string_view text) {
+void ShowHint(Session& session, int /*scheme*/, std::string_view text) {
   // Nobody would press the key: the hint goes where a script reads its messages.
   if (UnattendedTerminal* u = UnattendedScreen()) {
     u->Tell(Cp437("Hinweis: "), text);
@@ -116,7 +116,7 @@ void ShowHint(int /*scheme*/, std::string_view text) {
   BoxRect box;
   if (!OpenBox(w, text, Cp437(" !! HINWEIS !! "), Cp437(" ESC "), false, box)) return;
   for (;;) {
-    const toolkit::InputEvent ev = ReadKeyHook();
+    const toolkit::InputEvent ev = ReadKeyHook(session);
     if (ev.kind == platform::EventKind::kKey && ev.key == key::kEsc) break;
   }
 }

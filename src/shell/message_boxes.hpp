@@ -8,13 +8,16 @@
 
 namespace termello::shell {
 
+class Session;
+
 // The question: true = Ja. "j"/"J" Ja, "n"/"N" and Esc Nein, Enter the highlighted answer, "?"
 // (or Enter on "??") the help topic, after which the question goes on. `scheme` is always 0.
 // When its answer bar cannot be built: the end of the program is asked for ("Init von PickList
 // gescheitert, Status = <n>", exit code 1) and the answer is kNone.
-[[nodiscard]] toolkit::Answer AskYesNo(int scheme, std::string_view text, bool jaPreselected, int helpTopic);
+[[nodiscard]] toolkit::Answer AskYesNo(Session& session, int scheme, std::string_view text, bool jaPreselected,
+                                       int helpTopic);
 
 // The hint: waits for Esc, every other key is ignored; the date and time keep running.
-void ShowHint(int scheme, std::string_view text);
+void ShowHint(Session& session, int scheme, std::string_view text);
 
 }  // namespace termello::shell

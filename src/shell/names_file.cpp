@@ -10,6 +10,7 @@
 #include "records/names_tables.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/message_boxes.hpp"
+#include "shell/session.hpp"
 #include "toolkit/colours.hpp"
 
 namespace termello::shell {
@@ -18,7 +19,9 @@ using platform::Cp437;
 
 namespace {
 
-void NamesFileHint() { ShowHint(0, Cp437("Datei: Termello.loc konnte NICHT geöffnet werden !")); }
+void NamesFileHint(Session& session) {
+  ShowHint(session, 0, Cp437("Datei: Termello.loc konnte NICHT geöffnet werden !"));
+}
 
 // Up to the 905 bytes of a names file; false when a read fails.
 bool ReadImage(platform::File& file, std::string& image) {
@@ -47,10 +50,10 @@ std::optional<std::string> OnDisk(platform::FileSystem& fs) {
 
 }  // namespace
 
-bool ReadNamesFile(bool applyDisplay, std::string_view name) {
+bool ReadNamesFile(Session& session, bool applyDisplay, std::string_view name) {
   auto opened = platform::Files().Open(name, platform::OpenMode::kRead);
   if (!opened.ok()) {
-    NamesFileHint();
+    NamesFileHint(session);
     return false;
   }
   std::string image;
@@ -61,29 +64,29 @@ bool ReadNamesFile(bool applyDisplay, std::string_view name) {
   // A short or damaged file is refused whole: half of it must not replace the built-in names,
   // and a length byte above 20 must never make a name longer than its field.
   if (!read || !records::DecodeNamesFile(image, display, tables)) {
-    NamesFileHint();
+    NamesFileHint(session);
     return false;
   }
-  Display().ColourDisplay = display.colour;
-  Display().ScreenMode = display.screenMode;
+  session.display.ColourDisplay = display.colour;
+  session.display.ScreenMode = display.screenMode;
   if (applyDisplay)
-    ApplyDisplaySettings();
+    ApplyDisplaySettings(session);
   else
     toolkit::SetColourDisplay(display.colour == 1 ? toolkit::kColourOn : toolkit::kColourAutomatic);
-  records::Names() = tables;
+  session.records.names = tables;
   return true;
 }
 
-bool WriteNamesFile() {
+bool WriteNamesFile(Session& session) {
   platform::FileSystem& fs = platform::Files();
-  const records::DisplayBytes display{StoredColourByte(), Display().ScreenMode};
-  const auto encoded = records::EncodeNamesFile(display, records::Names());
+  const records::DisplayBytes display{StoredColourByte(session), session.display.ScreenMode};
+  const auto encoded = records::EncodeNamesFile(display, session.records.names);
   const std::string image(encoded.begin(), encoded.end());
   // Unchanged names are not written again: a write that is not made cannot lose the file.
   if (OnDisk(fs) == image) return true;
   // Written whole: a kill or a power cut half way must not leave the pupil without names.
   if (!platform::ReplaceWhole(fs, kNamesFileName, image).ok()) {
-    NamesFileHint();
+    NamesFileHint(session);
     return false;
   }
   return true;

@@ -7,8 +7,8 @@
 // - ReadNamesFile: a file that cannot be opened or read, that is shorter than 905 bytes, or that
 //   holds a name length above 20 is not taken over at all: the hint "Datei: Termello.loc konnte
 //   NICHT geöffnet werden !", and the built-in tables and the initial display settings stay.
-//   Otherwise the display bytes go into Display(); with applyDisplay (every start but Info mode)
-//   ApplyDisplaySettings runs before the tables are taken over. Bytes after 905 are ignored.
+//   Otherwise the display bytes go into the session's display settings; with applyDisplay (every
+//   start but Info mode) ApplyDisplaySettings runs before the tables are taken over. Bytes after 905 are ignored.
 // - WriteNamesFile: writes the file over whole (platform/whole_file_replace.hpp) with the 905
 //   bytes of the current tables and settings (byte 0 from StoredColourByte), unless it holds
 //   exactly these bytes already: then nothing is written. A file that cannot be written or
@@ -22,11 +22,13 @@
 
 namespace termello::shell {
 
+class Session;
+
 inline constexpr auto kNamesFileName = platform::Cp437("Termello.loc");
 
 // `name` is another folder's names file (Info mode run from elsewhere); the hint still names
 // Termello.loc.
-bool ReadNamesFile(bool applyDisplay, std::string_view name = kNamesFileName);
-bool WriteNamesFile();
+bool ReadNamesFile(Session& session, bool applyDisplay, std::string_view name = kNamesFileName);
+bool WriteNamesFile(Session& session);
 
 }  // namespace termello::shell

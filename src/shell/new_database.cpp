@@ -12,6 +12,7 @@
 #include "shell/option_file.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/recent_list.hpp"
+#include "shell/session.hpp"
 #include "shell/whole_name.hpp"
 
 namespace termello::shell {
@@ -31,8 +32,8 @@ std::string InCurrentDir(std::string_view name) {
 }
 }  // namespace
 
-std::string AskNewDbName() {
-  return AskFileName(0, Cp437(" > Neue Datenbank < "), Cp437(" ANLEGEN "), Cp437(">"), 13, 32);
+std::string AskNewDbName(Session& session) {
+  return AskFileName(session, 0, Cp437(" > Neue Datenbank < "), Cp437(" ANLEGEN "), Cp437(">"), 13, 32);
 }
 
 TemplateCopy CopyTemplateTo(std::string_view target) {
@@ -88,8 +89,8 @@ TemplateCopy CopyTemplateTo(std::string_view target) {
 
 bool CopyTemplate(std::string_view target) { return CopyTemplateTo(target).ok(); }
 
-bool CheckNewDbName() {
-  DatabaseSelection& sel = Selection();
+bool CheckNewDbName(Session& session) {
+  DatabaseSelection& sel = session.selection;
   platform::FileSystem& fs = platform::Files();
   sel.CurrentDir = fs.CurrentDirectory();
   const std::string name = WithDatExtension(sel.NewDbName);
@@ -97,19 +98,19 @@ bool CheckNewDbName() {
   // Refused before anything is made: a database whose files were made and whose name was then
   // refused left its files behind.
   if (const std::string hint = RefusedNameHint(name); !hint.empty()) {
-    ShowHint(0, hint);
+    ShowHint(session, 0, hint);
     return false;
   }
   if (!EngineCanName(InCurrentDir(name))) {
-    TooLongHint(InCurrentDir(name));
+    TooLongHint(session, InCurrentDir(name));
     return false;
   }
   if (fs.DirectoryExists(name)) {
-    ShowHint(0, FolderHint(name));
+    ShowHint(session, 0, FolderHint(name));
     return false;
   }
   if (fs.Exists(name)) {
-    if (AskYesNo(0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" besteht schon !^^ Überschreiben ?")),
+    if (AskYesNo(session, 0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" besteht schon !^^ Überschreiben ?")),
                  false, 63) != toolkit::Answer::kJa)
       return false;
     const std::string index = std::string(BaseOf(name)) + ".IX";
@@ -118,7 +119,7 @@ bool CheckNewDbName() {
     // A read-only data file is made writable first; where that fails, so does the remove.
     (void)fs.SetAttributes(name, 0);
     if ((fs.Exists(index) && fs.Remove(index) != platform::dos::kOk) || fs.Remove(name) != platform::dos::kOk) {
-      ShowHint(0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" konnte NICHT^ überschrieben werden !")));
+      ShowHint(session, 0, WholeNameInLines(Cp437("^ Datenbank: "), name, Cp437(" konnte NICHT^ überschrieben werden !")));
       return false;
     }
   }
@@ -126,28 +127,28 @@ bool CheckNewDbName() {
   // is told here, with its reason, before a recent-list entry or an option file names it.
   const TemplateCopy copy = CopyTemplateTo(InCurrentDir(name));
   if (copy.outcome == TemplateCopy::kNotMade) {
-    ShowHint(0, NotCreatedHint(name, copy.error));
+    ShowHint(session, 0, NotCreatedHint(name, copy.error));
     return false;
   }
   return true;
 }
 
-void CreateNewDatabase() {
-  DatabaseSelection& sel = Selection();
+void CreateNewDatabase(Session& session) {
+  DatabaseSelection& sel = session.selection;
   sel.CurrentDir = platform::Files().CurrentDirectory();
-  std::string name = AskNewDbName();
+  std::string name = AskNewDbName(session);
   if (name == ".DAT") name = "Termello.DAT";
   if (name == "\\") return;
   sel.NewDbName = name;
-  if (!CheckNewDbName()) return;
+  if (!CheckNewDbName(session)) return;
   const std::string full = InCurrentDir(sel.NewDbName);
   sel.NewDbName = full;
-  AddToRecentList(full);
-  CreateOptionFile(full);
-  if (EndAskedFor()) return;
-  ReadOptionFile(full);
+  AddToRecentList(session, full);
+  CreateOptionFile(session, full);
+  if (EndAskedFor(session)) return;
+  ReadOptionFile(session, full);
   std::string engineName, displayName;
-  if (EngineNameOf(full, engineName, displayName)) WorkWithDatabase(engineName, displayName);
+  if (EngineNameOf(session, full, engineName, displayName)) WorkWithDatabase(session, engineName, displayName);
 }
 
 }  // namespace termello::shell

@@ -16,15 +16,17 @@
 
 namespace termello::shell {
 
+class Session;
+
 inline constexpr std::string_view kTemplateFile = "Start.dat";
 
-void CreateNewDatabase();
+void CreateNewDatabase(Session& session);
 // The name box; "\" when left with Esc.
-std::string AskNewDbName();
-// Works on Selection().NewDbName (a name in the current directory). True when the database may
+std::string AskNewDbName(Session& session);
+// Works on the session's selection.NewDbName (a name in the current directory). True when the database may
 // be created and the template was copied (or could not be: the opening then asks to create the
 // file). Overwriting an existing database removes its index and data files first.
-bool CheckNewDbName();
+bool CheckNewDbName(Session& session);
 // Copies Start.dat to `target` in blocks of 256 bytes with the template's date and time and
 // without its attributes. A copy that fails on the way leaves no part of a data file behind.
 // The outcome tells a template that could not be read from a target the system refused, with

@@ -54,24 +54,24 @@ constexpr std::uint16_t kFileLenOp = 0x3054;  // the engine operation that opens
 // When the engine ends the program (exit code 1 after a severe error) the session is not torn
 // down (main's frame is never left), so the open fileblock outlives the engine's own state; the
 // engine's exit handling closes its files.
-OpenState& State() { return TheSession().open; }
 
 // The hint for the engine's last operation when it failed.
-void HintOnEngineError() {
-  if (isam::ErrorValue(*State().engine) == 0) return;
-  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
+void HintOnEngineError(Session& session) {
+  if (isam::ErrorValue(*session.open.engine) == 0) return;
+  const isam::ErrorEntry* e = session.open.engine->ErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen) {
-    ShowHint(0, records::detail::RebuildMustWait());
+    ShowHint(session, 0, records::detail::RebuildMustWait());
     return;
   }
-  ShowHint(0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0})));
+  ShowHint(session, 0, EngineErrorHint(isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0})));
 }
 
 // The opening gives up: the hint, the end of the program asked for, and no database open, so
 // that no caller goes on to a screen the memory cannot hold.
-void OutOfMemory(OpenState& s) {
-  ShowHint(0, Cp437("Speicherplatz reicht nicht aus, Abbruch"));
-  AskForEnd(1);
+void OutOfMemory(Session& session) {
+  OpenState& s = session.open;
+  ShowHint(session, 0, Cp437("Speicherplatz reicht nicht aus, Abbruch"));
+  AskForEnd(session, 1);
   s.browser = platform::HeapReservation();
   s.fileblock.reset();
 }
@@ -95,21 +95,23 @@ bool FilesReadOnly(std::string_view engineName) {
 }
 
 // The engine's progress calls shown in the rebuild window.
-void ProgressToWindow(std::string_view name, std::uint8_t phase, std::uint16_t key, std::int32_t oldRef,
-                      std::int32_t newRef, const std::uint8_t*, std::uint16_t length) {
-  RebuildProgress(name, phase, static_cast<std::int16_t>(key), oldRef, newRef, 0, 0, length);
+isam::ProgressCallback ProgressToWindow(Session& session) {
+  return [&session](std::string_view name, std::uint8_t phase, std::uint16_t key, std::int32_t oldRef,
+                    std::int32_t newRef, const std::uint8_t*, std::uint16_t length) {
+    RebuildProgress(session, name, phase, static_cast<std::int16_t>(key), oldRef, newRef, 0, 0, length);
+  };
 }
 
 // The engine's questions; a Nein to the rebuild while the files are being opened is noted, since
 // the engine gives the opening up with a severe error that is then no reason to stop.
-bool AskAndNote(std::string_view name, std::uint8_t kind) {
-  OpenState& s = State();
+bool AskAndNote(Session& session, std::string_view name, std::uint8_t kind) {
+  OpenState& s = session.open;
   // No retry, rebuild or new file mends a folder in a file's place: the opening ends, and its
   // hint names the folder.
   if (s.openingFiles && !FolderInPlaceOfAFile(s.dataName).empty()) return false;
-  const bool ja = RetryQuestion(name, kind);
+  const bool ja = RetryQuestion(session, name, kind);
   const bool rebuilds = kind == isam::question::kIndexDefective || kind == isam::question::kDialogDefective;
-  if (!ja && rebuilds && s.openingFiles && !EndAskedFor()) {
+  if (!ja && rebuilds && s.openingFiles && !EndAskedFor(session)) {
     s.rebuildDeclined = true;
     s.declinedKind = kind;
   }
@@ -117,8 +119,8 @@ bool AskAndNote(std::string_view name, std::uint8_t kind) {
 }
 
 // The opening stops because the data file holds no slot: the engine's short read at the open.
-bool EndedByEmptyDataFile() {
-  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
+bool EndedByEmptyDataFile(const Session& session) {
+  const isam::ErrorEntry* e = session.open.engine->ErrorList().Highest();
   return e != nullptr && e->number == isam::err::kShortRead && e->operation == kFileLenOp;
 }
 
@@ -138,9 +140,9 @@ namespace {
 // The opening of files that can only be read stops because their dialog file needs a station
 // that may write (a journal to undo, a layout to make): nothing is broken, the database just
 // cannot be used so.
-bool EndedByReadOnlyDialog() {
-  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
-  return State().readOnlyFiles && e != nullptr &&
+bool EndedByReadOnlyDialog(const Session& session) {
+  const isam::ErrorEntry* e = session.open.engine->ErrorList().Highest();
+  return session.open.readOnlyFiles && e != nullptr &&
          (e->number == isam::err::kDialogOnReadOnly || e->number == isam::err::kReplayOnReadOnly);
 }
 
@@ -151,51 +153,52 @@ std::string DataFileShown(const isam::Fileblock& fb) {
   return fs.Exists(data) ? platform::ProgramSpelling(fs.Resolve(data)) : data;
 }
 
-DatabaseScreenFn& ScreenHook() { return TheSession().databaseScreen; }
 
 // The record browser owns the screen while the database is open. It reaches the shell's boxes,
 // help, idle hooks, engine questions and rebuild display through the records layer's
 // environments, filled here for this opening.
-void DatabaseScreen(isam::Fileblock& fb, std::string_view displayName) {
+void DatabaseScreen(Session& session, isam::Fileblock& fb, std::string_view displayName) {
   // The files are opened before the browser, so that a database that cannot be used is given
   // up here without a second round of the engine's questions.
-  switch (OpenDatabaseFiles(fb)) {
+  switch (OpenDatabaseFiles(session, fb)) {
     case FilesOpening::kOpen: break;
     case FilesOpening::kRebuildDeclined: return;
-    case FilesOpening::kFailed: ShowHint(0, FailedOpeningHint()); return;
+    case FilesOpening::kFailed: ShowHint(session, 0, FailedOpeningHint(session)); return;
   }
   records::EntryDialogs& d = records::EntryEnv().dialogs;
-  d.askYesNo = [](std::string_view text, bool ja, int topic) { return AskYesNo(0, text, ja, topic); };
-  d.showHint = [](std::string_view text) { ShowHint(0, text); };
-  d.fieldErrorHint = FieldErrorHint;
-  d.showHelpTopic = ShowHelpTopic;
-  d.openHelp = [] { return std::shared_ptr<void>(std::make_shared<HelpScope>()); };
-  d.idleHooks = ProgramHooks();
-  records::EntryEnv().kind = Options().Kind();
+  d.askYesNo = [&session](std::string_view text, bool ja, int topic) { return AskYesNo(session, 0, text, ja, topic); };
+  d.showHint = [&session](std::string_view text) { ShowHint(session, 0, text); };
+  d.fieldErrorHint = [&session](std::string_view message) { FieldErrorHint(session, message); };
+  d.showHelpTopic = [&session](int topic) { ShowHelpTopic(session, topic); };
+  d.openHelp = [&session] { return std::shared_ptr<void>(std::make_shared<HelpScope>(session)); };
+  d.idleHooks = ProgramHooks(session);
+  records::EntryEnv().kind = session.options.Kind();
   records::BrowserEnvironment& b = records::BrowserEnv();
-  b.readOnly = Globals().ReadOnlyMode || State().readOnlyFiles;
-  b.artText = std::string(Options().ArtText.view());
-  b.hooks.retryQuestion = RetryQuestion;
-  b.hooks.rebuildProgress = ProgressToWindow;
-  b.hooks.statusWindow = [](int helpBase) { return StatusWindow(helpBase); };
-  InstallPrintingHooks(b.hooks);
-  InstallAnalysisHooks(b.hooks);
+  b.readOnly = session.settings.ReadOnlyMode || session.open.readOnlyFiles;
+  b.artText = std::string(session.options.ArtText.view());
+  b.hooks.retryQuestion = [&session](std::string_view name, std::uint8_t kind) {
+    return RetryQuestion(session, name, kind);
+  };
+  b.hooks.rebuildProgress = ProgressToWindow(session);
+  b.hooks.statusWindow = [&session](int helpBase) { return StatusWindow(session, helpBase); };
+  InstallPrintingHooks(session, b.hooks);
+  InstallAnalysisHooks(session, b.hooks);
   records::RecordBrowser(fb, displayName);
 }
 
 }  // namespace
 
-void SetDatabaseScreen(DatabaseScreenFn screen) { ScreenHook() = std::move(screen); }
+void SetDatabaseScreen(Session& session, DatabaseScreenFn screen) { session.databaseScreen = std::move(screen); }
 
-void OpenFilesOnly(isam::Fileblock& fb, std::string_view) {
-  if (OpenDatabaseFiles(fb) != FilesOpening::kFailed) return;
-  if (State().emptyDataFile.empty() && State().folder.empty()) HintOnEngineError();
-  else ShowHint(0, FailedOpeningHint());
+void OpenFilesOnly(Session& session, isam::Fileblock& fb, std::string_view) {
+  if (OpenDatabaseFiles(session, fb) != FilesOpening::kFailed) return;
+  if (session.open.emptyDataFile.empty() && session.open.folder.empty()) HintOnEngineError(session);
+  else ShowHint(session, 0, FailedOpeningHint(session));
 }
 
-FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
-  OpenState& s = State();
-  (void)fb.SetProgressCallback(ProgressToWindow);  // cannot fail on a constructed fileblock
+FilesOpening OpenDatabaseFiles(Session& session, isam::Fileblock& fb) {
+  OpenState& s = session.open;
+  (void)fb.SetProgressCallback(ProgressToWindow(session));  // cannot fail on a constructed fileblock
   s.rebuildDeclined = false;
   s.declinedKind = 0;
   s.emptyDataFile.clear();
@@ -205,17 +208,17 @@ FilesOpening OpenDatabaseFiles(isam::Fileblock& fb) {
   const std::int32_t length = fb.FileLen();
   s.openingFiles = false;
   // Whether rebuilt or not, what a cut data file lost is gone: said before anything else.
-  if (fb.MissingSlots() > 0) ShowHint(0, MissingRecordsHint(DataFileShown(fb), fb.MissingSlots()));
+  if (fb.MissingSlots() > 0) ShowHint(session, 0, MissingRecordsHint(DataFileShown(fb), fb.MissingSlots()));
   if (s.rebuildDeclined) return FilesOpening::kRebuildDeclined;
-  if (length < 1 && EndedByEmptyDataFile()) s.emptyDataFile = DataFileShown(fb);
+  if (length < 1 && EndedByEmptyDataFile(session)) s.emptyDataFile = DataFileShown(fb);
   if (length < 1) s.folder = FolderInPlaceOfAFile(s.dataName);
   return length >= 1 && isam::ErrorValue(fb.engine()) == 0 ? FilesOpening::kOpen : FilesOpening::kFailed;
 }
 
-bool StopExcusedWhileOpening() {
-  const OpenState& s = State();
-  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile() || !FolderInPlaceOfAFile(s.dataName).empty() ||
-                            EndedByReadOnlyDialog());
+bool StopExcusedWhileOpening(Session& session) {
+  const OpenState& s = session.open;
+  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile(session) || !FolderInPlaceOfAFile(s.dataName).empty() ||
+                            EndedByReadOnlyDialog(session));
 }
 
 std::string MissingRecordsHint(std::string_view dataFile, std::int32_t missing) {
@@ -232,45 +235,44 @@ std::string FolderInPlaceHint(std::string_view folder) {
                            "Ordner umbenennen oder entfernen."));
 }
 
-std::string FailedOpeningHint() {
-  const OpenState& s = State();
+std::string FailedOpeningHint(Session& session) {
+  const OpenState& s = session.open;
   if (!s.folder.empty()) return FolderInPlaceHint(s.folder);
   if (!s.emptyDataFile.empty()) {
     return std::string(Cp437("^ Die Daten-Datei^ ")) + NameInBox(s.emptyDataFile) +
            std::string(Cp437("^ ist leer oder kürzer als ein Datensatz:^ die Datenbank kann NICHT "
                              "benutzt werden !^^ Bitte die Datei aus einer Sicherung zurückholen."));
   }
-  const isam::ErrorEntry* e = State().engine->ErrorList().Highest();
+  const isam::ErrorEntry* e = s.engine->ErrorList().Highest();
   if (e != nullptr && e->number == isam::err::kRebuildStationsOpen)
     return std::string(records::detail::RebuildMustWait());
   const isam::ErrorNumber number = e != nullptr ? e->number : isam::ErrorNumber{0};
   if (s.readOnlyFiles && number == isam::oerr::kIndexDefectiveReadOnly)
     return std::string(Cp437("^ Der Index ist defekt, und die Datenbank^ kann nur gelesen werden: er kann^ NICHT neu "
                              "aufgebaut werden !"));
-  if (EndedByReadOnlyDialog())
+  if (EndedByReadOnlyDialog(session))
     return std::string(Cp437("^ Die Datenbank kann nur gelesen werden,^ ihre Dialog-Datei muß aber erst an einer^ "
                              "Station mit Schreibrecht geöffnet werden !"));
   return std::string(Cp437("^ Fehler: ")) + std::to_string(isam::DisplayedNumber(number));
 }
 
-std::string UnusableWithoutRebuildHint() {
-  if (State().declinedKind == isam::question::kDialogDefective)
+std::string UnusableWithoutRebuildHint(Session& session) {
+  if (session.open.declinedKind == isam::question::kDialogDefective)
     return std::string(Cp437("^ Ohne Zurücksetzen der Dialogdatei kann die^Datenbank NICHT benutzt werden !"));
   return std::string(Cp437("^ Ohne Neuaufbau des Index kann die^Datenbank NICHT benutzt werden !"));
 }
 
-DatabaseSelection& Selection() { return TheSession().selection; }
 
-bool SaveModus() { return State().saveModus; }
-bool ReadOnlyFiles() { return State().readOnlyFiles; }
+bool SaveModus(Session& session) { return session.open.saveModus; }
+bool ReadOnlyFiles(Session& session) { return session.open.readOnlyFiles; }
 
 std::string ReadOnlyFilesHint() {
   return std::string(Cp437("^ Die Datenbank kann nur gelesen werden !^^ Sie wird im Nur-Lese-Modus geöffnet."));
 }
-isam::Fileblock* Database() { return State().fileblock.get(); }
-void UseEngine(isam::Engine* engine) { State().engine = engine; }
-isam::Engine* DatabaseEngine() { return State().engine; }
-std::array<std::uint8_t, records::kStoredLength>& RecordBuffer() { return State().buffer; }
+isam::Fileblock* Database(Session& session) { return session.open.fileblock.get(); }
+void UseEngine(Session& session, isam::Engine* engine) { session.open.engine = engine; }
+isam::Engine* DatabaseEngine(Session& session) { return session.open.engine; }
+std::array<std::uint8_t, records::kStoredLength>& RecordBuffer(Session& session) { return session.open.buffer; }
 
 std::string EngineErrorHint(isam::ErrorNumber displayed) {
   char number[16];
@@ -278,9 +280,9 @@ std::string EngineErrorHint(isam::ErrorNumber displayed) {
   return std::string(Cp437("Fehler : ")) + number + std::string(Cp437(" !"));
 }
 
-void OpenDatabase(std::string_view name, std::string_view displayName) {
-  OpenState& s = State();
-  const ShellGlobals& g = Globals();
+void OpenDatabase(Session& session, std::string_view name, std::string_view displayName) {
+  OpenState& s = session.open;
+  const ShellGlobals& g = session.settings;
   s.cursor = toolkit::TheScreen().Cursor();
 
   // A failing start has a class above 2: the engine ends the program itself, with its dump.
@@ -292,19 +294,21 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
       static_cast<std::int32_t>(freeHeap - kKeepForProgram) | (g.InfoMode ? isam::kFrameLimitBit : 0);
   isam::Engine& engine = *s.engine;
   (void)isam::EngineInit(engine, g.NetMode, keep, kDosHandles);
-  isam::SetEngineRetryQuestion(engine, AskAndNote);
+  isam::SetEngineRetryQuestion(engine, [&session](std::string_view name, std::uint8_t kind) {
+    return AskAndNote(session, name, kind);
+  });
   s.rebuildDeclined = false;
 
   if (platform::Heap().LargestFree() < kBeforeFileblock) {
-    OutOfMemory(s);
+    OutOfMemory(session);
     return;
   }
 
   s.saveModus = false;
   s.readOnlyFiles = FilesReadOnly(name);
-  if (s.readOnlyFiles && !g.ReadOnlyMode && !g.InfoMode) ShowHint(0, ReadOnlyFilesHint());
+  if (s.readOnlyFiles && !g.ReadOnlyMode && !g.InfoMode) ShowHint(session, 0, ReadOnlyFilesHint());
   if (!g.ReadOnlyMode && !g.InfoMode && !s.readOnlyFiles) {
-    const toolkit::Answer save = AskYesNo(0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
+    const toolkit::Answer save = AskYesNo(session, 0, Cp437("^ Datenbank im SaveModus bearbeiten ?^"), false, 47);
     if (save == toolkit::Answer::kNone) return;  // nobody chose how to work: nothing is opened
     s.saveModus = save == toolkit::Answer::kJa;
   }
@@ -324,27 +328,27 @@ void OpenDatabase(std::string_view name, std::string_view displayName) {
   setup.recordBufferLength = records::kStoredLength;
   setup.retryLimit = 32;
   s.fileblock = std::make_unique<isam::Fileblock>(engine, std::move(setup));
-  HintOnEngineError();
+  HintOnEngineError(session);
 
   isam::Fileblock& fb = *s.fileblock;
   for (const records::TerminKey& k : records::kTerminKeys) {
     (void)fb.DefineKey(k.key, k.length, k.duplicates);  // the hint below reports it
-    HintOnEngineError();
+    HintOnEngineError(session);
   }
   (void)fb.SetAutoNumber(records::kSatzNrKey, records::kAutoNumberOffset);  // reported below
-  HintOnEngineError();
+  HintOnEngineError(session);
   // The object layer completes the definition by itself when it first opens the files.
 
   s.browser = platform::HeapReservation(kBrowserObject);
-  if (!s.browser.ok()) OutOfMemory(s);
+  if (!s.browser.ok()) OutOfMemory(session);
 }
 
-void CloseDatabase() {
-  OpenState& s = State();
+void CloseDatabase(Session& session) {
+  OpenState& s = session.open;
   s.browser = platform::HeapReservation();
   if (s.fileblock) {
     s.fileblock.reset();
-    HintOnEngineError();
+    HintOnEngineError(session);
   }
   (void)isam::EngineExit(*s.engine);  // nothing is open any more that an error could concern
   if (s.cursor) toolkit::TheScreen().SetCursorState(*s.cursor);
@@ -357,8 +361,8 @@ bool EngineCanName(std::string_view databaseFile) {
   return platform::Files().Resolve(databaseFile).size() + 4 < PATH_MAX;
 }
 
-void TooLongHint(std::string_view databaseFile) {
-  ShowHint(0, std::string(Cp437("^ Der Name der Datenbank ist zu lang:^ ")) + NameInBox(databaseFile) +
+void TooLongHint(Session& session, std::string_view databaseFile) {
+  ShowHint(session, 0, std::string(Cp437("^ Der Name der Datenbank ist zu lang:^ ")) + NameInBox(databaseFile) +
                   std::string(Cp437("^^ Bitte einen kürzeren Ordner wählen !")));
 }
 
@@ -366,7 +370,7 @@ bool DatabaseExists(std::string_view dataFile) {
   return platform::Files().Exists(dataFile) || isam::RebuildCutOff(platform::Files(), dataFile);
 }
 
-bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::string& displayName) {
+bool EngineNameOf(Session& session, std::string_view databaseFile, std::string& engineName, std::string& displayName) {
   platform::FileSystem& fs = platform::Files();
   const std::string host = platform::ProgramSpelling(fs.Resolve(databaseFile));
   const std::size_t slash = host.rfind('/');
@@ -388,22 +392,22 @@ bool EngineNameOf(std::string_view databaseFile, std::string& engineName, std::s
   if (engineName.size() > prefix.size() && engineName.compare(0, prefix.size(), prefix) == 0)
     engineName.erase(0, prefix.size());
   if (!EngineCanName(databaseFile)) {
-    TooLongHint(databaseFile);
+    TooLongHint(session, databaseFile);
     return false;
   }
   return true;
 }
 
-void WorkWithDatabase(std::string_view engineName, std::string_view displayName) {
-  OpenDatabase(engineName, displayName);
-  if (isam::Fileblock* fb = Database()) {
+void WorkWithDatabase(Session& session, std::string_view engineName, std::string_view displayName) {
+  OpenDatabase(session, engineName, displayName);
+  if (isam::Fileblock* fb = Database(session)) {
     const std::string_view name = displayName.empty() ? engineName : displayName;
-    if (ScreenHook()) ScreenHook()(*fb, name);
-    else DatabaseScreen(*fb, name);
+    if (session.databaseScreen) session.databaseScreen(*fb, name);
+    else DatabaseScreen(session, *fb, name);
   }
-  CloseDatabase();
+  CloseDatabase(session);
   // Told once the database is given up, over the menu the user goes back to.
-  if (State().rebuildDeclined) ShowHint(0, UnusableWithoutRebuildHint());
+  if (session.open.rebuildDeclined) ShowHint(session, 0, UnusableWithoutRebuildHint(session));
 }
 
 }  // namespace termello::shell

@@ -25,7 +25,6 @@ std::size_t NameStart(std::string_view name) {
 }
 }  // namespace
 
-DatabaseOptions& Options() { return TheSession().options; }
 
 std::string ArtTextOf(bool auswahl, bool vorgabe) {
   if (auswahl) return std::string(Cp437("Klausuren/Termine"));
@@ -98,64 +97,64 @@ bool TextLineReader::Next(std::string& line) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-void ReplaceHint(std::string_view name, const platform::ReplaceResult& r) {
+void ReplaceHint(Session& session, std::string_view name, const platform::ReplaceResult& r) {
   switch (r.failed) {
     case platform::ReplaceStep::kNone: break;
     case platform::ReplaceStep::kCreate:
-    case platform::ReplaceStep::kWrite: FileOpenHint(name); break;
+    case platform::ReplaceStep::kWrite: FileOpenHint(session, name); break;
     case platform::ReplaceStep::kCommit:
-    case platform::ReplaceStep::kFolder: FileCloseHint(); break;
+    case platform::ReplaceStep::kFolder: FileCloseHint(session); break;
   }
 }
 
-bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {
+bool WriteTextLines(Session& session, std::string_view name, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
   const platform::ReplaceResult r = platform::ReplaceWhole(platform::Files(), name, text);
-  ReplaceHint(name, r);
+  ReplaceHint(session, name, r);
   return r.ok();
 }
 
 // ---- the option file -------------------------------------------------------------------------
 
-void CreateOptionFile(std::string_view databaseName) {
+void CreateOptionFile(Session& session, std::string_view databaseName) {
   const std::string name = OptionFileName(databaseName);
   // Asked only where the answers can be stored; the file itself is written whole after them.
   if (!platform::CanReplaceWhole(platform::Files(), name).ok()) {
-    FileOpenHint(name);
+    FileOpenHint(session, name);
     return;
   }
   using toolkit::Answer;
   // An option that nobody chose is not written: the file stays as it was.
-  const Answer choose = AskYesNo(0, Cp437("^ Wollen Sie wählbar Klausuren und Termine^in der Datenbank verwalten ?"), true, 66);
+  const Answer choose = AskYesNo(session, 0, Cp437("^ Wollen Sie wählbar Klausuren und Termine^in der Datenbank verwalten ?"), true, 66);
   if (choose == Answer::kNone) return;
   const Answer klausur =
-      choose == Answer::kJa ? AskYesNo(0, Cp437("^ Vorauswahl auf Klausur ?^ (Sonst Termin)"), true, 67)
-                            : AskYesNo(0, Cp437("^ Möchten Sie nur Klausuren verwalten ?^ (Sonst Termine)"), true, 68);
+      choose == Answer::kJa ? AskYesNo(session, 0, Cp437("^ Vorauswahl auf Klausur ?^ (Sonst Termin)"), true, 67)
+                            : AskYesNo(session, 0, Cp437("^ Möchten Sie nur Klausuren verwalten ?^ (Sonst Termine)"), true, 68);
   if (klausur == Answer::kNone) return;
   const std::vector<std::string> lines{
       std::string(choose == Answer::kJa ? Cp437("Auswahl=J") : Cp437("Auswahl=N")),
       std::string(klausur == Answer::kJa ? Cp437("Vorgabe=K") : Cp437("Vorgabe=T"))};
-  (void)WriteTextLines(name, lines);  // a failure has shown its hint; the options are read next
+  (void)WriteTextLines(session, name, lines);  // a failure has shown its hint; the options are read next
 }
 
 namespace {
 
 // A database copied without its option file: the options a new database starts with, stored
 // once, so that the next opening finds them. ReadOnly writes nothing.
-void UseDefaultOptions(std::string_view databaseName) {
-  DatabaseOptions& o = Options();
+void UseDefaultOptions(Session& session, std::string_view databaseName) {
+  DatabaseOptions& o = session.options;
   o = DatabaseOptions{};
-  if (Globals().ReadOnlyMode) return;
+  if (session.settings.ReadOnlyMode) return;
   // A file that cannot be written has shown its hint; the options hold for this opening.
   const std::vector<std::string> lines{o.Auswahl ? "Auswahl=J" : "Auswahl=N",
                                        o.Vorgabe ? "Vorgabe=K" : "Vorgabe=T"};
-  (void)WriteTextLines(OptionFileName(databaseName), lines);
+  (void)WriteTextLines(session, OptionFileName(databaseName), lines);
 }
 
 }  // namespace
 
-void ReadOptionFile(std::string_view databaseName) {
+void ReadOptionFile(Session& session, std::string_view databaseName) {
   std::string name = OptionFileName(databaseName);
   TextLineReader reader(kOptionLineLimit);
   bool open = reader.Open(name);
@@ -168,21 +167,21 @@ void ReadOptionFile(std::string_view databaseName) {
     }
   }
   if (!open && !platform::Files().Exists(name)) {
-    UseDefaultOptions(databaseName);
+    UseDefaultOptions(session, databaseName);
     return;
   }
   if (!open) {
-    FileOpenHint(name);
+    FileOpenHint(session, name);
     return;
   }
   std::string first, second;
   reader.Next(first);
   reader.Next(second);
   if (reader.ReadFailed()) {
-    FileOpenHint(name);
+    FileOpenHint(session, name);
     return;
   }
-  DatabaseOptions& o = Options();
+  DatabaseOptions& o = session.options;
   o.Auswahl = !first.empty() && first.back() == 'J';
   o.Vorgabe = !second.empty() && second.back() == 'K';
   o.ArtText = ArtTextOf(o.Auswahl, o.Vorgabe);

@@ -29,6 +29,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 // The options of the database opened last (kept when its option file cannot be read).
 struct DatabaseOptions {
   bool Auswahl = true;
@@ -39,7 +41,6 @@ struct DatabaseOptions {
     return {Auswahl ? 'J' : 'N', Vorgabe ? 'K' : 'T'};
   }
 };
-DatabaseOptions& Options();
 
 // "Klausuren/Termine" with Auswahl, else "Klausuren" with Vorgabe, else "Termine".
 std::string ArtTextOf(bool auswahl, bool vorgabe);
@@ -52,13 +53,13 @@ std::string OptionFileName(std::string_view databaseName);
 // Asks the kind questions (topics 66, 67 / 68) and writes the option file. When the file
 // cannot be written there (no folder, no right to write, a read-only file), the hint and no
 // question.
-void CreateOptionFile(std::string_view databaseName);
-// Reads the option file into Options(); on failure the hint and Options() as before. An option
-// file that still lies in the current directory (where databases of other directories kept it
-// before) is read when there is none beside the database. Where there is none at all (a database
-// copied without it), the default options hold and are written beside the database, except in
-// ReadOnly mode; no hint unless that write fails.
-void ReadOptionFile(std::string_view databaseName);
+void CreateOptionFile(Session& session, std::string_view databaseName);
+// Reads the option file into the session's options; on failure the hint and the options as before.
+// An option file that still lies in the current directory (where databases of other directories
+// kept it before) is read when there is none beside the database. Where there is none at all (a
+// database copied without it), the default options hold and are written beside the database, except
+// in ReadOnly mode; no hint unless that write fails.
+void ReadOptionFile(Session& session, std::string_view databaseName);
 
 // Reads a text file line by line (CR LF or LF, a Ctrl+Z ends the text). Lines longer than the
 // limit are cut, the rest of such a line is skipped. A read error ends the lines and is kept.
@@ -85,8 +86,8 @@ class TextLineReader {
 // a kill or a power cut leaves the old file or the new one). A file that cannot be made or
 // written gets the open hint, one that cannot be committed the close hint, and the old file
 // stays; true when the new file stands.
-bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
+bool WriteTextLines(Session& session, std::string_view name, const std::vector<std::string>& lines);
 // The hint of WriteTextLines for a result of the platform's whole-file replace.
-void ReplaceHint(std::string_view name, const platform::ReplaceResult& r);
+void ReplaceHint(Session& session, std::string_view name, const platform::ReplaceResult& r);
 
 }  // namespace termello::shell

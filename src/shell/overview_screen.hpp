@@ -7,6 +7,8 @@
 
 namespace termello::shell {
 
-analyses::OverviewScreen OverviewScreen();
+class Session;
+
+analyses::OverviewScreen OverviewScreen(Session& session);
 
 }  // namespace termello::shell

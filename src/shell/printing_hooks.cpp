@@ -24,16 +24,16 @@
 
 namespace termello::shell {
 
-printing::PrintEnvironment& PrintEnv() {
-  std::unique_ptr<printing::PrintEnvironment>& thePrintEnv = TheSession().print;
+printing::PrintEnvironment& PrintEnv(Session& session) {
+  std::unique_ptr<printing::PrintEnvironment>& thePrintEnv = session.print;
   if (!thePrintEnv) {
     thePrintEnv = std::make_unique<printing::PrintEnvironment>(printing::PrintEnvironment{
-        {}, printing::PrinterChannel(platform::PrinterSettingsFromEnvironment()), TheSession().records.clock});
+        {}, printing::PrinterChannel(platform::PrinterSettingsFromEnvironment()), session.records.clock});
     printing::PrintDialogs& d = thePrintEnv->dialogs;
-    d.askYesNo = [](std::string_view text, bool ja, int topic) { return AskYesNo(0, text, ja, topic); };
-    d.showHint = [](std::string_view text) { ShowHint(0, text); };
-    d.askText = [](std::string_view title, std::string_view bottom, std::string_view prompt, int topic) {
-      return AskText(0, title, bottom, prompt, topic);
+    d.askYesNo = [&session](std::string_view text, bool ja, int topic) { return AskYesNo(session, 0, text, ja, topic); };
+    d.showHint = [&session](std::string_view text) { ShowHint(session, 0, text); };
+    d.askText = [&session](std::string_view title, std::string_view bottom, std::string_view prompt, int topic) {
+      return AskText(session, 0, title, bottom, prompt, topic);
     };
     d.keyWaiting = [] { return toolkit::Input().EventWaitingNow(); };
     d.abortLine = [](std::string_view text) {
@@ -47,7 +47,7 @@ printing::PrintEnvironment& PrintEnv() {
   return *thePrintEnv;
 }
 
-void WaitForKey() {
+void WaitForKey(Session& session) {
   toolkit::Screen& s = toolkit::TheScreen();
   s.ShowCursor(false);
   if (toolkit::Input().EventWaiting()) (void)toolkit::Input().ReadEvent();  // the key typed ahead
@@ -57,42 +57,45 @@ void WaitForKey() {
       if (ev.kind == platform::EventKind::kKey) break;
       continue;
     }
-    if (!Globals().InfoMode) DateTimeLine();
+    if (!session.settings.InfoMode) DateTimeLine(session);
   }
   s.ShowCursor(true);
 }
 
 namespace {
 
-analyses::SchnitteScreen AveragesScreen() {
+analyses::SchnitteScreen AveragesScreen(Session& session) {
   analyses::SchnitteScreen screen;
-  screen.askNumber = [](std::string_view title, std::string_view bottom, std::string_view prompt,
-                        std::uint8_t def, int topic) { return AskNumber(0, title, bottom, prompt, def, topic); };
-  screen.show = [](std::string_view title, const std::vector<std::string>& lines) {
+  screen.askNumber = [&session](std::string_view title, std::string_view bottom, std::string_view prompt,
+                                std::uint8_t def, int topic) {
+    return AskNumber(session, 0, title, bottom, prompt, def, topic);
+  };
+  screen.show = [&session](std::string_view title, const std::vector<std::string>& lines) {
     const int rows = toolkit::TheScreen().Rows();
     const int columns = toolkit::TheScreen().Columns();
     const int t = (rows - 21) / 2;
-    if (OpenWaitWindow(1, 20, t, columns - 20, rows - t, title) != 0) return;
-    toolkit::Window* w = WaitWindow(1);
+    if (OpenWaitWindow(session, 1, 20, t, columns - 20, rows - t, title) != 0) return;
+    toolkit::Window* w = WaitWindow(session, 1);
     const int height = rows - 2 * t + 1;
     // More lines than the window holds scroll up, as text written into it would.
     const std::size_t first = lines.size() > static_cast<std::size_t>(height) ? lines.size() - height : 0;
     for (std::size_t i = first; i < lines.size(); ++i) w->WriteAt(1, static_cast<int>(i - first) + 1, lines[i]);
     toolkit::TheScreen().Present();
   };
-  screen.waitKey = WaitForKey;
-  screen.close = [] { CloseWaitWindow(1); };
+  screen.waitKey = [&session] { WaitForKey(session); };
+  screen.close = [&session] { CloseWaitWindow(session, 1); };
   return screen;
 }
 
 }  // namespace
 
-void InstallPrintingHooks(records::BrowserHooks& hooks) {
-  hooks.printList = [](int key) {
-    if (isam::Fileblock* fb = Database()) printing::NotenListeDrucken(PrintEnv(), *fb, key);
+void InstallPrintingHooks(Session& session, records::BrowserHooks& hooks) {
+  hooks.printList = [&session](int key) {
+    if (isam::Fileblock* fb = Database(session)) printing::NotenListeDrucken(PrintEnv(session), *fb, key);
   };
-  hooks.averages = [] {
-    if (isam::Fileblock* fb = Database()) analyses::Schnitte(PrintEnv(), AveragesScreen(), *fb, Options().Kind());
+  hooks.averages = [&session] {
+    if (isam::Fileblock* fb = Database(session))
+      analyses::Schnitte(PrintEnv(session), AveragesScreen(session), *fb, session.options.Kind());
   };
 }
 

@@ -7,11 +7,13 @@
 
 namespace termello::shell {
 
-void InstallPrintingHooks(records::BrowserHooks& hooks);
+class Session;
+
+void InstallPrintingHooks(Session& session, records::BrowserHooks& hooks);
 // The program's one print environment: the boxes as its dialogs, the printer channel on the
 // target that TERMELLO_PRINTER names.
-printing::PrintEnvironment& PrintEnv();
+printing::PrintEnvironment& PrintEnv(Session& session);
 // Waiting for a key: one key typed ahead is dropped, the clock line runs meanwhile.
-void WaitForKey();
+void WaitForKey(Session& session);
 
 }  // namespace termello::shell

@@ -8,34 +8,30 @@
 
 namespace termello::shell {
 
-namespace {
-std::function<void()>& Restorer() { return TheSession().terminalRestorer; }
-}  // namespace
+void SetTerminalRestorer(Session& session, std::function<void()> restore) {
+  session.terminalRestorer = std::move(restore);
+}
 
-void SetTerminalRestorer(std::function<void()> restore) { Restorer() = std::move(restore); }
-
-void RestoreTerminal() {
-  std::function<void()> restore = std::move(Restorer());
-  Restorer() = nullptr;
+void RestoreTerminal(Session& session) {
+  std::function<void()> restore = std::move(session.terminalRestorer);
+  session.terminalRestorer = nullptr;
   if (restore) restore();
 }
 
-void AskForEnd(int exitCode, std::string_view cp437Message) {
-  Session& session = TheSession();
+void AskForEnd(Session& session, int exitCode, std::string_view cp437Message) {
   if (session.records.programEnd) return;
   session.records.programEnd = exitCode;
   session.endMessage = std::string(cp437Message);
 }
 
-void AskForEndStatus(std::string_view cp437What, int status) {
-  AskForEnd(1, std::string(cp437What) + std::to_string(status));
+void AskForEndStatus(Session& session, std::string_view cp437What, int status) {
+  AskForEnd(session, 1, std::string(cp437What) + std::to_string(status));
 }
 
-bool EndAskedFor() { return TheSession().records.programEnd.has_value(); }
+bool EndAskedFor(Session& session) { return session.records.programEnd.has_value(); }
 
-int EndOfRun(std::ostream& errors) {
-  const Session& session = TheSession();
-  RestoreTerminal();
+int EndOfRun(Session& session, std::ostream& errors) {
+  RestoreTerminal(session);
   if (!session.endMessage.empty()) WriteConsole(errors, session.endMessage + "\n");
   return session.records.programEnd.value_or(0);
 }

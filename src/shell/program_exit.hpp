@@ -14,20 +14,22 @@
 
 namespace termello::shell {
 
+class Session;
+
 // What restores the terminal (main: the real terminal's shutdown). Empty: nothing to restore.
-void SetTerminalRestorer(std::function<void()> restore);
+void SetTerminalRestorer(Session& session, std::function<void()> restore);
 // Runs the restorer once (also used by the normal end); later calls do nothing.
-void RestoreTerminal();
+void RestoreTerminal(Session& session);
 
 // Asks for the program's end with the exit code and the CP437 message (if any); the first request
 // holds. The caller then gives up what it was doing and returns.
-void AskForEnd(int exitCode, std::string_view cp437Message = {});
+void AskForEnd(Session& session, int exitCode, std::string_view cp437Message = {});
 // AskForEnd for a set-up that failed: "<what>" followed by the toolkit's status number, exit code 1.
-void AskForEndStatus(std::string_view cp437What, int status);
+void AskForEndStatus(Session& session, std::string_view cp437What, int status);
 // True once the end was asked for (also by a record screen or a printout).
-[[nodiscard]] bool EndAskedFor();
+[[nodiscard]] bool EndAskedFor(Session& session);
 // The end asked for: the terminal restored, the message and a line end written to `errors`; the
 // exit code.
-[[nodiscard]] int EndOfRun(std::ostream& errors);
+[[nodiscard]] int EndOfRun(Session& session, std::ostream& errors);
 
 }  // namespace termello::shell

@@ -18,8 +18,6 @@ using platform::Cp437;
 
 namespace {
 
-RebuildWindowState& State() { return TheSession().rebuildWindow; }
-
 // A protected field: shown, never entered.
 void Protect(toolkit::EntryField& f) { f.isProtected = true; }
 
@@ -45,11 +43,11 @@ bool OpenWindow(RebuildWindowState& s) {
 
 }  // namespace
 
-void RebuildProgress(std::string_view name, std::uint8_t phase, std::int16_t key, std::int32_t oldRef,
+void RebuildProgress(Session& session, std::string_view name, std::uint8_t phase, std::int16_t key, std::int32_t oldRef,
                      std::int32_t newRef, std::uint16_t /*other1*/, std::uint16_t /*other2*/,
                      std::uint16_t recordLength) {
-  DateTimeLine();
-  RebuildWindowState& s = State();
+  DateTimeLine(session);
+  RebuildWindowState& s = session.rebuildWindow;
   switch (phase) {
     case 0:
       if (!s.mouseSaved) s.mouseWasShown = toolkit::Input().MouseShown();
@@ -79,7 +77,7 @@ void RebuildProgress(std::string_view name, std::uint8_t phase, std::int16_t key
   }
 }
 
-bool RebuildWindowOpen() { return State().screen != nullptr; }
-const RebuildValues& RebuildWindowValues() { return State().values; }
+bool RebuildWindowOpen(Session& session) { return session.rebuildWindow.screen != nullptr; }
+const RebuildValues& RebuildWindowValues(Session& session) { return session.rebuildWindow.values; }
 
 }  // namespace termello::shell

@@ -20,6 +20,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 struct RebuildValues {
   platform::PString<40> fileName;
   std::int16_t key = 0;
@@ -30,12 +32,12 @@ struct RebuildValues {
 
 // The engine's ProgressCallback. `other1` and `other2` stand for the two values the procedure
 // receives and ignores.
-void RebuildProgress(std::string_view name, std::uint8_t phase, std::int16_t key, std::int32_t oldRef,
+void RebuildProgress(Session& session, std::string_view name, std::uint8_t phase, std::int16_t key, std::int32_t oldRef,
                      std::int32_t newRef, std::uint16_t other1, std::uint16_t other2,
                      std::uint16_t recordLength);
 
 // The window's state, for the screen tests.
-bool RebuildWindowOpen();
-const RebuildValues& RebuildWindowValues();
+bool RebuildWindowOpen(Session& session);
+const RebuildValues& RebuildWindowValues(Session& session);
 
 }  // namespace termello::shell

@@ -32,18 +32,17 @@ std::string Upper(std::string_view s) {
 }
 }  // namespace
 
-RecentEntries& Recent() { return TheSession().recent; }
 
-void AddToRecentList(std::string_view nameIn) {
+void AddToRecentList(Session& session, std::string_view nameIn) {
   const std::string name(nameIn);
   const std::string file(kRecentFile);
   if (!platform::Files().Exists(file)) {
-    WriteTextLines(file, {std::string(kStartMark), name, std::string(kEndMark)});
+    WriteTextLines(session, file, {std::string(kStartMark), name, std::string(kEndMark)});
     return;
   }
   TextLineReader reader;
   if (!reader.Open(file)) {
-    FileOpenHint(file);
+    FileOpenHint(session, file);
     return;
   }
   std::vector<std::string> read;
@@ -52,7 +51,7 @@ void AddToRecentList(std::string_view nameIn) {
   while (read.size() < kKept && reader.Next(line)) read.push_back(line);
   if (reader.ReadFailed()) {
     // Rewriting from a part of the list would lose the rest of it.
-    FileOpenHint(file);
+    FileOpenHint(session, file);
     return;
   }
   // Names are DOS names: the directory list spells a file as the disk does, Neu as it was typed,
@@ -63,17 +62,17 @@ void AddToRecentList(std::string_view nameIn) {
   std::vector<std::string> lines{std::string(kStartMark), name};
   lines.insert(lines.end(), read.begin(), read.end());
   lines.emplace_back(kEndMark);
-  WriteTextLines(file, lines);
+  WriteTextLines(session, file, lines);
 }
 
-void ReadMarkedSection(std::string_view fileName, std::string_view startMark, std::string_view endMark,
+void ReadMarkedSection(Session& session, std::string_view fileName, std::string_view startMark, std::string_view endMark,
                        bool fixedWidth) {
-  RecentEntries& r = Recent();
+  RecentEntries& r = session.recent;
   r.entries.clear();
   r.columnWidth = fixedWidth ? 40 : 0;
   TextLineReader reader;
   if (!reader.Open(fileName)) {
-    FileOpenHint(fileName);
+    FileOpenHint(session, fileName);
     return;
   }
   std::string line;
@@ -84,29 +83,29 @@ void ReadMarkedSection(std::string_view fileName, std::string_view startMark, st
       break;
     }
   if (reader.ReadFailed()) {
-    FileOpenHint(fileName);
+    FileOpenHint(session, fileName);
     return;
   }
   if (!found) {
-    ShowHint(0, Cp437("StartMarke NICHT^gefunden !"));
+    ShowHint(session, 0, Cp437("StartMarke NICHT^gefunden !"));
     return;
   }
   while (r.entries.size() < kMaxMarkedEntries && reader.Next(line) && line != endMark)
     r.entries.emplace_back(line);
   if (reader.ReadFailed()) {
     r.entries.clear();
-    FileOpenHint(fileName);
+    FileOpenHint(session, fileName);
     return;
   }
   if (!fixedWidth)
     for (const auto& e : r.entries) r.columnWidth = std::max(r.columnWidth, static_cast<int>(e.size()));
 }
 
-std::string PickRecentDatabase() {
+std::string PickRecentDatabase(Session& session) {
   const std::string cancelled = "\\";
   if (!platform::Files().Exists(kRecentFile)) return cancelled;
-  ReadMarkedSection(kRecentFile, kStartMark, kEndMark, true);
-  RecentEntries& r = Recent();
+  ReadMarkedSection(session, kRecentFile, kStartMark, kEndMark, true);
+  RecentEntries& r = session.recent;
   // A list without entries (a damaged or emptied file) has nothing to pick.
   if (r.entries.empty()) return cancelled;
   std::vector<std::string> items;
@@ -122,11 +121,11 @@ std::string PickRecentDatabase() {
   const int status = list.Init({30, 7, 62, 12}, toolkit::kSingleFrame, toolkit::StandardListColours(),
                                std::move(items));
   if (status != toolkit::status::kOk) {
-    AskForEndStatus(Cp437("Init von PickList gescheitert, Status = "), status);
+    AskForEndStatus(session, Cp437("Init von PickList gescheitert, Status = "), status);
     return cancelled;
   }
   list.SetHeader(Cp437(" > Zuletzt... < "));
-  InstallHooks(list.Commands());
+  InstallHooks(session, list.Commands());
   if (r.remembered >= 1 && r.remembered <= list.Count()) list.SetChoice(r.remembered);
   list.Draw();
   const int command = list.Run();

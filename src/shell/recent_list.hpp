@@ -20,6 +20,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 inline constexpr std::string_view kRecentFile = "LastDBs.Txt";
 inline constexpr std::size_t kMaxMarkedEntries = 10;
 
@@ -28,16 +30,15 @@ struct RecentEntries {
   int columnWidth = 40;
   int remembered = 1;  // position picked last time
 };
-RecentEntries& Recent();
 
-void AddToRecentList(std::string_view name);
-// Fills Recent().entries from the lines between the marks; without the start mark the hint
-// "StartMarke NICHT^gefunden !" and no entry. With fixedWidth the column width is 40, else the
-// longest entry.
-void ReadMarkedSection(std::string_view fileName, std::string_view startMark, std::string_view endMark,
+void AddToRecentList(Session& session, std::string_view name);
+// Fills the session's recent entries from the lines between the marks; without the start mark
+// the hint "StartMarke NICHT^gefunden !" and no entry. With fixedWidth the column width is 40,
+// else the longest entry.
+void ReadMarkedSection(Session& session, std::string_view fileName, std::string_view startMark, std::string_view endMark,
                        bool fixedWidth);
 // The pick list " > Zuletzt... < " (inside 30,7 to 62,12), entries in capitals; the entry as
 // stored, or "\".
-std::string PickRecentDatabase();
+std::string PickRecentDatabase(Session& session);
 
 }  // namespace termello::shell

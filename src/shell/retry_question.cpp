@@ -45,10 +45,10 @@ std::string RetryQuestionText(std::string_view name, std::uint8_t kind) {
   return text;
 }
 
-bool RetryQuestion(std::string_view name, std::uint8_t kind) {
+bool RetryQuestion(Session& session, std::string_view name, std::uint8_t kind) {
   // A question that cannot be put is no Ja: without a retry, a rebuild or a new file the engine
   // gives the operation up and changes nothing, and the end asked for ends the run.
-  return AskYesNo(0, RetryQuestionText(name, kind), true, RetryKindOf(kind).helpTopic) == toolkit::Answer::kJa;
+  return AskYesNo(session, 0, RetryQuestionText(name, kind), true, RetryKindOf(kind).helpTopic) == toolkit::Answer::kJa;
 }
 
 }  // namespace termello::shell

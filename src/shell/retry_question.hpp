@@ -21,6 +21,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 // The question text and help topic of a kind (the text without its "^ " + name).
 struct RetryKind {
   std::string message;
@@ -30,6 +32,6 @@ RetryKind RetryKindOf(std::uint8_t kind);
 // "^ " + name cut to 40 + the kind's message.
 std::string RetryQuestionText(std::string_view name, std::uint8_t kind);
 
-bool RetryQuestion(std::string_view name, std::uint8_t kind);
+bool RetryQuestion(Session& session, std::string_view name, std::uint8_t kind);
 
 }  // namespace termello::shell

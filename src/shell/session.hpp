@@ -1,6 +1,5 @@
 // The planner's session: everything the shell keeps from the start to the end of one run. Main
-// builds one Session and binds it (SessionBinding) for as long as the program runs; tests build
-// their own. Its parts:
+// builds one Session and hands it down to every screen; tests build their own. Its parts:
 // - the settings the command line chose and the menu's last choice (ShellGlobals),
 // - the display settings, the names tables and the working records (the records workspace),
 // - the open database with its options and the selection that led to it, the recent list,
@@ -10,10 +9,9 @@
 //   back at the end.
 //
 // Contract:
-// - Binding a session binds its records workspace too; the binding ends with the scope and puts
-//   back the session bound before it.
-// - The shell's modules reach the bound session through TheSession(); nothing else of the shell
-//   lives in the process.
+// - The shell's functions get the session they work for as their first parameter; the hooks they
+//   give the toolkit, the records layer and the engine capture it. Nothing of the shell lives in
+//   the process, so two sessions in one process see nothing of each other.
 #pragma once
 
 #include <array>
@@ -124,21 +122,6 @@ class Session {
   std::function<void()> terminalRestorer;  // empty: nothing to restore
   // With records.programEnd (the exit code): what goes to standard error at the end (CP437).
   std::string endMessage;
-};
-
-// The bound session.
-Session& TheSession();
-
-class SessionBinding {
- public:
-  explicit SessionBinding(Session& session);
-  ~SessionBinding();
-  SessionBinding(const SessionBinding&) = delete;
-  SessionBinding& operator=(const SessionBinding&) = delete;
-
- private:
-  Session* previous_;
-  records::WorkspaceBinding workspace_;
 };
 
 }  // namespace termello::shell

@@ -22,7 +22,5 @@ struct ShellGlobals {
   bool ZeitraumMarkieren = false;  // the annual overview's period answer, kept for the program run
 };
 
-// The bound session's settings (session.hpp).
-ShellGlobals& Globals();
 
 }  // namespace termello::shell

@@ -34,7 +34,7 @@ class StatusScreen {
  public:
   StatusScreen(StatusRecord& r, int helpBase) : record_(r), base_(helpBase) {}
 
-  [[nodiscard]] int Build() {
+  [[nodiscard]] int Build(Session& session) {
     const int status =
         screen_.Init(StatusWindowRect(toolkit::TheScreen().Rows()), toolkit::kDoubleFrame);
     if (status != toolkit::status::kOk) return status;
@@ -43,7 +43,7 @@ class StatusScreen {
     screen_.SetBottomHeader(base_ != 0 ? " <ESC> oder rechte Maustaste; <F1> Hilfe "
                                        : " <ESC> oder rechte Maustaste ");
     screen_.helpTopic = base_;
-    InstallHooks(screen_.Commands());
+    InstallHooks(session, screen_.Commands());
     AddFigures();
     screen_.AddText(1, 4, std::string(static_cast<std::size_t>(screen_.Win().Inside().Width()),
                                       static_cast<char>(kHorizontalLine)));
@@ -116,15 +116,15 @@ toolkit::Rect StatusWindowRect(int rows) {
   return {2, top, toolkit::Screen::kColumns - 1, rows - top};
 }
 
-int StatusWindow(int helpBase, const platform::DiskReader& disk) {
-  HelpScope help;
+int StatusWindow(Session& session, int helpBase, const platform::DiskReader& disk) {
+  HelpScope help(session);
   if (!help.Ready()) return toolkit::status::kOk;  // its hint is shown and the end asked for
   StatusRecord record;
   StatusScreen screen(record, helpBase);
-  if (const int status = screen.Build(); status != toolkit::status::kOk) return status;
+  if (const int status = screen.Build(session); status != toolkit::status::kOk) return status;
   isam::Fileblock* next = nullptr;
   do {
-    next = FillStatusRecord(record, next, disk);
+    next = FillStatusRecord(session, record, next, disk);
     screen.ShowPage();
   } while (next != nullptr);
   return toolkit::status::kOk;

@@ -17,10 +17,13 @@
 
 namespace termello::shell {
 
+class Session;
+
 // The inside of the window on a screen of `rows` lines: columns 2 to 79, lines
 // (rows - 14) div 2 to rows minus that.
 toolkit::Rect StatusWindowRect(int rows);
 
-[[nodiscard]] int StatusWindow(int helpBase, const platform::DiskReader& disk = platform::CurrentDiskBytes);
+[[nodiscard]] int StatusWindow(Session& session, int helpBase,
+                               const platform::DiskReader& disk = platform::CurrentDiskBytes);
 
 }  // namespace termello::shell

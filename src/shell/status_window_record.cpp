@@ -45,11 +45,12 @@ const char* NetworkName(std::uint8_t netMode) {
   return netMode < kNetworkNames.size() ? kNetworkNames[netMode] : "";
 }
 
-isam::Fileblock* FillStatusRecord(StatusRecord& r, isam::Fileblock* from, const platform::DiskReader& disk) {
+isam::Fileblock* FillStatusRecord(Session& session, StatusRecord& r, isam::Fileblock* from,
+                                  const platform::DiskReader& disk) {
   r = StatusRecord{};
   FillDisk(r, disk);
   r.freeHeap = static_cast<std::int64_t>(platform::Heap().LargestFree());
-  isam::Engine* engine = DatabaseEngine();
+  isam::Engine* engine = DatabaseEngine(session);
   r.networkName = NetworkName(engine != nullptr ? isam::EngineNetMode(*engine) : 0);
   const std::uint32_t buffers = engine != nullptr ? isam::EnginePageBuffers(*engine) : 0;
   r.heapBuffers = static_cast<std::uint16_t>(buffers & 0xFFFF);

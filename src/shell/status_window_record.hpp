@@ -23,6 +23,8 @@
 
 namespace termello::shell {
 
+class Session;
+
 inline constexpr int kStatusEntries = 10;
 
 struct StatusEntry {
@@ -50,7 +52,7 @@ struct StatusRecord {
 // The network name of the engine's mode 0, 1, 2 ("" for any other).
 const char* NetworkName(std::uint8_t netMode);
 
-[[nodiscard]] isam::Fileblock* FillStatusRecord(StatusRecord& record, isam::Fileblock* from,
+[[nodiscard]] isam::Fileblock* FillStatusRecord(Session& session, StatusRecord& record, isam::Fileblock* from,
                                                 const platform::DiskReader& disk);
 
 }  // namespace termello::shell

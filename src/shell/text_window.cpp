@@ -11,17 +11,17 @@
 
 namespace termello::shell {
 
-void ShowTextFile(std::string_view fileName, int x1, int y1, int x2, int y2,
+void ShowTextFile(Session& session, std::string_view fileName, int x1, int y1, int x2, int y2,
                   std::string_view title, bool framed) {
   const int rows = toolkit::TheScreen().Rows();
   const int bottom = y2 + rows - 25;
   toolkit::TextViewer viewer;
   if (viewer.Init({x1 + 1, y1 + 1, x2 - 1, bottom - 1}, framed) != toolkit::status::kOk) {
-    AskForEnd(0, "emInsufficientMemory");
+    AskForEnd(session, 0, "emInsufficientMemory");
     return;
   }
   if (framed) viewer.SetHeader(title);
-  InstallHooks(viewer.Commands(), false);
+  InstallHooks(session, viewer.Commands(), false);
   const std::size_t keep = static_cast<std::size_t>(480) * static_cast<std::size_t>(rows);
   const std::size_t free = platform::Heap().Free();
   viewer.Show(fileName, free > keep ? free - keep : 0);

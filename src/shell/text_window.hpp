@@ -7,7 +7,9 @@
 
 namespace termello::shell {
 
-void ShowTextFile(std::string_view fileName, int x1, int y1, int x2, int y2,
+class Session;
+
+void ShowTextFile(Session& session, std::string_view fileName, int x1, int y1, int x2, int y2,
                   std::string_view title, bool framed);
 
 }  // namespace termello::shell

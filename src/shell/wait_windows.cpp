@@ -11,14 +11,13 @@
 namespace termello::shell {
 
 namespace {
-std::array<toolkit::Window, 3>& Windows() { return TheSession().waitWindows; }
 bool ValidKind(int kind) { return kind >= 1 && kind <= 3; }
 }  // namespace
 
-int OpenWaitWindow(int kind, int x1, int y1, int x2, int y2, std::string_view title) {
+int OpenWaitWindow(Session& session, int kind, int x1, int y1, int x2, int y2, std::string_view title) {
   if (!ValidKind(kind)) return toolkit::status::kBadItem;
-  CloseWaitWindow(kind);
-  toolkit::Window& w = Windows()[kind - 1];
+  CloseWaitWindow(session, kind);
+  toolkit::Window& w = session.waitWindows[kind - 1];
   w = toolkit::Window();
   const toolkit::Rect inside{x1, y1, x2, y2};
   const int rows = toolkit::TheScreen().Rows();
@@ -37,16 +36,16 @@ int OpenWaitWindow(int kind, int x1, int y1, int x2, int y2, std::string_view ti
   return toolkit::status::kOk;
 }
 
-void CloseWaitWindow(int kind) {
+void CloseWaitWindow(Session& session, int kind) {
   if (!ValidKind(kind)) return;
-  toolkit::Window& w = Windows()[kind - 1];
+  toolkit::Window& w = session.waitWindows[kind - 1];
   w.Erase();
   w = toolkit::Window();
 }
 
-toolkit::Window* WaitWindow(int kind) {
+toolkit::Window* WaitWindow(Session& session, int kind) {
   if (!ValidKind(kind)) return nullptr;
-  toolkit::Window& w = Windows()[kind - 1];
+  toolkit::Window& w = session.waitWindows[kind - 1];
   return w.IsInit() ? &w : nullptr;
 }
 

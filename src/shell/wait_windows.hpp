@@ -11,13 +11,15 @@
 
 namespace termello::shell {
 
+class Session;
+
 // Opens (draws and activates) the window of a kind with the given inside and title. A window of
 // the kind still open is closed first. A rectangle that leaves no room for a frame gets none.
 // Returns the toolkit's status (0 = shown); kinds other than 1 to 3 give kBadItem.
-int OpenWaitWindow(int kind, int x1, int y1, int x2, int y2, std::string_view title);
+int OpenWaitWindow(Session& session, int kind, int x1, int y1, int x2, int y2, std::string_view title);
 // Erases and releases the window of the kind (nothing when it is not open).
-void CloseWaitWindow(int kind);
+void CloseWaitWindow(Session& session, int kind);
 // The open window of a kind, or nullptr.
-toolkit::Window* WaitWindow(int kind);
+toolkit::Window* WaitWindow(Session& session, int kind);
 
 }  // namespace termello::shell

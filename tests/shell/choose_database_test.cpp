@@ -32,15 +32,15 @@ class ChooseDatabaseTest : public DatabaseFixture {
 TEST_F(ChooseDatabaseTest, VorhandeneOpensTheDatabaseInTheCurrentDirectory) {
   Term().Key(key::kDown).Key(key::kEnter);  // [..], klasse.Dat
   Term().Key(key::kEnter).Key(K('j'));      // no SaveModus; rebuild the index
-  ChooseExistingDatabase();
+  ChooseExistingDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
   const auto& list = Shot(0);
   EXPECT_EQ(list.Text(20, 7, 4), "[..]") << list.Dump();
   EXPECT_EQ(list.Text(20, 8, 10), "klasse.Dat") << list.Dump();
   EXPECT_EQ(File("/schule/LastDBs.Txt"), "*A\r\n/schule/klasse.Dat\r\n*E\r\n");
   EXPECT_TRUE(Has("/schule/klasse.IX"));
-  EXPECT_EQ(Options().ArtText.view(), "Klausuren/Termine");
-  EXPECT_EQ(Selection().CurrentDir, "/schule/*.dat");
+  EXPECT_EQ(session.options.ArtText.view(), "Klausuren/Termine");
+  EXPECT_EQ(session.selection.CurrentDir, "/schule/*.dat");
 }
 
 TEST_F(ChooseDatabaseTest, ADatabaseInAnotherDirectoryOpensThereWithItsOptions) {
@@ -48,18 +48,18 @@ TEST_F(ChooseDatabaseTest, ADatabaseInAnotherDirectoryOpensThereWithItsOptions) 
   Term().Key(key::kUp).Key(key::kEnter);    // plan
   Term().Key(key::kDown).Key(key::kEnter);  // klasse.Dat
   Term().Key(key::kEnter).Key(K('j'));
-  ChooseExistingDatabase();
+  ChooseExistingDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
-  EXPECT_EQ(Selection().ChosenDbName, "/plan/klasse.Dat");
+  EXPECT_EQ(session.selection.ChosenDbName, "/plan/klasse.Dat");
   EXPECT_TRUE(Has("/plan/klasse.IX"));
   EXPECT_FALSE(Has("/schule/klasse.IX"));
-  EXPECT_EQ(Options().ArtText.view(), "Termine");
+  EXPECT_EQ(session.options.ArtText.view(), "Termine");
   EXPECT_EQ(File("/schule/LastDBs.Txt"), "*A\r\n/plan/klasse.Dat\r\n*E\r\n");
 }
 
 TEST_F(ChooseDatabaseTest, EscInTheDirectoryListChangesNothing) {
   Term().Key(key::kEsc);
-  ChooseExistingDatabase();
+  ChooseExistingDatabase(session);
   EXPECT_FALSE(Has("/schule/LastDBs.Txt"));
   EXPECT_TRUE(Term().ScriptDone());
 }
@@ -69,22 +69,22 @@ TEST_F(ChooseDatabaseTest, ZuletztOpensThePickedDatabaseAndKeepsTheOrder) {
   EXPECT_EQ(files_.WriteFile("/schule/LastDBs.Txt", list), 0);
   // A database that no longer exists: nothing happens.
   Term().Key(key::kEnter);
-  ChooseRecentDatabase();
+  ChooseRecentDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
-  EXPECT_EQ(Database(), nullptr);
+  EXPECT_EQ(Database(session), nullptr);
 
   Term().Key(key::kDown).Key(key::kEnter);
   Term().Key(key::kEnter).Key(K('j'));
-  ChooseRecentDatabase();
+  ChooseRecentDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_TRUE(Has("/plan/klasse.IX"));
   EXPECT_FALSE(Has("/schule/klasse.IX"));
   EXPECT_EQ(File("/schule/LastDBs.Txt"), list);
-  EXPECT_EQ(Options().ArtText.view(), "Termine");
+  EXPECT_EQ(session.options.ArtText.view(), "Termine");
 }
 
 TEST_F(ChooseDatabaseTest, ZuletztWithoutListDoesNothing) {
-  ChooseRecentDatabase();
+  ChooseRecentDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_FALSE(Has("/schule/LastDBs.Txt"));
 }
@@ -101,7 +101,7 @@ TEST_F(ChooseDatabaseTest, TheTemplateIsNotOpenedAsADatabase) {
   EXPECT_EQ(files_.WriteFile("/schule/Start.dat", TemplateBytes()), 0);
   Term().Key(key::kDown).Key(key::kDown).Key(key::kEnter);  // [..], klasse.Dat, Start.dat
   Term().Key(key::kEsc);                                    // the hint
-  ChooseExistingDatabase();
+  ChooseExistingDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
   bool hinted = false;
   for (const auto& shot : Term().snapshots)

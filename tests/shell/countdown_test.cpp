@@ -20,7 +20,7 @@ constexpr int kX0 = 1, kY0 = 7;
 
 TEST_F(ShellFixture, ClockShowsTheTimeAndCountZeroWithOneTone) {
   Term().Idle(3).Key(K('x'));
-  Countdown(0);
+  Countdown(session, 0);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(Term().Bells(), 1);
   const auto& s = Shot(0);
@@ -47,14 +47,14 @@ TEST_F(ShellFixture, KeyWaitingAtTheStartAddsSixAndTheCountRunsDown) {
   // The key is read in the first second: count 6, then 5 .. 0, one tone each, before a key ends
   // the clock.
   Term().Key(K('x')).Idle(10).Key(K('y'));
-  Countdown(0);
+  Countdown(session, 0);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(Term().Bells(), 7);
 }
 
 TEST_F(ShellFixture, QuestionMarkEndsTheClockLikeAnyKey) {
   Term().Idle(2).Key(K('?'));
-  Countdown(-1);
+  Countdown(session, -1);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(Term().Bells(), 0);  // clock only: no count, no tone
 }
@@ -78,7 +78,7 @@ TEST_F(ShellFixture, EachStepTakesOneSecondAlsoWhenLookingForAKeyTakesTime) {
   term.Key(K('x')).Idle(6).Key(K('y'));
   toolkit::Install(term, 25);
   const std::uint64_t start = platform::TheClock().MonotonicMs();
-  Countdown(0);
+  Countdown(session, 0);
   EXPECT_TRUE(term.ScriptDone());
   EXPECT_EQ(term.Bells(), 7);
   EXPECT_EQ(platform::TheClock().MonotonicMs() - start, 7u * 1000 + 900);
@@ -88,7 +88,7 @@ TEST_F(ShellFixture, ClockOnFiftyLinesIsCentred) {
   Install(50, true);
   ASSERT_TRUE(toolkit::TheScreen().SetRows(50));
   Term().Key(K('x'));
-  Countdown(-1);
+  Countdown(session, -1);
   // Inside lines 50 div 2 - 4 = 21 .. 33: the title on the frame line 20.
   EXPECT_NE(Shot(0).Line(20).find(" > Countdown läuft ... < "), std::string::npos) << Shot(0).Dump();
 }

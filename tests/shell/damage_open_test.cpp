@@ -36,8 +36,8 @@ class DamagedDatabaseTest : public DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    ASSERT_TRUE(WriteNamesFile());
-    InstallEngineStop(engine_);
+    ASSERT_TRUE(WriteNamesFile(session));
+    InstallEngineStop(session, engine_);
   }
   // A database of kRecords exams, made by the engine as the planner makes them.
   static void MakeKlasse() { testing::MakeKlasse(kRecords); }
@@ -45,7 +45,7 @@ class DamagedDatabaseTest : public DatabaseFixture {
   static int RecordsNow() { return testing::KlasseRecordsNow(); }
   // The database was given up, and nothing was left for a dump.
   void ExpectGivenUp() {
-    EXPECT_EQ(Database(), nullptr);
+    EXPECT_EQ(Database(session), nullptr);
     EXPECT_FALSE(isam::EngineStarted(engine_));
     EXPECT_EQ(isam::ErrorValue(engine_), 0);
     EXPECT_FALSE(Has("IFDErr.Dmp"));
@@ -64,14 +64,14 @@ TEST_F(DamagedDatabaseTest, AZeroedDataHeaderIsRebuiltAfterJaWithEveryRecord) {
   const std::string damaged = File("klasse.DAT");
   // SaveModus Nein, the rebuild Nein, the hint closed.
   Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed(kRebuild)) << Shot(1).Dump();
   EXPECT_TRUE(Showed("Datenbank NICHT benutzt werden !")) << Shot(2).Dump();
   ExpectGivenUp();
   EXPECT_EQ(File("klasse.DAT"), damaged);
 
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(RecordsNow(), kRecords);
 }
@@ -81,7 +81,7 @@ TEST_F(DamagedDatabaseTest, ADialogFileThatCannotBeReplayedIsSetAsideAfterJa) {
   const std::string garbage(300, '\xA5');
   EXPECT_EQ(files_.WriteFile("klasse.DIA", garbage), 0);
   Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed(kReset)) << Shot(1).Dump();
   EXPECT_TRUE(Showed("Die alte Datei bleibt als KLASSE.DIA.defekt")) << Shot(1).Dump();
   EXPECT_TRUE(Showed("Ohne Zurücksetzen der Dialogdatei kann die")) << Shot(2).Dump();
@@ -89,7 +89,7 @@ TEST_F(DamagedDatabaseTest, ADialogFileThatCannotBeReplayedIsSetAsideAfterJa) {
   EXPECT_FALSE(Has("klasse.DIA.defekt"));
 
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   // The journal's bytes stay for a look (its first byte is a filler of any value).
   EXPECT_EQ(File("klasse.DIA.defekt").substr(1), garbage.substr(1));
@@ -100,9 +100,9 @@ TEST_F(DamagedDatabaseTest, ADialogFileThatCannotBeReplayedIsSetAsideAfterJa) {
 // the file is left as it is for the user to bring back.
 TEST_F(DamagedDatabaseTest, ADataFileWithoutASlotIsNamedInAHint) {
   EXPECT_EQ(files_.WriteFile("klasse.Dat", ""), 0);
-  SetDatabaseScreen({});
+  SetDatabaseScreen(session, {});
   Term().Key(key::kEnter).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed("Die Daten-Datei")) << Shot(1).Dump();
   EXPECT_TRUE(Showed("klasse.Dat")) << Shot(1).Dump();
   EXPECT_TRUE(Showed("ist leer oder kürzer als ein Datensatz:")) << Shot(1).Dump();
@@ -113,9 +113,9 @@ TEST_F(DamagedDatabaseTest, ADataFileWithoutASlotIsNamedInAHint) {
 
 TEST_F(DamagedDatabaseTest, InfoModeNamesADataFileWithoutASlotAndFails) {
   EXPECT_EQ(files_.WriteFile("klasse.Dat", std::string(100, 'x')), 0);
-  Globals().InfoMode = true;
+  session.settings.InfoMode = true;
   Term().Key(key::kEsc);
-  EXPECT_FALSE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_FALSE(RunInfoMode(session, "KLASSE.DAT"));
   EXPECT_TRUE(Showed("ist leer oder kürzer als ein Datensatz:")) << Shot(0).Dump();
   ExpectGivenUp();
 }
@@ -128,7 +128,7 @@ TEST_F(DamagedDatabaseTest, ACutDataFileSaysHowManyRecordsAreMissing) {
   ASSERT_EQ(files_.WriteFile("klasse.DAT", whole.substr(0, records::kStoredLength * 21)), 0);
   // SaveModus Nein, the rebuild Nein, the missing records' hint, the unusable database's hint.
   Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed(kRebuild)) << Shot(1).Dump();
   EXPECT_TRUE(Showed("ist kürzer, als ihr Kopf angibt:")) << Shot(2).Dump();
   EXPECT_TRUE(Showed("10 Datensätze fehlen !")) << Shot(2).Dump();
@@ -136,7 +136,7 @@ TEST_F(DamagedDatabaseTest, ACutDataFileSaysHowManyRecordsAreMissing) {
   ExpectGivenUp();
 
   Term().Key(key::kEnter).Key(K('j')).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(RecordsNow(), kRecords - 10);
 }
@@ -146,9 +146,9 @@ TEST_F(DamagedDatabaseTest, ACutDataFileSaysHowManyRecordsAreMissing) {
 TEST_F(DamagedDatabaseTest, InfoModeForAScriptSaysThatRecordsAreMissingAndFails) {
   MakeKlasse();
   ASSERT_EQ(files_.WriteFile("klasse.DAT", File("klasse.DAT").substr(0, records::kStoredLength * 21)), 0);
-  Globals().InfoMode = true;
+  session.settings.InfoMode = true;
   std::ostringstream out, err;
-  EXPECT_EQ(RunInfoModeForScript("klasse.DAT", out, err), 1);
+  EXPECT_EQ(RunInfoModeForScript(session, "klasse.DAT", out, err), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("10 Datensätze fehlen"), std::string::npos) << err.str();
   EXPECT_EQ(RecordsNow(), kRecords - 10);
@@ -161,11 +161,11 @@ class FolderInPlaceTest : public DamagedDatabaseTest, public ::testing::WithPara
 TEST_P(FolderInPlaceTest, IsNamedInAHint) {
   const char* file = GetParam();
   MakeKlasse();
-  SetDatabaseScreen({});
+  SetDatabaseScreen(session, {});
   (void)files_.Remove(file);  // the dialog file is there only while a database is open
   ASSERT_EQ(files_.MakeDirectory(file), 0);
   Term().Key(key::kEnter).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed("An Stelle der Datei")) << Shot(1).Dump();
   EXPECT_TRUE(Showed(file)) << Shot(1).Dump();
   EXPECT_TRUE(Showed("steht ein Ordner: die Datenbank kann NICHT")) << Shot(1).Dump();
@@ -184,9 +184,9 @@ TEST_F(DamagedDatabaseTest, InfoModeForAScriptNamesAFolderInThePlaceOfAFile) {
   MakeKlasse();
   ASSERT_EQ(files_.Remove("klasse.IX"), 0);
   ASSERT_EQ(files_.MakeDirectory("klasse.IX"), 0);
-  Globals().InfoMode = true;
+  session.settings.InfoMode = true;
   std::ostringstream out, err;
-  EXPECT_EQ(RunInfoModeForScript("klasse.DAT", out, err), 1);
+  EXPECT_EQ(RunInfoModeForScript(session, "klasse.DAT", out, err), 1);
   EXPECT_TRUE(err.str().starts_with("Fehler: an Stelle der Datei ")) << err.str();
   EXPECT_NE(err.str().find("klasse.IX steht ein Ordner\n"), std::string::npos) << err.str();
   EXPECT_EQ(out.str(), "");

@@ -52,13 +52,13 @@ TEST_F(DosCommandTest, TitleViewerRunsOnlyWithBothFiles) {
     for (const char* f : {"TMLTitel.PCX", "TMLTitel", "TMLTitel.EXE"}) files_.Remove(f);
     for (const char* f : c.files) EXPECT_EQ(files_.WriteFile(f, "x"), 0);
     interpreter_.commands.clear();
-    RunTitle();
+    RunTitle(session);
     EXPECT_EQ(interpreter_.commands, c.commands) << c.files.size();
   }
 }
 
 TEST_F(DosCommandTest, CommandIsCutAndTheTerminalLentToTheChild) {
-  RunDosCommand(std::string(100, 'c'));
+  RunDosCommand(session, std::string(100, 'c'));
   ASSERT_EQ(interpreter_.commands.size(), 1u);
   EXPECT_EQ(interpreter_.commands[0], std::string(79, 'c'));
   EXPECT_EQ(Term().Suspends(), 1);
@@ -67,19 +67,19 @@ TEST_F(DosCommandTest, CommandIsCutAndTheTerminalLentToTheChild) {
 TEST_F(DosCommandTest, DosErrorIsShownInAHint) {
   interpreter_.result = platform::dos::kFileNotFound;
   Term().Key(platform::key::kEsc);
-  EXPECT_EQ(RunDosCommand("./TMLTitel"), platform::dos::kFileNotFound);
+  EXPECT_EQ(RunDosCommand(session, "./TMLTitel"), platform::dos::kFileNotFound);
   EXPECT_NE(Shot(0).Dump().find("DOS - Fehler: 2"), std::string::npos) << Shot(0).Dump();
 }
 
 TEST_F(DosCommandTest, ErrorBeforeAnyScreenWaitsForTheScreen) {
   toolkit::Uninstall();  // start-up: no terminal yet
   interpreter_.result = platform::dos::kAccessDenied;
-  RunDosCommand("./TMLTitel");
+  RunDosCommand(session, "./TMLTitel");
   Install(25, true);
   Term().Key(platform::key::kEsc);
-  ShowPendingHint();
+  ShowPendingHint(session);
   EXPECT_NE(Shot(0).Dump().find("DOS - Fehler: 5"), std::string::npos) << Shot(0).Dump();
-  ShowPendingHint();  // once only: no key is left for a second box
+  ShowPendingHint(session);  // once only: no key is left for a second box
   EXPECT_TRUE(Term().ScriptDone());
 }
 

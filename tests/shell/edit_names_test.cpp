@@ -93,7 +93,7 @@ TEST_F(EditNamesTest, LayoutIn25LinesColourAndMono) {
   for (bool colour : {true, false}) {
     Install(25, colour);
     Term().Key(key::kCtrlEnter);
-    EditNames();
+    EditNames(session);
     EXPECT_EQ(NamesWindowRect(25), (toolkit::Rect{5, 2, 75, 23}));
     ExpectLayout(Shot(0), 25, colour);
     EXPECT_FALSE(toolkit::Input().MouseShown());
@@ -104,7 +104,7 @@ TEST_F(EditNamesTest, LayoutIn50Lines) {
   Install(50, true);
   ASSERT_TRUE(toolkit::TheScreen().SetRows(50));
   Term().Key(key::kCtrlEnter);
-  EditNames();
+  EditNames(session);
   EXPECT_EQ(NamesWindowRect(50), (toolkit::Rect{5, 14, 75, 36}));
   ExpectLayout(Shot(0), 50, true);
 }
@@ -112,7 +112,7 @@ TEST_F(EditNamesTest, LayoutIn50Lines) {
 TEST_F(EditNamesTest, FieldsChangeTheTablesDirectly) {
   Term().Type("Latein").Key(key::kTab).Type("Frau Meier").Key(key::kTab).Type("-");
   Term().Key(key::kTab).Type("Informatik und Technik").Key(key::kCtrlEnter);  // 22 typed
-  EditNames();
+  EditNames(session);
   const records::NamesTables& n = records::Names();
   EXPECT_EQ(records::FachName(1), "Latein");
   EXPECT_EQ(records::LehrerName(1), "Frau Meier");
@@ -130,7 +130,7 @@ TEST_F(EditNamesTest, ColourChoiceWrapsAtBothEnds) {
   // Field 20 is the colour of entry 7 (Violett): up gives Unsichtbar; the screen shows it.
   Keys(key::kDown, 21);
   Term().Type("+").Key(key::kCtrlEnter);
-  EditNames();
+  EditNames(session);
   EXPECT_EQ(records::Names().farben[20], 7);
   EXPECT_EQ(records::Names().farben[7], 0);
   const At at{NamesWindowRect(25).y1};
@@ -140,14 +140,14 @@ TEST_F(EditNamesTest, ColourChoiceWrapsAtBothEnds) {
 
 TEST_F(EditNamesTest, EscKeepsWhatWasStoredBefore) {
   Term().Type("Latein").Key(key::kTab).Type("X").Key(key::kEsc);
-  EditNames();
+  EditNames(session);
   EXPECT_EQ(records::FachName(1), "Latein");
   EXPECT_EQ(records::LehrerName(1), "Lehrer1");
 }
 
 TEST_F(EditNamesTest, F1ShowsTopic53AndTheScreenGoesOn) {
   Term().Key(key::kTab).Key(key::kF1).Key(key::kEsc).Type("Herr Kurz").Key(key::kCtrlEnter);
-  EditNames();
+  EditNames(session);
   EXPECT_NE(Shot(2).Dump().find("Thema dreiundfuenfzig."), std::string::npos) << Shot(2).Dump();
   EXPECT_EQ(records::LehrerName(1), "Herr Kurz");
   // The window is gone afterwards.
@@ -155,13 +155,13 @@ TEST_F(EditNamesTest, F1ShowsTopic53AndTheScreenGoesOn) {
 }
 
 TEST_F(EditNamesTest, MenuCommandWritesTheNamesFileAfterTheScreen) {
-  SetColourDisplay(toolkit::kColourOn);
+  SetColourDisplay(session, toolkit::kColourOn);
   // Subject 3 becomes "Latein", the colour of subject 8 one up (Rot).
   Keys(key::kDown, 6);
   Term().Type("Latein");
   Keys(key::kDown, 17);
   Term().Type("+").Key(key::kCtrlEnter);
-  DoMenuCommand(kCmdNames);
+  DoMenuCommand(session, kCmdNames);
   const std::string f = files_.ReadFile("Termello.loc").value_or("");
   ASSERT_EQ(f.size(), 905u);
   EXPECT_EQ(f[0], 1);
@@ -169,7 +169,7 @@ TEST_F(EditNamesTest, MenuCommandWritesTheNamesFileAfterTheScreen) {
   EXPECT_EQ(f.substr(2 + 4 * 21, 7), "\x06Physik");
   EXPECT_EQ(f[884 + 8], 1);
   EXPECT_EQ(f[884 + 7], 7);
-  SetColourDisplay(toolkit::kColourAutomatic);
+  SetColourDisplay(session, toolkit::kColourAutomatic);
 }
 
 }  // namespace

@@ -13,27 +13,27 @@ using testing::ShellFixture;
 
 TEST_F(ShellFixture, TextFileLinesRoundTripWithCrLf) {
   TextFile out;
-  ASSERT_TRUE(CreateTextFile(out, "LastDBs.Txt"));
+  ASSERT_TRUE(CreateTextFile(session, out, "LastDBs.Txt"));
   EXPECT_TRUE(out.WriteLine("C:\\PLAN\\KLASSE.DAT"));
   EXPECT_TRUE(out.WriteLine(""));
   EXPECT_TRUE(out.WriteLine(platform::Cp437("Fächer")));
-  ASSERT_TRUE(CloseTextFile(out));
+  ASSERT_TRUE(CloseTextFile(session, out));
   EXPECT_EQ(*files_.ReadFile("LastDBs.Txt"), "C:\\PLAN\\KLASSE.DAT\r\n\r\nF\x84" "cher\r\n");
 
   TextFile in;
-  ASSERT_TRUE(OpenTextRead(in, "lastdbs.txt"));  // names match without regard to case
+  ASSERT_TRUE(OpenTextRead(session, in, "lastdbs.txt"));  // names match without regard to case
   std::string line;
   std::vector<std::string> lines;
   while (in.ReadLine(line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"C:\\PLAN\\KLASSE.DAT", "", "F\x84" "cher"}));
   EXPECT_TRUE(in.Eof());
-  EXPECT_TRUE(CloseTextFile(in));
+  EXPECT_TRUE(CloseTextFile(session, in));
 }
 
 TEST_F(ShellFixture, ReadingTakesLfEndsALastLineWithoutEndAndStopsAtCtrlZ) {
   EXPECT_EQ(files_.WriteFile("a.txt", "eins\nzwei\r\ndrei\x1A" "Rest"), 0);
   TextFile in;
-  ASSERT_TRUE(OpenTextRead(in, "a.txt"));
+  ASSERT_TRUE(OpenTextRead(session, in, "a.txt"));
   std::string line;
   std::vector<std::string> lines;
   while (in.ReadLine(line)) lines.push_back(line);
@@ -44,7 +44,7 @@ TEST_F(ShellFixture, LongLinesAreReadWhole) {
   const std::string longLine(10000, 'x');
   EXPECT_EQ(files_.WriteFile("long.txt", longLine + "\r\nkurz"), 0);
   TextFile in;
-  ASSERT_TRUE(OpenTextRead(in, "long.txt"));
+  ASSERT_TRUE(OpenTextRead(session, in, "long.txt"));
   std::string line;
   ASSERT_TRUE(in.ReadLine(line));
   EXPECT_EQ(line, longLine);
@@ -56,7 +56,7 @@ TEST_F(ShellFixture, LongLinesAreReadWhole) {
 TEST_F(ShellFixture, FailingOpenShowsTheHintWithTheName) {
   Term().Key(platform::key::kEsc);
   TextFile in;
-  EXPECT_FALSE(OpenTextRead(in, "Fehlt.opt"));
+  EXPECT_FALSE(OpenTextRead(session, in, "Fehlt.opt"));
   const auto& s = Shot(0);
   EXPECT_NE(s.Dump().find("Datei : Fehlt.opt konnte NICHT"), std::string::npos) << s.Dump();
   EXPECT_NE(s.Dump().find("geöffnet werden !"), std::string::npos) << s.Dump();
@@ -70,7 +70,7 @@ TEST_F(ShellFixture, FailingOpenShowsTheHintWithTheName) {
 TEST_F(ShellFixture, TheHintShowsANameOutsideCp437Readable) {
   Term().Key(platform::key::kEsc);
   TextFile in;
-  EXPECT_FALSE(OpenTextRead(in, "Pr\xC3\xBC" "fungen \xE2\x80\x93 Halbjahr.opt"));
+  EXPECT_FALSE(OpenTextRead(session, in, "Pr\xC3\xBC" "fungen \xE2\x80\x93 Halbjahr.opt"));
   EXPECT_NE(Shot(0).Dump().find("Datei : Prüfungen - Halbjahr.opt konnte NICHT"), std::string::npos)
       << Shot(0).Dump();
 }
@@ -78,7 +78,7 @@ TEST_F(ShellFixture, TheHintShowsANameOutsideCp437Readable) {
 TEST_F(ShellFixture, FailingCreateShowsTheHint) {
   Term().Key(platform::key::kEsc);
   TextFile out;
-  EXPECT_FALSE(CreateTextFile(out, "KeinOrdner\\neu.txt"));
+  EXPECT_FALSE(CreateTextFile(session, out, "KeinOrdner\\neu.txt"));
   EXPECT_NE(Shot(0).Dump().find("konnte NICHT"), std::string::npos) << Shot(0).Dump();
   EXPECT_FALSE(out.WriteLine("x"));
 }
@@ -86,10 +86,10 @@ TEST_F(ShellFixture, FailingCreateShowsTheHint) {
 TEST_F(ShellFixture, ClosingAFileThatLostAWriteShowsTheCloseHint) {
   files_.SetCapacity(4);
   TextFile out;
-  ASSERT_TRUE(CreateTextFile(out, "voll.txt"));
+  ASSERT_TRUE(CreateTextFile(session, out, "voll.txt"));
   EXPECT_FALSE(out.WriteLine("zu lang"));
   Term().Key(platform::key::kEsc);
-  EXPECT_FALSE(CloseTextFile(out));
+  EXPECT_FALSE(CloseTextFile(session, out));
   EXPECT_NE(Shot(0).Dump().find("Datei konnte NICHT geschlossen werden !"), std::string::npos)
       << Shot(0).Dump();
 }

@@ -35,9 +35,9 @@ TEST(HelpFailureHint, StatusDecidesTheHint) {
 
 TEST_F(ShellFixture, TopicZeroShowsTheGeneralTopicCentred) {
   Term().Key(key::kEsc);
-  DateTimeLine();
+  DateTimeLine(session);
   const std::string before = Dump();
-  ShowHelpTopic(0);
+  ShowHelpTopic(session, 0);
   const auto& s = Shot(0);
   // Inside columns 9..72, lines Round(17 / 2) = 8 .. 25 - 8; the frame one cell around.
   EXPECT_NE(s.Line(7).find(" Allgemeine Hilfe "), std::string::npos) << s.Dump();
@@ -51,7 +51,7 @@ TEST_F(ShellFixture, HelpOnFiftyLinesIsCentredVertically) {
   Install(50, true);
   ASSERT_TRUE(toolkit::TheScreen().SetRows(50));
   Term().Key(key::kEsc);
-  ShowHelpTopic(29);
+  ShowHelpTopic(session, 29);
   const auto& s = Shot(0);
   // Round(42 / 2) = 21: inside lines 21..29.
   EXPECT_NE(s.Line(20).find(" Programm beenden "), std::string::npos) << s.Dump();
@@ -61,7 +61,7 @@ TEST_F(ShellFixture, HelpOnFiftyLinesIsCentredVertically) {
 
 TEST_F(ShellFixture, QuestionMarkOpensTheQuestionsTopicAndTheQuestionGoesOn) {
   Term().Key(K('?')).Key(key::kEsc).Key(K('j'));
-  EXPECT_EQ(AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), false, 29), toolkit::Answer::kJa);
+  EXPECT_EQ(AskYesNo(session, 0, platform::Cp437("^ Wollen Sie Termello beenden ?"), false, 29), toolkit::Answer::kJa);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_NE(Shot(1).Dump().find("Thema neunundzwanzig."), std::string::npos) << Shot(1).Dump();
   // Back in the question after the help.
@@ -71,7 +71,7 @@ TEST_F(ShellFixture, QuestionMarkOpensTheQuestionsTopicAndTheQuestionGoesOn) {
 
 TEST_F(ShellFixture, EnterOnTheHelpItemOpensHelpToo) {
   Term().Key(key::kTab).Key(key::kEnter).Key(key::kEsc).Key(K('n'));
-  EXPECT_EQ(AskYesNo(0, platform::Cp437("Frage"), false, 49), toolkit::Answer::kNein);
+  EXPECT_EQ(AskYesNo(session, 0, platform::Cp437("Frage"), false, 49), toolkit::Answer::kNein);
   EXPECT_NE(Shot(2).Dump().find("Thema neunundvierzig."), std::string::npos) << Shot(2).Dump();
 }
 
@@ -81,7 +81,7 @@ TEST_F(ShellFixture, EnterOnTheHelpItemOpensHelpToo) {
 struct HelpEndCase {
   const char* what;
   const char* helpFile;  // nullptr: none on the disk
-  void (*run)();
+  void (*run)(Session& session);
   const char* hint;
 };
 
@@ -93,14 +93,14 @@ TEST_P(HelpEnd, TheHintThenTheEndOfTheRunWithExitCode1) {
   else EXPECT_EQ(files_.WriteFile("Termello.hlp", c.helpFile), 0);
   Session own;
   own.records.clock = &clock_;
-  const SessionBinding bound(own);
+  const records::WorkspaceBinding bound(own.records);
   Term().Key(key::kEsc);
-  c.run();
+  c.run(own);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_NE(Shot(0).Dump().find(c.hint), std::string::npos) << Shot(0).Dump();
-  ASSERT_TRUE(EndAskedFor());
+  ASSERT_TRUE(EndAskedFor(own));
   std::ostringstream errors;
-  EXPECT_EQ(EndOfRun(errors), 1);
+  EXPECT_EQ(EndOfRun(own, errors), 1);
   EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(own.help.users, 0);
   EXPECT_EQ(own.help.window, nullptr);
@@ -113,14 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, HelpEnd,
     ::testing::Values(
         HelpEndCase{"QuestionWithoutHelpFile", nullptr,
-                    [] { EXPECT_EQ(AskYesNo(0, platform::Cp437("Frage"), true, 29), toolkit::Answer::kNone); },
+                    [](Session& session) {
+                      EXPECT_EQ(AskYesNo(session, 0, platform::Cp437("Frage"), true, 29), toolkit::Answer::kNone);
+                    },
                     kMissing},
         HelpEndCase{"QuestionWithDamagedHelpFile", "kein Hilfeformat\n",
-                    [] { EXPECT_EQ(AskYesNo(0, platform::Cp437("Frage"), false, 29), toolkit::Answer::kNone); },
+                    [](Session& session) {
+                      EXPECT_EQ(AskYesNo(session, 0, platform::Cp437("Frage"), false, 29), toolkit::Answer::kNone);
+                    },
                     kDamaged},
-        HelpEndCase{"HelpTopicWithDamagedHelpFile", "kein Hilfeformat\n", [] { ShowHelpTopic(29); }, kDamaged},
+        HelpEndCase{"HelpTopicWithDamagedHelpFile", "kein Hilfeformat\n",
+                    [](Session& session) { ShowHelpTopic(session, 29); }, kDamaged},
         HelpEndCase{"TextBoxWithoutHelpFile", nullptr,
-                    [] { EXPECT_EQ(AskText(0, platform::Cp437(" T "), platform::Cp437(" B "), ">", 29), "\\"); },
+                    [](Session& session) {
+                      EXPECT_EQ(AskText(session, 0, platform::Cp437(" T "), platform::Cp437(" B "), ">", 29), "\\");
+                    },
                     kMissing}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -26,7 +26,7 @@ class InfoModeTest : public testing::DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    Globals().InfoMode = true;
+    session.settings.InfoMode = true;
     records::Names() = records::BuiltInNames();
     records::NamesTables names = records::BuiltInNames();
     names.fach[3].assign(platform::Cp437("Französisch"));
@@ -75,7 +75,7 @@ TEST_F(InfoModeTest, AScriptGetsTheDueRecordsAsPlainLinesInRecordNumberOrder) {
                 {"21.12.2026", 9, 1, "vorbei"},
                 {"22.12.2026", 0, 3, "Vokabeln für heute"},
                 {"30.12.2026", 2, 2, "Brüche"}});
-  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", out_, err_), 0);
+  EXPECT_EQ(RunInfoModeForScript(session, "KLASSE.DAT", out_, err_), 0);
   const std::string mathe = platform::Cp437ToUtf8(records::FachName(2));
   std::string matheColumn = mathe;
   matheColumn.resize(20, ' ');
@@ -91,7 +91,7 @@ TEST_F(InfoModeTest, AScriptGetsTheDueRecordsAsPlainLinesInRecordNumberOrder) {
 // nothing, and the empty database gets its placeholder record (01.01.1980, never due).
 TEST_F(InfoModeTest, AScriptRebuildsAMissingIndexAndGivesAnEmptyDatabaseItsPlaceholder) {
   ASSERT_EQ(files_.WriteFile("KLASSE.DAT", testing::TemplateBytes()), 0);
-  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", out_, err_), 0);
+  EXPECT_EQ(RunInfoModeForScript(session, "KLASSE.DAT", out_, err_), 0);
   EXPECT_EQ(out_.str(), "");
   EXPECT_EQ(err_.str(), "");
   EXPECT_TRUE(Has("KLASSE.IX"));
@@ -102,7 +102,7 @@ TEST_F(InfoModeTest, AScriptRebuildsAMissingIndexAndGivesAnEmptyDatabaseItsPlace
 TEST_F(InfoModeTest, AListThatCannotBeWrittenEndsWithExitCode1AndAMessage) {
   MakeDatabase({{"22.12.2026", 0, 3, "Vokabeln"}});
   std::ostream broken(nullptr);
-  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", broken, err_), 1);
+  EXPECT_EQ(RunInfoModeForScript(session, "KLASSE.DAT", broken, err_), 1);
   EXPECT_EQ(err_.str(), "Fehler: die Ausgabe konnte nicht geschrieben werden\n");
   EXPECT_EQ(stops_, 0);
 }
@@ -137,7 +137,7 @@ TEST_F(InfoModeTest, TheListIsFlushedOnceAndAStreamThatFillsUpIsStillAFailure) {
   MakeDatabase({{"22.12.2026", 0, 3, "Vokabeln"}, {"23.12.2026", 1, 2, "Brüche"}, {"24.12.2026", 1, 1, "Gedicht"}});
   CountingBuffer whole(1 << 20);
   std::ostream out(&whole);
-  EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", out, err_), 0);
+  EXPECT_EQ(RunInfoModeForScript(session, "KLASSE.DAT", out, err_), 0);
   EXPECT_EQ(std::count(whole.taken.begin(), whole.taken.end(), '\n'), 3) << whole.taken;
   EXPECT_EQ(whole.flushes, 1);
   const std::size_t firstLine = whole.taken.find('\n') + 1;
@@ -146,7 +146,7 @@ TEST_F(InfoModeTest, TheListIsFlushedOnceAndAStreamThatFillsUpIsStillAFailure) {
     err_.str("");
     CountingBuffer full(room);
     std::ostream cut(&full);
-    EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", cut, err_), 1);
+    EXPECT_EQ(RunInfoModeForScript(session, "KLASSE.DAT", cut, err_), 1);
     EXPECT_EQ(err_.str(), "Fehler: die Ausgabe konnte nicht geschrieben werden\n");
   }
   EXPECT_EQ(stops_, 0);
@@ -181,7 +181,7 @@ TEST_P(InfoModeNamesPlaceTest, TheListUsesTheNamesOfTheRightFolder) {
   ASSERT_EQ(files_.ChangeDirectory("/anders"), 0);
   const std::string expectedFach =
       c.listed != nullptr ? std::string(c.listed) : platform::Cp437ToUtf8(records::BuiltInNames().fach[3].str());
-  EXPECT_EQ(RunInfoModeForScript("/KLASSE.DAT", out_, err_), 0);
+  EXPECT_EQ(RunInfoModeForScript(session, "/KLASSE.DAT", out_, err_), 0);
   EXPECT_EQ(out_.str().substr(0, 12 + expectedFach.size()), "22.12.2026  " + expectedFach) << out_.str();
   EXPECT_EQ(err_.str(), c.errors);
 }
@@ -197,21 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InfoModeTest, TheScreenRunShowsTheWindowUntilAKey) {
   MakeDatabase({{"21.12.2026", 9, 1, "vorbei"}, {"23.12.2026", 1, 3, "Grammatik"}});
   Term().Idle(1).Key(platform::key::kEsc);
-  EXPECT_TRUE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_TRUE(RunInfoMode(session, "KLASSE.DAT"));
   EXPECT_TRUE(Term().ScriptDone());
   const testing::Snapshot& shot = Shot(0);
   EXPECT_NE(shot.Line(1).find(" > Aktuelle Termine < "), std::string::npos) << shot.Dump();
   EXPECT_EQ(shot.Text(20, 3, 32), "   23.12.2026 Französi Grammatik");
   EXPECT_EQ(shot.Text(20, 4, 46), std::string(46, ' '));
   // The database is closed after it.
-  EXPECT_EQ(Database(), nullptr);
+  EXPECT_EQ(Database(session), nullptr);
 }
 
 // On the screen an empty database's run asks for the index, then shows nothing and says nothing.
 TEST_F(InfoModeTest, TheScreenRunOnAnEmptyDatabaseEndsWithoutAMessage) {
   ASSERT_EQ(files_.WriteFile("KLASSE.DAT", testing::TemplateBytes()), 0);
   Term().Key(testing::K('j'));
-  EXPECT_TRUE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_TRUE(RunInfoMode(session, "KLASSE.DAT"));
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_FALSE(Showed("KEINE Termine"));
   EXPECT_EQ(RecordsIn("KLASSE.DAT"), 2);

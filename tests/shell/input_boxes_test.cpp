@@ -15,8 +15,8 @@ namespace key = platform::key;
 using testing::ShellFixture;
 using platform::Cp437;
 
-std::string FileName() {
-  return AskFileName(0, Cp437(" > Neue Datenbank < "), Cp437(" ANLEGEN "), Cp437(">"), 13, 32);
+std::string FileName(Session& session) {
+  return AskFileName(session, 0, Cp437(" > Neue Datenbank < "), Cp437(" ANLEGEN "), Cp437(">"), 13, 32);
 }
 
 TEST_F(ShellFixture, FileNameBoxJoinsNameAndExtension) {
@@ -35,20 +35,20 @@ TEST_F(ShellFixture, FileNameBoxJoinsNameAndExtension) {
   for (const auto& c : cases) {
     Install(25, true);
     Term().Type(c.typed);
-    EXPECT_EQ(FileName(), c.result) << c.typed;
+    EXPECT_EQ(FileName(session), c.result) << c.typed;
   }
 }
 
 TEST_F(ShellFixture, DotFromTheKeyboardIsPartOfTheName) {
   // A terminal gives "." with the scan code of its key, 0x342E, not the bare character.
   Term().Type("ab").Key(0x342E).Type("txt\r");
-  EXPECT_EQ(FileName(), "ab.txt.DAT");
+  EXPECT_EQ(FileName(session), "ab.txt.DAT");
 }
 
 TEST_F(ShellFixture, TheNameScrollsInTheBoxesWidth) {
   // "Klasse 10b Prüfungen", then Home, then End again.
   Term().Type("Klasse 10b Pr\x81" "fungen").Key(key::kHome).Key(key::kEnd).Key(key::kEnter);
-  EXPECT_EQ(FileName(), "Klasse 10b Pr\x81" "fungen.DAT");
+  EXPECT_EQ(FileName(session), "Klasse 10b Pr\x81" "fungen.DAT");
   const std::size_t typed = 20;
   // The field's 8 columns from column 33, the "." and the extension stay where they were.
   EXPECT_EQ(Shot(typed).Text(33, 12, 12), "üfungen .DAT") << Shot(typed).Dump();
@@ -60,14 +60,14 @@ TEST_F(ShellFixture, TheNameScrollsInTheBoxesWidth) {
 TEST_F(ShellFixture, TheNameTakes255BytesOnDisk) {
   // 127 umlauts are 254 bytes on disk: one more byte fits, another umlaut does not.
   Term().Type(std::string(127, '\x84') + "\x84" + "x" + "y\r");
-  EXPECT_EQ(FileName(), std::string(127, '\x84') + "x.DAT");
+  EXPECT_EQ(FileName(session), std::string(127, '\x84') + "x.DAT");
   Term().Type(std::string(300, 'k') + "\r");
-  EXPECT_EQ(FileName(), std::string(255, 'k') + ".DAT");
+  EXPECT_EQ(FileName(session), std::string(255, 'k') + ".DAT");
 }
 
 TEST_F(ShellFixture, FileNameBoxStandsAndLeavesAsItShould) {
   Term().Type("x").Key(key::kEsc);
-  EXPECT_EQ(FileName(), "\\");
+  EXPECT_EQ(FileName(session), "\\");
   // " ANLEGEN " and 12 characters: W = 20, inside 29..51 x 11..14.
   const auto& s = Shot(0);
   EXPECT_NE(s.Line(10).find(" > Neue Datenbank < "), std::string::npos) << s.Dump();
@@ -80,7 +80,7 @@ TEST_F(ShellFixture, FileNameBoxStandsAndLeavesAsItShould) {
 TEST_F(ShellFixture, FileNameBoxRestoresTheCharacterClasses) {
   const toolkit::CharClasses before = toolkit::SaveCharClasses();
   Term().Type("a\r");
-  FileName();
+  FileName(session);
   EXPECT_TRUE(toolkit::PictureClasses() == before);
   // So the number box accepts digits only again.
   EXPECT_FALSE(toolkit::PictureClasses().Accepts('9', 'x'));
@@ -88,33 +88,33 @@ TEST_F(ShellFixture, FileNameBoxRestoresTheCharacterClasses) {
 
 TEST_F(ShellFixture, TextBoxTurnsLettersIntoCapitals) {
   Term().Type("abc 1\r");
-  EXPECT_EQ(AskText(0, Cp437(" Von ... "), Cp437(" Bereich "), Cp437("> "), 45), "ABC 1");
+  EXPECT_EQ(AskText(session, 0, Cp437(" Von ... "), Cp437(" Bereich "), Cp437("> "), 45), "ABC 1");
   Term().Key(key::kEsc);
-  EXPECT_EQ(AskText(0, Cp437(" Von ... "), Cp437(" Bereich "), Cp437("> "), 45), "\\");
+  EXPECT_EQ(AskText(session, 0, Cp437(" Von ... "), Cp437(" Bereich "), Cp437("> "), 45), "\\");
 }
 
 TEST_F(ShellFixture, NumberBoxStartsWithTheDefault) {
   Term().Key(key::kEnter);
-  EXPECT_EQ(AskNumber(0, Cp437(" > Schnitte < "), Cp437(" Jahr-Nr. "), Cp437("(1-9) > "), 1, 50), "1");
+  EXPECT_EQ(AskNumber(session, 0, Cp437(" > Schnitte < "), Cp437(" Jahr-Nr. "), Cp437("(1-9) > "), 1, 50), "1");
   Term().Type("7\r");
-  EXPECT_EQ(AskNumber(0, Cp437(" > Schnitte < "), Cp437(" Jahr-Nr. "), Cp437("(1-9) > "), 1, 50), "7");
+  EXPECT_EQ(AskNumber(session, 0, Cp437(" > Schnitte < "), Cp437(" Jahr-Nr. "), Cp437("(1-9) > "), 1, 50), "7");
   Term().Key(key::kEsc);
-  EXPECT_EQ(AskNumber(0, Cp437(" > Schnitte < "), Cp437(" Jahr-Nr. "), Cp437("(1-9) > "), 1, 50), "\\");
+  EXPECT_EQ(AskNumber(session, 0, Cp437(" > Schnitte < "), Cp437(" Jahr-Nr. "), Cp437("(1-9) > "), 1, 50), "\\");
 }
 
 TEST_F(ShellFixture, F1InTheTextBoxShowsItsTopic) {
   Term().Key(key::kF1).Key(key::kEsc).Key(key::kEnter);
-  AskText(0, Cp437(" Von ... "), Cp437(" Bereich "), Cp437("> "), 49);
+  AskText(session, 0, Cp437(" Von ... "), Cp437(" Bereich "), Cp437("> "), 49);
   EXPECT_NE(Shot(1).Dump().find("Thema neunundvierzig."), std::string::npos) << Shot(1).Dump();
 }
 
 TEST_F(ShellFixture, FieldErrorHintShowsTheMessageUnlessSwitchedOff) {
   Term().Key(key::kEsc);
-  FieldErrorHint(Cp437("Feld muß eingegeben werden"));
+  FieldErrorHint(session, Cp437("Feld muß eingegeben werden"));
   EXPECT_NE(Shot(0).Dump().find(" Feld muß eingegeben werden"), std::string::npos) << Shot(0).Dump();
-  SetFieldMessages(false);
-  FieldErrorHint(Cp437("Ungültiges Datum"));  // no box: the script has no key left for one
-  SetFieldMessages(true);
+  SetFieldMessages(session, false);
+  FieldErrorHint(session, Cp437("Ungültiges Datum"));  // no box: the script has no key left for one
+  SetFieldMessages(session, true);
   EXPECT_TRUE(Term().ScriptDone());
 }
 

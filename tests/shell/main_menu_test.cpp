@@ -25,15 +25,15 @@ using testing::ShellFixture;
 class MainMenuTest : public ShellFixture {
  protected:
   void TearDown() override {
-    EraseMainMenu();
-    Globals().MenuChoice = 0;
-    Display() = DisplaySettings();
+    EraseMainMenu(session);
+    session.settings.MenuChoice = 0;
+    session.display = DisplaySettings();
     ShellFixture::TearDown();
   }
 };
 
 TEST_F(MainMenuTest, BackgroundBarAndHeader) {
-  BuildMainMenu();
+  BuildMainMenu(session);
   // Light shade in attribute 7 below the bar.
   for (int y : {4, 12, 23}) {
     EXPECT_EQ(Char(1, y), 176) << y;
@@ -69,8 +69,8 @@ TEST_F(MainMenuTest, HelpLineFollowsTheHighlightInColourAndMono) {
   for (bool colour : {true, false}) {
     Install(25, colour);
     Term().Key(key::kRight).Key(key::kRight).Key(key::kEsc);
-    BuildMainMenu();
-    EXPECT_EQ(RunMainMenu(), 0);
+    BuildMainMenu(session);
+    EXPECT_EQ(RunMainMenu(session), 0);
     const auto& first = Shot(0);
     EXPECT_EQ(first.Line(24),
               std::string(" Auswahl und öffnen einer Datenbank") + std::string(45, ' '));
@@ -81,14 +81,14 @@ TEST_F(MainMenuTest, HelpLineFollowsTheHighlightInColourAndMono) {
               0u)
         << Shot(1).Line(24);
     EXPECT_EQ(Shot(2).Line(24), " Allgemeine Informationen zu Termello" + std::string(43, ' '));
-    EraseMainMenu();
+    EraseMainMenu(session);
   }
 }
 
 TEST_F(MainMenuTest, DatenbankenSubmenuHangsFromTheBar) {
   Term().Type("D").Key(key::kDown).Key(key::kEsc).Key(key::kEsc);
-  BuildMainMenu();
-  EXPECT_EQ(RunMainMenu(), 0);
+  BuildMainMenu(session);
+  EXPECT_EQ(RunMainMenu(session), 0);
   const auto& s = Shot(1);  // the submenu open, first item highlighted
   EXPECT_EQ(s.At(4, 3).ch, 0xC2) << s.Dump();
   EXPECT_EQ(s.At(23, 3).ch, 0xC2);
@@ -108,8 +108,8 @@ TEST_F(MainMenuTest, DatenbankenSubmenuHangsFromTheBar) {
 
 TEST_F(MainMenuTest, KonfigSubmenuHoldsSevenItems) {
   Term().Type("K").Key(key::kEsc).Key(key::kEsc);
-  BuildMainMenu();
-  EXPECT_EQ(RunMainMenu(), 0);
+  BuildMainMenu(session);
+  EXPECT_EQ(RunMainMenu(session), 0);
   const auto& s = Shot(1);
   EXPECT_EQ(s.At(48, 3).ch, 0xC2) << s.Dump();
   EXPECT_EQ(s.At(64, 3).ch, 0xC2);
@@ -134,8 +134,8 @@ platform::KeyCode K(char c) { return platform::KeyForChar(static_cast<std::uint8
 
 TEST_P(MainMenuHotKeys, ChooseTheirCommand) {
   for (platform::KeyCode k : GetParam().keys) Term().Key(k);
-  BuildMainMenu();
-  EXPECT_EQ(RunMainMenu(), GetParam().command) << Dump();
+  BuildMainMenu(session);
+  EXPECT_EQ(RunMainMenu(session), GetParam().command) << Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,8 +160,8 @@ TEST_P(MainMenuAltKeys, ChooseTheirCommand) {
   for (platform::KeyCode k : GetParam().keys) Term().Key(k);
   // Two Esc to leave a menu that did not take the keys; they stay unread when it did.
   Term().Key(key::kEsc).Key(key::kEsc);
-  BuildMainMenu();
-  EXPECT_EQ(RunMainMenu(), GetParam().command) << Dump();
+  BuildMainMenu(session);
+  EXPECT_EQ(RunMainMenu(session), GetParam().command) << Dump();
   EXPECT_EQ(Term().Remaining(), 2u);
 }
 
@@ -180,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainMenuTest, AltXAsksTheEndeQuestion) {
   // Alt+X, Nein; Alt+X, Ja. The "Ej" after them is only there if Alt+X did not end the program.
   Term().Key(key::Alt('X')).Type("n").Key(key::Alt('X')).Type("j").Type("Ej");
-  BuildMainMenu();
-  RunMainLoop();
+  BuildMainMenu(session);
+  RunMainLoop(session);
   EXPECT_EQ(Term().Remaining(), 2u);
-  EXPECT_EQ(Globals().MenuChoice, kCmdEnde);
+  EXPECT_EQ(session.settings.MenuChoice, kCmdEnde);
   EXPECT_NE(Shot(1).Line(13).find(" Wollen Sie Termello beenden ?"), std::string::npos)
       << Shot(1).Dump();
   EXPECT_NE(Shot(3).Line(13).find(" Wollen Sie Termello beenden ?"), std::string::npos)
@@ -193,10 +193,10 @@ TEST_F(MainMenuTest, AltXAsksTheEndeQuestion) {
 TEST_F(MainMenuTest, EndeAsksAndNeinGoesBackToTheMenu) {
   // ENDE, Nein; Esc on the bar (nothing); ENDE, Ja.
   Term().Type("En").Key(key::kEsc).Type("Ej");
-  BuildMainMenu();
-  RunMainLoop();
+  BuildMainMenu(session);
+  RunMainLoop(session);
   EXPECT_TRUE(Term().ScriptDone());
-  EXPECT_EQ(Globals().MenuChoice, kCmdEnde);
+  EXPECT_EQ(session.settings.MenuChoice, kCmdEnde);
   // The two-line question on lines 11 to 15 (frame 10 and 16), its text on line 13.
   const auto& q = Shot(1);
   EXPECT_NE(q.Line(13).find(" Wollen Sie Termello beenden ?"), std::string::npos) << q.Dump();
@@ -210,16 +210,16 @@ TEST_F(MainMenuTest, EndeAsksAndNeinGoesBackToTheMenu) {
 
 TEST_F(MainMenuTest, EscInTheEndeQuestionIsNein) {
   Term().Type("E").Key(key::kEsc).Type("E").Key(key::kEnter);  // Enter takes the preselected Ja
-  BuildMainMenu();
-  RunMainLoop();
+  BuildMainMenu(session);
+  RunMainLoop(session);
   EXPECT_TRUE(Term().ScriptDone());
 }
 
 TEST_F(MainMenuTest, MonitorQuestionRebuildsTheMenuInTheChosenColours) {
   Term().Type("KMn").Type("Ej");
-  BuildMainMenu();
-  RunMainLoop();
-  EXPECT_EQ(Display().ColourDisplay, 2);
+  BuildMainMenu(session);
+  RunMainLoop(session);
+  EXPECT_EQ(session.display.ColourDisplay, 2);
   EXPECT_NE(Shot(2).Line(13).find("Bildschirm-Darstellung in Farbe ?"), std::string::npos)
       << Shot(2).Dump();
   // The menu drawn again at once, in monochrome: the help line in attribute 7.
@@ -230,10 +230,10 @@ TEST_F(MainMenuTest, MonitorQuestionRebuildsTheMenuInTheChosenColours) {
 TEST_F(MainMenuTest, FiftyLinesOnATallTerminalMoveHelpAndDateLines) {
   Install(50, true);
   Term().Type("K5").Type("Ej");
-  BuildMainMenu();
-  RunMainLoop();
+  BuildMainMenu(session);
+  RunMainLoop(session);
   EXPECT_EQ(toolkit::TheScreen().Rows(), 50);
-  EXPECT_EQ(Display().ScreenMode, 4);
+  EXPECT_EQ(session.display.ScreenMode, 4);
   const auto& menu = Shot(2);
   EXPECT_EQ(menu.rows, 50);
   EXPECT_EQ(menu.Text(1, 50, 16), "Datum 22-12-2026") << menu.Dump();
@@ -246,11 +246,11 @@ TEST_F(MainMenuTest, FiftyLinesOnATallTerminalMoveHelpAndDateLines) {
 
 TEST_F(MainMenuTest, TallerModeOnASmallTerminalKeepsTheLinesButRecordsTheMode) {
   Term().Type("K3").Type("Ej");
-  BuildMainMenu();
-  RunMainLoop();
+  BuildMainMenu(session);
+  RunMainLoop(session);
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
-  EXPECT_EQ(Display().ScreenMode, 2);
-  EXPECT_EQ(Display().PreviousScreenMode, 0);
+  EXPECT_EQ(session.display.ScreenMode, 2);
+  EXPECT_EQ(session.display.PreviousScreenMode, 0);
   EXPECT_EQ(Shot(2).Text(1, 25, 16), "Datum 22-12-2026");
 }
 
@@ -265,10 +265,10 @@ namespace {
 // error and ends with the exit code.
 struct EndCase {
   const char* what;
-  void (*run)();
+  void (*run)(Session& session);
   int exitCode;
   const char* message;
-  void (*before)() = nullptr;  // with the whole heap still there
+  void (*before)(Session& session) = nullptr;  // with the whole heap still there
 };
 
 class MainMenuEndTest : public MainMenuTest, public ::testing::WithParamInterface<EndCase> {};
@@ -277,30 +277,30 @@ TEST_P(MainMenuEndTest, AScreenThatCannotBeBuiltAsksForTheEndAndMainEndsTheRun) 
   const EndCase& c = GetParam();
   Session own;
   own.records.clock = &clock_;
-  const SessionBinding bound(own);
-  if (c.before != nullptr) c.before();
+  const records::WorkspaceBinding bound(own.records);
+  if (c.before != nullptr) c.before(own);
   {
     platform::HeapReservation all(platform::Heap().Free());
-    c.run();
+    c.run(own);
   }
-  EXPECT_EQ(MainMenu(), nullptr);
-  ASSERT_TRUE(EndAskedFor());
+  EXPECT_EQ(MainMenu(own), nullptr);
+  ASSERT_TRUE(EndAskedFor(own));
   std::ostringstream errors;
-  EXPECT_EQ(EndOfRun(errors), c.exitCode);
+  EXPECT_EQ(EndOfRun(own, errors), c.exitCode);
   EXPECT_EQ(errors.str(), std::string(c.message) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, MainMenuEndTest,
-    ::testing::Values(EndCase{"Menu", [] { BuildMainMenu(); }, 1, "Error initializing menu: 8"},
-                      EndCase{"TextWindow", [] { DoMenuCommand(kCmdInfo); }, 0, "emInsufficientMemory"},
+    ::testing::Values(EndCase{"Menu", [](Session& session) { BuildMainMenu(session); }, 1, "Error initializing menu: 8"},
+                      EndCase{"TextWindow", [](Session& session) { DoMenuCommand(session, kCmdInfo); }, 0, "emInsufficientMemory"},
                       // The lists and the name box: nothing is chosen, created or opened.
-                      EndCase{"RecentList", [] { DoMenuCommand(kCmdRecentDb); }, 1,
+                      EndCase{"RecentList", [](Session& session) { DoMenuCommand(session, kCmdRecentDb); }, 1,
                               "Init von PickList gescheitert, Status = 8",
-                              [] { AddToRecentList("klasse.Dat"); }},
-                      EndCase{"DatabaseList", [] { DoMenuCommand(kCmdExistingDb); }, 1,
+                              [](Session& session) { AddToRecentList(session, "klasse.Dat"); }},
+                      EndCase{"DatabaseList", [](Session& session) { DoMenuCommand(session, kCmdExistingDb); }, 1,
                               "Init von PickList gescheitert, Status = 8"},
-                      EndCase{"NewDatabaseName", [] { DoMenuCommand(kCmdNewDb); }, 1,
+                      EndCase{"NewDatabaseName", [](Session& session) { DoMenuCommand(session, kCmdNewDb); }, 1,
                               "Error initializing entry screen: 8"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
 

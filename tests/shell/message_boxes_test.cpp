@@ -32,7 +32,7 @@ class AskYesNoKeys : public ShellFixture, public ::testing::WithParamInterface<A
 TEST_P(AskYesNoKeys, GiveTheAnswer) {
   const AnswerCase& c = GetParam();
   for (platform::KeyCode k : c.keys) Term().Key(k);
-  EXPECT_EQ(AskYesNo(0, platform::Cp437("^ Frage ?"), c.jaPreselected, 29), toolkit::AnswerOf(c.answer));
+  EXPECT_EQ(AskYesNo(session, 0, platform::Cp437("^ Frage ?"), c.jaPreselected, 29), toolkit::AnswerOf(c.answer));
   EXPECT_TRUE(Term().ScriptDone());
 }
 
@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {
-  DateTimeLine();
+  DateTimeLine(session);
   const std::string before = Dump();
   Term().Key(K('n'));
-  (void)AskYesNo(0, platform::Cp437("^ Wollen Sie Termello beenden ?"), true, 29);  // only the box counts
+  (void)AskYesNo(session, 0, platform::Cp437("^ Wollen Sie Termello beenden ?"), true, 29);  // only the box counts
   const auto& s = Shot(0);
   // Inside 25..56 x 11..15, frame one cell around, title on the top frame line.
   EXPECT_NE(s.Line(10).find(" !! ABFRAGE !! "), std::string::npos) << s.Dump();
@@ -76,7 +76,7 @@ TEST_F(ShellFixture, QuestionBoxSitsWhereTheLayoutPutsItAndGoesAway) {
 
 TEST_F(ShellFixture, NeinPreselectedHighlightsNein) {
   Term().Key(key::kEsc);
-  (void)AskYesNo(0, platform::Cp437("Frage"), false, 29);  // only the box counts
+  (void)AskYesNo(session, 0, platform::Cp437("Frage"), false, 29);  // only the box counts
   const auto& s = Shot(0);
   const int x = 30 + 1;  // narrow box 30..50: bar at 30 + Round(2 / 2)
   EXPECT_EQ(s.Text(x, 15, 18), "  JA   NEIN   ??  ") << s.Dump();
@@ -85,9 +85,9 @@ TEST_F(ShellFixture, NeinPreselectedHighlightsNein) {
 
 TEST_F(ShellFixture, HintClosesOnlyOnEsc) {
   Term().Key(key::kEnter).Key(K('j')).Key(K('J')).Key(K('n')).Key(K('N')).Key(key::kEsc);
-  DateTimeLine();
+  DateTimeLine(session);
   const std::string before = Dump();
-  ShowHint(0, platform::Cp437("^ Datei fehlt"));
+  ShowHint(session, 0, platform::Cp437("^ Datei fehlt"));
   EXPECT_TRUE(Term().ScriptDone());
   // Still open when the last ignored key came, with title and bottom text.
   const auto& s = Shot(5);
@@ -99,7 +99,7 @@ TEST_F(ShellFixture, HintClosesOnlyOnEsc) {
 
 TEST_F(ShellFixture, HintKeepsTheDateLineRunning) {
   Term().Idle(30).Key(key::kEsc);
-  ShowHint(0, platform::Cp437("Warten"));
+  ShowHint(session, 0, platform::Cp437("Warten"));
   EXPECT_EQ(Utf8(1, 25, 16), "Datum 22-12-2026");
 }
 
@@ -109,9 +109,8 @@ TEST_F(ShellFixture, TheDateLineShowsTheSessionsClock) {
   later.SleepMs(3600 * 1000);
   Session own;
   own.records.clock = &later;
-  const SessionBinding bound(own);
   Term().Key(key::kEsc);
-  ShowHint(0, platform::Cp437("Warten"));
+  ShowHint(own, 0, platform::Cp437("Warten"));
   EXPECT_EQ(Utf8(68, 25, 13), "Zeit 10:05:03") << Dump();
   EXPECT_EQ(clock_.Now().hour, 9);
 }
@@ -126,7 +125,7 @@ namespace {
 // box's line stays whole and the text after the name is still there.
 struct LongLineCase {
   const char* what;
-  void (*show)();
+  void (*show)(Session& session);
   const char* shownEnd;  // what the box's line ends with inside the frame
 };
 
@@ -138,7 +137,7 @@ class LongBoxLines : public ShellFixture, public ::testing::WithParamInterface<L
 TEST_P(LongBoxLines, EndInsideTheFrame) {
   const LongLineCase& c = GetParam();
   Term().Key(key::kEsc);
-  c.show();
+  c.show(session);
   const testing::Snapshot& s = Shot(0);
   int row = 0;
   for (int y = 1; y <= s.rows && row == 0; ++y)
@@ -153,18 +152,18 @@ TEST_P(LongBoxLines, EndInsideTheFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LongBoxLines,
     ::testing::Values(
-        LongLineCase{"AFileThatCannotBeOpened", [] { FileOpenHint(kDeepName); },
+        LongLineCase{"AFileThatCannotBeOpened", [](Session& session) { FileOpenHint(session, kDeepName); },
                      "Klasse 7b/klasse.opt konnte NICHT"},
         LongLineCase{"ADatabaseThatExists",
-                     [] {
-                       (void)AskYesNo(0,
+                     [](Session& session) {
+                       (void)AskYesNo(session, 0,
                                       NameInLine(platform::Cp437("^ Datenbank: "), kDeepName,
                                                  platform::Cp437(" besteht schon !^^ Überschreiben ?")),
                                       false, 63);  // Esc: the answer is not what is shown
                      },
                      "Klasse 7b/klasse.opt besteht schon !"},
         // Any other line too long for the widest box.
-        LongLineCase{"AnyLongLine", [] { ShowHint(0, std::string(100, 'a') + "ENDE^kurz"); }, "aaaENDE"}),
+        LongLineCase{"AnyLongLine", [](Session& session) { ShowHint(session, 0, std::string(100, 'a') + "ENDE^kurz"); }, "aaaENDE"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

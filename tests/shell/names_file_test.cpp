@@ -30,11 +30,11 @@ class NamesFileTest : public ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     records::Names() = records::BuiltInNames();
-    Display() = DisplaySettings{};
+    session.display = DisplaySettings{};
   }
   void TearDown() override {
     records::Names() = records::BuiltInNames();
-    Display() = DisplaySettings{};
+    session.display = DisplaySettings{};
     ShellFixture::TearDown();
   }
   // A names file as this program writes it, with the two display bytes given.
@@ -58,8 +58,8 @@ std::string Entry(const std::string& file, std::size_t block, std::size_t i) {
 }
 
 TEST_F(NamesFileTest, WritesTheBuiltInTablesAtTheirOffsets) {
-  SetColourDisplay(toolkit::kColourOn);
-  ASSERT_TRUE(WriteNamesFile());
+  SetColourDisplay(session, toolkit::kColourOn);
+  ASSERT_TRUE(WriteNamesFile(session));
   const std::string f = Stored();
   ASSERT_EQ(f.size(), 905u);
   EXPECT_EQ(f[0], 1);
@@ -85,21 +85,21 @@ TEST_F(NamesFileTest, ColourByteStoresWhatTheDisplayShows) {
   };
   for (const auto& c : cases) {
     Install(25, c.terminalColours);
-    SetColourDisplay(c.choice);
-    ASSERT_TRUE(WriteNamesFile());
+    SetColourDisplay(session, c.choice);
+    ASSERT_TRUE(WriteNamesFile(session));
     EXPECT_EQ(Stored()[0], c.byte) << int(c.choice) << " " << c.terminalColours;
   }
 }
 
 TEST_F(NamesFileTest, FirstStartOnAColourTerminalKeepsColourAtTheSecond) {
   Install(25, true);
-  SetColourDisplay(toolkit::kColourAutomatic);
+  SetColourDisplay(session, toolkit::kColourAutomatic);
   Term().Key(key::kEsc);  // the missing file's hint
-  EXPECT_FALSE(ReadNamesFile(true));
-  ASSERT_TRUE(WriteNamesFile());
-  Display() = DisplaySettings{};
-  ASSERT_TRUE(ReadNamesFile(true));
-  EXPECT_EQ(Display().ColourDisplay, toolkit::kColourOn);
+  EXPECT_FALSE(ReadNamesFile(session, true));
+  ASSERT_TRUE(WriteNamesFile(session));
+  session.display = DisplaySettings{};
+  ASSERT_TRUE(ReadNamesFile(session, true));
+  EXPECT_EQ(session.display.ColourDisplay, toolkit::kColourOn);
   EXPECT_TRUE(toolkit::IsColourDisplay());
 }
 
@@ -111,10 +111,10 @@ TEST_F(NamesFileTest, ReadTurnsTheColourByteIntoAFixedChoice) {
   };
   for (const auto& c : cases) {
     Install(25, true);
-    SetColourDisplay(toolkit::kColourAutomatic);
+    SetColourDisplay(session, toolkit::kColourAutomatic);
     EXPECT_EQ(files_.WriteFile("Termello.loc", Image(c.byte, 0)), 0);
-    ASSERT_TRUE(ReadNamesFile(true));
-    EXPECT_EQ(Display().ColourDisplay, c.choice) << int(c.byte);
+    ASSERT_TRUE(ReadNamesFile(session, true));
+    EXPECT_EQ(session.display.ColourDisplay, c.choice) << int(c.byte);
     EXPECT_EQ(toolkit::IsColourDisplay(), c.colour) << int(c.byte);
   }
 }
@@ -132,11 +132,11 @@ TEST_F(NamesFileTest, StoredLineModeOnSmallAndTallTerminals) {
   };
   for (const auto& c : cases) {
     Install(c.terminalRows, true);
-    Display() = DisplaySettings{};
+    session.display = DisplaySettings{};
     EXPECT_EQ(files_.WriteFile("Termello.loc", Image(1, c.stored)), 0);
-    ASSERT_TRUE(ReadNamesFile(true));
+    ASSERT_TRUE(ReadNamesFile(session, true));
     EXPECT_EQ(toolkit::TheScreen().Rows(), c.lines) << int(c.stored) << " on " << c.terminalRows;
-    EXPECT_EQ(Display().ScreenMode, c.mode) << int(c.stored) << " on " << c.terminalRows;
+    EXPECT_EQ(session.display.ScreenMode, c.mode) << int(c.stored) << " on " << c.terminalRows;
   }
 }
 
@@ -149,10 +149,10 @@ TEST_F(NamesFileTest, FileIsWrittenBackAsItWasRead) {
   names.farben[9] = 6;
   const std::string image = Image(1, 4, names);
   EXPECT_EQ(files_.WriteFile("Termello.loc", image), 0);
-  ASSERT_TRUE(ReadNamesFile(true));
+  ASSERT_TRUE(ReadNamesFile(session, true));
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
   EXPECT_EQ(records::FachName(3), "xxxxx");
-  ASSERT_TRUE(WriteNamesFile());
+  ASSERT_TRUE(WriteNamesFile(session));
   EXPECT_EQ(Stored(), image);
 }
 
@@ -161,7 +161,7 @@ TEST_F(NamesFileTest, InfoModeTakesTheNamesButKeepsTheScreen) {
   records::NamesTables names = records::BuiltInNames();
   names.fach[1].assign("Latein");
   EXPECT_EQ(files_.WriteFile("Termello.loc", Image(0, 4, names)), 0);
-  ASSERT_TRUE(ReadNamesFile(false));
+  ASSERT_TRUE(ReadNamesFile(session, false));
   EXPECT_EQ(records::FachName(1), "Latein");
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
   EXPECT_TRUE(toolkit::IsColourDisplay());
@@ -181,19 +181,19 @@ TEST_F(NamesFileTest, FilesThatAreNotTakenOverLeaveTheBuiltInsAndShowTheHint) {
   cases[2].bytes = &empty;
   for (const auto& c : cases) {
     Install(50, true);
-    SetColourDisplay(toolkit::kColourAutomatic);
+    SetColourDisplay(session, toolkit::kColourAutomatic);
     files_.Remove("Termello.loc");
     if (c.bytes) {
       EXPECT_EQ(files_.WriteFile("Termello.loc", *c.bytes), 0);
     }
     records::Names().fach[5].assign("vorher");
     Term().Key(key::kEsc);
-    EXPECT_FALSE(ReadNamesFile(true)) << c.what;
+    EXPECT_FALSE(ReadNamesFile(session, true)) << c.what;
     EXPECT_TRUE(SawHint()) << c.what;
     EXPECT_TRUE(Term().ScriptDone()) << c.what;
     EXPECT_EQ(records::FachName(5), "vorher") << c.what;
-    EXPECT_EQ(Display().ColourDisplay, toolkit::kColourAutomatic) << c.what;
-    EXPECT_EQ(Display().ScreenMode, 0) << c.what;
+    EXPECT_EQ(session.display.ColourDisplay, toolkit::kColourAutomatic) << c.what;
+    EXPECT_EQ(session.display.ScreenMode, 0) << c.what;
     EXPECT_EQ(toolkit::TheScreen().Rows(), 25) << c.what;
   }
 }
@@ -202,14 +202,14 @@ TEST_F(NamesFileTest, ALongerFileIsReadUpTo905Bytes) {
   records::NamesTables names = records::BuiltInNames();
   names.lehrer[2].assign("Frau Meier");
   EXPECT_EQ(files_.WriteFile("Termello.loc", Image(1, 0, names) + "Rest"), 0);
-  ASSERT_TRUE(ReadNamesFile(true));
+  ASSERT_TRUE(ReadNamesFile(session, true));
   EXPECT_EQ(records::LehrerName(2), "Frau Meier");
 }
 
 TEST_F(NamesFileTest, WriteThatCannotCreateShowsTheHint) {
   ASSERT_EQ(files_.MakeDirectory("Termello.loc"), platform::dos::kOk);
   Term().Key(key::kEsc);
-  EXPECT_FALSE(WriteNamesFile());
+  EXPECT_FALSE(WriteNamesFile(session));
   EXPECT_TRUE(SawHint());
 }
 
@@ -230,7 +230,7 @@ TEST_F(NamesFileTest, AWriteOrCommitThatFailsShowsTheHintAndKeepsTheOldFile) {
     platform::SetFiles(&faulty);
     faults[i](faulty);
     Term().Key(key::kEsc);
-    EXPECT_FALSE(WriteNamesFile());
+    EXPECT_FALSE(WriteNamesFile(session));
     EXPECT_TRUE(SawHint());
     platform::SetFiles(&files_);
     EXPECT_EQ(Stored(), old);
@@ -247,7 +247,7 @@ TEST_F(NamesFileTest, AKillOrAPowerCutWhileWritingLeavesTheOldNamesOrTheNewOnes)
         files_, [&] { ASSERT_EQ(files_.WriteFile("Termello.loc", old), 0); },
         [&] {
           Term().Key(key::kEsc);  // for the hint a cut may bring
-          (void)WriteNamesFile();  // what it reports at the cut is not the point
+          (void)WriteNamesFile(session);  // what it reports at the cut is not the point
         },
         [&] {
           const std::string after = Stored();
@@ -261,15 +261,15 @@ TEST_F(NamesFileTest, AKillOrAPowerCutWhileWritingLeavesTheOldNamesOrTheNewOnes)
 
 TEST_F(NamesFileTest, NamesThatDidNotChangeAreNotWrittenAgain) {
   ASSERT_EQ(files_.WriteFile("Termello.loc", Image(1, 0)), 0);
-  ASSERT_TRUE(ReadNamesFile(false));
-  SetColourDisplay(toolkit::kColourOn);
+  ASSERT_TRUE(ReadNamesFile(session, false));
+  SetColourDisplay(session, toolkit::kColourOn);
   platform::FaultyFileSystem faulty(files_);
   platform::SetFiles(&faulty);
   const std::uint64_t writes = faulty.Writes();
-  EXPECT_TRUE(WriteNamesFile());
+  EXPECT_TRUE(WriteNamesFile(session));
   EXPECT_EQ(faulty.Writes(), writes);
   records::Names().lehrer[3].assign("Herr Huber");
-  EXPECT_TRUE(WriteNamesFile());
+  EXPECT_TRUE(WriteNamesFile(session));
   EXPECT_GT(faulty.Writes(), writes);
   platform::SetFiles(&files_);
   EXPECT_EQ(Entry(Stored(), 1, 3), "Herr Huber");

@@ -31,11 +31,11 @@ struct NameCase {
 class CheckNewDbNameCases : public DatabaseFixture, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(CheckNewDbNameCases, EndInDatAndCopyTheTemplate) {
-  Selection().NewDbName = GetParam().given;
-  EXPECT_TRUE(CheckNewDbName());
-  EXPECT_EQ(Selection().NewDbName, GetParam().made);
+  session.selection.NewDbName = GetParam().given;
+  EXPECT_TRUE(CheckNewDbName(session));
+  EXPECT_EQ(session.selection.NewDbName, GetParam().made);
   EXPECT_EQ(File(GetParam().made), TemplateBytes());
-  EXPECT_EQ(Selection().CurrentDir, "/");
+  EXPECT_EQ(session.selection.CurrentDir, "/");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,9 +64,9 @@ class NameCheck : public DatabaseFixture, public ::testing::WithParamInterface<C
 
 TEST_P(NameCheck, MakesTheFileOrTellsWhy) {
   const CheckCase& c = GetParam();
-  Selection().NewDbName = c.given;
+  session.selection.NewDbName = c.given;
   if (c.hint) Term().Key(key::kEsc);  // the hint
-  EXPECT_EQ(CheckNewDbName(), c.hint == nullptr) << c.what;
+  EXPECT_EQ(CheckNewDbName(session), c.hint == nullptr) << c.what;
   EXPECT_TRUE(Term().ScriptDone()) << c.what;
   if (c.hint) {
     EXPECT_TRUE(Showed(c.hint)) << c.what << "\n" << Shot(0).Dump();
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DatabaseFixture, AFolderOfTheNameGetsAHintAndStays) {
   ASSERT_EQ(files_.MakeDirectory("/klasse.Dat"), platform::dos::kOk);
-  Selection().NewDbName = "klasse.DAT";
+  session.selection.NewDbName = "klasse.DAT";
   Term().Key(key::kEsc);
-  EXPECT_FALSE(CheckNewDbName());
+  EXPECT_FALSE(CheckNewDbName(session));
   EXPECT_TRUE(Showed("Datenbank: klasse.Dat ist ein Ordner !")) << Shot(0).Dump();
   EXPECT_FALSE(Showed("Überschreiben"));
   EXPECT_TRUE(files_.DirectoryExists("/klasse.Dat"));
@@ -130,7 +130,7 @@ TEST_F(DatabaseFixture, AFileTheSystemRefusesGetsItsReasonAndNothingIsMade) {
     RefusingCreate refusing(files_, c.error);
     platform::SetFiles(&refusing);
     Term().Type("klasse\r").Key(key::kEsc);
-    CreateNewDatabase();
+    CreateNewDatabase(session);
     platform::SetFiles(&files_);
     EXPECT_TRUE(Term().ScriptDone()) << c.reason;
     EXPECT_TRUE(Showed("Datenbank: klasse.Dat konnte NICHT")) << Shot(1).Dump();
@@ -144,9 +144,9 @@ TEST_F(DatabaseFixture, AFileTheSystemRefusesGetsItsReasonAndNothingIsMade) {
 TEST_F(DatabaseFixture, TheOverwriteQuestionShowsALongNameWhole) {
   const std::string name = "Klasse 10b Pr\x81" "fungen im zweiten Halbjahr mit allen Nachschreibeterminen.Dat";
   EXPECT_EQ(files_.WriteFile(name, "old records"), 0);
-  Selection().NewDbName = name;
+  session.selection.NewDbName = name;
   Term().Key(key::kEnter);  // Nein is preselected
-  EXPECT_FALSE(CheckNewDbName());
+  EXPECT_FALSE(CheckNewDbName(session));
   EXPECT_EQ(File(name), "old records");
   const std::string box = Shot(0).Dump();
   // In lines of the widest box, without a character left out.
@@ -208,8 +208,8 @@ TEST_F(DatabaseFixture, TheNewDataFileSurvivesAPowerCut) {
 
 TEST_F(DatabaseFixture, WithoutTemplateTheNameIsStillAcceptedAndNoFileMade) {
   files_.Remove("Start.dat");
-  Selection().NewDbName = "klasse.Dat";
-  EXPECT_TRUE(CheckNewDbName());
+  session.selection.NewDbName = "klasse.Dat";
+  EXPECT_TRUE(CheckNewDbName(session));
   EXPECT_FALSE(Has("klasse.Dat"));
   EXPECT_TRUE(Term().ScriptDone());
 }
@@ -220,13 +220,13 @@ class OverwriteTest : public DatabaseFixture {
     DatabaseFixture::SetUp();
     EXPECT_EQ(files_.WriteFile("KLASSE.DAT", "old records"), 0);
     EXPECT_EQ(files_.WriteFile("KLASSE.IX", "old index"), 0);
-    Selection().NewDbName = "klasse.DAT";
+    session.selection.NewDbName = "klasse.DAT";
   }
 };
 
 TEST_F(OverwriteTest, NeinLeavesEverythingAsItWas) {
   Term().Key(key::kEnter);  // Nein is preselected
-  EXPECT_FALSE(CheckNewDbName());
+  EXPECT_FALSE(CheckNewDbName(session));
   EXPECT_EQ(File("KLASSE.DAT"), "old records");
   EXPECT_EQ(File("KLASSE.IX"), "old index");
   const auto& s = Shot(0);
@@ -236,7 +236,7 @@ TEST_F(OverwriteTest, NeinLeavesEverythingAsItWas) {
 
 TEST_F(OverwriteTest, JaRemovesTheIndexAndReplacesTheData) {
   Term().Key(K('j'));
-  EXPECT_TRUE(CheckNewDbName());
+  EXPECT_TRUE(CheckNewDbName(session));
   EXPECT_FALSE(Has("klasse.IX"));
   EXPECT_EQ(File("klasse.Dat"), TemplateBytes());
 }
@@ -244,14 +244,14 @@ TEST_F(OverwriteTest, JaRemovesTheIndexAndReplacesTheData) {
 TEST_F(OverwriteTest, JaWithoutTemplateDoesNotBringTheOldRecordsBack) {
   files_.Remove("Start.dat");
   Term().Key(K('j'));
-  EXPECT_TRUE(CheckNewDbName());
+  EXPECT_TRUE(CheckNewDbName(session));
   EXPECT_FALSE(Has("klasse.Dat"));
   EXPECT_FALSE(Has("klasse.IX"));
 }
 
 TEST_F(DatabaseFixture, TheNameBoxAndItsAnswers) {
   Term().Type("klasse").Key(key::kEnter);
-  EXPECT_EQ(AskNewDbName(), "klasse.DAT");
+  EXPECT_EQ(AskNewDbName(session), "klasse.DAT");
   const std::string box = Shot(0).Dump();
   EXPECT_NE(box.find(" > Neue Datenbank < "), std::string::npos) << box;
   EXPECT_NE(box.find(" ANLEGEN "), std::string::npos) << box;
@@ -259,9 +259,9 @@ TEST_F(DatabaseFixture, TheNameBoxAndItsAnswers) {
   EXPECT_NE(box.find(".DAT"), std::string::npos) << box;
 
   Term().Key(key::kEnter);
-  EXPECT_EQ(AskNewDbName(), ".DAT");
+  EXPECT_EQ(AskNewDbName(session), ".DAT");
   Term().Type("x").Key(key::kEsc);
-  EXPECT_EQ(AskNewDbName(), "\\");
+  EXPECT_EQ(AskNewDbName(session), "\\");
 }
 
 // Neu from the name to the first opening: the recent list, the option file with both questions,
@@ -275,17 +275,17 @@ TEST_F(DatabaseFixture, CreateNewDatabaseMakesAllFilesAndBuildsTheIndexAtTheFirs
   Term().Key(K('n')).Key(K('j'));          // only one kind: exams
   Term().Key(K('n'));                      // no SaveModus
   Term().Key(K('j'));                      // index missing: rebuild
-  CreateNewDatabase();
+  CreateNewDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(stops_, 0);
   EXPECT_EQ(File("LastDBs.Txt"), "*A\r\n/schule/klasse.Dat\r\n*E\r\n");
   EXPECT_EQ(File("klasse.opt"), "Auswahl=N\r\nVorgabe=K\r\n");
-  EXPECT_EQ(Options().ArtText.view(), "Klausuren");
+  EXPECT_EQ(session.options.ArtText.view(), "Klausuren");
   EXPECT_TRUE(Has("klasse.IX"));
   EXPECT_EQ(File("klasse.Dat").size(), 238u);
   EXPECT_TRUE(Showed("Datenbank im SaveModus bearbeiten ?"));
   EXPECT_TRUE(Showed("KLASSE Index defekt, gelöscht oder ungültig. Neuaufbau ?")) << Shot(10).Dump();
-  EXPECT_EQ(Database(), nullptr);
+  EXPECT_EQ(Database(session), nullptr);
 }
 
 class DeepFolderTest : public DatabaseFixture {
@@ -318,7 +318,7 @@ TEST_F(DeepFolderTest, ANewDatabaseInADeepFolderWithABlankIsMadeAndOpened) {
   Term().Key(K('j')).Key(K('j'));  // both kinds, exams first
   Term().Key(K('n'));              // no SaveModus
   Term().Key(K('j'));              // index missing: rebuild
-  CreateNewDatabase();
+  CreateNewDatabase(session);
   EXPECT_TRUE(Term().ScriptDone()) << Shot(0).Dump();
   EXPECT_EQ(File("LastDBs.Txt"), "*A\r\n" + folder + "/meine db.Dat\r\n*E\r\n");
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"LastDBs.Txt", "Start.dat", "Termello.hlp", "meine db.DIA", "meine db.Dat",
@@ -333,7 +333,7 @@ TEST_F(DeepFolderTest, ANameTooLongForTheSystemIsRefusedBeforeAnyFileIsMade) {
   Enter(folder);
   Term().Type("klasse").Key(key::kEnter);
   Term().Key(key::kEsc);  // the hint
-  CreateNewDatabase();
+  CreateNewDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_TRUE(Showed("zu lang")) << Shot(0).Dump();
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"Start.dat", "Termello.hlp"}));
@@ -341,7 +341,7 @@ TEST_F(DeepFolderTest, ANameTooLongForTheSystemIsRefusedBeforeAnyFileIsMade) {
 
 TEST_F(DatabaseFixture, EscInTheNameBoxChangesNothing) {
   Term().Key(key::kEsc);
-  CreateNewDatabase();
+  CreateNewDatabase(session);
   EXPECT_FALSE(Has("LastDBs.Txt"));
   EXPECT_TRUE(Term().ScriptDone());
 }

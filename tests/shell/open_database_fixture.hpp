@@ -34,15 +34,15 @@ class DatabaseFixture : public ShellFixture {
     EXPECT_EQ(files_.WriteFile("Start.dat", TemplateBytes()), 0);
     engine_.SetStopHandler([this] { ++stops_; });
     engine_.SetDumpSink([](std::string_view) {});
-    Globals() = ShellGlobals{};
-    Options() = DatabaseOptions{};
-    Recent() = RecentEntries{};
-    Selection() = DatabaseSelection{};
+    session.settings = ShellGlobals{};
+    session.options = DatabaseOptions{};
+    session.recent = RecentEntries{};
+    session.selection = DatabaseSelection{};
     // The selection's scenarios end at the opened database: its screen only opens the files.
-    SetDatabaseScreen(OpenFilesOnly);
+    SetDatabaseScreen(session, [this](isam::Fileblock& fb, std::string_view name) { OpenFilesOnly(session, fb, name); });
   }
   void TearDown() override {
-    SetDatabaseScreen({});
+    SetDatabaseScreen(session, {});
     engine_.SetStopHandler({});
     engine_.SetDumpSink({});
     ShellFixture::TearDown();

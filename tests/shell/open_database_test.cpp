@@ -40,14 +40,14 @@ class OpenDatabaseTest : public DatabaseFixture {
 
 TEST_F(OpenDatabaseTest, BuildsTheFileblockWithItsKeysAndAsksForSaveModus) {
   Term().Key(K('j'));
-  OpenDatabase("klasse");
+  OpenDatabase(session, "klasse");
   EXPECT_TRUE(Showed("Datenbank im SaveModus bearbeiten ?")) << Shot(0).Dump();
-  EXPECT_TRUE(SaveModus());
-  ASSERT_NE(Database(), nullptr);
-  isam::Fileblock& fb = *Database();
+  EXPECT_TRUE(SaveModus(session));
+  ASSERT_NE(Database(session), nullptr);
+  isam::Fileblock& fb = *Database(session);
   EXPECT_EQ(fb.DisplayName(), "KLASSE");
   EXPECT_EQ(fb.DataName(), "klasse");
-  EXPECT_EQ(fb.Record(), RecordBuffer().data());
+  EXPECT_EQ(fb.Record(), RecordBuffer(session).data());
   const int lengths[] = {5, 15, 30, 4};
   const bool dups[] = {false, false, true, true};
   for (int k = 1; k <= 4; ++k) {
@@ -57,42 +57,42 @@ TEST_F(OpenDatabaseTest, BuildsTheFileblockWithItsKeysAndAsksForSaveModus) {
   }
   EXPECT_EQ(fb.Key(1).autoNumberOffset, 4);  // SatzNr of the stored record
   EXPECT_TRUE(isam::EngineStarted(engine_));
-  CloseDatabase();
-  EXPECT_EQ(Database(), nullptr);
+  CloseDatabase(session);
+  EXPECT_EQ(Database(session), nullptr);
   EXPECT_FALSE(isam::EngineStarted(engine_));
   EXPECT_EQ(stops_, 0);
 }
 
 TEST_F(OpenDatabaseTest, NeinPreselectedMeansNoSaveModus) {
   Term().Key(key::kEnter);
-  OpenDatabase("klasse");
-  EXPECT_FALSE(SaveModus());
-  CloseDatabase();
+  OpenDatabase(session, "klasse");
+  EXPECT_FALSE(SaveModus(session));
+  CloseDatabase(session);
 }
 
 TEST_F(OpenDatabaseTest, ReadOnlyAndInfoModeNeverAskForSaveModus) {
-  Globals().ReadOnlyMode = true;
-  OpenDatabase("klasse");
-  EXPECT_FALSE(SaveModus());
-  CloseDatabase();
-  Globals().ReadOnlyMode = false;
-  Globals().InfoMode = true;
-  OpenDatabase("KLASSE.DAT");
-  EXPECT_FALSE(SaveModus());
-  EXPECT_EQ(Database()->DataName(), "KLASSE.DAT");
-  CloseDatabase();
+  session.settings.ReadOnlyMode = true;
+  OpenDatabase(session, "klasse");
+  EXPECT_FALSE(SaveModus(session));
+  CloseDatabase(session);
+  session.settings.ReadOnlyMode = false;
+  session.settings.InfoMode = true;
+  OpenDatabase(session, "KLASSE.DAT");
+  EXPECT_FALSE(SaveModus(session));
+  EXPECT_EQ(Database(session)->DataName(), "KLASSE.DAT");
+  CloseDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
 }
 
 TEST_F(OpenDatabaseTest, TheFirstUseAsksToRebuildTheMissingIndex) {
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed("KLASSE Index defekt, gelöscht oder ungültig. Neuaufbau ?")) << Shot(1).Dump();
   EXPECT_TRUE(Has("klasse.IX"));
-  EXPECT_EQ(Database(), nullptr);
+  EXPECT_EQ(Database(session), nullptr);
   // The second opening finds the index.
   Term().Key(key::kEnter);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(stops_, 0);
 }
@@ -102,7 +102,7 @@ TEST_F(OpenDatabaseTest, TheFirstUseAsksToRebuildTheMissingIndex) {
 // denied". The engine must open them for reading, never stop the program over them.
 TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadOpenReadOnlyInEveryMode) {
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");  // the first use makes the index
+  WorkWithDatabase(session, "klasse", "klasse");  // the first use makes the index
   ASSERT_TRUE(Has("klasse.IX"));
   for (const char* f : {"klasse.Dat", "klasse.IX", "klasse.DIA"}) {
     ASSERT_TRUE(Has(f)) << f;
@@ -116,17 +116,17 @@ TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadOpenReadOnlyInEveryMode) {
   } cases[] = {{"/O", false, true}, {"/O ReadOnly", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Globals().ReadOnlyMode = c.readOnlyMode;
+    session.settings.ReadOnlyMode = c.readOnlyMode;
     Term().snapshots.clear();
     if (c.hint) Term().Key(key::kEsc);
     bool readOnly = false;
     FilesOpening opened = FilesOpening::kFailed;
-    SetDatabaseScreen([&](isam::Fileblock& fb, std::string_view) {
-      opened = OpenDatabaseFiles(fb);
-      readOnly = fb.ReadOnly() && ReadOnlyFiles();
+    SetDatabaseScreen(session, [&](isam::Fileblock& fb, std::string_view) {
+      opened = OpenDatabaseFiles(session, fb);
+      readOnly = fb.ReadOnly() && ReadOnlyFiles(session);
       EXPECT_GE(fb.UsedRecs(), 0);
     });
-    WorkWithDatabase("klasse", "klasse");
+    WorkWithDatabase(session, "klasse", "klasse");
     EXPECT_EQ(opened, FilesOpening::kOpen);
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(Showed("Die Datenbank kann nur gelesen werden !"), c.hint);
@@ -134,9 +134,9 @@ TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadOpenReadOnlyInEveryMode) {
     EXPECT_TRUE(Term().ScriptDone());
     EXPECT_EQ(stops_, 0);
   }
-  Globals().ReadOnlyMode = false;
+  session.settings.ReadOnlyMode = false;
   std::ostringstream out, err;
-  EXPECT_EQ(RunInfoModeForScript("klasse.Dat", out, err), 0) << err.str();
+  EXPECT_EQ(RunInfoModeForScript(session, "klasse.Dat", out, err), 0) << err.str();
   EXPECT_EQ(stops_, 0);
   EXPECT_EQ(File("klasse.Dat"), data);
   EXPECT_EQ(File("klasse.IX"), index);
@@ -148,7 +148,7 @@ TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadOpenReadOnlyInEveryMode) {
 // be used by a station of a network until one that may write has opened it.
 TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadButNeedAWriterAreAHintNotAStop) {
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");  // the first use makes the index, on one station
+  WorkWithDatabase(session, "klasse", "klasse");  // the first use makes the index, on one station
   std::string data = File("klasse.Dat");
   data[20] = 1;  // changes that may be incomplete: the index is rebuilt at the next open
   struct Case {
@@ -164,7 +164,7 @@ TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadButNeedAWriterAreAHintNotAStop) {
   const std::string clean = File("klasse.Dat");
   // The program's stop handler returns for an excused stop (engine_stop.cpp); any other ends it.
   engine_.SetStopHandler([this] {
-    if (!StopExcusedWhileOpening()) ++stops_;
+    if (!StopExcusedWhileOpening(session)) ++stops_;
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,29 +172,29 @@ TEST_F(OpenDatabaseTest, FilesThatCanOnlyBeReadButNeedAWriterAreAHintNotAStop) {
     ASSERT_EQ(files_.WriteFile("klasse.Dat", c.dirty ? data : clean), 0);
     for (const char* f : {"klasse.Dat", "klasse.IX", "klasse.DIA"})
       ASSERT_EQ(files_.SetAttributes(f, platform::attr::kReadOnly), 0) << f;
-    Globals().NetMode = c.netMode;
+    session.settings.NetMode = c.netMode;
     Term().snapshots.clear();
     Term().Key(key::kEsc).Key(key::kEsc);  // the read-only hint, then why it cannot be read
-    SetDatabaseScreen([](isam::Fileblock& fb, std::string_view) {
-      if (OpenDatabaseFiles(fb) == FilesOpening::kFailed) ShowHint(0, FailedOpeningHint());
+    SetDatabaseScreen(session, [this](isam::Fileblock& fb, std::string_view) {
+      if (OpenDatabaseFiles(session, fb) == FilesOpening::kFailed) ShowHint(session, 0, FailedOpeningHint(session));
     });
-    WorkWithDatabase("klasse", "klasse");
+    WorkWithDatabase(session, "klasse", "klasse");
     EXPECT_TRUE(Showed(c.hint)) << Shot(1).Dump();
     EXPECT_EQ(stops_, 0);
     EXPECT_TRUE(Term().ScriptDone());
   }
-  Globals().NetMode = NoNet;
+  session.settings.NetMode = NoNet;
 }
 
 TEST_F(DatabaseFixture, AMissingDataFileIsCreatedOnJaAndReportedOnNein) {
   Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-  WorkWithDatabase("neu", "neu");
+  WorkWithDatabase(session, "neu", "neu");
   EXPECT_TRUE(Showed("NEU existiert nicht. Neuanlegen ?")) << Shot(1).Dump();
   EXPECT_TRUE(Showed("Fehler :    40 !")) << Shot(2).Dump();
   EXPECT_FALSE(Has("neu.DAT"));
 
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("neu", "neu");
+  WorkWithDatabase(session, "neu", "neu");
   EXPECT_TRUE(Has("neu.DAT"));
   EXPECT_TRUE(Has("neu.IX"));
   EXPECT_TRUE(Term().ScriptDone());
@@ -203,7 +203,7 @@ TEST_F(DatabaseFixture, AMissingDataFileIsCreatedOnJaAndReportedOnNein) {
 TEST_F(OpenDatabaseTest, CloseDatabasePutsTheCursorBack) {
   toolkit::TheScreen().SetCursor(7, 9);
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_EQ(toolkit::TheScreen().Cursor().x, 7);
   EXPECT_EQ(toolkit::TheScreen().Cursor().y, 9);
 }
@@ -223,26 +223,26 @@ TEST_P(TooLittleHeap, GivesUpTheOpeningAndEndsTheRunWithExitCode1) {
   const HeapEndCase& c = GetParam();
   Session own;
   own.records.clock = &clock_;
-  const SessionBinding bound(own);
-  UseEngine(&engine_);
-  Globals().ReadOnlyMode = c.readOnly;
+  const records::WorkspaceBinding bound(own.records);
+  UseEngine(own, &engine_);
+  own.settings.ReadOnlyMode = c.readOnly;
   bool screenOpened = false;
-  SetDatabaseScreen([&screenOpened](isam::Fileblock&, std::string_view) { screenOpened = true; });
+  SetDatabaseScreen(own, [&screenOpened](isam::Fileblock&, std::string_view) { screenOpened = true; });
   Term().Key(key::kEsc);
   {
     // Room for the engine's start and the fileblock, but not for the record browser's object.
     platform::HeapReservation most(platform::Heap().Free() - 500000 - 150);
-    WorkWithDatabase("klasse", "klasse");
+    WorkWithDatabase(own, "klasse", "klasse");
   }
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_NE(Shot(0).Dump().find(c.hint), std::string::npos) << Shot(0).Dump();
   EXPECT_FALSE(screenOpened);
-  EXPECT_EQ(Database(), nullptr);
+  EXPECT_EQ(Database(own), nullptr);
   EXPECT_FALSE(isam::EngineStarted(engine_));
   EXPECT_EQ(stops_, 0);
-  ASSERT_TRUE(EndAskedFor());
+  ASSERT_TRUE(EndAskedFor(own));
   std::ostringstream errors;
-  EXPECT_EQ(EndOfRun(errors), 1);
+  EXPECT_EQ(EndOfRun(own, errors), 1);
   EXPECT_EQ(errors.str(), "");
 }
 
@@ -276,7 +276,7 @@ class EngineNameCases : public DatabaseFixture, public ::testing::WithParamInter
 
 TEST_P(EngineNameCases, NameTheFilesWhereTheyLie) {
   std::string engine, display;
-  EXPECT_TRUE(EngineNameOf(GetParam().file, engine, display));
+  EXPECT_TRUE(EngineNameOf(session, GetParam().file, engine, display));
   EXPECT_EQ(engine, GetParam().engine);
   EXPECT_EQ(display, GetParam().display);
 }
@@ -304,14 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DatabaseFixture, LongNamesAndBlanksWorkAndOnlyATooLongNameIsRefused) {
   std::string engine, display;
   const std::string deep = "/" + std::string(200, 'd') + "/Schule 2026/klasse.Dat";
-  EXPECT_TRUE(EngineNameOf(deep, engine, display));
+  EXPECT_TRUE(EngineNameOf(session, deep, engine, display));
   EXPECT_EQ(engine, std::string(200, 'd') + "/Schule 2026/klasse.Dat");  // below the current "/"
   EXPECT_EQ(display, "klasse");
-  EXPECT_TRUE(EngineNameOf("/mit blank/meine db.Dat", engine, display));
+  EXPECT_TRUE(EngineNameOf(session, "/mit blank/meine db.Dat", engine, display));
   EXPECT_EQ(engine, "mit blank/meine db.Dat");
 
   Term().Key(key::kEsc);
-  EXPECT_FALSE(EngineNameOf("/" + std::string(PATH_MAX, 'x') + "/klasse.Dat", engine, display));
+  EXPECT_FALSE(EngineNameOf(session, "/" + std::string(PATH_MAX, 'x') + "/klasse.Dat", engine, display));
   EXPECT_TRUE(Showed("zu lang")) << Shot(0).Dump();
   EXPECT_TRUE(Term().ScriptDone());
 }

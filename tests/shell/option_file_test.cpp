@@ -31,14 +31,14 @@ class CreateOptionFileCases : public DatabaseFixture, public ::testing::WithPara
 TEST_P(CreateOptionFileCases, WriteTheAnswersAndReadThemBack) {
   const CreateCase& c = GetParam();
   for (auto k : c.answers) Term().Key(k);
-  CreateOptionFile("/klasse.Dat");
+  CreateOptionFile(session, "/klasse.Dat");
   EXPECT_EQ(File("klasse.opt"), c.file);
   EXPECT_TRUE(Showed("Wollen Sie wählbar Klausuren und Termine")) << Shot(0).Dump();
   EXPECT_TRUE(Showed(c.secondQuestion)) << Shot(1).Dump();
-  ReadOptionFile("/klasse.Dat");
-  EXPECT_EQ(Options().Auswahl, c.auswahl);
-  EXPECT_EQ(Options().Vorgabe, c.vorgabe);
-  EXPECT_EQ(Options().ArtText.view(), c.artText);
+  ReadOptionFile(session, "/klasse.Dat");
+  EXPECT_EQ(session.options.Auswahl, c.auswahl);
+  EXPECT_EQ(session.options.Vorgabe, c.vorgabe);
+  EXPECT_EQ(session.options.ArtText.view(), c.artText);
   EXPECT_TRUE(Term().ScriptDone());
 }
 
@@ -66,10 +66,10 @@ class ReadOptionFileCases : public DatabaseFixture, public ::testing::WithParamI
 TEST_P(ReadOptionFileCases, OnlyTheLastCharacterCounts) {
   const ReadCase& c = GetParam();
   EXPECT_EQ(files_.WriteFile("klasse.Opt", c.file), 0);
-  ReadOptionFile("klasse.Dat");
-  EXPECT_EQ(Options().Auswahl, c.auswahl);
-  EXPECT_EQ(Options().Vorgabe, c.vorgabe);
-  EXPECT_EQ(Options().ArtText.view(), ArtTextOf(c.auswahl, c.vorgabe));
+  ReadOptionFile(session, "klasse.Dat");
+  EXPECT_EQ(session.options.Auswahl, c.auswahl);
+  EXPECT_EQ(session.options.Vorgabe, c.vorgabe);
+  EXPECT_EQ(session.options.ArtText.view(), ArtTextOf(c.auswahl, c.vorgabe));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,19 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DatabaseFixture, AMissingOptionFileGetsTheDefaultsWrittenOnce) {
   ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
   for (const bool readOnly : {false, true}) {
-    Globals().ReadOnlyMode = readOnly;
-    Options().Auswahl = false;
-    Options().Vorgabe = false;
-    Options().ArtText = ArtTextOf(false, false);
-    ReadOptionFile("/plan/klasse.Dat");
-    EXPECT_TRUE(Options().Auswahl) << readOnly;
-    EXPECT_TRUE(Options().Vorgabe) << readOnly;
-    EXPECT_EQ(Options().ArtText.view(), "Klausuren/Termine") << readOnly;
+    session.settings.ReadOnlyMode = readOnly;
+    session.options.Auswahl = false;
+    session.options.Vorgabe = false;
+    session.options.ArtText = ArtTextOf(false, false);
+    ReadOptionFile(session, "/plan/klasse.Dat");
+    EXPECT_TRUE(session.options.Auswahl) << readOnly;
+    EXPECT_TRUE(session.options.Vorgabe) << readOnly;
+    EXPECT_EQ(session.options.ArtText.view(), "Klausuren/Termine") << readOnly;
     EXPECT_EQ(File("/plan/klasse.opt"), readOnly ? "<none>" : "Auswahl=J\r\nVorgabe=K\r\n") << readOnly;
     EXPECT_TRUE(Term().ScriptDone()) << readOnly;  // no hint waited for a key
     files_.Remove("/plan/klasse.opt");
   }
-  Globals().ReadOnlyMode = false;
+  session.settings.ReadOnlyMode = false;
 }
 
 // The default options cannot be stored (the folder refuses new files): the hint of the failed
@@ -109,11 +109,11 @@ TEST_F(DatabaseFixture, DefaultOptionsThatCannotBeWrittenGetTheHint) {
   platform::FaultyFileSystem faulty(files_);
   platform::SetFiles(&faulty);
   faulty.FailWrite(1, platform::dos::kWriteFault);
-  Options().Auswahl = false;
+  session.options.Auswahl = false;
   Term().Key(key::kEsc);
-  ReadOptionFile("klasse.Dat");
+  ReadOptionFile(session, "klasse.Dat");
   platform::SetFiles(&files_);
-  EXPECT_TRUE(Options().Auswahl);
+  EXPECT_TRUE(session.options.Auswahl);
   EXPECT_TRUE(Showed("Datei : klasse.opt konnte NICHT")) << Shot(0).Dump();
 }
 
@@ -121,12 +121,12 @@ TEST_F(DatabaseFixture, TheOptionFileLiesBesideItsDatabase) {
   ASSERT_EQ(files_.MakeDirectory("/plan"), platform::dos::kOk);
   EXPECT_EQ(files_.WriteFile("/plan/klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n"), 0);
   EXPECT_EQ(files_.WriteFile("/klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n"), 0);
-  ReadOptionFile("/plan/klasse.Dat");
-  EXPECT_FALSE(Options().Auswahl);
+  ReadOptionFile(session, "/plan/klasse.Dat");
+  EXPECT_FALSE(session.options.Auswahl);
   // Without one beside it, the one the current directory still holds.
   files_.Remove("/plan/klasse.opt");
-  ReadOptionFile("/plan/klasse.Dat");
-  EXPECT_TRUE(Options().Auswahl);
+  ReadOptionFile(session, "/plan/klasse.Dat");
+  EXPECT_TRUE(session.options.Auswahl);
   EXPECT_TRUE(Term().ScriptDone());
 }
 
@@ -136,13 +136,13 @@ TEST_F(DatabaseFixture, AFailingReadOrWriteOfTheOptionFileGetsTheHint) {
   platform::SetFiles(&faulty);
   faulty.FailRead(1, platform::dos::kReadFault);
   Term().Key(key::kEsc);
-  ReadOptionFile("klasse.Dat");
-  EXPECT_TRUE(Options().Auswahl);  // unchanged
+  ReadOptionFile(session, "klasse.Dat");
+  EXPECT_TRUE(session.options.Auswahl);  // unchanged
   EXPECT_TRUE(Showed("Datei : klasse.opt konnte NICHT")) << Shot(0).Dump();
 
   faulty.FailWrite(1, platform::dos::kWriteFault);
   Term().Key(K('j')).Key(K('j')).Key(key::kEsc);
-  CreateOptionFile("klasse.Dat");
+  CreateOptionFile(session, "klasse.Dat");
   platform::SetFiles(&files_);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_TRUE(Shot(3).Dump().find("konnte NICHT") != std::string::npos) << Shot(3).Dump();
@@ -152,7 +152,7 @@ TEST_F(DatabaseFixture, AnOptionFileThatCannotBeCreatedAsksNothing) {
   EXPECT_EQ(files_.WriteFile("klasse.opt", "Auswahl=N\r\nVorgabe=T\r\n"), 0);
   files_.SetAttributes("klasse.opt", platform::attr::kReadOnly);
   Term().Key(key::kEsc);
-  CreateOptionFile("klasse.Dat");
+  CreateOptionFile(session, "klasse.Dat");
   EXPECT_TRUE(Showed("Datei : klasse.opt konnte NICHT")) << Shot(0).Dump();
   EXPECT_FALSE(Showed("Klausuren und Termine"));
   EXPECT_EQ(File("klasse.opt"), "Auswahl=N\r\nVorgabe=T\r\n");

@@ -37,8 +37,8 @@ class RebuildReachTest : public DatabaseFixture {
  protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    ASSERT_TRUE(WriteNamesFile());
-    InstallEngineStop(engine_);
+    ASSERT_TRUE(WriteNamesFile(session));
+    InstallEngineStop(session, engine_);
     EXPECT_EQ(files_.WriteFile("klasse.opt", "Auswahl=J\r\nVorgabe=K\r\n"), 0);
   }
   void MakeKlasse(std::uint8_t netMode = 0) { testing::MakeKlasse(kRecords, netMode); }
@@ -61,34 +61,34 @@ TEST_F(RebuildReachTest, EveryWayToADatabaseInItsSaveFileTakesTheRebuildUp) {
        [this] {
          EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n/klasse.Dat\r\n*E\r\n"), 0);
          Term().Key(key::kEnter).Key(key::kEnter).Key(K('j'));  // the entry; no SaveModus; Ja
-         ChooseRecentDatabase();
+         ChooseRecentDatabase(session);
        }},
       {"Vorhandene", true,
        [this] {
          Term().Key(key::kEnter).Key(key::kEnter).Key(K('j'));  // klasse.DAT, listed first
-         ChooseExistingDatabase();
+         ChooseExistingDatabase(session);
          EXPECT_EQ(Shot(0).Text(20, 7, 10), "klasse.DAT") << Shot(0).Dump();
        }},
       {"Info mode", true,
        [this] {
-         Globals().InfoMode = true;
+         session.settings.InfoMode = true;
          EXPECT_TRUE(InfoDatabaseExists("/KLASSE.DAT"));
          Term().Key(K('j'));  // Ja; nothing is due, so no list waits for a key
-         EXPECT_TRUE(RunInfoMode("/KLASSE.DAT"));
+         EXPECT_TRUE(RunInfoMode(session, "/KLASSE.DAT"));
        }},
       {"Info mode for a script", false,
-       [] {
-         Globals().InfoMode = true;
+       [this] {
+         session.settings.InfoMode = true;
          EXPECT_TRUE(InfoDatabaseExists("KLASSE.DAT"));
          std::ostringstream out, err;
-         EXPECT_EQ(RunInfoModeForScript("KLASSE.DAT", out, err), 0);
+         EXPECT_EQ(RunInfoModeForScript(session, "KLASSE.DAT", out, err), 0);
          EXPECT_EQ(err.str(), "");
        }},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);
     for (const char* f : {"klasse.DAT", "klasse.IX", "klasse.SAV", "LastDBs.Txt"}) (void)files_.Remove(f);
-    Globals().InfoMode = false;
+    session.settings.InfoMode = false;
     Term().snapshots.clear();
     CutOffRebuild();
     w.open();
@@ -96,7 +96,7 @@ TEST_F(RebuildReachTest, EveryWayToADatabaseInItsSaveFileTakesTheRebuildUp) {
     EXPECT_EQ(Showed(kRebuild), w.asks);
     EXPECT_EQ(stops_, 0);
     ASSERT_FALSE(Has("klasse.SAV"));  // else the check below would meet the question again
-    Globals().InfoMode = false;
+    session.settings.InfoMode = false;
     EXPECT_EQ(RecordsNow(), kRecords);
   }
 }
@@ -106,12 +106,12 @@ TEST_F(RebuildReachTest, NeinLeavesTheSaveFileForTheNextOpening) {
   CutOffRebuild();
   EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n/klasse.Dat\r\n*E\r\n"), 0);
   Term().Key(key::kEnter).Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-  ChooseRecentDatabase();
+  ChooseRecentDatabase(session);
   EXPECT_TRUE(Showed("Ohne Neuaufbau des Index kann die")) << Shot(2).Dump();
   EXPECT_TRUE(Has("klasse.SAV"));
   EXPECT_TRUE(DatabaseExists("/klasse.Dat"));
   Term().Key(key::kEnter).Key(key::kEnter).Key(K('j'));
-  ChooseRecentDatabase();
+  ChooseRecentDatabase(session);
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(RecordsNow(), kRecords);
 }
@@ -128,14 +128,14 @@ TEST_F(RebuildReachTest, ARecordNumberedBeyondTheDateKeyDoesNotStopTheRebuild) {
   ASSERT_EQ(files_.WriteFile("klasse.DAT", data), 0);
   ASSERT_EQ(files_.Remove("klasse.IX"), platform::dos::kOk);
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_EQ(stops_, 0);
   EXPECT_FALSE(Has("klasse.SAV"));
   EXPECT_NE(File("klasse.MSG").find("/10125\r\nwith Number 2 too long!\r\n"), std::string::npos) << File("klasse.MSG");
   Term().snapshots.clear();
   Term().Key(key::kEnter);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_FALSE(Showed(kRebuild));
   EXPECT_EQ(RecordsNow(), kRecords - 1);
@@ -146,7 +146,7 @@ TEST_F(RebuildReachTest, ARecordNumberedBeyondTheDateKeyDoesNotStopTheRebuild) {
 // whose Ja could only be refused, but a hint that names the reason, and the menu.
 TEST_F(RebuildReachTest, ADamagedIndexWhileAnotherStationHasTheDatabaseOpenGivesAHint) {
   MakeKlasse(Novell);
-  Globals().NetMode = Novell;
+  session.settings.NetMode = Novell;
   // The dialog file as the other station's open leaves it (its own open lays it out).
   if (!Has("klasse.DIA")) {
     ASSERT_EQ(files_.WriteFile("klasse.DIA", std::string(1, '\0')), 0);
@@ -156,17 +156,17 @@ TEST_F(RebuildReachTest, ADamagedIndexWhileAnotherStationHasTheDatabaseOpenGives
   ASSERT_EQ(other.value->Lock(isam::kPresenceBase - 7, 1), platform::dos::kOk);
   ASSERT_EQ(files_.Remove("klasse.IX"), platform::dos::kOk);
   Term().Key(key::kEnter).Key(key::kEsc);  // no SaveModus; the hint closed
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_FALSE(Showed(kRebuild));
   EXPECT_TRUE(Showed("Station geöffnet. Der Neuaufbau muß")) << Shot(1).Dump();
   EXPECT_EQ(stops_, 0);
   EXPECT_FALSE(Has("klasse.SAV"));
-  EXPECT_EQ(Database(), nullptr);
+  EXPECT_EQ(Database(session), nullptr);
   // Once the other station has closed it, the question comes and the rebuild runs.
   other.value.reset();
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_TRUE(Showed(kRebuild));
   EXPECT_TRUE(Has("klasse.IX"));

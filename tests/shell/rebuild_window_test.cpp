@@ -20,15 +20,15 @@ class RebuildWindowTest : public ShellFixture {
  protected:
   void Phase(std::uint8_t phase, std::string_view name = {}, std::int16_t key = 0, std::int32_t oldRef = 0,
              std::int32_t newRef = 0, std::uint16_t length = 0) {
-    RebuildProgress(name, phase, key, oldRef, newRef, 7, 9, length);
+    RebuildProgress(session, name, phase, key, oldRef, newRef, 7, 9, length);
   }
 };
 
 TEST_F(RebuildWindowTest, OpensWithDoubleFrameHeaderAndPromptsOn25Lines) {
-  DateTimeLine();
+  DateTimeLine(session);
   const std::string before = Dump();
   Phase(0);
-  ASSERT_TRUE(RebuildWindowOpen());
+  ASSERT_TRUE(RebuildWindowOpen(session));
   // Inside 14..65 x 9..16: the frame on columns 13 and 66, lines 8 and 17.
   EXPECT_EQ(Utf8(13, 8, 1), "╔");
   EXPECT_EQ(Utf8(66, 8, 1), "╗");
@@ -42,14 +42,14 @@ TEST_F(RebuildWindowTest, OpensWithDoubleFrameHeaderAndPromptsOn25Lines) {
   EXPECT_EQ(Utf8(15, 14, 13), "Referenz alt ");
   EXPECT_EQ(Utf8(42, 14, 12), "Referenz neu");
   Phase(2);
-  EXPECT_FALSE(RebuildWindowOpen());
+  EXPECT_FALSE(RebuildWindowOpen(session));
   EXPECT_EQ(Dump(), before);
 }
 
 TEST_F(RebuildWindowTest, StepsShowTheValuesInTheirFields) {
   Phase(0);
   Phase(1, "KLASSE", 2, 17, 15, 238);
-  const RebuildValues& v = RebuildWindowValues();
+  const RebuildValues& v = RebuildWindowValues(session);
   EXPECT_EQ(v.fileName.view(), "KLASSE");
   EXPECT_EQ(v.key, 2);
   EXPECT_EQ(v.recordLength, 238);
@@ -61,7 +61,7 @@ TEST_F(RebuildWindowTest, StepsShowTheValuesInTheirFields) {
   EXPECT_NE(Utf8(55, 14, 10).find("15"), std::string::npos) << Dump();
   // Negative references and the widest values fit their fields.
   Phase(1, std::string(45, 'N'), -32768, -1, 2147483647, 65535);
-  EXPECT_EQ(RebuildWindowValues().fileName.view(), std::string(40, 'N'));
+  EXPECT_EQ(RebuildWindowValues(session).fileName.view(), std::string(40, 'N'));
   EXPECT_EQ(Utf8(21, 10, 40), std::string(40, 'N'));
   EXPECT_EQ(Utf8(61, 10, 1), " ");
   EXPECT_NE(Utf8(55, 14, 10).find("2147483647"), std::string::npos) << Dump();
@@ -73,8 +73,8 @@ TEST_F(RebuildWindowTest, OpeningClearsTheValuesOfTheLastRebuild) {
   Phase(1, "ALT", 3, 4, 5, 238);
   Phase(2);
   Phase(0);
-  EXPECT_EQ(RebuildWindowValues().fileName.view(), "");
-  EXPECT_EQ(RebuildWindowValues().oldRef, 0);
+  EXPECT_EQ(RebuildWindowValues(session).fileName.view(), "");
+  EXPECT_EQ(RebuildWindowValues(session).oldRef, 0);
   Phase(2);
 }
 
@@ -89,11 +89,11 @@ TEST_F(RebuildWindowTest, On50LinesTheWindowIsCentred) {
 }
 
 TEST_F(RebuildWindowTest, WithoutMemoryTheRebuildRunsWithoutDisplay) {
-  DateTimeLine();
+  DateTimeLine(session);
   const std::string before = Dump();
   platform::HeapReservation all(platform::Heap().Free());
   Phase(0);
-  EXPECT_FALSE(RebuildWindowOpen());
+  EXPECT_FALSE(RebuildWindowOpen(session));
   Phase(1, "KLASSE", 1, 1, 1, 238);
   Phase(2);
   EXPECT_EQ(Dump(), before);

@@ -35,7 +35,7 @@ TEST_P(AddToRecentListCases, RewriteTheList) {
   if (c.before != nullptr) {
     EXPECT_EQ(files_.WriteFile("LastDBs.Txt", c.before), 0);
   }
-  AddToRecentList(c.added);
+  AddToRecentList(session, c.added);
   EXPECT_EQ(File("LastDBs.Txt"), Lines(c.after));
   EXPECT_TRUE(Term().ScriptDone());
 }
@@ -74,12 +74,12 @@ class ReadMarkedSectionCases : public DatabaseFixture, public ::testing::WithPar
 TEST_P(ReadMarkedSectionCases, TakeTheLinesBetweenTheMarks) {
   const SectionCase& c = GetParam();
   EXPECT_EQ(files_.WriteFile("LastDBs.Txt", c.file), 0);
-  Recent().entries.emplace_back("old");
-  ReadMarkedSection("LastDBs.Txt", "*A", "*E", c.fixedWidth);
+  session.recent.entries.emplace_back("old");
+  ReadMarkedSection(session, "LastDBs.Txt", "*A", "*E", c.fixedWidth);
   std::vector<std::string> got;
-  for (const auto& e : Recent().entries) got.push_back(e);
+  for (const auto& e : session.recent.entries) got.push_back(e);
   EXPECT_EQ(got, c.entries);
-  EXPECT_EQ(Recent().columnWidth, c.width);
+  EXPECT_EQ(session.recent.columnWidth, c.width);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,17 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DatabaseFixture, WithoutStartMarkTheHintAndNoEntry) {
   EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "1\r\n2\r\n*E\r\n"), 0);
   Term().Key(key::kEsc);
-  ReadMarkedSection("LastDBs.Txt", "*A", "*E", true);
-  EXPECT_TRUE(Recent().entries.empty());
+  ReadMarkedSection(session, "LastDBs.Txt", "*A", "*E", true);
+  EXPECT_TRUE(session.recent.entries.empty());
   EXPECT_TRUE(Showed("StartMarke NICHT")) << Shot(0).Dump();
   EXPECT_TRUE(Showed("gefunden !"));
 }
 
 TEST_F(DatabaseFixture, ALongLineWithoutLineEndIsCutAndNeverOverflowsAnEntry) {
   EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n" + std::string(100000, 'x')), 0);
-  ReadMarkedSection("LastDBs.Txt", "*A", "*E", false);
-  ASSERT_EQ(Recent().entries.size(), 1u);
-  EXPECT_EQ(Recent().entries[0].size(), 255u);
+  ReadMarkedSection(session, "LastDBs.Txt", "*A", "*E", false);
+  ASSERT_EQ(session.recent.entries.size(), 1u);
+  EXPECT_EQ(session.recent.entries[0].size(), 255u);
 }
 
 // A read error in the middle of the list must not make it shorter on disk.
@@ -117,7 +117,7 @@ TEST_F(DatabaseFixture, AReadErrorLeavesTheListOnDiskAndShowsTheHint) {
   platform::SetFiles(&faulty);
   faulty.FailRead(1, platform::dos::kReadFault);
   Term().Key(key::kEsc);
-  AddToRecentList("new");
+  AddToRecentList(session, "new");
   platform::SetFiles(&files_);
   EXPECT_EQ(File("LastDBs.Txt"), before);
   EXPECT_TRUE(Showed("Datei : LastDBs.Txt konnte NICHT")) << Shot(0).Dump();
@@ -130,10 +130,10 @@ TEST_F(DatabaseFixture, AWriteErrorShowsTheHintOfAFailingOpenAndKeepsTheList) {
   platform::SetFiles(&faulty);
   faulty.FailWrite(1, platform::dos::kWriteFault);
   Term().Key(key::kEsc);
-  AddToRecentList("new");
+  AddToRecentList(session, "new");
   faulty.FailSync(1, platform::dos::kWriteFault);
   Term().Key(key::kEsc);
-  AddToRecentList("new");
+  AddToRecentList(session, "new");
   platform::SetFiles(&files_);
   EXPECT_TRUE(Showed("Datei : LastDBs.Txt konnte NICHT")) << Shot(0).Dump();
   EXPECT_TRUE(Showed("Datei konnte NICHT geschlossen werden !")) << Shot(1).Dump();
@@ -150,7 +150,7 @@ TEST_F(DatabaseFixture, AKillOrAPowerCutWhileTheListIsWrittenLeavesTheOldListOrT
         files_, [&] { EXPECT_EQ(files_.WriteFile("LastDBs.Txt", before), 0); },
         [&] {
           Term().Key(key::kEsc);  // for the hint a cut may bring
-          AddToRecentList("/plan/neu.Dat");
+          AddToRecentList(session, "/plan/neu.Dat");
         },
         [&] {
           const std::string now = File("LastDBs.Txt");
@@ -171,7 +171,7 @@ class PickRecentTest : public DatabaseFixture {
 
 TEST_F(PickRecentTest, ShowsTheEntriesInCapitalsAndAnswersTheEntryAsStored) {
   Term().Key(key::kDown).Key(key::kEnter);
-  EXPECT_EQ(PickRecentDatabase(), "/plan/F\x84" "cher.Dat");
+  EXPECT_EQ(PickRecentDatabase(session), "/plan/F\x84" "cher.Dat");
   const auto& s = Shot(0);
   EXPECT_NE(s.Line(6).find(" > Zuletzt... < "), std::string::npos) << s.Dump();
   // Inside 30..62 x 7..12, the frame one cell around it.
@@ -191,33 +191,33 @@ TEST_F(DatabaseFixture, ALongEntryShowsItsEndAndAnswersTheWholeName) {
   const std::string deep = "/home/schueler/Dokumente/Schule und Freizeit/Klasse7/mathe.Dat";
   EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n" + deep + "\r\n*E\r\n"), 0);
   Term().Key(key::kEnter);
-  EXPECT_EQ(PickRecentDatabase(), deep);
+  EXPECT_EQ(PickRecentDatabase(session), deep);
   EXPECT_EQ(Shot(0).Text(30, 7, 33), "...UND FREIZEIT/KLASSE7/MATHE.DAT") << Shot(0).Dump();
 }
 
 TEST_F(PickRecentTest, TheChosenPositionIsPreselectedNextTime) {
   Term().Key(key::kDown).Key(key::kDown).Key(key::kEnter).Key(key::kEnter);
-  PickRecentDatabase();
-  EXPECT_EQ(PickRecentDatabase(), "c:\\alt\\b.dat");
+  PickRecentDatabase(session);
+  EXPECT_EQ(PickRecentDatabase(session), "c:\\alt\\b.dat");
 }
 
 TEST_F(PickRecentTest, ARememberedPositionBeyondTheListIsNotUsed) {
-  Recent().remembered = 7;
+  session.recent.remembered = 7;
   Term().Key(key::kEnter);
-  EXPECT_EQ(PickRecentDatabase(), "/plan/klasse.Dat");
+  EXPECT_EQ(PickRecentDatabase(session), "/plan/klasse.Dat");
 }
 
 TEST_F(PickRecentTest, EscAnswersBackslashAndKeepsTheRememberedPosition) {
-  Recent().remembered = 2;
+  session.recent.remembered = 2;
   Term().Key(key::kUp).Key(key::kEsc);
-  EXPECT_EQ(PickRecentDatabase(), "\\");
-  EXPECT_EQ(Recent().remembered, 2);
+  EXPECT_EQ(PickRecentDatabase(session), "\\");
+  EXPECT_EQ(session.recent.remembered, 2);
 }
 
 TEST_F(DatabaseFixture, NoListFileOrAnEmptyListAnswersBackslashWithoutAList) {
-  EXPECT_EQ(PickRecentDatabase(), "\\");
+  EXPECT_EQ(PickRecentDatabase(session), "\\");
   EXPECT_EQ(files_.WriteFile("LastDBs.Txt", "*A\r\n*E\r\n"), 0);
-  EXPECT_EQ(PickRecentDatabase(), "\\");
+  EXPECT_EQ(PickRecentDatabase(session), "\\");
   EXPECT_TRUE(Term().ScriptDone());
 }
 

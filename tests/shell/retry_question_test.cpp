@@ -68,12 +68,12 @@ TEST(RetryQuestionText, ALineTooLongForTheBoxPutsTheMessageUnderTheName) {
 
 TEST_F(DatabaseFixture, JaIsPreselectedAndEscIsNein) {
   Term().Key(key::kEnter);
-  EXPECT_TRUE(RetryQuestion("KLASSE", 6));
+  EXPECT_TRUE(RetryQuestion(session, "KLASSE", 6));
   EXPECT_TRUE(Showed("KLASSE existiert nicht. Neuanlegen ?")) << Shot(0).Dump();
   Term().Key(key::kEsc);
-  EXPECT_FALSE(RetryQuestion("KLASSE", 1));
+  EXPECT_FALSE(RetryQuestion(session, "KLASSE", 1));
   Term().Key(K('n'));
-  EXPECT_FALSE(RetryQuestion("KLASSE", 5));
+  EXPECT_FALSE(RetryQuestion(session, "KLASSE", 5));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using testing::ShellFixture;
 class ScreenModeTest : public ShellFixture {
  protected:
   void TearDown() override {
-    Display() = DisplaySettings{};
+    session.display = DisplaySettings{};
     ShellFixture::TearDown();
   }
 };
@@ -29,22 +29,22 @@ TEST_F(ScreenModeTest, ModesOnTerminalsOfEverySize) {
   };
   for (const auto& c : cases) {
     Install(c.terminalRows, true);
-    Display() = DisplaySettings{};
-    SetLineMode(c.n);
+    session.display = DisplaySettings{};
+    SetLineMode(session, c.n);
     EXPECT_EQ(toolkit::TheScreen().Rows(), c.lines) << c.n << " on " << c.terminalRows;
-    EXPECT_EQ(Display().ScreenMode, c.mode) << c.n << " on " << c.terminalRows;
+    EXPECT_EQ(session.display.ScreenMode, c.mode) << c.n << " on " << c.terminalRows;
     EXPECT_EQ(toolkit::TheScreen().OutputWindow(), (toolkit::Rect{1, 1, 80, c.lines}));
   }
 }
 
 TEST_F(ScreenModeTest, EachSwitchRecordsThePreviousModeAndBackTo25Works) {
   Install(50, true);
-  SetLineMode(3);
-  SetLineMode(1);
-  EXPECT_EQ(Display().PreviousScreenMode, 4);
-  EXPECT_EQ(Display().ScreenMode, 1);
-  SetLineMode(0);
-  EXPECT_EQ(Display().PreviousScreenMode, 1);
+  SetLineMode(session, 3);
+  SetLineMode(session, 1);
+  EXPECT_EQ(session.display.PreviousScreenMode, 4);
+  EXPECT_EQ(session.display.ScreenMode, 1);
+  SetLineMode(session, 0);
+  EXPECT_EQ(session.display.PreviousScreenMode, 1);
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
 }
 
@@ -59,13 +59,13 @@ TEST_F(ScreenModeTest, ACommandsLineModeIsWaitedForAndRecordedAlsoWhenGivenUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + " on " + std::to_string(c.terminalRows));
     Install(c.terminalRows, true);
-    Display() = DisplaySettings{};
+    session.display = DisplaySettings{};
     if (c.esc) Term().Key(platform::key::kEsc);
-    EXPECT_EQ(WaitForLineMode(c.n), c.shown);
+    EXPECT_EQ(WaitForLineMode(session, c.n), c.shown);
     EXPECT_TRUE(Term().ScriptDone());
     EXPECT_EQ(toolkit::TheScreen().Rows(), c.lines);
-    EXPECT_EQ(Display().ScreenMode, c.mode);
-    EXPECT_EQ(Display().PreviousScreenMode, 0);
+    EXPECT_EQ(session.display.ScreenMode, c.mode);
+    EXPECT_EQ(session.display.PreviousScreenMode, 0);
   }
 }
 

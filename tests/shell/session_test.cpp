@@ -1,18 +1,22 @@
 // Two planner sessions share nothing: what one keeps (settings, names, recent list, display,
-// the working records, the end asked for) is not seen by another, and binding one puts back the
-// one before it whole.
+// the working records, the end asked for) is not seen by another, and the hooks a session gives
+// the toolkit and the records layer act on that session alone, whichever one the caller holds.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_command_store.hpp"
+#include "shell/date_time_line.hpp"
 #include "shell/display_settings.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/recent_list.hpp"
 #include "shell/session.hpp"
 #include "shell/shell_globals.hpp"
+#include "shell_fixture.hpp"
+#include "toolkit/command_table.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/desktop.hpp"
 #include "toolkit/frame.hpp"
@@ -21,35 +25,66 @@
 namespace termello::shell {
 namespace {
 
-void Change() {
-  Globals().ReadOnlyMode = true;
-  Display().ColourDisplay = 2;
+void Change(Session& session) {
+  session.settings.ReadOnlyMode = true;
+  session.display.ColourDisplay = 2;
   records::Names().fach[1].assign(platform::Cp437("Physik"));
-  Recent().entries.push_back("plan");
+  session.recent.entries.push_back("plan");
   records::detail::BrowserWork().SetSatzNr(42);
-  AskForEnd(1, "weg");
+  AskForEnd(session, 1, "weg");
 }
 
-TEST(SessionTest, TwoSessionsShareNothingAndTheBindingPutsTheFormerOneBack) {
+TEST(SessionTest, TwoSessionsShareNothing) {
   Session first;
-  const SessionBinding outer(first);
-  Change();
+  const records::WorkspaceBinding outer(first.records);
+  Change(first);
   {
     Session second;
-    const SessionBinding inner(second);
-    EXPECT_FALSE(Globals().ReadOnlyMode);
-    EXPECT_EQ(Display().ColourDisplay, DisplaySettings().ColourDisplay);
+    const records::WorkspaceBinding inner(second.records);
+    EXPECT_FALSE(second.settings.ReadOnlyMode);
+    EXPECT_EQ(second.display.ColourDisplay, DisplaySettings().ColourDisplay);
     EXPECT_EQ(records::Names().fach[1].str(), records::BuiltInNames().fach[1].str());
-    EXPECT_TRUE(Recent().entries.empty());
+    EXPECT_TRUE(second.recent.entries.empty());
     EXPECT_EQ(records::detail::BrowserWork().SatzNr(), 0);
-    EXPECT_FALSE(EndAskedFor());
+    EXPECT_FALSE(EndAskedFor(second));
   }
-  EXPECT_TRUE(Globals().ReadOnlyMode);
-  EXPECT_EQ(Display().ColourDisplay, 2);
+  EXPECT_TRUE(first.settings.ReadOnlyMode);
+  EXPECT_EQ(first.display.ColourDisplay, 2);
   EXPECT_EQ(records::Names().fach[1].str(), std::string(platform::Cp437("Physik")));
-  ASSERT_EQ(Recent().entries.size(), 1u);
+  ASSERT_EQ(first.recent.entries.size(), 1u);
   EXPECT_EQ(records::detail::BrowserWork().SatzNr(), 42);
-  EXPECT_TRUE(EndAskedFor());
+  EXPECT_TRUE(EndAskedFor(first));
+}
+
+using SessionHooksTest = testing::ShellFixture;
+
+// The idle hook and the help procedure of a command table belong to the session that installed
+// them: run while a test holds the other session, they draw the date line of their own session's
+// clock and ask for the end of their own session only.
+TEST_F(SessionHooksTest, AHookWorksForTheSessionThatInstalledIt) {
+  testing::FixedClock later;
+  later.SleepMs(3600 * 1000);
+  Session first;
+  first.records.clock = &clock_;
+  Session second;
+  second.records.clock = &later;
+  toolkit::CommandTable firstTable;
+  toolkit::CommandTable secondTable;
+  InstallHooks(first, firstTable);
+  InstallHooks(second, secondTable);
+
+  (void)secondTable.hooks.keyPressed();
+  EXPECT_EQ(Utf8(68, 25, 13), "Zeit 10:05:03") << Dump();
+  (void)firstTable.hooks.keyPressed();
+  EXPECT_EQ(Utf8(68, 25, 13), "Zeit 09:05:03") << Dump();
+
+  // Without a help file the help procedure asks for the end, of the first session alone.
+  ASSERT_EQ(files_.Remove("Termello.hlp"), 0);
+  Term().Key(platform::key::kEsc);
+  firstTable.Help(29);
+  EXPECT_TRUE(EndAskedFor(first));
+  EXPECT_FALSE(EndAskedFor(second));
+  EXPECT_FALSE(EndAskedFor(session));
 }
 
 // The desktop main gives the session is the one in use while the session lives: its windows are

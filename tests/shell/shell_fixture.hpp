@@ -17,7 +17,7 @@
 #include "support/headless_terminal.hpp"
 #include "support/memory_file_system.hpp"
 #include "shell/open_database.hpp"
-#include "shell/session.hpp"
+#include "test_session.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/screen_fixture.hpp"
@@ -83,18 +83,18 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
  protected:
   void SetUp() override {
     platform::SetClock(&clock_);
-    TheSession().records.clock = &clock_;
+    session.records.clock = &clock_;
     platform::SetFiles(&files_);
-    UseEngine(&engine_);
+    UseEngine(session, &engine_);
     EXPECT_EQ(files_.WriteFile("Termello.hlp", kHelpFile), 0);
     Install(25, true);
   }
   void TearDown() override {
-    UseEngine(nullptr);
+    UseEngine(session, nullptr);
     toolkit::Uninstall();
     toolkit::SetColourDisplay(toolkit::kColourAutomatic);
     platform::SetFiles(nullptr);
-    TheSession().records.clock = nullptr;
+    session.records.clock = nullptr;
     platform::SetClock(nullptr);
   }
   // A small help file with the topics the shell's questions name.
@@ -125,6 +125,8 @@ class ShellFixture : public ::testing::Test, public termello::testing::ScreenRea
   platform::MemoryFileSystem files_;
   // The planner's engine, as main builds it; on files_ (and whatever a test puts in its place).
   isam::TestEngine engine_;
+  // The planner's session the code under test works for.
+  Session& session = TestSession();
 
  private:
   std::unique_ptr<SnapshotTerminal> terminal_;

@@ -132,7 +132,7 @@ TEST_F(StatusWindowTest, OneFileblockShowsItsLineAndMarksTheRest) {
   isam::Fileblock& fb = Open("klasse", true);
   TwoUsedOneFree(fb);
   Term().Key(key::kEsc);
-  ASSERT_EQ(StatusWindow(kBase, FixedDisk), toolkit::status::kOk);
+  ASSERT_EQ(StatusWindow(session, kBase, FixedDisk), toolkit::status::kOk);
   const Snapshot& s = Shot(0);
   const At at;
   // Double frame one cell around columns 2..79, lines 5..20.
@@ -201,7 +201,7 @@ TEST_F(StatusWindowTest, TenFileblocksAPageAndOnePagePerEscOrRightButton) {
     if (c.rightButtonFirst) Term().Event(RightButtonDown(at.X(40), at.Y(8)));
     else Term().Key(key::kEsc);
     for (int p = 1; p < c.pages; ++p) Term().Key(key::kEsc);
-    ASSERT_EQ(StatusWindow(kBase, FixedDisk), toolkit::status::kOk);
+    ASSERT_EQ(StatusWindow(session, kBase, FixedDisk), toolkit::status::kOk);
     EXPECT_TRUE(Term().ScriptDone()) << "the window ended before its last page";
     ASSERT_EQ(Term().snapshots.size(), static_cast<std::size_t>(c.pages));
     for (int p = 0; p < c.pages; ++p) {
@@ -237,7 +237,7 @@ TEST_F(StatusWindowTest, HelpBaseDecidesTheBottomHeaderAndTheTopicOfF1) {
     SCOPED_TRACE(c.base);
     Term().snapshots.clear();
     Term().Key(key::kF1).Key(key::kEsc).Key(key::kEsc);
-    ASSERT_EQ(StatusWindow(c.base, FixedDisk), toolkit::status::kOk);
+    ASSERT_EQ(StatusWindow(session, c.base, FixedDisk), toolkit::status::kOk);
     const Snapshot& page = Shot(0);
     const std::string bottom = page.Line(21);
     EXPECT_NE(bottom.find(c.header), std::string::npos) << page.Dump();
@@ -254,13 +254,13 @@ TEST_F(StatusWindowTest, HelpBaseDecidesTheBottomHeaderAndTheTopicOfF1) {
 TEST_F(StatusWindowTest, UnreadableDiskMarksBothDiskFields) {
   Open("klasse");
   StatusRecord r;
-  EXPECT_EQ(FillStatusRecord(r, nullptr, NoDisk), nullptr);
+  EXPECT_EQ(FillStatusRecord(session, r, nullptr, NoDisk), nullptr);
   EXPECT_EQ(r.totalDiskBytes, -1);
   EXPECT_EQ(r.freeDiskBytes, -1);
   EXPECT_FALSE(r.diskKnown);
 
   Term().Key(key::kEsc);
-  ASSERT_EQ(StatusWindow(kBase, NoDisk), toolkit::status::kOk);
+  ASSERT_EQ(StatusWindow(session, kBase, NoDisk), toolkit::status::kOk);
   const Snapshot& s = Shot(0);
   const At at;
   // The prompts stay; the two fields are blank (not "-1"); the heap figure beside them is shown.
@@ -275,7 +275,7 @@ TEST_F(StatusWindowTest, RecordTakesItsFiguresFromEngineAndHeap) {
   TwoUsedOneFree(first);
   Open("zweite");
   StatusRecord r;
-  EXPECT_EQ(FillStatusRecord(r, nullptr, FixedDisk), nullptr);
+  EXPECT_EQ(FillStatusRecord(session, r, nullptr, FixedDisk), nullptr);
   EXPECT_TRUE(r.diskKnown);
   EXPECT_EQ(r.totalDiskBytes, 500107862016LL);
   EXPECT_EQ(r.freeDiskBytes, 123456789);
@@ -296,7 +296,7 @@ TEST_F(StatusWindowTest, RecordTakesItsFiguresFromEngineAndHeap) {
   EXPECT_EQ(r.entries[2].usedRecords, 0);  // cleared: nothing of an earlier page is left
 
   // A later page starts where the earlier one stopped.
-  EXPECT_EQ(FillStatusRecord(r, blocks_[1].get(), FixedDisk), nullptr);
+  EXPECT_EQ(FillStatusRecord(session, r, blocks_[1].get(), FixedDisk), nullptr);
   EXPECT_EQ(r.entries[0].name.view(), "ZWEITE");
   EXPECT_FALSE(r.entries[1].shown);
 }
@@ -319,11 +319,11 @@ TEST(NetworkName, OfEachEngineMode) {
 
 TEST_F(StatusWindowTest, WindowThatCannotBeBuiltGivesItsStatusAndShowsNothing) {
   Open("klasse");
-  HelpScope help;  // set up outside, so that only the window itself lacks memory
+  HelpScope help(session);  // set up outside, so that only the window itself lacks memory
   const std::string before = Dump();
   platform::HeapReservation all(platform::Heap().Free());
   ASSERT_TRUE(all.ok());
-  EXPECT_EQ(StatusWindow(kBase, FixedDisk), toolkit::status::kInsufficientMemory);
+  EXPECT_EQ(StatusWindow(session, kBase, FixedDisk), toolkit::status::kInsufficientMemory);
   EXPECT_EQ(Dump(), before);
   EXPECT_TRUE(Term().snapshots.empty());  // it never waited for a key
 }

@@ -258,7 +258,7 @@ TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStand
   ASSERT_TRUE(std::regex_search(file, m, stamp));
   analyses::IcsCalendarInfo info;
   info.databaseName = "gross";
-  info.version = std::string(Globals().VersionText.view());
+  info.version = std::string(ShellGlobals().VersionText.view());
   info.stampUtc.year = std::stoi(m[1]), info.stampUtc.month = std::stoi(m[2]), info.stampUtc.day = std::stoi(m[3]);
   info.stampUtc.hour = std::stoi(m[4]), info.stampUtc.minute = std::stoi(m[5]), info.stampUtc.second = std::stoi(m[6]);
   platform::ManualClock clock;  // a clean database: nothing is waited for

@@ -16,9 +16,9 @@ using platform::Cp437;
 TEST_F(ShellFixture, TextWindowShowsTheFileInsideItsFrame) {
   EXPECT_EQ(files_.WriteFile("Termello.doc", std::string(Cp437("Erste Zeile\r\nZweite Zeile mit Ümlaut\r\n"))), 0);
   Term().Key(platform::key::kEsc);
-  DateTimeLine();
+  DateTimeLine(session);
   const std::string before = Dump();
-  ShowTextFile("Termello.doc", 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
+  ShowTextFile(session, "Termello.doc", 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
   const auto& s = Shot(0);
   EXPECT_NE(s.Line(3).find(" > Info zu Termello < "), std::string::npos) << s.Dump();
   EXPECT_EQ(s.Text(2, 4, 11), "Erste Zeile") << s.Dump();
@@ -32,14 +32,14 @@ TEST_F(ShellFixture, TextWindowGrowsWithTheScreenLines) {
   ASSERT_TRUE(toolkit::TheScreen().SetRows(50));
   EXPECT_EQ(files_.WriteFile("ReadMe.Txt", "Text\r\n"), 0);
   Term().Key(platform::key::kEsc);
-  ShowTextFile("ReadMe.Txt", 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
+  ShowTextFile(session, "ReadMe.Txt", 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
   const auto& s = Shot(0);
   EXPECT_EQ(s.At(1, 49).ch, 0xC0) << s.Dump();  // bottom-left corner on line 24 + 25
 }
 
 TEST_F(ShellFixture, MissingTextFileIsReportedByTheViewer) {
   Term().Key(platform::key::kEsc);
-  ShowTextFile("ReadMe.Txt", 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
+  ShowTextFile(session, "ReadMe.Txt", 1, 3, 80, 24, Cp437(" > Info zu Termello < "), true);
   EXPECT_NE(Shot(0).Dump().find("Datei kann nicht geöffnet werden"), std::string::npos)
       << Shot(0).Dump();
 }

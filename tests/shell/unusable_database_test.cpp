@@ -30,12 +30,12 @@ class UnusableDatabaseTest : public DatabaseFixture {
   void SetUp() override {
     DatabaseFixture::SetUp();
     EXPECT_EQ(files_.WriteFile("klasse.Dat", TemplateBytes()), 0);  // a new database: no index yet
-    ASSERT_TRUE(WriteNamesFile());                      // Info mode reads it without a hint
-    InstallEngineStop(engine_);
+    ASSERT_TRUE(WriteNamesFile(session));                      // Info mode reads it without a hint
+    InstallEngineStop(session, engine_);
   }
   // Given up whole: no fileblock, no engine, nothing built, nothing left for a dump at the end.
   void ExpectGivenUp() {
-    EXPECT_EQ(Database(), nullptr);
+    EXPECT_EQ(Database(session), nullptr);
     EXPECT_FALSE(isam::EngineStarted(engine_));
     EXPECT_FALSE(Has("klasse.IX"));
     EXPECT_EQ(isam::ErrorValue(engine_), 0);
@@ -46,22 +46,22 @@ class UnusableDatabaseTest : public DatabaseFixture {
 TEST_F(UnusableDatabaseTest, NeinToTheRebuildClosesTheDatabaseAndSaysWhy) {
   // SaveModus Nein, the rebuild Nein, the hint closed with Esc.
   Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed(kQuestion)) << Shot(1).Dump();
   EXPECT_TRUE(Showed(kUnusable)) << Shot(2).Dump();
   EXPECT_TRUE(Term().ScriptDone());
   ExpectGivenUp();
   // Nothing was spoilt: the next opening asks again, and Ja makes the database usable.
   Term().Key(key::kEnter).Key(K('j'));
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Has("klasse.IX"));
   EXPECT_TRUE(Term().ScriptDone());
 }
 
 TEST_F(UnusableDatabaseTest, TheRecordBrowserIsNotShownAndNoSecondHintFollows) {
-  SetDatabaseScreen({});
+  SetDatabaseScreen(session, {});
   Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-  WorkWithDatabase("klasse", "klasse");
+  WorkWithDatabase(session, "klasse", "klasse");
   EXPECT_TRUE(Showed(kUnusable)) << Shot(2).Dump();
   EXPECT_FALSE(Showed("Fehler")) << Shot(2).Dump();
   EXPECT_FALSE(Showed("Sortiert nach")) << Shot(2).Dump();
@@ -72,9 +72,9 @@ TEST_F(UnusableDatabaseTest, TheRecordBrowserIsNotShownAndNoSecondHintFollows) {
 // The browser's screen opens the files before the browser: a file that cannot be opened is asked
 // about once (a second round would run out of keys) and reported as the browser reports it.
 TEST_F(UnusableDatabaseTest, AMissingFileDeclinedBeforeTheBrowserIsAskedAboutOnce) {
-  SetDatabaseScreen({});
+  SetDatabaseScreen(session, {});
   Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-  WorkWithDatabase("neu", "neu");
+  WorkWithDatabase(session, "neu", "neu");
   EXPECT_TRUE(Showed("NEU existiert nicht. Neuanlegen ?")) << Shot(1).Dump();
   EXPECT_TRUE(Showed("Fehler: 40")) << Shot(2).Dump();
   EXPECT_FALSE(Showed(kUnusable));
@@ -83,24 +83,24 @@ TEST_F(UnusableDatabaseTest, AMissingFileDeclinedBeforeTheBrowserIsAskedAboutOnc
 }
 
 TEST_F(UnusableDatabaseTest, InfoModeFailsWhenTheRebuildIsDeclined) {
-  Globals().InfoMode = true;
+  session.settings.InfoMode = true;
   Term().Key(K('n')).Key(key::kEsc);
-  EXPECT_FALSE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_FALSE(RunInfoMode(session, "KLASSE.DAT"));
   EXPECT_TRUE(Showed("Index defekt, gelöscht oder ungültig. Neuaufbau ?")) << Shot(0).Dump();
   EXPECT_TRUE(Showed(kUnusable)) << Shot(1).Dump();
   EXPECT_TRUE(Term().ScriptDone());
   ExpectGivenUp();
 
   Term().Key(K('j'));
-  EXPECT_TRUE(RunInfoMode("KLASSE.DAT"));
+  EXPECT_TRUE(RunInfoMode(session, "KLASSE.DAT"));
   EXPECT_TRUE(Has("klasse.IX"));
   EXPECT_TRUE(Term().ScriptDone());
 }
 
 TEST_F(UnusableDatabaseTest, InfoModeFailsWithTheEngineNumberWhenAFileCannotBeOpened) {
-  Globals().InfoMode = true;
+  session.settings.InfoMode = true;
   Term().Key(K('n')).Key(key::kEsc);
-  EXPECT_FALSE(RunInfoMode("NEU.DAT"));
+  EXPECT_FALSE(RunInfoMode(session, "NEU.DAT"));
   EXPECT_TRUE(Showed("Fehler: 40")) << Shot(1).Dump();
   EXPECT_TRUE(Term().ScriptDone());
   EXPECT_FALSE(isam::EngineStarted(engine_));
@@ -110,8 +110,8 @@ using UnusableDatabaseDeathTest = UnusableDatabaseTest;
 
 TEST_F(UnusableDatabaseDeathTest, TheEngineStopEndsTheProgramWithExitCode1) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  Globals().NetMode = 2;  // /M: the engine does not start
-  EXPECT_EXIT(OpenDatabase("klasse"), ::testing::ExitedWithCode(1), "");
+  session.settings.NetMode = 2;  // /M: the engine does not start
+  EXPECT_EXIT(OpenDatabase(session, "klasse"), ::testing::ExitedWithCode(1), "");
 }
 
 // The declined rebuild excuses the one stop of its opening, not a later one.
@@ -120,7 +120,7 @@ TEST_F(UnusableDatabaseDeathTest, ASevereErrorAfterTheDeclinedRebuildStillStops)
   EXPECT_EXIT(
       {
         Term().Key(key::kEnter).Key(K('n')).Key(key::kEsc);
-        WorkWithDatabase("klasse", "klasse");
+        WorkWithDatabase(session, "klasse", "klasse");
         (void)isam::EngineInit(engine_, 0, 0, 6);  // fewer than 7 handles: class 5
         std::_Exit(7);
       },
