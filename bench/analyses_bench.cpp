@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
   termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
   workspace.clock = &clock;
-  const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  exams in the database, 1 to 9999 (default 9999)");
@@ -107,7 +106,7 @@ int main(int argc, char** argv) {
       isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   int status = 0;
   {
-    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", "BENCH"));
+    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", "BENCH", workspace.names));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32),
                              "SetRetryQuestion");

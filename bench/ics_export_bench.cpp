@@ -20,8 +20,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system_clock.hpp"
-#include "records/workspace.hpp"
 #include "bench_args.hpp"
 #include "info_database.hpp"
 #include "scratch_dir.hpp"
@@ -78,10 +76,6 @@ void MakeDatabaseInAChild(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::platform::SystemClock clock;
-  termello::records::Workspace workspace;
-  workspace.clock = &clock;
-  const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, kUsage, kDetails);
   int n = 9999;
   int runs = 20;

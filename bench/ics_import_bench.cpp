@@ -25,7 +25,6 @@
 #include "platform/heap_budget.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
-#include "records/workspace.hpp"
 #include "toolkit/picture_convert.hpp"
 #include "bench_args.hpp"
 #include "cpu_timing.hpp"
@@ -69,7 +68,8 @@ void MakeEmpty(const std::string& name) {
   termello::bench::Require(
       isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   {
-    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", name));
+    const rec::NamesTables names = rec::BuiltInNames();
+    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", name, names));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32),
                              "SetRetryQuestion");
@@ -82,8 +82,6 @@ void MakeEmpty(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::records::Workspace workspace;
-  const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, "[events]",
                                         "  events  events in the feed, 1 to 9999 (default 9999)");
   const int n = cl.OptionalSize("events", 9999, 1, 9999);
@@ -106,7 +104,7 @@ int main(int argc, char** argv) {
   double wall = WallMs(), cpu = termello::bench::CpuMs();
   {
     isam::Engine storeEngine(termello::platform::FilesInUse());
-    ana::IcsImportStore store(storeEngine, "STORE", {});
+    ana::IcsImportStore store(storeEngine, "STORE", names, {});
     termello::bench::Require(store.Open() == ana::IcsOpenFailure::kNone ? 0 : 1, "opening for the import");
     for (const rec::TerminSatz& r : made) stored += store.Store(r) == ana::IcsStored::kNew ? 1 : 0;
   }
@@ -120,7 +118,7 @@ int main(int argc, char** argv) {
       isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   wall = WallMs(), cpu = termello::bench::CpuMs();
   {
-    isam::FileblockSetup setup = rec::TerminFileSetup("BENCH", "PLAIN");
+    isam::FileblockSetup setup = rec::TerminFileSetup("BENCH", "PLAIN", names);
     setup.net = true;  // as the planner and the import open every database
     isam::Fileblock fb(engine, std::move(setup));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");

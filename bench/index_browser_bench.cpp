@@ -65,7 +65,6 @@ void MakeRecord(std::uint8_t* r, std::mt19937& rng) {
 int main(int argc, char** argv) {
   // The names tables and working records the measured code reads, as the planner's session has.
   termello::records::Workspace workspace;
-  const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   // The planner numbers at most 9999 records; with fewer than 100 some of the positions below
   // leave the window part empty, and the figures would not be those of full windows.
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    Fileblock fb(engine, rec::TerminFileSetup("Bench", "Bench"));
+    Fileblock fb(engine, rec::TerminFileSetup("Bench", "Bench", workspace.names));
     if (rec::DefineTerminKeys(fb) != 0) status = 1;
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
 
@@ -105,11 +104,11 @@ int main(int argc, char** argv) {
     setup.key = 2;
     setup.header = std::string(113, '-');
     setup.title = " BENCH (Klausuren/Termine) ";
-    setup.buildRow = [&fb](BrowserRow& row) {
+    setup.buildRow = [&fb, &workspace](BrowserRow& row) {
       const std::uint8_t* w = fb.Record() + 4;
       std::string text(row.key.view());
       text.resize(25, ' ');
-      text += rec::FachName(w[rec::wo::kFach]);
+      text += rec::FachName(workspace.names, w[rec::wo::kFach]);
       text.resize(45, ' ');
       text.append(reinterpret_cast<const char*>(w + rec::wo::kDatum + 1), 10);
       text.resize(113, ' ');
@@ -144,7 +143,7 @@ int main(int argc, char** argv) {
         [&] { (void)b.Position(text); });
     b.SelectKey(3);
     Measure(
-        "search_subject", n, [&] { std::snprintf(text, sizeof text, "%-20s", rec::FachName(1 + rng() % 20).c_str()); },
+        "search_subject", n, [&] { std::snprintf(text, sizeof text, "%-20s", rec::FachName(workspace.names, 1 + rng() % 20).c_str()); },
         [&] { (void)b.Position(text); });
     // A sanity check that the figures were taken on full windows.
     if (b.Failed() || b.FilledRows() != b.Rows()) status = 1;

@@ -52,7 +52,8 @@ inline void MakeInfoDatabase(const std::vector<InfoAppointment>& list) {
   isam::Engine engine(platform::FilesInUse());
   Require(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), "EngineInit");
   {
-    isam::Fileblock fb(engine, records::TerminFileSetup("BENCH", "BENCH"));
+    const records::NamesTables names = records::BuiltInNames();
+    isam::Fileblock fb(engine, records::TerminFileSetup("BENCH", "BENCH", names));
     Require(records::DefineTerminKeys(fb), "DefineTerminKeys");
     Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
     for (const InfoAppointment& a : list) {

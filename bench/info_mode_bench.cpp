@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/system_clock.hpp"
-#include "records/workspace.hpp"
 #include "bench_args.hpp"
 #include "info_database.hpp"
 #include "scratch_dir.hpp"
@@ -32,11 +30,6 @@ void Report(const char* what, int n, const RunTimes& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The names tables and working records the measured code reads, as the planner's session has.
-  termello::platform::SystemClock clock;
-  termello::records::Workspace workspace;
-  workspace.clock = &clock;
-  const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  appointments in the database, 100 to 9999 (default 9999)");
   const int n = cl.OptionalSize("records", 9999, 100, 9999);

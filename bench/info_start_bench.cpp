@@ -20,8 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system_clock.hpp"
-#include "records/workspace.hpp"
 #include "bench_args.hpp"
 #include "info_database.hpp"
 #include "scratch_dir.hpp"
@@ -102,10 +100,6 @@ bool RunSize(int n, int runs, const std::string& termello, const std::string& re
 }  // namespace
 
 int main(int argc, char** argv) {
-  termello::platform::SystemClock clock;
-  termello::records::Workspace workspace;
-  workspace.clock = &clock;
-  const termello::records::WorkspaceBinding bound(workspace);
   const termello::bench::CommandLine cl(argc, argv, kUsage, kDetails);
   std::vector<int> sizes;
   int runs = 50;

@@ -35,16 +35,16 @@ namespace bench = termello::bench;
 namespace isam = termello::isam;
 namespace rec = termello::records;
 
-std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine) {
-  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("BENCH", "BENCH"));
+std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine, const rec::NamesTables& names) {
+  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("BENCH", "BENCH", names));
   bench::Require(rec::DefineTerminKeys(*fb), "DefineTerminKeys");
   bench::Require(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
   return fb;
 }
 
 // Dates over two years, every subject, topics in no order: every index has many leaves.
-void MakeDatabase(isam::Engine& engine, int n) {
-  auto fb = Planner(engine);
+void MakeDatabase(isam::Engine& engine, const rec::NamesTables& names, int n) {
+  auto fb = Planner(engine, names);
   const std::int32_t first = termello::toolkit::DayNumber({1, 8, 2026});
   for (int i = 0; i < n; ++i) {
     rec::TerminSatz t = rec::NewTerminSatz(termello::toolkit::DayNumberToDateText(first + (i * 7919) % 730), false);
@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
   termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
   workspace.clock = &clock;
-  const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   const bench::CommandLine cl(argc, argv, "[records]",
                               "  records  appointments in the database, 100 to 9999 (default 9999)");
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
   const bench::ScratchDir scratch(cl);
   bench::Require(isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13),
                  "EngineInit");
-  MakeDatabase(engine, n);
+  MakeDatabase(engine, workspace.names, n);
 
   const isam::FileNames names = isam::NamesOf("BENCH");
   std::vector<std::uint8_t> data, index;
@@ -91,10 +90,12 @@ int main(int argc, char** argv) {
     bench::Require(ReadWhole(names.index, index) == 0, "read the index file");
   });
 
-  auto open = Planner(engine);
+  auto open = Planner(engine, workspace.names);
   bench::Require(open->FileLen() != n + 1, "open");
-  const isam::BuildKeyFn buildKey = rec::TerminKeyText;
-  const std::uint32_t fromSettings = rec::TerminFileSetup("", "").keysFromSettings;
+  const isam::BuildKeyFn buildKey = [&workspace](int key, std::span<const std::uint8_t> record) {
+    return rec::TerminKeyText(workspace.names, key, record);
+  };
+  const std::uint32_t fromSettings = rec::TerminFileSetup("", "", workspace.names).keysFromSettings;
   const bench::CpuFigures check = bench::Measure("entries_check", n, nullptr, [&] {
     bench::Require(isam::detail::CheckEntriesAgainstData(*open->FileLayer(), buildKey, fromSettings), "check");
   });
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<isam::Fileblock> fb;
   bench::Measure("open", n, [&] { fb.reset(); }, [&] {
-    fb = Planner(engine);
+    fb = Planner(engine, workspace.names);
     bench::Require(fb->FileLen() != n + 1, "open");
   });
   fb.reset();

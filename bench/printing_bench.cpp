@@ -181,7 +181,6 @@ int main(int argc, char** argv) {
   termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
   workspace.clock = &clock;
-  const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   const termello::bench::CommandLine cl(argc, argv, "[records]",
                                         "  records  graded records in the database, 1 to 9999 (default 9999)");
@@ -192,13 +191,13 @@ int main(int argc, char** argv) {
       isam::EngineInit(engine, 0, static_cast<std::int32_t>(termello::platform::Heap().Free()) - 500000, 13), "EngineInit");
   int status = 0;
   {
-    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", "BENCH"));
+    isam::Fileblock fb(engine, rec::TerminFileSetup("BENCH", "BENCH", workspace.names));
     termello::bench::Require(rec::DefineTerminKeys(fb), "DefineTerminKeys");
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32),
                              "SetRetryQuestion");
     Fill(fb, n);
     // Every subject counts, so that the averages printout has all its lines.
-    for (std::size_t f = 1; f < rec::kNameCount; ++f) rec::Names().farben[f] = 1;
+    for (std::size_t f = 1; f < rec::kNameCount; ++f) workspace.names.farben[f] = 1;
 
     long walked = 0;
     const Figures walk = Measure(
@@ -220,17 +219,17 @@ int main(int argc, char** argv) {
       return std::string("1");
     };
     const Figures averages = Measure("averages_to_file", n, RemovePrintFile,
-                                     [&] { termello::analyses::Schnitte(env, screen, fb, rec::KindOptions{}); });
+                                     [&] { termello::analyses::Schnitte(env, screen, fb, workspace.names, rec::KindOptions{}); });
     const long averageLines = LinesWith("Gesamtschnitt:");
 
     const Figures list = Measure("list_to_file", n, RemovePrintFile,
-                                 [&] { prn::NotenListeDrucken(env, fb, rec::kDatumKey); });
+                                 [&] { prn::NotenListeDrucken(env, fb, workspace.names, rec::kDatumKey); });
     const long listed = LinesWith(kThema);
 
     prn::PrintEnvironment utf8Env = FileEnvironment(clock, true);
     user.Attach(utf8Env);
     const Figures utf8List = Measure("list_to_file_utf8", n, RemovePrintFile,
-                                     [&] { prn::NotenListeDrucken(utf8Env, fb, rec::kDatumKey); });
+                                     [&] { prn::NotenListeDrucken(utf8Env, fb, workspace.names, rec::kDatumKey); });
     const long utf8Listed = LinesWith(kThema);
 
     IdleTerminal idle;
@@ -243,7 +242,7 @@ int main(int argc, char** argv) {
       return keys.EventWaitingNow();
     };
     const Figures keyList = Measure(
-        "list_to_file_key_check", n, RemovePrintFile, [&] { prn::NotenListeDrucken(keyEnv, fb, rec::kDatumKey); },
+        "list_to_file_key_check", n, RemovePrintFile, [&] { prn::NotenListeDrucken(keyEnv, fb, workspace.names, rec::kDatumKey); },
         kKeyCheckRuns);
     const long keyListed = LinesWith(kThema);
 

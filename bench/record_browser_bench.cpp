@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
   termello::platform::SystemClock clock;
   termello::records::Workspace workspace;
   workspace.clock = &clock;
-  const termello::records::WorkspaceBinding bound(workspace);
   termello::isam::Engine engine(termello::platform::FilesInUse());
   // The planner numbers at most 9999 records; with fewer than 100 some of the positions below
   // leave the window part empty, and the figures would not be those of full windows.
@@ -83,7 +82,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    isam::Fileblock fb(engine, rec::TerminFileSetup("Bench", "Bench"));
+    isam::Fileblock fb(engine, rec::TerminFileSetup("Bench", "Bench", workspace.names));
     if (rec::DefineTerminKeys(fb) != 0) status = 1;
     termello::bench::Require(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), "SetRetryQuestion");
 
@@ -100,10 +99,10 @@ int main(int argc, char** argv) {
     std::printf("fill n=%d cpu_ms=%.1f used=%d full=%d\n", n, CpuMs() - a, fb.UsedRecs(),
                 rec::AddWouldOverflow(fb) ? 1 : 0);
 
-    rec::BrowserEnv().artText = "Klausuren/Termine";
+    workspace.browser.artText = "Klausuren/Termine";
     // The search form's stand-in: the criteria of the next search.
     rec::TerminSatz criteria;
-    rec::BrowserEnv().hooks.recordEntry = [&criteria](bool, rec::TerminSatz& t, std::string_view, bool, bool,
+    workspace.browser.hooks.recordEntry = [&criteria](bool, rec::TerminSatz& t, std::string_view, bool, bool,
                                                       std::string_view) {
       t = criteria;
       return 1;
@@ -113,7 +112,7 @@ int main(int argc, char** argv) {
     Measure(
         "open", n, [&] { session.reset(); },
         [&] {
-          session = std::make_unique<rec::BrowserSession>(fb, "bench");
+          session = std::make_unique<rec::BrowserSession>(workspace, fb, "bench");
           if (!session->Start()) status = 1;
           session->Bar().Draw();
           session->Browser().Draw();

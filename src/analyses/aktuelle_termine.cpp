@@ -51,14 +51,14 @@ DueList CollectDue(isam::Fileblock& fb, std::int32_t today) {
   return list;
 }
 
-std::string SubjectColumn(std::uint8_t fach) {
-  std::string name = records::FachName(fach).substr(0, kSubjectColumn);
+std::string SubjectColumn(const records::NamesTables& names, std::uint8_t fach) {
+  std::string name = records::FachName(names, fach).substr(0, kSubjectColumn);
   name.resize(kSubjectColumn, ' ');
   return name;
 }
 
-std::string PlainDueLine(const DueEntry& entry) {
-  std::string name = records::FachName(entry.fach);
+std::string PlainDueLine(const records::NamesTables& names, const DueEntry& entry) {
+  std::string name = records::FachName(names, entry.fach);
   name.resize(records::kNameMax, ' ');
   std::string line = entry.datum + "  " + name + "  " + entry.themen;
   line.erase(line.find_last_not_of(' ') + 1);

@@ -19,6 +19,7 @@
 
 #include "analyses/record_walk.hpp"
 #include "isam/fileblock.hpp"
+#include "records/names_tables.hpp"
 
 namespace termello::analyses {
 
@@ -41,7 +42,7 @@ DueEntry DueEntryOf(const std::uint8_t* stored);
 
 DueList CollectDue(isam::Fileblock& fb, std::int32_t today);
 
-std::string SubjectColumn(std::uint8_t fach);
-std::string PlainDueLine(const DueEntry& entry);
+std::string SubjectColumn(const records::NamesTables& names, std::uint8_t fach);
+std::string PlainDueLine(const records::NamesTables& names, const DueEntry& entry);
 
 }  // namespace termello::analyses

@@ -16,12 +16,12 @@ namespace {
 constexpr int kWaitWindowKind = 1;
 constexpr std::uint8_t kTextColour = 0x1E;  // yellow on blue
 
-void WriteDueLine(toolkit::Screen& s, const DueEntry& e) {
+void WriteDueLine(toolkit::Screen& s, const records::NamesTables& names, const DueEntry& e) {
   s.SetTextAttr(toolkit::MapColour(kTextColour));
   s.Write("   " + e.datum + " ");
-  const std::uint8_t colour = e.fach < records::kNameCount ? records::Names().farben[e.fach] : 0;
+  const std::uint8_t colour = e.fach < records::kNameCount ? names.farben[e.fach] : 0;
   s.SetTextAttr(toolkit::MapColour(records::FarbAttribut(colour, e.testTyp, false)));
-  s.Write(SubjectColumn(e.fach));
+  s.Write(SubjectColumn(names, e.fach));
   s.SetTextAttr(toolkit::MapColour(kTextColour));
   s.Write(" " + e.themen);
   s.WriteLn();
@@ -51,9 +51,10 @@ toolkit::Rect DueWindowInside(int rows, int columns) {
   return toolkit::Rect{20, t, columns - 15, rows - t};
 }
 
-void AktuelleTermine(isam::Fileblock& fb, const AktuelleTermineEnvironment& env) {
+void AktuelleTermine(const records::Workspace& workspace, isam::Fileblock& fb,
+                     const AktuelleTermineEnvironment& env) {
   toolkit::Screen& s = toolkit::TheScreen();
-  const DueList due = CollectDue(fb, records::TodayDayNumber());
+  const DueList due = CollectDue(fb, records::TodayDayNumber(workspace.Clock()));
   if (!due.entries.empty()) DropKeyTypedAhead();
   const toolkit::Rect r = DueWindowInside(s.Rows(), s.Columns());
   const bool shown = env.openWaitWindow &&
@@ -61,7 +62,7 @@ void AktuelleTermine(isam::Fileblock& fb, const AktuelleTermineEnvironment& env)
                                         platform::Cp437(" > Aktuelle Termine < ")) == 0;
   if (shown) {
     s.WriteLn();
-    for (const DueEntry& e : due.entries) WriteDueLine(s, e);
+    for (const DueEntry& e : due.entries) WriteDueLine(s, workspace.names, e);
   }
   if (!due.entries.empty()) WaitForKey(env);
   else if (!env.infoMode && env.showHint) env.showHint(platform::Cp437("^ Es stehen KEINE Termine zur Vorbereitung an !"));

@@ -52,9 +52,8 @@ void Show(const DiagrammBild& bild) {
 }
 
 void Pages(printing::PrintEnvironment& env, const DiagrammScreen& screen, const DiagrammTabelle& t,
-           std::uint8_t jahr, bool ohneKurztests, int zeilen) {
+           const records::NamesTables& names, std::uint8_t jahr, bool ohneKurztests, int zeilen) {
   const DiagrammFarben farben{toolkit::IsColourDisplay()};
-  const records::NamesTables& names = records::Names();
   for (int p = 1; p <= kPages; ++p) {
     const DiagrammSeite seite = BaueSeite(t, p, zeilen, ohneKurztests, names, farben);
     if (!seite.gezeichnet) continue;
@@ -72,7 +71,7 @@ void Pages(printing::PrintEnvironment& env, const DiagrammScreen& screen, const 
 }  // namespace
 
 void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isam::Fileblock& fb,
-              const records::KindOptions& kind) {
+              const records::NamesTables& names, const records::KindOptions& kind) {
   if (kind.auswahl == 'N' && kind.vorgabe == 'T') return;
   if (fb.FileLen() == 1) return;
   const std::uint8_t jahr = AskYear(screen);
@@ -80,7 +79,7 @@ void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isa
   const toolkit::Answer kurztests = env.AskYesNo("^ Sollen auch Kurztests anzeigt werden ?", true, 57);
   if (kurztests == toolkit::Answer::kNone) return;
   const bool ohneKurztests = kurztests == toolkit::Answer::kNein;
-  const DiagrammTabelle t = SammleDiagramm(fb, jahr, ohneKurztests, records::Names());
+  const DiagrammTabelle t = SammleDiagramm(fb, jahr, ohneKurztests, names);
   toolkit::Screen& s = toolkit::TheScreen();
   const bool saved = screen.openWaitWindow &&
                      screen.openWaitWindow(kFullScreenKind, 1, 1, s.Columns(), s.Rows(), "") == 0;
@@ -89,7 +88,7 @@ void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isa
   if (tall && screen.openWaitWindow &&
       screen.openWaitWindow(kDiagramKind, 2, 2, kDiagrammSpalten - 1, s.Rows() - 2,
                             platform::Cp437(" > Noten-Diagramm < ")) == 0) {
-    Pages(env, screen, t, jahr, ohneKurztests, s.Rows());
+    Pages(env, screen, t, names, jahr, ohneKurztests, s.Rows());
     if (screen.closeWaitWindow) screen.closeWaitWindow(kDiagramKind);
   }
   if (screen.restoreLines) screen.restoreLines();

@@ -18,6 +18,7 @@
 
 #include "isam/fileblock.hpp"
 #include "printing/print_env.hpp"
+#include "records/names_tables.hpp"
 #include "records/termin_satz.hpp"
 
 namespace termello::analyses {
@@ -39,6 +40,6 @@ struct DiagrammScreen {
 };
 
 void Diagramm(printing::PrintEnvironment& env, const DiagrammScreen& screen, isam::Fileblock& fb,
-              const records::KindOptions& kind);
+              const records::NamesTables& names, const records::KindOptions& kind);
 
 }  // namespace termello::analyses

@@ -56,6 +56,10 @@ class QuietEngine {
   bool started_ = false;
 };
 
+// The export only reads: no subject key text is ever written, and the opening's check passes over
+// them, so the subject names of its key do not matter.
+const records::NamesTables kReadOnlyNames = records::BuiltInNames();
+
 // A read-only station cannot lay out, reset or undo a dialog file; it can only read beside one
 // as the stations left it. So the way of reading follows the file's state, not the command line:
 // laid out for the network's stations (a planner with /N has it open or had it), read as one
@@ -64,7 +68,7 @@ class QuietEngine {
 // change under way (a station in SaveModus, for a moment) or one a crash left for the next writer
 // to undo.
 isam::FileblockSetup ReadOnlySetup(std::string_view engineName, bool network) {
-  isam::FileblockSetup setup = records::TerminFileSetup("ICS", std::string(engineName));
+  isam::FileblockSetup setup = records::TerminFileSetup("ICS", std::string(engineName), kReadOnlyNames);
   setup.createIfMissing = false;
   setup.readOnly = true;
   setup.net = network;

@@ -217,8 +217,6 @@ int Import(const Options& o, const IcsImportIo& io, platform::Clock& clock) {
     return kImportFailed;
   }
   const IcsNamesSource names = IcsNames(o.database);
-  // The subject key is built from the names the planner works with.
-  records::Names() = names.names;
   const std::optional<IcsSubjectTable> user = UserTable(o, names.names, io);
   if (!user) return kImportBadInput;
   IcsRecordRules rules{&names.names, &*user, 0, o.weeks};
@@ -229,7 +227,8 @@ int Import(const Options& o, const IcsImportIo& io, platform::Clock& clock) {
 
   // The import's own engine: one more station, or the single user, on the database's files.
   isam::Engine engine(platform::FilesInUse());
-  IcsImportStore store(engine, o.database, o.store);
+  // The subject key is built from the names the planner works with.
+  IcsImportStore store(engine, o.database, names.names, o.store);
   if (const IcsOpenFailure f = store.Open(); f != IcsOpenFailure::kNone) {
     io.err(OpenFailureText(f, o, store.LastNumber()));
     return kImportFailed;

@@ -37,8 +37,9 @@ bool Network(isam::Engine& engine, std::string_view engineName, bool commandLine
 
 }  // namespace
 
-IcsImportStore::IcsImportStore(isam::Engine& engine, std::string engineName, const IcsStoreOptions& options)
-    : engine_(engine), engineName_(std::move(engineName)), options_(options) {}
+IcsImportStore::IcsImportStore(isam::Engine& engine, std::string engineName, const records::NamesTables& names,
+                               const IcsStoreOptions& options)
+    : engine_(engine), engineName_(std::move(engineName)), names_(names), options_(options) {}
 
 IcsImportStore::~IcsImportStore() {
   fb_.reset();
@@ -59,7 +60,7 @@ IcsOpenFailure IcsImportStore::Open() {
     number_ = isam::DisplayedNumber(LastRawNumber(engine_));
     return IcsOpenFailure::kEngine;
   }
-  isam::FileblockSetup setup = records::TerminFileSetup("ICS", engineName_);
+  isam::FileblockSetup setup = records::TerminFileSetup("ICS", engineName_, names_);
   setup.createIfMissing = false;
   setup.readOnly = options_.dryRun;
   setup.saveModus = options_.saveModus && !options_.dryRun;

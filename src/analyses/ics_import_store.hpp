@@ -26,6 +26,7 @@
 #include "isam/error_numbers.hpp"
 #include "isam/engine.hpp"
 #include "isam/fileblock.hpp"
+#include "records/names_tables.hpp"
 #include "records/termin_satz.hpp"
 
 namespace termello::analyses {
@@ -41,8 +42,10 @@ enum class IcsStored { kNew, kPresent, kFailed, kFull };
 
 class IcsImportStore {
  public:
-  // The store opens the database on `engine`, which it starts and ends itself.
-  IcsImportStore(isam::Engine& engine, std::string engineName, const IcsStoreOptions& options);
+  // The store opens the database on `engine`, which it starts and ends itself; the subject key is
+  // built with `names`, the names the planner works with on that database.
+  IcsImportStore(isam::Engine& engine, std::string engineName, const records::NamesTables& names,
+                 const IcsStoreOptions& options);
   ~IcsImportStore();
   IcsImportStore(const IcsImportStore&) = delete;
   IcsImportStore& operator=(const IcsImportStore&) = delete;
@@ -61,6 +64,7 @@ class IcsImportStore {
 
   isam::Engine& engine_;
   std::string engineName_;
+  records::NamesTables names_;
   IcsStoreOptions options_;
   bool started_ = false;
   std::unique_ptr<isam::Fileblock> fb_;

@@ -34,14 +34,16 @@ int OverviewYear(std::string_view answer) {
   return year >= kFirstYear && year <= kLastYear ? year : 0;
 }
 
-bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& table, std::string_view today) {
+bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& table, const records::NamesTables& names,
+                            std::string_view today) {
   PrintCalendar(env.channel, table, today);
-  PrintLegend(env.channel, records::Names());
+  PrintLegend(env.channel, names);
   return printing::FinishPrintout(env);
 }
 
-void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb,
-                      bool& zeitraumMarkieren) {
+void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, records::Workspace& workspace,
+                      isam::Fileblock& fb, bool& zeitraumMarkieren) {
+  const records::NamesTables& names = workspace.names;
   if (fb.FileLen() == 1 || !screen.askYear) return;
   const toolkit::Date today = Today(env.Clock());
   const int year = OverviewYear(screen.askYear(today.year));
@@ -56,17 +58,17 @@ void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& scr
   if (!screen.open || !screen.open()) return;
   // A read failure has shown the engine's message; the days read so far are shown.
   const OverviewMarking marking{zeitraumMarkieren, !colour};
-  (void)FillDayTable(table, fb, records::Names(), marking);
+  (void)FillDayTable(table, fb, names, marking);
   ShowCalendar(table, today);
-  ShowLegend(records::Names());
+  ShowLegend(names);
   // The picker waits for its keys as every entry screen does, with the date and time line kept.
-  PickDays(year, fb, records::Names(), marking, records::EntryEnv().dialogs.idleHooks, env.Clock());
+  PickDays(workspace, year, fb, names, marking, workspace.entry.dialogs.idleHooks, env.Clock());
   if (screen.close) screen.close();
   if (env.AskYesNo(platform::Cp437("^ Jahresübersicht auf dem Drucker ausgeben ?^"), true, 55) != toolkit::Answer::kJa)
     return;
   if (printing::PreparePrinter(env)) return;
   if (printing::AskPrintLayout(env)) return;
-  (void)DruckeJahresuebersicht(env, table, toolkit::FormatDate(today));  // a failure has shown its hint
+  (void)DruckeJahresuebersicht(env, table, names, toolkit::FormatDate(today));  // a failure has shown its hint
 }
 
 }  // namespace termello::analyses

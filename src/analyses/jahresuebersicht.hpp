@@ -22,6 +22,7 @@
 #include "analyses/kalender_day_table.hpp"
 #include "isam/fileblock.hpp"
 #include "printing/print_env.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::analyses {
 
@@ -43,9 +44,11 @@ struct OverviewScreen {
 int OverviewYear(std::string_view answer);
 
 // The printout after PreparePrinter and AskPrintLayout: the calendar and its legend.
-bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& table, std::string_view today);
+bool DruckeJahresuebersicht(printing::PrintEnvironment& env, const DayTable& table, const records::NamesTables& names,
+                            std::string_view today);
 
-void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, isam::Fileblock& fb,
-                      bool& zeitraumMarkieren);
+// The names, the idle hooks and the calendar's record operations come from `workspace`.
+void Jahresuebersicht(printing::PrintEnvironment& env, const OverviewScreen& screen, records::Workspace& workspace,
+                      isam::Fileblock& fb, bool& zeitraumMarkieren);
 
 }  // namespace termello::analyses

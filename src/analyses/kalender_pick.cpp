@@ -53,9 +53,15 @@ Highlights HighlightsForDisplay() {
 
 class DayPicker {
  public:
-  DayPicker(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
-            const toolkit::IdleHooks& idle, platform::Clock& clock)
-      : year_(year), fb_(fb), names_(names), marking_(marking), idle_(idle), clock_(clock),
+  DayPicker(records::Workspace& workspace, int year, isam::Fileblock& fb, const records::NamesTables& names,
+            OverviewMarking marking, const toolkit::IdleHooks& idle, platform::Clock& clock)
+      : workspace_(workspace),
+        year_(year),
+        fb_(fb),
+        names_(names),
+        marking_(marking),
+        idle_(idle),
+        clock_(clock),
         colours_(HighlightsForDisplay()) {}
 
   void Run();
@@ -75,6 +81,7 @@ class DayPicker {
   void EnterChosenDay();
   void ShadeFromRecords();
 
+  records::Workspace& workspace_;
   int year_;
   isam::Fileblock& fb_;
   const records::NamesTables& names_;
@@ -216,11 +223,11 @@ void DayPicker::EnterChosenDay() {
   s.WriteText(kLineX, kTitleRow, titleLine_, kPlainDay);
   const std::string bottom = s.ReadText(1, kBottomRow, s.Columns());
   if (free) {
-    if (records::NewForDate(date) == 1) ShadeFromRecords();
+    if (records::NewForDate(workspace_, date) == 1) ShadeFromRecords();
   } else {
     // Its answer says whether the old record is gone; a copy keeps it and still adds one, so the
     // year is read again after every edit.
-    (void)records::EditForDate(date);
+    (void)records::EditForDate(workspace_, date);
     ShadeFromRecords();
   }
   s.WriteText(1, kBottomRow, bottom, kBottomAttr);
@@ -245,9 +252,9 @@ void DayPicker::ShadeFromRecords() {
 
 }  // namespace
 
-void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
-              const toolkit::IdleHooks& idle, platform::Clock& clock) {
-  DayPicker(year, fb, names, marking, idle, clock).Run();
+void PickDays(records::Workspace& workspace, int year, isam::Fileblock& fb, const records::NamesTables& names,
+              OverviewMarking marking, const toolkit::IdleHooks& idle, platform::Clock& clock) {
+  DayPicker(workspace, year, fb, names, marking, idle, clock).Run();
 }
 
 }  // namespace termello::analyses

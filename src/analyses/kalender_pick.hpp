@@ -27,11 +27,13 @@
 #include "isam/fileblock.hpp"
 #include "platform/clock.hpp"
 #include "records/names_tables.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/event_source.hpp"
 
 namespace termello::analyses {
 
-void PickDays(int year, isam::Fileblock& fb, const records::NamesTables& names, OverviewMarking marking,
-              const toolkit::IdleHooks& idle, platform::Clock& clock);
+// The chosen days are entered and edited through the record operations of `workspace`'s browser.
+void PickDays(records::Workspace& workspace, int year, isam::Fileblock& fb, const records::NamesTables& names,
+              OverviewMarking marking, const toolkit::IdleHooks& idle, platform::Clock& clock);
 
 }  // namespace termello::analyses

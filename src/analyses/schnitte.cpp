@@ -105,7 +105,7 @@ bool DruckeSchnitte(printing::PrintEnvironment& env, const SchnittTabelle& t, co
 }
 
 void Schnitte(printing::PrintEnvironment& env, const SchnitteScreen& screen, isam::Fileblock& fb,
-              const records::KindOptions& kind) {
+              const records::NamesTables& names, const records::KindOptions& kind) {
   if (kind.auswahl == 'N' && kind.vorgabe == 'T') return;
   if (fb.FileLen() == 1) return;
   if (!screen.askNumber) return;
@@ -116,7 +116,6 @@ void Schnitte(printing::PrintEnvironment& env, const SchnitteScreen& screen, isa
   if (answer == "\\" || std::sscanf(answer.c_str(), "%ld%c", &number, &rest) != 1) return;
   const auto jahr = static_cast<std::uint8_t>(number & 0xFF);
   if (jahr == 0) return;
-  const records::NamesTables& names = records::Names();
   const SchnittTabelle t = SammleSchnitte(fb, jahr, names);
   if (screen.show) screen.show(" > Schnitte < ", SchnittZeilen(t, names));
   if (!t.noten) {

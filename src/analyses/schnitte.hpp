@@ -53,6 +53,6 @@ struct SchnitteScreen {
 
 // The whole command: year question, window, print question, printout.
 void Schnitte(printing::PrintEnvironment& env, const SchnitteScreen& screen, isam::Fileblock& fb,
-              const records::KindOptions& kind);
+              const records::NamesTables& names, const records::KindOptions& kind);
 
 }  // namespace termello::analyses

@@ -97,8 +97,8 @@ void NotenListe::RecordLine(const std::uint8_t* stored) {
   }
   // A date that cannot be read counts as long past, as in the browser.
   const std::int32_t day = toolkit::DateTextToDayNumber(datum).value_or(-1);
-  env_.channel.Line(PadColumn(20, records::FachName(w[wo::kFach])) + PadColumn(12, datum) + PadColumn(6, note) +
-                    PadColumn(20, records::LehrerName(w[wo::kLehrer])) +
+  env_.channel.Line(PadColumn(20, records::FachName(names_, w[wo::kFach])) + PadColumn(12, datum) + PadColumn(6, note) +
+                    PadColumn(20, records::LehrerName(names_, w[wo::kLehrer])) +
                     PadColumn(20, StoredString(w, wo::kThemen, records::kTextMax)) +
                     PadColumn(10, termin ? std::string_view() : records::TestTypName(w[wo::kTestTyp])) +
                     PadColumn(5, day < today_ ? kPastMark : std::string_view("#")));
@@ -129,13 +129,13 @@ int NotenListe::Print(PrintEvent event, const ScanRequest& request) {
   return ch.Failed() ? kScanPrinterError : 0;
 }
 
-void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key) {
+void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, const records::NamesTables& names, int key) {
   if (PreparePrinter(env)) return;
   if (env.AskYesNo("^ Ausgabe auf dem Drucker ?", true, 31) != toolkit::Answer::kJa) {
     (void)env.channel.End();  // nothing was printed but the test bytes: nothing to report
     return;
   }
-  NotenListe liste(env, TodayDay(env), TodayText(env));
+  NotenListe liste(env, names, TodayDay(env), TodayText(env));
   ScanRequest request;
   request.fileblock = &fb;
   request.key = key;

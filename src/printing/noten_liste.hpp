@@ -10,6 +10,7 @@
 #include "isam/fileblock.hpp"
 #include "printing/print_env.hpp"
 #include "printing/scan.hpp"
+#include "records/names_tables.hpp"
 
 namespace termello::printing {
 
@@ -22,8 +23,8 @@ std::string_view SortName(int key);
 // The list object: writes its print events to the channel and counts the lines of a page.
 class NotenListe final : public ScanObject {
  public:
-  NotenListe(PrintEnvironment& env, std::int32_t today, std::string todayText)
-      : env_(env), today_(today), todayText_(std::move(todayText)) {}
+  NotenListe(PrintEnvironment& env, const records::NamesTables& names, std::int32_t today, std::string todayText)
+      : env_(env), names_(names), today_(today), todayText_(std::move(todayText)) {}
   int Print(PrintEvent event, const ScanRequest& request) override;
   bool AbortCheck() override;
   int PageLines() const { return pageLines_; }
@@ -34,12 +35,13 @@ class NotenListe final : public ScanObject {
   void AbortLine();
 
   PrintEnvironment& env_;
+  const records::NamesTables& names_;  // the subjects and teachers the lines name
   std::int32_t today_;
   std::string todayText_;
   int pageLines_ = 0;
 };
 
 // The whole command for the browser's key: questions, bounds, layout, the run and its hints.
-void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, int key);
+void NotenListeDrucken(PrintEnvironment& env, isam::Fileblock& fb, const records::NamesTables& names, int key);
 
 }  // namespace termello::printing

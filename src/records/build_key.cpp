@@ -140,7 +140,7 @@ void NoteKey(const std::uint8_t* real6, std::string& keyText) {
 }
 }  // namespace
 
-void BuildKey(const std::uint8_t* stored, int keyNr, std::string& keyText) {
+void BuildKey(const NamesTables& names, const std::uint8_t* stored, int keyNr, std::string& keyText) {
   const std::uint8_t* w = stored + 4;  // working offsets from here
   switch (keyNr) {
     case kSatzNrKey:
@@ -153,7 +153,7 @@ void BuildKey(const std::uint8_t* stored, int keyNr, std::string& keyText) {
       break;
     }
     case kFachKey: {
-      std::string name = FachName(w[wo::kFach]);
+      std::string name = FachName(names, w[wo::kFach]);
       name.resize(30, ' ');
       keyText = name;
       break;

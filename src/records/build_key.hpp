@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/names_tables.hpp"
+
 namespace termello::records {
 
 inline constexpr int kSatzNrKey = 1;
@@ -18,8 +20,8 @@ inline constexpr int kFachKey = 3;
 inline constexpr int kNoteKey = 4;
 
 // The key procedure handed to the engine: the key text of key keyNr of a stored (238-byte)
-// record; any other key number leaves keyText untouched.
-void BuildKey(const std::uint8_t* stored, int keyNr, std::string& keyText);
+// record, key 3 with the subject's name in `names`; any other key number leaves keyText untouched.
+void BuildKey(const NamesTables& names, const std::uint8_t* stored, int keyNr, std::string& keyText);
 
 // The date part of key 2 for a date text ("24.12.1995" -> "1995.12.24").
 std::string DatumKeyPart(const std::string& datum);

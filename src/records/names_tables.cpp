@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/cp437.hpp"
-#include "records/workspace.hpp"
 
 namespace termello::records {
 
@@ -33,8 +32,6 @@ NamesTables BuiltInNames() {
   }
   return t;
 }
-
-NamesTables& Names() { return TheWorkspace().names; }
 
 std::string FarbName(std::uint8_t colour) {
   static const std::string kNames[8] = {

@@ -43,11 +43,14 @@ struct NamesTables {
 
 // The built-in tables.
 NamesTables BuiltInNames();
-// The tables the program works with (the built-in ones until Termello.loc was read).
-NamesTables& Names();
 
-inline std::string FachName(std::size_t i) { return i < kNameCount ? Names().fach[i].str() : std::string(); }
-inline std::string LehrerName(std::size_t i) { return i < kNameCount ? Names().lehrer[i].str() : std::string(); }
+// The name of subject or teacher i in `names`; empty for a number beyond the tables.
+inline std::string FachName(const NamesTables& names, std::size_t i) {
+  return i < kNameCount ? names.fach[i].str() : std::string();
+}
+inline std::string LehrerName(const NamesTables& names, std::size_t i) {
+  return i < kNameCount ? names.lehrer[i].str() : std::string();
+}
 
 // FarbNamen: the fixed names of the colour numbers 0..7 (0 "Unsichtbar": not drawn).
 std::string FarbName(std::uint8_t colour);

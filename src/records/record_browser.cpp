@@ -24,21 +24,19 @@ namespace cmd = browser_cmd;
 
 namespace {
 
-BrowserSession*& Active() { return TheWorkspace().activeBrowser; }
-
 constexpr std::uint32_t kNetRefreshMs = 2000;
 
 }  // namespace
 
-BrowserSession* ActiveBrowser() { return Active(); }
+BrowserSession* ActiveBrowser(Workspace& workspace) { return workspace.activeBrowser; }
 
 namespace {
 
 // The engine's number of the failure just reported, in the browser's start hint.
-void ShowEngineError(const isam::Engine& engine) {
+void ShowEngineError(Workspace& workspace, const isam::Engine& engine) {
   const isam::ErrorEntry* e = engine.ErrorList().Highest();
   const unsigned n = isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
-  EnvShowHint(std::string(Cp437("^ Fehler: ")) + std::to_string(n));
+  EnvShowHint(workspace, std::string(Cp437("^ Fehler: ")) + std::to_string(n));
 }
 
 bool AddPlaceholder(isam::Fileblock& fb) {
@@ -49,9 +47,13 @@ bool AddPlaceholder(isam::Fileblock& fb) {
 
 }  // namespace
 
-BrowserSession::BrowserSession(isam::Fileblock& fileblock, std::string_view dbName)
-    : fileblock_(fileblock), name_(dbName), previous_(Active()) {
-  Active() = this;
+BrowserSession::BrowserSession(Workspace& workspace, isam::Fileblock& fileblock, std::string_view dbName)
+    : workspace_(workspace),
+      fileblock_(fileblock),
+      name_(dbName),
+      browser_(workspace),
+      previous_(workspace.activeBrowser) {
+  workspace_.activeBrowser = this;
 }
 
 BrowserSession::~BrowserSession() {
@@ -59,11 +61,11 @@ BrowserSession::~BrowserSession() {
   browser_.Erase();
   bar_.Remove();
   browser_.Dispose();
-  Active() = previous_;
+  workspace_.activeBrowser = previous_;
 }
 
 bool BrowserSession::Start() {
-  const auto& progress = BrowserEnv().hooks.rebuildProgress;
+  const auto& progress = workspace_.browser.hooks.rebuildProgress;
   const bool progressSet = !progress || fileblock_.SetProgressCallback(progress) == 0;
   currentKey_ = kDatumKey;
   WriteStatusLine(currentKey_);
@@ -72,12 +74,12 @@ bool BrowserSession::Start() {
   // back to the menu rather than the program ending over a file that is not there.
   const std::int32_t length = progressSet ? fileblock_.FileLen() : -1;
   if (length < 1 || isam::ErrorValue(fileblock_.engine()) != 0) {
-    ShowEngineError(fileblock_.engine());
+    ShowEngineError(workspace_, fileblock_.engine());
     return false;
   }
   // A new database: the placeholder record, so that the list is never empty at first. Without
   // it the list starts empty, which the browser and the record operations handle.
-  if (length == 1 && !AddPlaceholder(fileblock_)) ShowEngineError(fileblock_.engine());
+  if (length == 1 && !AddPlaceholder(fileblock_)) ShowEngineError(workspace_, fileblock_.engine());
 
   BrowserSpec setup;
   normalInside_ = BrowserInside(toolkit::TheScreen().Rows());
@@ -86,23 +88,23 @@ bool BrowserSession::Start() {
   setup.fileblock = &fileblock_;
   setup.key = currentKey_;
   setup.header = std::string(BrowserHeader());
-  setup.title = BrowserTitle(name_, BrowserEnv().artText);
+  setup.title = BrowserTitle(name_, workspace_.browser.artText);
   setup.options.helpTopic = kBrowserHelpTopic;
-  setup.options.retryQuestion = BrowserEnv().hooks.retryQuestion;
-  setup.options.clock = TheWorkspace().clock;
+  setup.options.retryQuestion = workspace_.browser.hooks.retryQuestion;
+  setup.options.clock = workspace_.clock;
   if (browser_.Create(std::move(setup)) != toolkit::status::kOk) {
-    EnvShowHint(Cp437("Browserinitialisierung fehlgeschlagen."));
-    EnvAskForEnd(0);
+    EnvShowHint(workspace_, Cp437("Browserinitialisierung fehlgeschlagen."));
+    EnvAskForEnd(workspace_, 0);
     return false;
   }
   if (InitBrowserBar(bar_) != toolkit::status::kOk) {
-    EnvAskForEnd(0);
+    EnvAskForEnd(workspace_, 0);
     return false;
   }
   toolkit::CommandTable& t = browser_.Commands();
   BindBrowserKeys(t);
-  t.hooks = EntryEnv().dialogs.idleHooks;
-  t.helpProc = EntryEnv().dialogs.showHelpTopic;
+  t.hooks = workspace_.entry.dialogs.idleHooks;
+  t.helpProc = workspace_.entry.dialogs.showHelpTopic;
   browser_.SetIdleRefreshInterval(kNetRefreshMs);
   ChangeKey(currentKey_);
   return true;
@@ -143,11 +145,11 @@ void BrowserSession::ReturnToCurrentKey(const RowMark& mark) {
 void BrowserSession::AskRebuild() {
   // Files that may only be read cannot be made anew: the engine would stop the program.
   if (fileblock_.ReadOnly()) {
-    EnvShowHint(ReadOnlyMessage());
+    EnvShowHint(workspace_, ReadOnlyMessage());
     return;
   }
-  if (EnvAskYesNo(Cp437("^ Wiederaufbau durchführen ?"), true, 26) != toolkit::Answer::kJa) return;
-  if (fileblock_.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint(fileblock_.engine()));
+  if (EnvAskYesNo(workspace_, Cp437("^ Wiederaufbau durchführen ?"), true, 26) != toolkit::Answer::kJa) return;
+  if (fileblock_.Rebuild() != 0) EnvShowHint(workspace_, detail::RebuildFailedHint(fileblock_.engine()));
   // The references behind the rows may have changed; rows that cannot be re-read stay as shown.
   (void)browser_.Refresh();
 }
@@ -155,9 +157,9 @@ void BrowserSession::AskRebuild() {
 int BrowserSession::Dispatch(int command) {
   switch (command) {
     case cmd::kHilfe: {
-      const auto& open = EntryEnv().dialogs.openHelp;
+      const auto& open = workspace_.entry.dialogs.openHelp;
       const std::shared_ptr<void> scope = open ? open() : nullptr;
-      EnvShowHelpTopic(kBrowserHelpTopic);
+      EnvShowHelpTopic(workspace_, kBrowserHelpTopic);
       break;
     }
     case cmd::kEnter:
@@ -175,10 +177,10 @@ int BrowserSession::Dispatch(int command) {
     case cmd::kKeyAuf: ChangeKey(KeyAfter(currentKey_)); break;
     case cmd::kKeyAb: ChangeKey(KeyBefore(currentKey_)); break;
     case cmd::kStatus:
-      if (const auto& status = BrowserEnv().hooks.statusWindow) {
-        if (status(kStatusHelpBase) != 0) EnvShowHint(Cp437("^ Fehler bei Statusanzeige !"));
+      if (const auto& status = workspace_.browser.hooks.statusWindow) {
+        if (status(kStatusHelpBase) != 0) EnvShowHint(workspace_, Cp437("^ Fehler bei Statusanzeige !"));
       } else {
-        EnvShowHint(Cp437("^ Die Statusanzeige ist in dieser^Version noch nicht verfügbar."));
+        EnvShowHint(workspace_, Cp437("^ Die Statusanzeige ist in dieser^Version noch nicht verfügbar."));
       }
       break;
     case cmd::kReindex: AskRebuild(); break;
@@ -187,7 +189,8 @@ int BrowserSession::Dispatch(int command) {
       break;
     case cmd::kEnde:
       // Unasked, the browser is left as well: the end of the program is asked for.
-      if (EnvAskYesNo(Cp437("^ Zurück zum Hauptmenü ?"), true, 27) == toolkit::Answer::kNein) command = cmd::kGoOn;
+      if (EnvAskYesNo(workspace_, Cp437("^ Zurück zum Hauptmenü ?"), true, 27) == toolkit::Answer::kNein)
+        command = cmd::kGoOn;
       break;
     default: break;
   }
@@ -221,12 +224,12 @@ void BrowserSession::Run() {
     HandleMouse(command);
     command = Dispatch(command);
     // A screen that could not be built asked for the program's end: nothing more is shown.
-    if (command == cmd::kEnde || EnvEndAskedFor()) break;
+    if (command == cmd::kEnde || EnvEndAskedFor(workspace_)) break;
   }
 }
 
-void RecordBrowser(isam::Fileblock& fileblock, std::string_view dbName) {
-  BrowserSession session(fileblock, dbName);
+void RecordBrowser(Workspace& workspace, isam::Fileblock& fileblock, std::string_view dbName) {
+  BrowserSession session(workspace, fileblock, dbName);
   if (session.Start()) session.Run();
 }
 

@@ -15,9 +15,10 @@
 // - The current key starts at 2 and changes with F7 / Shift+F7 and the search only; the status
 //   line always names it, and the rows always follow its index (after the analyses and the
 //   calendar's edit the browser goes back to it).
-// - While a browser runs, ActiveBrowser() is its session: the record operations and the
+// - While a browser runs, ActiveBrowser(workspace) is its session: the record operations and the
 //   calendar's entry points act on it.
-// - Boxes, help and idle hooks come from EntryEnv(), the rest of the program from BrowserEnv().
+// - Boxes, help and idle hooks come from the workspace's entry environment, the rest of the
+//   program from its browser environment.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,16 @@
 #include <vector>
 
 #include "isam/fileblock.hpp"
+#include "platform/clock.hpp"
 #include "records/index_browser.hpp"
+#include "records/names_tables.hpp"
 #include "toolkit/command_table.hpp"
 #include "toolkit/key_bar.hpp"
 #include "toolkit/screen.hpp"
 
 namespace termello::records {
+
+struct Workspace;
 
 // The browser's commands (the bar's items and their keys).
 namespace browser_cmd {
@@ -80,12 +85,14 @@ toolkit::Rect ZoomedInside(const WindowLimits& limits);
 BrowserColours PlannerListColours();
 
 // ---- rows (record_browser_rows.cpp) ----
-// The row of a stored record shown under `keyText`; `today` is today's day number.
-std::string BuildRowText(const std::uint8_t* stored, std::string_view keyText, std::int32_t today);
+// The row of a stored record shown under `keyText` with the subjects and teachers of `names`;
+// `today` is today's day number.
+std::string BuildRowText(const NamesTables& names, const std::uint8_t* stored, std::string_view keyText,
+                         std::int32_t today);
 // The row of a record that could not be read: "**   " repeated to 128 characters.
 std::string FailedRowText();
-// Today's day number (toolkit day numbers), from the workspace's clock.
-std::int32_t TodayDayNumber();
+// Today's day number (toolkit day numbers) by `clock`.
+std::int32_t TodayDayNumber(platform::Clock& clock);
 
 // ---- status line (record_browser_status.cpp) ----
 std::string_view StatusLineText(int key);
@@ -104,14 +111,21 @@ void BindBrowserKeys(toolkit::CommandTable& table);
 
 // The planner's index browser: rows by BuildRowText.
 class PlannerBrowser final : public IndexBrowser {
+ public:
+  // The rows show the workspace's names and mark what is due by its clock.
+  explicit PlannerBrowser(const Workspace& workspace) : workspace_(workspace) {}
+
  protected:
   void BuildRow(BrowserRow& row) override;
+
+ private:
+  const Workspace& workspace_;
 };
 
 // One run of the record browser over an open fileblock.
 class BrowserSession {
  public:
-  BrowserSession(isam::Fileblock& fileblock, std::string_view dbName);
+  BrowserSession(Workspace& workspace, isam::Fileblock& fileblock, std::string_view dbName);
   ~BrowserSession();
   BrowserSession(const BrowserSession&) = delete;
   BrowserSession& operator=(const BrowserSession&) = delete;
@@ -123,6 +137,8 @@ class BrowserSession {
   // The command loop until Esc is confirmed.
   void Run();
 
+  // The workspace the browser runs in: its environments, names and working records.
+  Workspace& Work() { return workspace_; }
   IndexBrowser& Browser() { return browser_; }
   isam::Fileblock& Fileblock() { return fileblock_; }
   toolkit::KeyBar& Bar() { return bar_; }
@@ -155,6 +171,7 @@ class BrowserSession {
   void HandleMouse(int& command);
   void AskRebuild();
 
+  Workspace& workspace_;
   isam::Fileblock& fileblock_;
   std::string name_;
   PlannerBrowser browser_;
@@ -166,8 +183,8 @@ class BrowserSession {
 };
 
 // The session of the browser that runs now, or nullptr.
-BrowserSession* ActiveBrowser();
+BrowserSession* ActiveBrowser(Workspace& workspace);
 
-void RecordBrowser(isam::Fileblock& fileblock, std::string_view dbName);
+void RecordBrowser(Workspace& workspace, isam::Fileblock& fileblock, std::string_view dbName);
 
 }  // namespace termello::records

@@ -6,13 +6,11 @@
 
 namespace termello::records {
 
-BrowserEnvironment& BrowserEnv() { return TheWorkspace().browser; }
-
-int RunRecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
+int RunRecordEntry(Workspace& workspace, bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
                    bool search, std::string_view defaultDate) {
-  if (const RecordEntryFn& f = BrowserEnv().hooks.recordEntry)
+  if (const RecordEntryFn& f = workspace.browser.hooks.recordEntry)
     return f(loadFromCaller, record, title, readOnly, search, defaultDate);
-  return RecordEntry(loadFromCaller, record, title, readOnly, search, defaultDate);
+  return RecordEntry(workspace, loadFromCaller, record, title, readOnly, search, defaultDate);
 }
 
 }  // namespace termello::records

@@ -1,8 +1,8 @@
 // What the record browser and the record operations need from the program around them, beside
-// the entry screen's dialogs (EntryEnv(), record_entry_env.hpp, which they share for the boxes,
-// the help and the idle hooks): the open database's kind label and read-only flag, the shell's
-// rebuild progress display, and the screens that later parts of the planner add (status window,
-// analyses, printed lists). The shell fills the session's BrowserEnv() (workspace.hpp) when it opens a
+// the entry screen's dialogs (record_entry_env.hpp, which they share for the boxes, the help and
+// the idle hooks): the open database's kind label and read-only flag, the shell's rebuild
+// progress display, and the screens that later parts of the planner add (status window, analyses,
+// printed lists). The shell fills the workspace's `browser` (workspace.hpp) when it opens a
 // database; tests fill it with doubles.
 //
 // Contract:
@@ -49,10 +49,10 @@ struct BrowserEnvironment {
   std::string artText;    // ArtText of the open database ("Klausuren/Termine", ...)
 };
 
-BrowserEnvironment& BrowserEnv();
+struct Workspace;
 
 // The entry screen through the hook (or RecordEntry).
-[[nodiscard]] int RunRecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
+[[nodiscard]] int RunRecordEntry(Workspace& workspace, bool loadFromCaller, TerminSatz& record, std::string_view title,
                                  bool readOnly, bool search, std::string_view defaultDate);
 
 }  // namespace termello::records

@@ -27,12 +27,13 @@ std::string StoredString(const std::uint8_t* w, std::size_t off, std::size_t max
 
 }  // namespace
 
-std::int32_t TodayDayNumber() {
-  const platform::DateTime now = TheWorkspace().Clock().Now();
+std::int32_t TodayDayNumber(platform::Clock& clock) {
+  const platform::DateTime now = clock.Now();
   return toolkit::DayNumber(toolkit::Date{now.day, now.month, now.year});
 }
 
-std::string BuildRowText(const std::uint8_t* stored, std::string_view keyText, std::int32_t today) {
+std::string BuildRowText(const NamesTables& names, const std::uint8_t* stored, std::string_view keyText,
+                         std::int32_t today) {
   const std::uint8_t* w = stored + 4;  // working offsets from here
   const std::string datum = StoredString(w, wo::kDatum, kDatumMax);
   const bool termin = IsStoredTermin(stored);
@@ -51,10 +52,10 @@ std::string BuildRowText(const std::uint8_t* stored, std::string_view keyText, s
   row.reserve(kRowTextLength);
   row += PadColumn(20, keyText);
   row += PadColumn(5, day < today ? "*" : "#");
-  row += PadColumn(20, FachName(w[wo::kFach]));
+  row += PadColumn(20, FachName(names, w[wo::kFach]));
   row += PadColumn(12, datum);
   row += PadColumn(6, note);
-  row += PadColumn(20, LehrerName(w[wo::kLehrer]));
+  row += PadColumn(20, LehrerName(names, w[wo::kLehrer]));
   row += PadColumn(20, StoredString(w, wo::kThemen, kTextMax));
   row += PadColumn(10, termin ? std::string_view() : TestTypName(w[wo::kTestTyp]));
   return row;
@@ -68,8 +69,10 @@ std::string FailedRowText() {
 }
 
 void PlannerBrowser::BuildRow(BrowserRow& row) {
-  const std::string text = row.state == -1 ? FailedRowText()
-                                           : BuildRowText(Fileblock().Record(), row.key.view(), TodayDayNumber());
+  const std::string text =
+      row.state == -1 ? FailedRowText()
+                      : BuildRowText(workspace_.names, Fileblock().Record(), row.key.view(),
+                                     TodayDayNumber(workspace_.Clock()));
   for (auto& line : row.lines) line = std::string_view();
   if (!row.lines.empty()) row.lines[0] = text;
 }

@@ -15,6 +15,7 @@
 #include "records/record_entry_env.hpp"
 #include "records/record_entry_session.hpp"
 #include "records/record_reservation.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::records {
 
@@ -32,26 +33,28 @@ constexpr auto kRebuildQuestion = Cp437("^ Wiederaufbau durchführen ?");
 constexpr int kDeleteTopic = 28;
 constexpr int kRebuildTopic = 26;
 
-bool ReadOnly() { return BrowserEnv().readOnly; }
+bool ReadOnly(Workspace& workspace) { return workspace.browser.readOnly; }
 
-void Edit(isam::Fileblock& fb) {
-  TerminSatz& t = detail::BrowserWork();
-  t = FromStored(fb.Record(), EntryEnv().kind);
-  (void)detail::EnterAndStore(fb, t, {TitleEdit(), ReadOnly(), ""}, true);  // the browser re-reads its rows anyway
+void Edit(Workspace& workspace, isam::Fileblock& fb) {
+  TerminSatz& t = workspace.browserWork;
+  t = FromStored(fb.Record(), workspace.entry.kind);
+  // The browser re-reads its rows anyway.
+  (void)detail::EnterAndStore(workspace, fb, t, {TitleEdit(), ReadOnly(workspace), ""}, true);
 }
 
-void New(isam::Fileblock& fb) {
+void New(Workspace& workspace, isam::Fileblock& fb) {
   // Nothing is typed in vain into a database that cannot take another record.
   if (AddWouldOverflow(fb)) {
-    EnvShowHint(kFullHint);
+    EnvShowHint(workspace, kFullHint);
     return;
   }
-  TerminSatz& t = detail::BrowserWork();
+  TerminSatz& t = workspace.browserWork;
   t = TerminSatz{};
-  (void)detail::EnterAndStore(fb, t, {TitleNew(), ReadOnly(), ""}, false);  // the browser re-reads its rows anyway
+  // The browser re-reads its rows anyway.
+  (void)detail::EnterAndStore(workspace, fb, t, {TitleNew(), ReadOnly(workspace), ""}, false);
 }
 
-void Delete(isam::Fileblock& fb) {
+void Delete(Workspace& workspace, isam::Fileblock& fb) {
   {
     // Reserved before the question: a record another station is editing is refused at once,
     // and nobody starts to edit it while the user answers.
@@ -59,14 +62,15 @@ void Delete(isam::Fileblock& fb) {
     detail::RecordReservation reserved;
     if (const auto refused = reserved.Take(fb, slot)) {
       // The other station has the database open: a rebuild would have to wait anyway.
-      EnvShowHint(*refused + std::string(detail::NotDeleted()));
+      EnvShowHint(workspace, *refused + std::string(detail::NotDeleted()));
       return;
     }
     // A refused delete has its hint; the rebuild is offered all the same.
-    if (EnvAskYesNo(kDeleteQuestion, false, kDeleteTopic) == toolkit::Answer::kJa)
-      (void)detail::DeleteLoaded(fb, slot, detail::NotDeleted());
+    if (EnvAskYesNo(workspace, kDeleteQuestion, false, kDeleteTopic) == toolkit::Answer::kJa)
+      (void)detail::DeleteLoaded(workspace, fb, slot, detail::NotDeleted());
   }  // given up before a rebuild, which closes the files
-  if (EnvAskYesNo(kRebuildQuestion, false, kRebuildTopic) == toolkit::Answer::kJa && fb.Rebuild() != 0) EnvShowHint(detail::RebuildFailedHint(fb.engine()));
+  if (EnvAskYesNo(workspace, kRebuildQuestion, false, kRebuildTopic) == toolkit::Answer::kJa && fb.Rebuild() != 0)
+    EnvShowHint(workspace, detail::RebuildFailedHint(fb.engine()));
 }
 
 // Commands that act on the record under the cursor.
@@ -96,6 +100,7 @@ std::string_view DatabaseFullHint() { return kFullHint; }
 std::string_view ReadFailedHint() { return kReadFailed; }
 
 void RecordCommand(BrowserSession& session, int command) {
+  Workspace& workspace = session.Work();
   IndexBrowser& b = session.Browser();
   isam::Fileblock& fb = session.Fileblock();
   // Rows that cannot be re-read stay as they were; reading the record under the cursor then
@@ -104,21 +109,21 @@ void RecordCommand(BrowserSession& session, int command) {
   if (!b.ReadCurrentRecord()) {
     // An empty list has no record to read; only the commands that act on one need it.
     if (b.FilledRows() > 0 || NeedsRecord(command)) {
-      EnvShowHint(kReadFailed);
+      EnvShowHint(workspace, kReadFailed);
       return;
     }
   }
-  const BrowserHooks& hooks = BrowserEnv().hooks;
+  const BrowserHooks& hooks = workspace.browser.hooks;
   switch (command) {
     case cmd::kEnter:
-    case cmd::kEdit: Edit(fb); break;
+    case cmd::kEdit: Edit(workspace, fb); break;
     case cmd::kNeu:
-      if (ReadOnly()) EnvShowHint(ReadOnlyMessage());
-      else New(fb);
+      if (ReadOnly(workspace)) EnvShowHint(workspace, ReadOnlyMessage());
+      else New(workspace, fb);
       break;
     case cmd::kLoesche:
-      if (ReadOnly()) EnvShowHint(ReadOnlyMessage());
-      else Delete(fb);
+      if (ReadOnly(workspace)) EnvShowHint(workspace, ReadOnlyMessage());
+      else Delete(workspace, fb);
       break;
     case cmd::kSuche: detail::Search(session); break;
     case cmd::kDruck:

@@ -40,15 +40,17 @@
 
 namespace termello::records {
 
+struct Workspace;
+
 inline constexpr std::int32_t kFirstNumberTooHigh = 10000;
 
 void RecordCommand(BrowserSession& session, int command);
 
 // 1 when a record was added.
-[[nodiscard]] int NewForDate(std::string_view date);
+[[nodiscard]] int NewForDate(Workspace& workspace, std::string_view date);
 // 1 when the old record no longer exists: replaced by the edited one (or, after a failed store,
 // lost with a hint). 0 when it was kept: given up, copied, or refused by the engine.
-[[nodiscard]] int EditForDate(std::string_view date);
+[[nodiscard]] int EditForDate(Workspace& workspace, std::string_view date);
 
 // ---- parts, for the tests ----
 // The highest record number in the database (0: no record, or the search failed).
@@ -62,6 +64,6 @@ std::string_view ReadFailedHint();
 std::string SearchCriterion(isam::Fileblock& fb, const TerminSatz& criteria, int key);
 // Where the search positions key `key`: the date as "yyyy.mm.dd", "/" and record number 0; the
 // subject name padded to 20; the grade as its key text.
-std::string SearchPositionText(int key, const TerminSatz& criteria);
+std::string SearchPositionText(const NamesTables& names, int key, const TerminSatz& criteria);
 
 }  // namespace termello::records

@@ -15,6 +15,7 @@
 #include "records/record_command_store.hpp"
 #include "records/record_entry_env.hpp"
 #include "records/record_entry_session.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::records {
 
@@ -23,7 +24,7 @@ namespace {
 // Reads the records in slot order up to the first one dated `date` exactly; free slots are
 // skipped, any other read failure ends the search. True when one was found (it is in the buffer
 // and is the fileblock's current record).
-bool FindByDate(isam::Fileblock& fb, std::string_view date) {
+bool FindByDate(const Workspace& workspace, isam::Fileblock& fb, std::string_view date) {
   const std::int32_t length = fb.FileLen();  // -1 on failure: nothing to search
   for (std::int32_t n = 1; n < length; ++n) {
     if (fb.ClearRecord() != 0) return false;
@@ -32,38 +33,39 @@ bool FindByDate(isam::Fileblock& fb, std::string_view date) {
       if (e != nullptr && e->number == isam::oerr::kRecordDeleted) continue;
       return false;
     }
-    if (FromStored(fb.Record(), EntryEnv().kind).Datum() == date) return true;
+    if (FromStored(fb.Record(), workspace.entry.kind).Datum() == date) return true;
   }
   return false;
 }
 
 }  // namespace
 
-int NewForDate(std::string_view date) {
-  BrowserSession* session = ActiveBrowser();
+int NewForDate(Workspace& workspace, std::string_view date) {
+  BrowserSession* session = ActiveBrowser(workspace);
   if (session == nullptr) return 0;
   isam::Fileblock& fb = session->Fileblock();
   if (AddWouldOverflow(fb)) {
-    EnvShowHint(DatabaseFullHint());
+    EnvShowHint(workspace, DatabaseFullHint());
     return 0;
   }
-  TerminSatz& t = detail::CalendarWork();
+  TerminSatz& t = workspace.calendarWork;
   t = TerminSatz{};
-  return detail::EnterAndStore(fb, t, {TitleNew(), BrowserEnv().readOnly, date}, false).stored ? 1 : 0;
+  return detail::EnterAndStore(workspace, fb, t, {TitleNew(), workspace.browser.readOnly, date}, false).stored ? 1 : 0;
 }
 
-int EditForDate(std::string_view date) {
-  BrowserSession* session = ActiveBrowser();
+int EditForDate(Workspace& workspace, std::string_view date) {
+  BrowserSession* session = ActiveBrowser(workspace);
   if (session == nullptr) return 0;
   isam::Fileblock& fb = session->Fileblock();
   session->Browser().SelectKey(kSatzNrKey);
   int replaced = 0;
   // A day without a record has nothing to edit: whatever an earlier read left in the buffer is
   // not this day's record.
-  if (FindByDate(fb, date)) {
-    TerminSatz& t = detail::CalendarWork();
-    t = FromStored(fb.Record(), EntryEnv().kind);
-    const detail::StoreResult r = detail::EnterAndStore(fb, t, {TitleEdit(), BrowserEnv().readOnly, date}, true);
+  if (FindByDate(workspace, fb, date)) {
+    TerminSatz& t = workspace.calendarWork;
+    t = FromStored(fb.Record(), workspace.entry.kind);
+    const detail::StoreResult r =
+        detail::EnterAndStore(workspace, fb, t, {TitleEdit(), workspace.browser.readOnly, date}, true);
     replaced = r.oldGone ? 1 : 0;
   }
   // Back on the current key, but its rows are not read now: that would paint them over the

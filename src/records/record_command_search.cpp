@@ -13,6 +13,7 @@
 #include "records/record_command_store.hpp"
 #include "records/record_entry_session.hpp"
 #include "records/record_browser_env.hpp"
+#include "records/workspace.hpp"
 
 namespace termello::records {
 
@@ -38,11 +39,11 @@ std::string SearchCriterion(isam::Fileblock& fb, const TerminSatz& criteria, int
   return c;
 }
 
-std::string SearchPositionText(int key, const TerminSatz& criteria) {
+std::string SearchPositionText(const NamesTables& names, int key, const TerminSatz& criteria) {
   switch (key) {
     case kDatumKey: return DatumKeyPart(criteria.Datum()) + "/   0";
     case kFachKey: {
-      std::string name = FachName(criteria.Fach());
+      std::string name = FachName(names, criteria.Fach());
       name.resize(20, ' ');
       return name;
     }
@@ -58,21 +59,22 @@ std::string SearchPositionText(int key, const TerminSatz& criteria) {
 namespace detail {
 
 void Search(BrowserSession& session) {
+  Workspace& workspace = session.Work();
   isam::Fileblock& fb = session.Fileblock();
   if (fb.ClearRecord() != 0) return;  // an engine that cannot even clear its buffer finds nothing
-  TerminSatz& t = BrowserWork();
+  TerminSatz& t = workspace.browserWork;
   t = TerminSatz{};
   t.SetSatzNr(0);
   t.SetDatum("");
   t.SetFach(0);
   t.SetNote(0);
-  if (RunRecordEntry(false, t, TitleSearch(), false, true, "") != 1) return;
+  if (RunRecordEntry(workspace, false, t, TitleSearch(), false, true, "") != 1) return;
   int key = session.CurrentKey();
   for (int pass = 0; pass < 4; ++pass) {
     if (!SearchCriterion(fb, t, key).empty()) break;
     key = KeyAfter(key);
   }
-  session.ShowKeyAt(key, SearchPositionText(key, t));
+  session.ShowKeyAt(key, SearchPositionText(workspace.names, key, t));
 }
 
 }  // namespace detail

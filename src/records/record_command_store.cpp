@@ -42,7 +42,9 @@ struct Loaded {
 
 enum class Replaced { kYes, kRefused, kNotStored, kBoth };
 
-void Hint(const std::string& reason, std::string_view consequence) { EnvShowHint(reason + std::string(consequence)); }
+void Hint(Workspace& workspace, const std::string& reason, std::string_view consequence) {
+  EnvShowHint(workspace, reason + std::string(consequence));
+}
 
 // The loaded record still stands in its slot as it was loaded; otherwise the reason why not.
 // Under the group's write lock nobody can change it between this and its delete.
@@ -90,13 +92,14 @@ Replaced ReplaceInGroup(isam::Fileblock& fb, const TerminSatz& t, const Loaded& 
   return takenBack ? Replaced::kNotStored : Replaced::kBoth;
 }
 
-Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old, RecordReservation& reserved) {
+Replaced Replace(Workspace& workspace, isam::Fileblock& fb, const TerminSatz& t, Loaded& old,
+                 RecordReservation& reserved) {
   // Reserved since the entry screen opened, unless the screen was read-only or the files were
   // replaced on the disk meanwhile (closing them ended the lock): taken now, before the group's
   // write lock, in the files now there.
   if (!fb.RecordLocked(old.slot)) {
     if (const auto refused = reserved.Take(fb, old.slot)) {
-      Hint(*refused, ChangeNotStored());
+      Hint(workspace, *refused, ChangeNotStored());
       return Replaced::kNotStored;
     }
   }
@@ -104,21 +107,21 @@ Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old, RecordRe
   // never both or neither. On a shared database the group holds the write lock, so the hints
   // wait for its end.
   if (fb.BeginChanges() != 0) {
-    Hint(EngineReason(fb.engine()), ChangeNotStored());
+    Hint(workspace, EngineReason(fb.engine()), ChangeNotStored());
     return Replaced::kNotStored;
   }
   std::string reason;
   const Replaced r = ReplaceInGroup(fb, t, old, reason);
   if (fb.EndChanges() != 0) {
     // The group was undone as a whole: the old record stands as it was loaded.
-    Hint(EngineReason(fb.engine()), ChangeNotStored());
+    Hint(workspace, EngineReason(fb.engine()), ChangeNotStored());
     return Replaced::kNotStored;
   }
   switch (r) {
     case Replaced::kYes: break;
-    case Replaced::kRefused: Hint(reason, StoreAsNew()); break;
-    case Replaced::kNotStored: Hint(reason, ChangeNotStored()); break;
-    case Replaced::kBoth: Hint(reason, BothKept()); break;
+    case Replaced::kRefused: Hint(workspace, reason, StoreAsNew()); break;
+    case Replaced::kNotStored: Hint(workspace, reason, ChangeNotStored()); break;
+    case Replaced::kBoth: Hint(workspace, reason, BothKept()); break;
   }
   return r;
 }
@@ -126,24 +129,20 @@ Replaced Replace(isam::Fileblock& fb, const TerminSatz& t, Loaded& old, RecordRe
 // The record of an edit reserved, as it is stored now; otherwise the hint says why and the
 // entry screen stays closed. What the caller loaded may be older than the reservation: another
 // station may have stored its edit just before.
-bool Reserve(isam::Fileblock& fb, const Loaded& old, RecordReservation& reserved) {
+bool Reserve(Workspace& workspace, isam::Fileblock& fb, const Loaded& old, RecordReservation& reserved) {
   if (const auto refused = reserved.Take(fb, old.slot)) {
-    EnvShowHint(*refused);
+    EnvShowHint(workspace, *refused);
     return false;
   }
   if (const auto changed = StillAsLoaded(fb, old)) {
     reserved.Release();
-    EnvShowHint(*changed);
+    EnvShowHint(workspace, *changed);
     return false;
   }
   return true;
 }
 
 }  // namespace
-
-TerminSatz& BrowserWork() { return TheWorkspace().browserWork; }
-
-TerminSatz& CalendarWork() { return TheWorkspace().calendarWork; }
 
 int AddWorking(isam::Fileblock& fb, const TerminSatz& t) {
   if (const int v = fb.ClearRecord(); v != 0) return v;
@@ -166,33 +165,36 @@ std::optional<std::string> DeleteRefusal(isam::Fileblock& fb, std::int32_t slot)
   return DeleteLocked(fb, slot);
 }
 
-bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence) {
+bool DeleteLoaded(Workspace& workspace, isam::Fileblock& fb, std::int32_t slot, std::string_view consequence) {
   const auto refused = DeleteRefusal(fb, slot);
-  if (refused) Hint(*refused, consequence);
+  if (refused) Hint(workspace, *refused, consequence);
   return !refused;
 }
 
-StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenSetup& screen, bool edit) {
+StoreResult EnterAndStore(Workspace& workspace, isam::Fileblock& fb, TerminSatz& t, const EntryScreenSetup& screen,
+                          bool edit) {
   StoreResult result;
   Loaded old;
   RecordReservation reserved;  // held until the entry screen closes for good, whichever way
   if (edit) {
     old.Take(fb);
     old.highestThen = HighestNumber(fb);
-    if (!screen.readOnly && !Reserve(fb, old, reserved)) return result;
+    if (!screen.readOnly && !Reserve(workspace, fb, old, reserved)) return result;
   }
   bool fromCaller = edit;
   for (;;) {
-    if (RunRecordEntry(fromCaller, t, screen.title, screen.readOnly, false, screen.defaultDate) != 1) return result;
+    if (RunRecordEntry(workspace, fromCaller, t, screen.title, screen.readOnly, false, screen.defaultDate) != 1)
+      return result;
     fromCaller = true;  // from now on the record typed stays on the screen
     // A copy question that could not be put is no Nein: nothing is replaced, nothing stored.
-    const toolkit::Answer copy = old.Present() ? EnvAskYesNo(kCopyQuestion, false, kCopyTopic) : toolkit::Answer::kJa;
+    const toolkit::Answer copy =
+        old.Present() ? EnvAskYesNo(workspace, kCopyQuestion, false, kCopyTopic) : toolkit::Answer::kJa;
     if (copy == toolkit::Answer::kNone) return result;
     const bool replace = copy == toolkit::Answer::kNein;
     // The new version is stored before the old one goes, so a replace too needs a number
     // above the highest.
     if (AddWouldOverflow(fb)) {
-      EnvShowHint(DatabaseFullHint());
+      EnvShowHint(workspace, DatabaseFullHint());
       continue;
     }
     if (!replace) {
@@ -200,7 +202,7 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
         result.stored = true;
         return result;
       }
-      Hint(EngineReason(fb.engine()), NotStored());
+      Hint(workspace, EngineReason(fb.engine()), NotStored());
       // The loaded record is current again for the next attempt (another station may have
       // changed it meanwhile: the copy then starts from what is stored now).
       if (old.Present() && fb.ReadRecord(old.slot) == 0) {
@@ -211,7 +213,7 @@ StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenS
       }
       continue;
     }
-    switch (Replace(fb, t, old, reserved)) {
+    switch (Replace(workspace, fb, t, old, reserved)) {
       case Replaced::kYes: result.stored = result.oldGone = true; return result;
       case Replaced::kRefused:
         // Changed or deleted at another station: what the user typed is shown again, and

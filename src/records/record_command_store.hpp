@@ -31,13 +31,10 @@
 
 namespace termello::records {
 class BrowserSession;
+struct Workspace;
 }
 
 namespace termello::records::detail {
-
-// The browser operations' working record and the calendar's; they live between the calls.
-TerminSatz& BrowserWork();
-TerminSatz& CalendarWork();
 
 // What the entry screen shows: its title, whether the record may be changed, the date it starts
 // from for a new record.
@@ -55,7 +52,8 @@ struct StoreResult {
 // The entry screen over `t` and the store of each acceptance, until something is stored or the
 // user gives up (a replace the engine could not make shows the typed record again). `edit`: `t` was loaded from the record in the engine's buffer, which is the
 // fileblock's current record; each acceptance asks "^ Datensatz KOPIEREN ? " (Nein: replace).
-[[nodiscard]] StoreResult EnterAndStore(isam::Fileblock& fb, TerminSatz& t, const EntryScreenSetup& screen, bool edit);
+[[nodiscard]] StoreResult EnterAndStore(Workspace& workspace, isam::Fileblock& fb, TerminSatz& t,
+                                        const EntryScreenSetup& screen, bool edit);
 
 // The search (record_command_search.cpp).
 void Search(BrowserSession& session);
@@ -67,7 +65,8 @@ void Search(BrowserSession& session);
 // DeleteRecord (mode 2) of the current record, `slot`, under its record lock (taken in one
 // attempt: a record another station is editing is refused at once). True when the
 // record is gone; otherwise the hint says why, ending in `consequence`.
-[[nodiscard]] bool DeleteLoaded(isam::Fileblock& fb, std::int32_t slot, std::string_view consequence);
+[[nodiscard]] bool DeleteLoaded(Workspace& workspace, isam::Fileblock& fb, std::int32_t slot,
+                                std::string_view consequence);
 // The same without the hint: the engine's reason when the delete was refused, nothing when the
 // record is gone. DeleteLocked is the delete alone, for a caller that holds the record's lock.
 [[nodiscard]] std::optional<std::string> DeleteRefusal(isam::Fileblock& fb, std::int32_t slot);

@@ -12,6 +12,7 @@
 #include "records/entry_help_line.hpp"
 #include "records/record_entry_env.hpp"
 #include "records/record_entry_form.hpp"
+#include "records/workspace.hpp"
 #include "toolkit/entry_screen.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/memo_editor.hpp"
@@ -53,17 +54,17 @@ bool Checked(int command) {
 }
 
 // The hint, and the program's end asked for; the screen then gives up (result 0).
-void CannotBuild(int status) {
+void CannotBuild(Workspace& workspace, int status) {
   std::string text = std::string(Cp437("^ "));
   const std::string_view what = toolkit::status::StatusText(status);
   text += what.empty() ? toolkit::status::StatusText(toolkit::status::kInsufficientMemory) : what;
-  EnvShowHint(text);
-  EnvAskForEnd(1);
+  EnvShowHint(workspace, text);
+  EnvAskForEnd(workspace, 1);
 }
 
-void InstallHooks(toolkit::CommandTable& table) {
-  table.hooks = EntryEnv().dialogs.idleHooks;
-  table.helpProc = EnvShowHelpTopic;
+void InstallHooks(Workspace& workspace, toolkit::CommandTable& table) {
+  table.hooks = workspace.entry.dialogs.idleHooks;
+  table.helpProc = [&workspace](int topic) { EnvShowHelpTopic(workspace, topic); };
 }
 
 // The first or last field the cursor may enter.
@@ -78,8 +79,8 @@ int EdgeField(const toolkit::EntryScreen& form, bool last) {
 
 }  // namespace
 
-int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
-                bool search, std::string_view defaultDate) {
+int RecordEntry(Workspace& workspace, bool loadFromCaller, TerminSatz& record, std::string_view title,
+                bool readOnly, bool search, std::string_view defaultDate) {
   EntryParams params;
   params.loadFromCaller = loadFromCaller;
   params.title = std::string(title);
@@ -88,14 +89,14 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
   params.defaultDate = std::string(defaultDate.substr(0, kDatumMax));
   // Field 4 warns of a date still to come, judged by the record as the caller handed it in; a
   // new record has no date yet.
-  const bool due = loadFromCaller && !search && IsDueDate(record.Datum());
+  const bool due = loadFromCaller && !search && IsDueDate(record.Datum(), workspace.Clock());
 
-  EntrySession session(params, record, EntryEnv().kind);
+  EntrySession session(workspace, params, record, workspace.entry.kind);
 
-  const auto& dialogs = EntryEnv().dialogs;
+  const auto& dialogs = workspace.entry.dialogs;
   const std::shared_ptr<void> help = dialogs.openHelp ? dialogs.openHelp() : nullptr;
   // The kind question or the help could not be set up: the end is asked for, nothing is entered.
-  if (EnvEndAskedFor()) return 0;
+  if (EnvEndAskedFor(workspace)) return 0;
   toolkit::Input().ShowMouse(true);
 
   toolkit::Screen& screen = toolkit::TheScreen();
@@ -103,12 +104,12 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
   toolkit::MemoEditor memo;
   int status = memo.Init(MemoWindowRect(screen.Rows()), toolkit::kDoubleFrame);
   if (status != toolkit::status::kOk) {
-    CannotBuild(status);
+    CannotBuild(workspace, status);
     return 0;
   }
   memo.SetHeader(kMemoTitle);
-  InstallHooks(memo.Commands());
-  memo.errorProc = EnvFieldErrorHint;
+  InstallHooks(workspace, memo.Commands());
+  memo.errorProc = [&workspace](std::string_view message) { EnvFieldErrorHint(workspace, message); };
   memo.helpTopic = kFieldMemo;
   memo.statusColumn = kMemoStatusColumn;
   memo.statusText = [](const toolkit::MemoEditor& m) {
@@ -119,27 +120,27 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
   status = form.Init(EntryWindowRect(screen.Rows(), screen.Columns()), toolkit::kDoubleFrame,
                      RecordEntryColours());
   if (status != toolkit::status::kOk) {
-    CannotBuild(status);
+    CannotBuild(workspace, status);
     return 0;
   }
   form.SetHeader(WindowTitle(title, readOnly));
   form.SetBottomHeader(kBottomHeader);
-  InstallHooks(form.Commands());
+  InstallHooks(workspace, form.Commands());
   form.Commands().Add(kCmdTakeOver, key::Alt('B'));
   form.Commands().Add(kCmdFirstField, key::kCtrlPgUp);
   form.Commands().Add(kCmdLastField, key::kCtrlPgDn);
   if (search) {
     form.errorProc = [](std::string_view) {};  // field messages stay silent while searching
   } else {
-    form.errorProc = EnvFieldErrorHint;
+    form.errorProc = [&workspace](std::string_view message) { EnvFieldErrorHint(workspace, message); };
   }
 
   TerminSatz& edit = session.Edit();
   form.onEnter = [](toolkit::EntryScreen& s, int i) { ShowEntryHelpLine(s.Field(i).id); };
-  form.onExit = [&session](toolkit::EntryScreen& s, int i) {
+  form.onExit = [&workspace, &session](toolkit::EntryScreen& s, int i) {
     if (session.IsNew() && !session.Search()) {
       for (std::string_view hint : PlausibilityHints(s.Field(i).id, session.Edit(), session.Flags()))
-        EnvShowHint(hint);
+        EnvShowHint(workspace, hint);
     }
     return true;
   };
@@ -150,18 +151,18 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
     edit.SetFarbe(edit.Fach());
     s.Redraw();
   };
-  form.onEnd = [&session](toolkit::EntryScreen& s, int command) {
+  form.onEnd = [&workspace, &session](toolkit::EntryScreen& s, int command) {
     if (session.Search() || !Checked(command)) return true;
     const int missing = MissingRequiredField(session.Edit());
     if (missing < 0) return true;
-    EnvShowHint(MissingFieldMessage());
+    EnvShowHint(workspace, MissingFieldMessage());
     const int at = FieldIndex(s, missing);
     if (at >= 0) s.SetCurrent(at);
     return false;
   };
 
-  if (search) BuildSearchForm(form, edit, EntryEnv().kind);
-  else BuildFullForm(form, edit, EntryEnv().kind, due);
+  if (search) BuildSearchForm(form, edit, workspace.entry.kind, workspace.names);
+  else BuildFullForm(form, edit, workspace.entry.kind, workspace.names, due);
   form.Draw();
 
   for (;;) {
@@ -170,7 +171,7 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
     const int command = form.Run();
     const EntryExit exit = ExitOf(command);
     const std::string_view goal = session.EndFields(exit);
-    if (!goal.empty()) EnvShowHint(goal);
+    if (!goal.empty()) EnvShowHint(workspace, goal);
     if (exit == EntryExit::kMemo && form.Current() >= 0 &&
         form.Field(form.Current()).id == kFieldMemo) {
       ShowMemoHelpLine();
@@ -178,7 +179,7 @@ int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title,
       ClearEntryHelpLine();
     }
     const TakeOverResult r = session.TakeOver(exit, record);
-    if (r.readOnlyHint) EnvShowHint(ReadOnlyMessage());
+    if (r.readOnlyHint) EnvShowHint(workspace, ReadOnlyMessage());
     if (!r.goOn) break;
     if (exit == EntryExit::kFirst) form.SetCurrent(EdgeField(form, false));
     if (exit == EntryExit::kLast) form.SetCurrent(EdgeField(form, true));

@@ -13,9 +13,10 @@
 // - The screen is "new" when the title is " > NEU < " (TitleNew()): only then come the kind
 //   question and the plausibility hints. Search mode shows the short form and runs no checks,
 //   no hints and no field messages.
-// - The boxes, the help and the idle hooks come from EntryEnv() (record_entry_env.hpp), as do the
-//   kind options of the open database. A window that cannot be built gives 0 after the hint
-//   "^ Unzureichender Speicher" and asks for the program's end with exit code 1 (EnvAskForEnd).
+// - The boxes, the help and the idle hooks come from the workspace's entry environment
+//   (record_entry_env.hpp), as do the kind options of the open database. A window that cannot be
+//   built gives 0 after the hint "^ Unzureichender Speicher" and asks for the program's end with
+//   exit code 1 (EnvAskForEnd).
 // - While the screen runs, the second-to-last screen row shows the current field's help line.
 #pragma once
 
@@ -26,7 +27,9 @@
 
 namespace termello::records {
 
-[[nodiscard]] int RecordEntry(bool loadFromCaller, TerminSatz& record, std::string_view title, bool readOnly,
-                              bool search, std::string_view defaultDate);
+struct Workspace;
+
+[[nodiscard]] int RecordEntry(Workspace& workspace, bool loadFromCaller, TerminSatz& record, std::string_view title,
+                              bool readOnly, bool search, std::string_view defaultDate);
 
 }  // namespace termello::records

@@ -5,30 +5,28 @@
 
 namespace termello::records {
 
-EntryEnvironment& EntryEnv() { return TheWorkspace().entry; }
-
-toolkit::Answer EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic) {
-  const auto& f = EntryEnv().dialogs.askYesNo;
+toolkit::Answer EnvAskYesNo(Workspace& workspace, std::string_view text, bool jaPreselected, int helpTopic) {
+  const auto& f = workspace.entry.dialogs.askYesNo;
   return f ? f(text, jaPreselected, helpTopic) : toolkit::AnswerOf(jaPreselected);
 }
 
-void EnvShowHint(std::string_view text) {
-  if (const auto& f = EntryEnv().dialogs.showHint) f(text);
+void EnvShowHint(Workspace& workspace, std::string_view text) {
+  if (const auto& f = workspace.entry.dialogs.showHint) f(text);
 }
 
-void EnvFieldErrorHint(std::string_view message) {
-  if (const auto& f = EntryEnv().dialogs.fieldErrorHint) f(message);
+void EnvFieldErrorHint(Workspace& workspace, std::string_view message) {
+  if (const auto& f = workspace.entry.dialogs.fieldErrorHint) f(message);
 }
 
-void EnvShowHelpTopic(int topic) {
-  if (const auto& f = EntryEnv().dialogs.showHelpTopic) f(topic);
+void EnvShowHelpTopic(Workspace& workspace, int topic) {
+  if (const auto& f = workspace.entry.dialogs.showHelpTopic) f(topic);
 }
 
-void EnvAskForEnd(int exitCode) {
-  std::optional<int>& end = TheWorkspace().programEnd;
+void EnvAskForEnd(Workspace& workspace, int exitCode) {
+  std::optional<int>& end = workspace.programEnd;
   if (!end) end = exitCode;
 }
 
-bool EnvEndAskedFor() { return TheWorkspace().programEnd.has_value(); }
+bool EnvEndAskedFor(const Workspace& workspace) { return workspace.programEnd.has_value(); }
 
 }  // namespace termello::records

@@ -1,7 +1,7 @@
 // What the record entry screen needs from the program around it, without the records layer
 // depending on the shell: the kind options of the open database, and the shell's boxes, help
-// and idle hooks as callbacks. The shell fills the session's EntryEnv() (workspace.hpp) once at start-up
-// (dialogs) and on opening a database (kind); tests fill it with doubles.
+// and idle hooks as callbacks. The shell fills the workspace's `entry` (workspace.hpp) on opening
+// a database; tests fill it with doubles.
 //
 // Contract:
 // - Every callback may be empty. Then: askYesNo answers its preselection, showHint,
@@ -43,15 +43,16 @@ struct EntryEnvironment {
   KindOptions kind;  // Auswahl and Vorgabe of the open database
 };
 
-EntryEnvironment& EntryEnv();
+struct Workspace;
 
 // The callbacks with their defaults (see the contract).
-[[nodiscard]] toolkit::Answer EnvAskYesNo(std::string_view text, bool jaPreselected, int helpTopic);
-void EnvShowHint(std::string_view text);
-void EnvFieldErrorHint(std::string_view message);
-void EnvShowHelpTopic(int topic);
+[[nodiscard]] toolkit::Answer EnvAskYesNo(Workspace& workspace, std::string_view text, bool jaPreselected,
+                                          int helpTopic);
+void EnvShowHint(Workspace& workspace, std::string_view text);
+void EnvFieldErrorHint(Workspace& workspace, std::string_view message);
+void EnvShowHelpTopic(Workspace& workspace, int topic);
 // Asks for the program's end with the exit code (the first request holds); true once asked.
-void EnvAskForEnd(int exitCode);
-[[nodiscard]] bool EnvEndAskedFor();
+void EnvAskForEnd(Workspace& workspace, int exitCode);
+[[nodiscard]] bool EnvEndAskedFor(const Workspace& workspace);
 
 }  // namespace termello::records

@@ -8,7 +8,6 @@
 #include "platform/cp437.hpp"
 #include "records/names_tables.hpp"
 #include "records/record_entry_names.hpp"
-#include "records/workspace.hpp"
 #include "toolkit/picture_convert.hpp"
 
 namespace termello::records {
@@ -64,15 +63,15 @@ toolkit::NumberAccess ByteOf(std::uint8_t& b) {
 
 // A choice of an index into a names table that is read as it stands (the names screen may have
 // changed it since the last call).
-std::function<std::string(int)> NameCycle(std::uint8_t& index, std::string (*name)(std::size_t)) {
-  return [&index, name](int step) -> std::string {
+std::function<std::string(int)> NameCycle(std::uint8_t& index, const std::array<NameEntry, kNameCount>& table) {
+  return [&index, &table](int step) -> std::string {
     const int n = static_cast<int>(kNameCount);
     int i = index;
     if (step != 0) {
       i = i < n ? ((i + step) % n + n) % n : 0;
       index = static_cast<std::uint8_t>(i);
     }
-    return i < n ? name(static_cast<std::size_t>(i)) : std::string();
+    return i < n ? table[static_cast<std::size_t>(i)].str() : std::string();
   };
 }
 
@@ -83,10 +82,10 @@ EntryField& Numbered(EntryField& f, int no) {
   return f;
 }
 
-EntryField& AddFach(EntryScreen& s, TerminSatz& r, int px, int py, std::string_view prompt, int x,
-                    int y) {
+EntryField& AddFach(EntryScreen& s, TerminSatz& r, const NamesTables& names, int px, int py,
+                    std::string_view prompt, int x, int y) {
   return Numbered(s.AddChoice(px, py, prompt, x, y, kNameWidth,
-                              NameCycle(r.bytes[wo::kFach], &FachName), kFieldFach),
+                              NameCycle(r.bytes[wo::kFach], names.fach), kFieldFach),
                   kFieldFach);
 }
 
@@ -130,15 +129,15 @@ toolkit::EntryColours RecordEntryColours() {
   return c;
 }
 
-bool IsDueDate(const std::string& datum) {
+bool IsDueDate(const std::string& datum, platform::Clock& clock) {
   const auto day = toolkit::DateTextToDayNumber(datum);
   if (!day) return false;
-  const platform::DateTime now = TheWorkspace().Clock().Now();
+  const platform::DateTime now = clock.Now();
   const toolkit::Date today{now.day, now.month, now.year};
   return *day >= toolkit::DayNumber(today);
 }
 
-void BuildFullForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, bool due) {
+void BuildFullForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, const NamesTables& names, bool due) {
   const bool termin = r.IstTermin();
 
   EntryField& art = Numbered(
@@ -153,7 +152,7 @@ void BuildFullForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, bool 
   art.isProtected = true;
   art.hidden = kind.auswahl == 'N';
 
-  AddFach(s, r, 3, 2, termin ? std::string_view(kPromptTmBez) : std::string_view(kPromptFach),
+  AddFach(s, r, names, 3, 2, termin ? std::string_view(kPromptTmBez) : std::string_view(kPromptFach),
           14, 2);
 
   EntryField& jahr = Numbered(s.AddField(3, 4, kPromptJahr, 14, 4, Picture("9"),
@@ -171,7 +170,7 @@ void BuildFullForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, bool 
 
   EntryField& lehrer = Numbered(
       s.AddChoice(3, 11, kPromptLehrer, 14, 11, kNameWidth,
-                  NameCycle(r.bytes[wo::kLehrer], &LehrerName), kFieldLehrer),
+                  NameCycle(r.bytes[wo::kLehrer], names.lehrer), kFieldLehrer),
       kFieldLehrer);
   lehrer.isProtected = true;
   lehrer.hidden = termin;
@@ -219,7 +218,7 @@ void BuildFullForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, bool 
 
   EntryField& farbe = Numbered(
       s.AddChoice(46, 13, kPromptFarbe, 58, 13, kChoiceWidth,
-                  [&r](int step) -> std::string {
+                  [&r, &names](int step) -> std::string {
                     std::uint8_t i = r.Farbe();
                     if (step != 0) {
                       const int n = static_cast<int>(kNameCount);
@@ -227,7 +226,7 @@ void BuildFullForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, bool 
                       r.SetFarbe(i);
                     }
                     if (i >= kNameCount) return {};
-                    return FarbName(Names().farben[i]);
+                    return FarbName(names.farben[i]);
                   },
                   kFieldFarbe),
       kFieldFarbe);
@@ -246,8 +245,8 @@ void BuildFullForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, bool 
   satz.isProtected = true;
 }
 
-void BuildSearchForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind) {
-  AddFach(s, r, 20, 6, kPromptFach, 31, 6);
+void BuildSearchForm(EntryScreen& s, TerminSatz& r, const KindOptions& kind, const NamesTables& names) {
+  AddFach(s, r, names, 20, 6, kPromptFach, 31, 6);
   AddDatum(s, r, 20, 8, 31, 8);
   if (kind.auswahl == 'J' || kind.vorgabe == 'K') AddNote(s, r, 20, 10, 31, 10);
 }

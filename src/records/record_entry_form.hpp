@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/clock.hpp"
+#include "records/names_tables.hpp"
 #include "records/termin_satz.hpp"
 #include "toolkit/colours.hpp"
 #include "toolkit/entry_screen.hpp"
@@ -56,14 +58,16 @@ std::string MemoStatusText(int line, int column, std::size_t length);
 // The colours of the record entry window: the toolkit's entry colours with white-on-cyan fields.
 toolkit::EntryColours RecordEntryColours();
 
-// Whether a date text lies on or after today (an empty or invalid date: no).
-bool IsDueDate(const std::string& datum);
+// Whether a date text lies on or after today by `clock` (an empty or invalid date: no).
+bool IsDueDate(const std::string& datum, platform::Clock& clock);
 
-// The full form for `record` (kind, prompts of 1 and 10 chosen from its IstTermin).
+// The full form for `record` (kind, prompts of 1 and 10 chosen from its IstTermin); the choices of
+// subject, teacher and colour show `names` as they are when the field is drawn.
 void BuildFullForm(toolkit::EntryScreen& screen, TerminSatz& record, const KindOptions& kind,
-                   bool due);
+                   const NamesTables& names, bool due);
 // The search form: subject, date and (for a database with exams) the grade.
-void BuildSearchForm(toolkit::EntryScreen& screen, TerminSatz& record, const KindOptions& kind);
+void BuildSearchForm(toolkit::EntryScreen& screen, TerminSatz& record, const KindOptions& kind,
+                     const NamesTables& names);
 
 // The field index of a field number on the screen; -1 when the form has none.
 inline int FieldIndex(const toolkit::EntryScreen& screen, int fieldNo) {

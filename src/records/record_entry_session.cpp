@@ -32,7 +32,7 @@ std::string WindowTitle(std::string_view title, bool readOnly) {
   return out;
 }
 
-EntrySession::EntrySession(const EntryParams& params, const TerminSatz& caller,
+EntrySession::EntrySession(Workspace& workspace, const EntryParams& params, const TerminSatz& caller,
                            const KindOptions& kind)
     : params_(params), isNew_(params.title == TitleNew()) {
   flags_.Clear();
@@ -43,7 +43,8 @@ EntrySession::EntrySession(const EntryParams& params, const TerminSatz& caller,
     if (isNew_) {
       if (kind.auswahl == 'J')
         // Unasked (kNone) the screen around it gives up before the kind is used.
-        termin = EnvAskYesNo(kKindQuestion, kind.vorgabe == 'K', kKindQuestionTopic) == toolkit::Answer::kNein;
+        termin = EnvAskYesNo(workspace, kKindQuestion, kind.vorgabe == 'K', kKindQuestionTopic) ==
+                 toolkit::Answer::kNein;
       else
         termin = kind.vorgabe == 'T';
     }

@@ -27,6 +27,8 @@
 
 namespace termello::records {
 
+struct Workspace;
+
 // How a pass of the form ended.
 enum class EntryExit {
   kEsc,       // cancel
@@ -65,7 +67,9 @@ struct TakeOverResult {
 
 class EntrySession {
  public:
-  EntrySession(const EntryParams& params, const TerminSatz& caller, const KindOptions& kind);
+  // A new record without one from the caller asks its kind through the workspace's dialogs.
+  EntrySession(Workspace& workspace, const EntryParams& params, const TerminSatz& caller,
+               const KindOptions& kind);
 
   const EntryParams& Params() const { return params_; }
   bool IsNew() const { return isNew_; }

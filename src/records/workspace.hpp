@@ -1,12 +1,11 @@
 // The records layer's working state for one planner session: the entry screen's and the
 // browser's view of the program around them, the names tables, the browser's and the calendar's
-// working records and the browser that runs. The planner's session owns one Workspace and binds
-// it for as long as it lives; the records layer's functions reach it through TheWorkspace(), so
-// that nothing of it lives in the process on its own.
+// working records and the browser that runs. The planner's session owns one Workspace; the
+// records layer's functions get it as a parameter (or through the browser session they act on),
+// and the callbacks in its environments capture what they need, so that nothing of it lives in
+// the process on its own and two workspaces in one process see nothing of each other.
 //
 // Contract:
-// - Exactly one workspace is bound while records code runs (the session's, or a test's).
-// - A binding restores the one before it when it ends, so bindings nest.
 // - The first end asked for stays: a later one does not change its exit code.
 #pragma once
 
@@ -40,20 +39,6 @@ struct Workspace {
   // The exit code a screen that could not be built asked the program to end with. Every loop
   // of the planner leaves when it is set, and main ends the process with it.
   std::optional<int> programEnd;
-};
-
-// The bound workspace.
-Workspace& TheWorkspace();
-
-class WorkspaceBinding {
- public:
-  explicit WorkspaceBinding(Workspace& workspace);
-  ~WorkspaceBinding();
-  WorkspaceBinding(const WorkspaceBinding&) = delete;
-  WorkspaceBinding& operator=(const WorkspaceBinding&) = delete;
-
- private:
-  Workspace* previous_;
 };
 
 }  // namespace termello::records

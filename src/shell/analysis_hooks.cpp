@@ -61,15 +61,17 @@ analyses::AktuelleTermineEnvironment AnalysesEnvironment(Session& session) {
 
 void InstallAnalysisHooks(Session& session, records::BrowserHooks& hooks) {
   hooks.currentAppointments = [&session] {
-    if (isam::Fileblock* fb = Database(session)) analyses::AktuelleTermine(*fb, AnalysesEnvironment(session));
+    if (isam::Fileblock* fb = Database(session))
+      analyses::AktuelleTermine(session.records, *fb, AnalysesEnvironment(session));
   };
   hooks.gradeDiagram = [&session] {
     if (isam::Fileblock* fb = Database(session))
-      analyses::Diagramm(PrintEnv(session), DiagramScreen(session), *fb, session.options.Kind());
+      analyses::Diagramm(PrintEnv(session), DiagramScreen(session), *fb, session.records.names, session.options.Kind());
   };
   hooks.annualOverview = [&session] {
     if (isam::Fileblock* fb = Database(session))
-      analyses::Jahresuebersicht(PrintEnv(session), OverviewScreen(session), *fb, session.settings.ZeitraumMarkieren);
+      analyses::Jahresuebersicht(PrintEnv(session), OverviewScreen(session), session.records, *fb,
+                                 session.settings.ZeitraumMarkieren);
   };
 }
 

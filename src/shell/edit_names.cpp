@@ -10,6 +10,7 @@
 #include "shell/help_window.hpp"
 #include "shell/input_boxes.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "toolkit/entry_screen.hpp"
 #include "toolkit/event_source.hpp"
 #include "toolkit/frame.hpp"
@@ -61,7 +62,7 @@ void EditNames(Session& session) {
   InstallHooks(session, screen.Commands());
   screen.errorProc = [&session](std::string_view message) { FieldErrorHint(session, message); };
 
-  records::NamesTables& names = records::Names();
+  records::NamesTables& names = session.records.names;
   const toolkit::Picture namePicture = toolkit::Picture::AnyOf(records::kNameMax);
   for (int i = 1; i <= kEntries; ++i) {
     const auto n = static_cast<std::size_t>(i);

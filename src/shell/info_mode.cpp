@@ -20,6 +20,7 @@
 #include "shell/names_file.hpp"
 #include "shell/open_database.hpp"
 #include "shell/program_exit.hpp"
+#include "shell/session.hpp"
 #include "shell/unattended_terminal.hpp"
 #include "toolkit/screen.hpp"
 
@@ -109,14 +110,14 @@ int ListForScript(Session& session, isam::Fileblock& fb, std::ostream& out, std:
     WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber(session)));
     return 1;
   }
-  const analyses::DueList due = analyses::CollectDue(fb, records::TodayDayNumber());
+  const analyses::DueList due = analyses::CollectDue(fb, records::TodayDayNumber(session.Clock()));
   if (due.end == analyses::WalkEnd::kReadFailed) {
     // Half a list would read as the whole one: nothing is listed.
     WriteLine(err, "Fehler: " + std::to_string(LastEngineNumber(session)));
     return 1;
   }
   for (const analyses::DueEntry& e : due.entries) {
-    PutListLine(out, analyses::PlainDueLine(e));
+    PutListLine(out, analyses::PlainDueLine(session.records.names, e));
     if (!out) break;
   }
   out.flush();
@@ -167,7 +168,7 @@ bool RunInfoMode(Session& session, std::string_view dbName) {
     if (opened == FilesOpening::kOpen && !AddPlaceholderIfEmpty(session, *fb)) opened = FilesOpening::kFailed;
     if (opened == FilesOpening::kFailed) ShowHint(session, 0, FailedOpeningHint(session));
     if (opened == FilesOpening::kOpen) {
-      analyses::AktuelleTermine(*fb, AnalysesEnvironment(session));
+      analyses::AktuelleTermine(session.records, *fb, AnalysesEnvironment(session));
     }
   }
   CloseDatabase(session);

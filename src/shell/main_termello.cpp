@@ -49,8 +49,6 @@ int main(int argc, char** argv) {
   session.records.clock = &clock;
   // The screen and the keys of this run belong to the session, before anything is drawn.
   session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
-  // The record screens reach the session's records workspace through this binding.
-  const records::WorkspaceBinding bound(session.records);
   shell::UseEngine(session, &engine);
   shell::ShellGlobals& g = session.settings;
 

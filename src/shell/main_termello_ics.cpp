@@ -178,8 +178,6 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   shell::Session session;
   session.records.clock = &clock;
-  // The import keeps the names it reads in the records workspace of the session.
-  const records::WorkspaceBinding bound(session.records);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::ProgramSpelling(argv[i]));
   if (!args.empty() && args[0] == "import") return Import({args.begin() + 1, args.end()}, clock);

@@ -165,15 +165,15 @@ void DatabaseScreen(Session& session, isam::Fileblock& fb, std::string_view disp
     case FilesOpening::kRebuildDeclined: return;
     case FilesOpening::kFailed: ShowHint(session, 0, FailedOpeningHint(session)); return;
   }
-  records::EntryDialogs& d = records::EntryEnv().dialogs;
+  records::EntryDialogs& d = session.records.entry.dialogs;
   d.askYesNo = [&session](std::string_view text, bool ja, int topic) { return AskYesNo(session, 0, text, ja, topic); };
   d.showHint = [&session](std::string_view text) { ShowHint(session, 0, text); };
   d.fieldErrorHint = [&session](std::string_view message) { FieldErrorHint(session, message); };
   d.showHelpTopic = [&session](int topic) { ShowHelpTopic(session, topic); };
   d.openHelp = [&session] { return std::shared_ptr<void>(std::make_shared<HelpScope>(session)); };
   d.idleHooks = ProgramHooks(session);
-  records::EntryEnv().kind = session.options.Kind();
-  records::BrowserEnvironment& b = records::BrowserEnv();
+  session.records.entry.kind = session.options.Kind();
+  records::BrowserEnvironment& b = session.records.browser;
   b.readOnly = session.settings.ReadOnlyMode || session.open.readOnlyFiles;
   b.artText = std::string(session.options.ArtText.view());
   b.hooks.retryQuestion = [&session](std::string_view name, std::uint8_t kind) {
@@ -183,7 +183,7 @@ void DatabaseScreen(Session& session, isam::Fileblock& fb, std::string_view disp
   b.hooks.statusWindow = [&session](int helpBase) { return StatusWindow(session, helpBase); };
   InstallPrintingHooks(session, b.hooks);
   InstallAnalysisHooks(session, b.hooks);
-  records::RecordBrowser(fb, displayName);
+  records::RecordBrowser(session.records, fb, displayName);
 }
 
 }  // namespace
@@ -217,8 +217,8 @@ FilesOpening OpenDatabaseFiles(Session& session, isam::Fileblock& fb) {
 
 bool StopExcusedWhileOpening(Session& session) {
   const OpenState& s = session.open;
-  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile(session) || !FolderInPlaceOfAFile(s.dataName).empty() ||
-                            EndedByReadOnlyDialog(session));
+  return s.openingFiles && (s.rebuildDeclined || EndedByEmptyDataFile(session) ||
+                            !FolderInPlaceOfAFile(s.dataName).empty() || EndedByReadOnlyDialog(session));
 }
 
 std::string MissingRecordsHint(std::string_view dataFile, std::int32_t missing) {
@@ -315,7 +315,8 @@ void OpenDatabase(Session& session, std::string_view name, std::string_view disp
 
   s.buffer.fill(0);
   isam::FileblockSetup setup =
-      records::TerminFileSetup(std::string(displayName.empty() ? name : displayName), std::string(name));
+      records::TerminFileSetup(std::string(displayName.empty() ? name : displayName), std::string(name),
+                               session.records.names);
   setup.saveModus = s.saveModus;
   setup.readOnly = s.readOnlyFiles;
   // Files that cannot be written are read without taking part in the locking when there is

@@ -42,7 +42,7 @@ printing::PrintEnvironment& PrintEnv(Session& session) {
       s.Present();
     };
     // The browser that started the printout leaves, and main ends the program.
-    d.askForEnd = [](int code) { records::EnvAskForEnd(code); };
+    d.askForEnd = [&session](int code) { records::EnvAskForEnd(session.records, code); };
   }
   return *thePrintEnv;
 }
@@ -91,11 +91,12 @@ analyses::SchnitteScreen AveragesScreen(Session& session) {
 
 void InstallPrintingHooks(Session& session, records::BrowserHooks& hooks) {
   hooks.printList = [&session](int key) {
-    if (isam::Fileblock* fb = Database(session)) printing::NotenListeDrucken(PrintEnv(session), *fb, key);
+    if (isam::Fileblock* fb = Database(session))
+      printing::NotenListeDrucken(PrintEnv(session), *fb, session.records.names, key);
   };
   hooks.averages = [&session] {
     if (isam::Fileblock* fb = Database(session))
-      analyses::Schnitte(PrintEnv(session), AveragesScreen(session), *fb, session.options.Kind());
+      analyses::Schnitte(PrintEnv(session), AveragesScreen(session), *fb, session.records.names, session.options.Kind());
   };
 }
 

@@ -17,7 +17,7 @@
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
-#include "records/workspace.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses::testing {
 
@@ -32,27 +32,27 @@ class DueFixture : public ::testing::Test {
     today.year = 2025, today.month = 12, today.day = 25, today.hour = 10;
     clock_.Set(today);
     platform::SetClock(&clock_);
-    records::TheWorkspace().clock = &clock_;
+    records::TestWorkspace().clock = &clock_;
     engine_.SetStopHandler([] {});
     engine_.SetDumpSink([](std::string_view) {});
     ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    fb_ = std::make_unique<isam::Fileblock>(engine_, records::TerminFileSetup("PLAN", "plan"));
+    fb_ = std::make_unique<isam::Fileblock>(engine_, records::TerminFileSetup("PLAN", "plan", records::TestWorkspace().names));
     ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
     ASSERT_EQ(fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
-    records::Names() = records::BuiltInNames();
+    records::TestWorkspace().names = records::BuiltInNames();
   }
   void TearDown() override {
     fb_.reset();
     (void)isam::EngineExit(engine_);  // tear-down
     engine_.SetStopHandler({});
     engine_.SetDumpSink({});
-    records::TheWorkspace().clock = nullptr;
+    records::TestWorkspace().clock = nullptr;
     platform::SetClock(nullptr);
-    records::Names() = records::BuiltInNames();
+    records::TestWorkspace().names = records::BuiltInNames();
   }
   static void Subject(std::uint8_t line, const char* name, std::uint8_t colour) {
-    records::Names().fach[line].assign(name);
-    records::Names().farben[line] = colour;
+    records::TestWorkspace().names.fach[line].assign(name);
+    records::TestWorkspace().names.farben[line] = colour;
   }
   // Adds a record; its record number is the count of records added so far.
   void Add(const std::string& datum, std::uint8_t zeitraum, const std::string& themen, std::uint8_t fach = 1,

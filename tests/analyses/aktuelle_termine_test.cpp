@@ -10,6 +10,7 @@
 #include "aktuelle_termine_fixture.hpp"
 #include "platform/cp437.hpp"
 #include "records/record_browser.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(AktuelleTermineTest, ListsTheRecordsWhosePreparationTimeHasBegun) {
     Add(c.datum, c.zeitraum, c.themen, 1, 1, c.termin);
     if (c.listed) expected.push_back(c.themen);
   }
-  const DueList due = CollectDue(*fb_, records::TodayDayNumber());
+  const DueList due = CollectDue(*fb_, records::TodayDayNumber(records::TestWorkspace().Clock()));
   EXPECT_EQ(due.end, WalkEnd::kAll);
   std::vector<std::string> listed;
   for (const DueEntry& e : due.entries) listed.push_back(e.themen);
@@ -69,7 +70,7 @@ TEST_F(AktuelleTermineTest, ListsInRecordNumberOrderPastAFreeSlot) {
   Add("25.12.2025", 0, "heute");
   Add("27.12.2025", 1, "bald");
   Delete(2);
-  const DueList due = CollectDue(*fb_, records::TodayDayNumber());
+  const DueList due = CollectDue(*fb_, records::TodayDayNumber(records::TestWorkspace().Clock()));
   ASSERT_EQ(due.entries.size(), 3u);
   EXPECT_EQ(due.entries[0].themen, "spaeter");
   EXPECT_EQ(due.entries[1].themen, "heute");
@@ -78,7 +79,7 @@ TEST_F(AktuelleTermineTest, ListsInRecordNumberOrderPastAFreeSlot) {
 }
 
 TEST_F(AktuelleTermineTest, AnEmptyDatabaseListsNothing) {
-  const DueList due = CollectDue(*fb_, records::TodayDayNumber());
+  const DueList due = CollectDue(*fb_, records::TodayDayNumber(records::TestWorkspace().Clock()));
   EXPECT_EQ(due.end, WalkEnd::kAll);
   EXPECT_TRUE(due.entries.empty());
 }
@@ -86,9 +87,9 @@ TEST_F(AktuelleTermineTest, AnEmptyDatabaseListsNothing) {
 TEST_F(AktuelleTermineTest, TheSubjectColumnIsTheNameCutOrPaddedToEight) {
   Subject(1, "Geschichte", 1);
   Subject(2, "Bio", 1);
-  EXPECT_EQ(SubjectColumn(1), "Geschich");
-  EXPECT_EQ(SubjectColumn(2), "Bio     ");
-  EXPECT_EQ(SubjectColumn(0), "?       ");
+  EXPECT_EQ(SubjectColumn(records::TestWorkspace().names, 1), "Geschich");
+  EXPECT_EQ(SubjectColumn(records::TestWorkspace().names, 2), "Bio     ");
+  EXPECT_EQ(SubjectColumn(records::TestWorkspace().names, 0), "?       ");
 }
 
 // The plain line of a script: the whole subject name in a column of 20, the topics, no trailing
@@ -97,10 +98,10 @@ TEST_F(AktuelleTermineTest, ThePlainLineHoldsDateWholeSubjectNameAndTopics) {
   Subject(1, "Geschichte", 1);
   Subject(2, "Sozialkunde und Wirt", 0);  // 20 characters, invisible: still named in the line
   DueEntry e{"15.01.2026", 1, 1, std::string(platform::Cp437("Französische Rev."))};
-  EXPECT_EQ(platform::Cp437ToUtf8(PlainDueLine(e)), "15.01.2026  Geschichte            Französische Rev.");
+  EXPECT_EQ(platform::Cp437ToUtf8(PlainDueLine(records::TestWorkspace().names, e)), "15.01.2026  Geschichte            Französische Rev.");
   e.fach = 2;
   e.themen.clear();
-  EXPECT_EQ(PlainDueLine(e), "15.01.2026  Sozialkunde und Wirt");
+  EXPECT_EQ(PlainDueLine(records::TestWorkspace().names, e), "15.01.2026  Sozialkunde und Wirt");
 }
 
 }  // namespace

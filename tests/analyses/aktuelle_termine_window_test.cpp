@@ -18,6 +18,7 @@
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(AktuelleTermineWindowTest, ShowsEachDueRecordInItsColoursUntilAKey) {
   Add("25.12.2025", 0, "Brueche", 2, 1);
   term_.Idle(1).Key(platform::key::kEsc);
 
-  AktuelleTermine(*fb_, env_);
+  AktuelleTermine(records::TestWorkspace(), *fb_, env_);
 
   EXPECT_EQ(inside_, (toolkit::Rect{20, 2, 65, 23}));
   EXPECT_EQ(title_, " > Aktuelle Termine < ");
@@ -114,7 +115,7 @@ TEST_F(AktuelleTermineWindowTest, ShowsEachDueRecordInItsColoursUntilAKey) {
 TEST_F(AktuelleTermineWindowTest, AKeyTypedAheadIsDropped) {
   Add("25.12.2025", 0, "heute");
   term_.Key(platform::KeyForChar('x')).Key(platform::key::kEsc);
-  AktuelleTermine(*fb_, env_);
+  AktuelleTermine(records::TestWorkspace(), *fb_, env_);
   EXPECT_TRUE(term_.ScriptDone());
   EXPECT_EQ(term_.shots.size(), 2u);
 }
@@ -137,7 +138,7 @@ class NothingDueTest : public AktuelleTermineWindowTest, public ::testing::WithP
 TEST_P(NothingDueTest, TheHintOutsideInfoModeNothingInIt) {
   env_.infoMode = GetParam().infoMode;
   Add("24.12.2025", 9, "gestern");
-  AktuelleTermine(*fb_, env_);
+  AktuelleTermine(records::TestWorkspace(), *fb_, env_);
   EXPECT_EQ(hints_, GetParam().hints);
   EXPECT_EQ(opened_, std::vector<int>{1});
   EXPECT_EQ(closed_, std::vector<int>{1});

@@ -14,6 +14,7 @@
 #include "platform/heap_budget.hpp"
 #include "platform/test_directory.hpp"
 #include "records/termin_file.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::testing {
 
@@ -27,7 +28,7 @@ class AppointmentFileTest : public ::testing::Test {
     engine_.SetStopHandler([] {});
     engine_.SetDumpSink([](std::string_view) {});
     ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    fb_ = std::make_unique<isam::Fileblock>(engine_, records::TerminFileSetup("PLAN", "plan" + std::to_string(round_++)));
+    fb_ = std::make_unique<isam::Fileblock>(engine_, records::TerminFileSetup("PLAN", "plan" + std::to_string(round_++), records::TestWorkspace().names));
     ASSERT_EQ(records::DefineTerminKeys(*fb_), 0);
     (void)fb_->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1);  // never asked here
   }

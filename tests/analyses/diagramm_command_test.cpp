@@ -20,6 +20,7 @@
 #include "toolkit/colours.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -34,15 +35,15 @@ struct Exam {
 class DiagrammCommandTest : public termello::testing::AppointmentFileTest {
  protected:
   void SetUp() override {
-    savedNames_ = records::Names();
-    records::Names() = records::BuiltInNames();
-    for (std::size_t f = 1; f < records::kNameCount; ++f) records::Names().farben[f] = 1;  // Rot
+    savedNames_ = records::TestWorkspace().names;
+    records::TestWorkspace().names = records::BuiltInNames();
+    for (std::size_t f = 1; f < records::kNameCount; ++f) records::TestWorkspace().names.farben[f] = 1;  // Rot
     AppointmentFileTest::SetUp();
   }
   void TearDown() override {
     toolkit::Uninstall();
     toolkit::SetColourDisplay(toolkit::kColourAutomatic);
-    records::Names() = savedNames_;
+    records::TestWorkspace().names = savedNames_;
     AppointmentFileTest::TearDown();
   }
 
@@ -97,7 +98,7 @@ class DiagrammCommandTest : public termello::testing::AppointmentFileTest {
     screen.setLines = [&](int lines) { return s.SetRows(lines); };
     screen.restoreLines = [&] { (void)s.SetRows(25); };  // the test's previous mode
     screen.waitKey = [&] { shots_.push_back(s.Cells()); };
-    Diagramm(*print_.env, screen, *fb_, kind);
+    Diagramm(*print_.env, screen, *fb_, records::TestWorkspace().names, kind);
   }
 
   static std::string Text(const std::vector<platform::Cell>& cells, int x, int y, int n) {

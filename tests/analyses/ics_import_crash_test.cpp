@@ -19,6 +19,7 @@
 #include "support/memory_file_system.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -73,7 +74,7 @@ class IcsImportCrashTest : public ::testing::Test {
     engine.SetDumpSink([](std::string_view) {});
     EXPECT_EQ(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     {
-      isam::FileblockSetup setup = records::TerminFileSetup("PLAN", "plan");
+      isam::FileblockSetup setup = records::TerminFileSetup("PLAN", "plan", records::TestWorkspace().names);
       setup.net = true;
       setup.saveModus = true;
       isam::Fileblock fb(engine, std::move(setup));

@@ -26,6 +26,7 @@
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses::testing {
 
@@ -91,7 +92,7 @@ inline void MakeIcsDatabase(const std::string& name, const std::vector<records::
   engine.SetDumpSink([](std::string_view) {});
   ASSERT_EQ(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::FileblockSetup setup = records::TerminFileSetup("PLAN", name);
+    isam::FileblockSetup setup = records::TerminFileSetup("PLAN", name, records::TestWorkspace().names);
     setup.net = true;  // as the planner opens every database
     setup.saveModus = saveModus;
     isam::Fileblock fb(engine, std::move(setup));

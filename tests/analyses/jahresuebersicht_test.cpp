@@ -10,6 +10,7 @@
 #include "analyses/appointment_file_test.hpp"
 #include "print_fixture.hpp"
 #include "records/termin_satz.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -39,7 +40,7 @@ class JahresuebersichtTest : public termello::testing::AppointmentFileTest {
       return false;
     };
     bool mark = false;
-    Jahresuebersicht(*p.env, screen, *fb_, mark);
+    Jahresuebersicht(*p.env, screen, records::TestWorkspace(), *fb_, mark);
     return presets;
   }
 };

@@ -17,6 +17,7 @@
 #include "records/farb_attribut.hpp"
 #include "records/record_entry_session.hpp"
 #include "records/record_browser_test_fixture.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -50,16 +51,16 @@ class KalenderPick : public records::testing::PlannerDbTest {
     session_.reset();
     InstallTerminal(30, colours);
     ASSERT_TRUE(toolkit::TheScreen().SetRows(30));
-    session_ = std::make_unique<records::BrowserSession>(*fb_, "klasse");
+    session_ = std::make_unique<records::BrowserSession>(records::TestWorkspace(), *fb_, "klasse");
     ASSERT_TRUE(session_->Start());
     if (browserKey != 2) session_->ChangeKey(browserKey);
     toolkit::TheScreen().WriteText(1, 29, " Statuszeile", 0x1E);
     toolkit::TheScreen().SetOutputWindow(toolkit::Rect{2, 2, 79, 28});
     DayTable table = MakeDayTable(year);
     marking_ = {periods, !colours};
-    ASSERT_TRUE(FillDayTable(table, *fb_, records::Names(), marking_));
+    ASSERT_TRUE(FillDayTable(table, *fb_, records::TestWorkspace().names, marking_));
     ShowCalendar(table, toolkit::Date{22, 12, 2026});
-    ShowLegend(records::Names());
+    ShowLegend(records::TestWorkspace().names);
     toolkit::TheScreen().ResetOutputWindow();
   }
 
@@ -72,7 +73,7 @@ class KalenderPick : public records::testing::PlannerDbTest {
       trace.push_back(State());
       return toolkit::Input().ReadEvent();
     };
-    PickDays(year, *fb_, records::Names(), marking_, hooks, clock_);
+    PickDays(records::TestWorkspace(), year, *fb_, records::TestWorkspace().names, marking_, hooks, clock_);
     EXPECT_TRUE(Term().ScriptDone());
   }
 
@@ -111,7 +112,7 @@ class KalenderPick : public records::testing::PlannerDbTest {
   // A test day as the overview shows it: on a monochrome display a bright subject colour would
   // map to the plain day's white, so such a day is shown inverse instead.
   static std::uint8_t Colour(std::uint8_t line, std::uint8_t testTyp) {
-    const std::uint8_t attr = records::FarbAttribut(records::Names().farben[line], testTyp, false);
+    const std::uint8_t attr = records::FarbAttribut(records::TestWorkspace().names.farben[line], testTyp, false);
     return toolkit::IsColourDisplay() ? attr : MonoDayAttribute(attr, true);
   }
 
@@ -157,7 +158,7 @@ TEST_F(KalenderPick, TheCalendarIsLookedAtForTwoSecondsOfTheGivenClock) {
     firstKeyAt.push_back(given.MonotonicMs());
     return toolkit::Input().ReadEvent();
   };
-  PickDays(2027, *fb_, records::Names(), marking_, hooks, given);
+  PickDays(records::TestWorkspace(), 2027, *fb_, records::TestWorkspace().names, marking_, hooks, given);
   EXPECT_EQ(firstKeyAt, std::vector<std::uint64_t>{2000});
   EXPECT_EQ(clock_.MonotonicMs(), platformBefore);
 }
@@ -185,7 +186,7 @@ TEST_F(KalenderPick, MonthPickingShowsItsPromptAndHighlight) {
     }
     return toolkit::Input().ReadEvent();
   };
-  PickDays(2027, *fb_, records::Names(), marking_, hooks, clock_);
+  PickDays(records::TestWorkspace(), 2027, *fb_, records::TestWorkspace().names, marking_, hooks, clock_);
   ASSERT_EQ(screens.size(), 9u);
   // The prompt in the middle of row 2, the rest of the row blank.
   const auto prompt = [](int x, const std::string& text) {
@@ -379,7 +380,7 @@ TEST_F(KalenderPick, ADayWithATestIsEditedAndColouredWhereItsRecordNowIs) {
 TEST_F(KalenderPick, ATestInThePlainDaysColoursIsSeenAndEdited) {
   TerminSatz weissMuendlich = Exam("10.03.2027", 5);
   weissMuendlich.SetTestTyp(3);
-  ASSERT_EQ(records::FarbAttribut(records::Names().farben[5], 3, false), kPlainDay);
+  ASSERT_EQ(records::FarbAttribut(records::TestWorkspace().names.farben[5], 3, false), kPlainDay);
   ASSERT_EQ(Add(weissMuendlich), 1);
   Show(2027);
   EXPECT_EQ(DayCellAttr(10, 3, 2027), 0x70);

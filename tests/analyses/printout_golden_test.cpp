@@ -19,6 +19,7 @@
 #include "printing/printer_control.hpp"
 #include "records/names_tables.hpp"
 #include "records/termin_satz.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -35,7 +36,7 @@ struct Satz {
 class PrintoutGolden : public termello::testing::AppointmentFileTest {
  protected:
   void TearDown() override {
-    records::Names() = saved_;
+    records::TestWorkspace().names = saved_;
     AppointmentFileTest::TearDown();
   }
   void Add(const std::vector<Satz>& saetze) {
@@ -55,7 +56,7 @@ class PrintoutGolden : public termello::testing::AppointmentFileTest {
     }
   }
 
-  records::NamesTables saved_ = records::Names();
+  records::NamesTables saved_ = records::TestWorkspace().names;
 };
 
 TEST_F(PrintoutGolden, TheAnnualOverviewOfALeapYearWithItsLegend) {
@@ -64,7 +65,7 @@ TEST_F(PrintoutGolden, TheAnnualOverviewOfALeapYearWithItsLegend) {
   records::NamesTables names = records::BuiltInNames();
   for (std::size_t f = 1; f < records::kNameCount; ++f)
     names.farben[f] = f <= 14 ? static_cast<std::uint8_t>(1 + f % 7) : 0;
-  records::Names() = names;
+  records::TestWorkspace().names = names;
   Add({
       {"01.01.1996", 1, 1, 2},    // Test, the first day
       {"29.02.1996", 13, 2, 0},   // Kurztest of the thirteenth visible line on the leap day
@@ -81,7 +82,7 @@ TEST_F(PrintoutGolden, TheAnnualOverviewOfALeapYearWithItsLegend) {
   p.answers = {true, true, true};  // Deskjet set-up, landscape, compressed
   ASSERT_FALSE(printing::PreparePrinter(*p.env));
   ASSERT_FALSE(printing::AskPrintLayout(*p.env));
-  ASSERT_TRUE(DruckeJahresuebersicht(*p.env, table, "18.06.1997"));
+  ASSERT_TRUE(DruckeJahresuebersicht(*p.env, table, records::TestWorkspace().names, "18.06.1997"));
   termello::testing::ExpectGoldenBytes(p.printer->bytes, "jahresuebersicht_1996.prn");
 }
 

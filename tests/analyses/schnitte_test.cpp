@@ -15,6 +15,7 @@
 #include "print_fixture.hpp"
 #include "printing/printer_control.hpp"
 #include "records/termin_file.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::analyses {
 namespace {
@@ -157,7 +158,7 @@ TEST_F(SchnitteTest, TheCommandPrintsTheAveragesDatedByTheEnvironmentsClock) {
   p.env->clock = &given;
   SchnitteScreen screen;
   screen.askNumber = [&](auto, auto, auto, std::uint8_t, int) { return std::string("1"); };
-  Schnitte(*p.env, screen, *fb_, records::KindOptions{});
+  Schnitte(*p.env, screen, *fb_, records::TestWorkspace().names, records::KindOptions{});
   EXPECT_NE(p.printer->bytes.find("Durchschnitte im Jahr-Nr. 1           Vom: 03.01.2027"), std::string::npos)
       << p.printer->bytes;
 }
@@ -170,14 +171,14 @@ TEST_F(SchnitteTest, ABadYearOrAnAppointmentsOnlyDatabaseOpensNothing) {
     SchnitteScreen screen;
     screen.askNumber = [&](auto, auto, auto, std::uint8_t, int) { return std::string(answer); };
     screen.show = [&](auto, const auto&) { shown = true; };
-    Schnitte(*p.env, screen, *fb_, records::KindOptions{});
+    Schnitte(*p.env, screen, *fb_, records::TestWorkspace().names, records::KindOptions{});
     EXPECT_FALSE(shown) << answer;
   }
   termello::testing::ScriptedPrinting p;
   bool asked = false;
   SchnitteScreen screen;
   screen.askNumber = [&](auto, auto, auto, std::uint8_t, int) { asked = true; return std::string("1"); };
-  Schnitte(*p.env, screen, *fb_, records::KindOptions{'N', 'T'});
+  Schnitte(*p.env, screen, *fb_, records::TestWorkspace().names, records::KindOptions{'N', 'T'});
   EXPECT_FALSE(asked);
 }
 

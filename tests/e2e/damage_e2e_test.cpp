@@ -18,6 +18,7 @@
 #include "records/termin_satz.hpp"
 #include "planner_steps.hpp"
 #include "tmux_session.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::e2e {
 namespace {
@@ -35,7 +36,7 @@ constexpr std::uint64_t kDateColumn = 874;
 constexpr std::size_t kDateEntry = 24;
 
 std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine, const fs::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("gross", (dir / "gross").string()));
+  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("gross", (dir / "gross").string(), records::TestWorkspace().names));
   EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
   EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
   return fb;

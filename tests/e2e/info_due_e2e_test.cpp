@@ -16,6 +16,7 @@
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
 #include "tmux_session.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::e2e {
 namespace {
@@ -28,7 +29,7 @@ bool MakeDatabase(const std::string& dir) {
   if (isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) != 0) return false;
   bool ok = true;
   {
-    isam::Fileblock fb(engine, records::TerminFileSetup("KLASSE", dir + "/KLASSE"));
+    isam::Fileblock fb(engine, records::TerminFileSetup("KLASSE", dir + "/KLASSE", records::TestWorkspace().names));
     ok = records::DefineTerminKeys(fb) == 0 &&
          fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1) == 0;
     struct Rec {

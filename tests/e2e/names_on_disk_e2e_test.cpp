@@ -19,6 +19,7 @@
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
 #include "tmux_session.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::e2e {
 namespace {
@@ -36,7 +37,7 @@ bool MakeDatabase(const fs::path& folder, const std::string& name, const std::st
   {
     // The program spells names in CP437 where it can (dos_name.hpp).
     const std::string engineName = platform::ProgramSpelling((folder / name).string());
-    isam::Fileblock fb(engine, records::TerminFileSetup("DB", engineName));
+    isam::Fileblock fb(engine, records::TerminFileSetup("DB", engineName, records::TestWorkspace().names));
     ok = records::DefineTerminKeys(fb) == 0 &&
          fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1) == 0;
     for (const char* datum : {"23.12.2026", "28.12.2026"}) {

@@ -15,6 +15,7 @@
 #include "records/termin_satz.hpp"
 #include "planner_steps.hpp"
 #include "tmux_session.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::e2e {
 namespace {
@@ -29,7 +30,7 @@ constexpr int kRecords = 9000;
 
 // The planner's fileblock over `dir`/gross, its keys defined.
 std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine, const fs::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("gross", (dir / "gross").string()));
+  auto fb = std::make_unique<isam::Fileblock>(engine, rec::TerminFileSetup("gross", (dir / "gross").string(), records::TestWorkspace().names));
   EXPECT_EQ(rec::DefineTerminKeys(*fb), 0);
   EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);  // Ja: make the files
   return fb;

@@ -22,6 +22,7 @@
 #include "records/termin_satz.hpp"
 #include "planner_steps.hpp"
 #include "tmux_session.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::e2e {
 namespace {
@@ -228,7 +229,7 @@ TEST_P(RecordsE2eTest, ANewUserWorksWithTheRecordsAndFindsThemAgain) {
   namespace rec = termello::records;
   ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::Fileblock fb(engine_, rec::TerminFileSetup("plan", (fs::path(dir_.path()) / "plan").string()));
+    isam::Fileblock fb(engine_, rec::TerminFileSetup("plan", (fs::path(dir_.path()) / "plan").string(), records::TestWorkspace().names));
     ASSERT_EQ(rec::DefineTerminKeys(fb), 0);
     const std::int32_t used = fb.UsedRecs();
     ASSERT_EQ(used, 5);

@@ -13,12 +13,13 @@
 #include "planner_steps.hpp"
 #include "records/termin_file.hpp"
 #include "tmux_session.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::e2e {
 
 // The database "klasse" in `dir` as the planner opens it; `engine` must be started.
 inline std::unique_ptr<isam::Fileblock> Planner(isam::Engine& engine, const std::filesystem::path& dir) {
-  auto fb = std::make_unique<isam::Fileblock>(engine, records::TerminFileSetup("klasse", (dir / "klasse").string()));
+  auto fb = std::make_unique<isam::Fileblock>(engine, records::TerminFileSetup("klasse", (dir / "klasse").string(), records::TestWorkspace().names));
   EXPECT_EQ(records::DefineTerminKeys(*fb), 0);
   EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
   return fb;

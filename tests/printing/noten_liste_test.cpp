@@ -20,6 +20,7 @@
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::printing {
 namespace {
@@ -29,7 +30,7 @@ using termello::testing::ScriptedPrinting;
 class NotenListeTest : public termello::testing::AppointmentFileTest {
  protected:
   void SetUp() override {
-    records::Names() = records::BuiltInNames();
+    records::TestWorkspace().names = records::BuiltInNames();
     AppointmentFileTest::SetUp();
   }
   void Add(int fach, const char* datum, long double note, const char* themen = "Thema", int testTyp = 1) {
@@ -51,7 +52,7 @@ class NotenListeTest : public termello::testing::AppointmentFileTest {
   void Print(ScriptedPrinting& p, int key, std::string lower, std::string upper) {
     p.answers = {false, true, false, false};
     p.texts = {lower, upper};
-    NotenListeDrucken(*p.env, *fb_, key);
+    NotenListeDrucken(*p.env, *fb_, records::TestWorkspace().names, key);
   }
   // The Themen column of every record line printed.
   static std::vector<std::string> Listed(const std::string& bytes) {
@@ -79,8 +80,8 @@ TEST_F(NotenListeTest, BoundsSelectTheRecordsOfEachSortOrder) {
   Add(3, "15.06.1996", 2.5L, "JuniMathe");
   Add(2, "02.01.1997", 0.0L, "NeuesJahr");
   Add(2, "31.12.1995", 3.0L, "AltesJahr");
-  ASSERT_EQ(records::FachName(1), "Deutsch");
-  ASSERT_EQ(records::FachName(3), "Mathe");
+  ASSERT_EQ(records::FachName(records::TestWorkspace().names, 1), "Deutsch");
+  ASSERT_EQ(records::FachName(records::TestWorkspace().names, 3), "Mathe");
   struct Case {
     int key;
     const char* lower;
@@ -106,7 +107,7 @@ TEST_F(NotenListeTest, BoundsSelectTheRecordsOfEachSortOrder) {
 }
 
 TEST_F(NotenListeTest, SubjectBoundsIgnoreCaseAndUmlauts) {
-  records::Names().fach[5].assign("\x84sthetik");  // ästhetik, stored small
+  records::TestWorkspace().names.fach[5].assign("\x84sthetik");  // ästhetik, stored small
   Add(5, "01.03.1996", 2.0L, "Kunst");
   Add(3, "01.03.1996", 2.0L, "Rechnen");
   ScriptedPrinting p;
@@ -141,7 +142,7 @@ TEST_F(NotenListeTest, LeavingBeforeTheFirstLineMakesNoJob) {
     ScriptedPrinting p;
     p.answers = c.answers;
     p.texts = c.texts;
-    NotenListeDrucken(*p.env, *fb_, records::kDatumKey);
+    NotenListeDrucken(*p.env, *fb_, records::TestWorkspace().names, records::kDatumKey);
     EXPECT_EQ(p.printer->readyTests, 1) << c.what;
     EXPECT_EQ(p.printer->opens, 0) << c.what;
     EXPECT_TRUE(p.printer->jobs.empty()) << c.what;
@@ -152,7 +153,7 @@ TEST_F(NotenListeTest, LeavingBeforeTheFirstLineMakesNoJob) {
 
 // An appointment reads as on the screen, and a column that is full still ends in a blank.
 TEST_F(NotenListeTest, AnAppointmentHasNoGradeAndNoColumnsRunTogether) {
-  records::Names().lehrer[2].assign("Frau Dr. Oberhausen!");  // 20 characters
+  records::TestWorkspace().names.lehrer[2].assign("Frau Dr. Oberhausen!");  // 20 characters
   Add(2, "01.02.1996", 2.0L, "Quadratische Gleichungen", 2);
   records::TerminSatz t = records::NewTerminSatz("03.02.1996", true);
   t.SetFach(4);
@@ -220,7 +221,7 @@ TEST_F(NotenListeTest, AKeyDuringPrintingAsksAndNeinGoesOnJaStops) {
     p.env->dialogs.abortLine = [&](std::string_view t) { p.asked.push_back("abort line " + std::to_string(t.size())); };
     p.answers = {false, true, false, false, ja};
     p.texts = {"", ""};
-    NotenListeDrucken(*p.env, *fb_, records::kDatumKey);
+    NotenListeDrucken(*p.env, *fb_, records::TestWorkspace().names, records::kDatumKey);
     EXPECT_EQ(Listed(p.printer->bytes).size(), ja ? 2u : 5u) << ja;
     EXPECT_NE(std::find(p.asked.begin(), p.asked.end(), "Liste abbrechen |30"), p.asked.end());
     // No closing form feed after Ja.

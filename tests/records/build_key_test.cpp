@@ -13,6 +13,7 @@
 #include "records/real6.hpp"
 #include "records/termin_satz.hpp"
 #include "toolkit/picture_convert.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -31,7 +32,7 @@ std::array<std::uint8_t, kStoredLength> Record(std::int32_t satzNr, const char* 
 
 std::string Key(const std::array<std::uint8_t, kStoredLength>& s, int k) {
   std::string text = "untouched";
-  BuildKey(s.data(), k, text);
+  BuildKey(records::TestWorkspace().names, s.data(), k, text);
   return text;
 }
 
@@ -165,11 +166,11 @@ TEST(BuildKey, SatzNrFachNoteAndOthers) {
 
 // The subject key follows the names in memory when it is built.
 TEST(BuildKey, FachKeyUsesTheCurrentName) {
-  const NamesTables saved = Names();
-  Names().fach[6].assign("Bio");
+  const NamesTables saved = records::TestWorkspace().names;
+  records::TestWorkspace().names.fach[6].assign("Bio");
   const auto s = Record(1, "", 6, 0);
   EXPECT_EQ(Key(s, kFachKey), "Bio" + std::string(27, ' '));
-  Names() = saved;
+  records::TestWorkspace().names = saved;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/manual_clock.hpp"
 #include "records/termin_satz.hpp"
 #include "toolkit/picture_convert.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -36,8 +37,8 @@ struct RowCase {
 
 class BrowserRowTest : public ::testing::Test {
  protected:
-  void SetUp() override { Names() = BuiltInNames(); }
-  void TearDown() override { Names() = BuiltInNames(); }
+  void SetUp() override { records::TestWorkspace().names = BuiltInNames(); }
+  void TearDown() override { records::TestWorkspace().names = BuiltInNames(); }
 };
 
 TEST_F(BrowserRowTest, RowsOfExamsAndAppointments) {
@@ -68,8 +69,8 @@ TEST_F(BrowserRowTest, RowsOfExamsAndAppointments) {
     t.SetTestTyp(c.testTyp);
     std::array<std::uint8_t, kStoredLength> stored{};
     ToStored(t, stored.data());
-    Names().lehrer[3].assign("Lehrer Mathe");
-    const std::string row = BuildRowText(stored.data(), "2026.12.21/   7", today);
+    records::TestWorkspace().names.lehrer[3].assign("Lehrer Mathe");
+    const std::string row = BuildRowText(records::TestWorkspace().names, stored.data(), "2026.12.21/   7", today);
     EXPECT_EQ(row.size(), 113u);
     EXPECT_EQ(Cp437ToUtf8(row), c.expected);
   }
@@ -78,8 +79,8 @@ TEST_F(BrowserRowTest, RowsOfExamsAndAppointments) {
 TEST_F(BrowserRowTest, LongTextsFitTheirColumns) {
   // A subject and a teacher of exactly 20 characters, a 30-character key (key 3): each is cut to
   // 19 characters and a blank, so that no column runs into the next.
-  Names().fach[15].assign("Sozialwissenschaften");
-  Names().lehrer[15].assign("Frau Dr. Mustermann-");
+  records::TestWorkspace().names.fach[15].assign("Sozialwissenschaften");
+  records::TestWorkspace().names.lehrer[15].assign("Frau Dr. Mustermann-");
   TerminSatz t = NewTerminSatz("05.05.2027", false);
   t.SetFach(15);
   t.SetLehrer(15);
@@ -88,7 +89,7 @@ TEST_F(BrowserRowTest, LongTextsFitTheirColumns) {
   std::array<std::uint8_t, kStoredLength> stored{};
   ToStored(t, stored.data());
   const std::string key = "Sozialwissenschaften          ";
-  const std::string row = BuildRowText(stored.data(), key, Day(22, 12, 2026));
+  const std::string row = BuildRowText(records::TestWorkspace().names, stored.data(), key, Day(22, 12, 2026));
   EXPECT_EQ(row.substr(0, 20), "Sozialwissenschafte ");
   EXPECT_EQ(row.substr(25, 32), "Sozialwissenschafte 05.05.2027  ");
   EXPECT_EQ(row.substr(63, 20), "Frau Dr. Mustermann ");
@@ -152,9 +153,8 @@ TEST(TodayTest, ComesFromTheWorkspacesClock) {
     SCOPED_TRACE(c.what);
     Workspace own;
     own.clock = c.clock;
-    const WorkspaceBinding bound(own);
-    EXPECT_EQ(TodayDayNumber(), c.today);
-    EXPECT_EQ(IsDueDate("01.01.2027"), c.newYearsDayDue);
+    EXPECT_EQ(TodayDayNumber(own.Clock()), c.today);
+    EXPECT_EQ(IsDueDate("01.01.2027", own.Clock()), c.newYearsDayDue);
   }
   platform::SetClock(nullptr);
 }

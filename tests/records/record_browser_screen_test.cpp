@@ -12,6 +12,7 @@
 #include "records/record_entry_session.hpp"
 #include "records/workspace.hpp"
 #include "toolkit/event_source.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -35,8 +36,8 @@ class RecordBrowserScreenTest : public PlannerDbTest {
     PlannerDbTest::TearDown();
   }
   // Starts a session; the script then runs with Run().
-  BrowserSession& Start() {
-    session_ = std::make_unique<BrowserSession>(*fb_, "klasse");
+  BrowserSession& Start(Workspace& workspace = records::TestWorkspace()) {
+    session_ = std::make_unique<BrowserSession>(workspace, *fb_, "klasse");
     EXPECT_TRUE(session_->Start());
     return *session_;
   }
@@ -103,11 +104,11 @@ TEST_F(RecordBrowserScreenTest, ADatabaseThatCannotBeOpenedIsReportedAndNotShown
   EXPECT_EQ(missing.SetRetryQuestion([](std::string_view, std::uint8_t) { return false; }, 32), 0);
   const std::string before = Dump();
   {
-    BrowserSession session(missing, "fehlt");
+    BrowserSession session(records::TestWorkspace(), missing, "fehlt");
     EXPECT_FALSE(session.Start());
-    EXPECT_EQ(ActiveBrowser(), &session);
+    EXPECT_EQ(ActiveBrowser(records::TestWorkspace()), &session);
   }
-  EXPECT_EQ(ActiveBrowser(), nullptr);
+  EXPECT_EQ(ActiveBrowser(records::TestWorkspace()), nullptr);
   ASSERT_EQ(hints.size(), 1u);
   EXPECT_EQ(hints[0].rfind("^ Fehler: ", 0), 0u) << hints[0];
   EXPECT_EQ(Utf8(1, 3, 80), LineOf(before, 3));  // no window
@@ -115,7 +116,7 @@ TEST_F(RecordBrowserScreenTest, ADatabaseThatCannotBeOpenedIsReportedAndNotShown
 }
 
 TEST_F(RecordBrowserScreenTest, RowsOfAFilledDatabase) {
-  Names().fach[15].assign("Sozialwissenschaften");
+  records::TestWorkspace().names.fach[15].assign("Sozialwissenschaften");
   Add(Exam("21.12.2026", 3, 2.5L, "Bruchrechnen"));          // yesterday
   Add(Exam("22.12.2026", 15, 0, "Statistik"));               // today, 20-character subject
   TerminSatz a = Appointment("24.12.2026", 14, "Turnier");   // grade and test type set anyway
@@ -173,7 +174,7 @@ TEST_F(RecordBrowserScreenTest, EscAnsweredNeinKeepsTheBrowser) {
 TEST_F(RecordBrowserScreenTest, FunctionKeysReachTheirCommands) {
   int statusBase = -1;
   int averages = 0, overview = 0, diagram = 0, current = 0, printedKey = 0;
-  BrowserHooks& h = BrowserEnv().hooks;
+  BrowserHooks& h = records::TestWorkspace().browser.hooks;
   h.statusWindow = [&](int base) {
     statusBase = base;
     return 3;
@@ -225,18 +226,17 @@ TEST_F(RecordBrowserScreenTest, AnEndAskedForByAScreenItOpenedLeavesTheBrowserAt
   for (const Case& c : {Case{"entry screen", key::F(2), 1}, Case{"printed list", key::F(6), 0}}) {
     SCOPED_TRACE(c.what);
     Workspace own;
-    own.entry = EntryEnv();
-    own.browser = BrowserEnv();
+    own.entry = records::TestWorkspace().entry;
+    own.browser = records::TestWorkspace().browser;
     own.clock = &clock_;
-    const WorkspaceBinding bound(own);
-    BrowserHooks& h = BrowserEnv().hooks;
-    h.recordEntry = [](bool, TerminSatz&, std::string_view, bool, bool, std::string_view) {
-      EnvAskForEnd(1);
+    BrowserHooks& h = own.browser.hooks;
+    h.recordEntry = [&own](bool, TerminSatz&, std::string_view, bool, bool, std::string_view) {
+      EnvAskForEnd(own, 1);
       return 0;
     };
-    h.printList = [](int) { EnvAskForEnd(0); };
+    h.printList = [&own](int) { EnvAskForEnd(own, 0); };
     questions.clear();
-    Start();
+    Start(own);
     Term().Key(c.key).Key(key::kEsc);
     session_->Run();
     EXPECT_EQ(own.programEnd, std::optional<int>(c.exitCode));
@@ -372,7 +372,7 @@ TEST_F(RecordBrowserScreenTest, MoveModeShowsItsHint) {
 }
 
 TEST_F(RecordBrowserScreenTest, F2RunsTheEntryScreenAndTheListShowsTheNewRecord) {
-  BrowserEnv().hooks.recordEntry = {};  // the real entry screen
+  records::TestWorkspace().browser.hooks.recordEntry = {};  // the real entry screen
   Start();
   Term().Key(key::F(2));  // the kind question: Ja (exam) is preselected
   for (int i = 0; i < 3; ++i) Term().Key(key::kSpace);  // Mathe

@@ -33,6 +33,7 @@
 #include "records/termin_satz.hpp"
 #include "records/workspace.hpp"
 #include "toolkit/screen_fixture.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records::testing {
 
@@ -74,14 +75,14 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     today.year = 2026, today.month = 12, today.day = 22, today.hour = 9;
     clock_.Set(today);
     platform::SetClock(&clock_);
-    TheWorkspace().clock = &clock_;
+    records::TestWorkspace().clock = &clock_;
     platform::SetRandom(&random_);
     engine_.SetStopHandler([this] { ++stops_; });
     engine_.SetDumpSink([](std::string_view) {});
     ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
-    Names() = BuiltInNames();
-    savedEntry_ = EntryEnv();
-    savedBrowser_ = BrowserEnv();
+    records::TestWorkspace().names = BuiltInNames();
+    savedEntry_ = records::TestWorkspace().entry;
+    savedBrowser_ = records::TestWorkspace().browser;
     InstallDoubles();
     fb_ = MakeFileblock();
   }
@@ -89,11 +90,11 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
   void TearDown() override {
     fb_.reset();
     EXPECT_EQ(isam::EngineExit(engine_), 0);
-    EntryEnv() = savedEntry_;
-    BrowserEnv() = savedBrowser_;
+    records::TestWorkspace().entry = savedEntry_;
+    records::TestWorkspace().browser = savedBrowser_;
     engine_.SetStopHandler({});
     engine_.SetDumpSink({});
-    TheWorkspace().clock = nullptr;
+    records::TestWorkspace().clock = nullptr;
     platform::SetClock(nullptr);
     platform::SetRandom(nullptr);
     work_.reset();
@@ -101,14 +102,14 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
   }
 
   void InstallDoubles() {
-    EntryDialogs& d = EntryEnv().dialogs;
+    EntryDialogs& d = records::TestWorkspace().entry.dialogs;
     d = {};
     d.askYesNo = [this](std::string_view text, bool ja, int topic) {
       questions.push_back({platform::Cp437ToUtf8(text), ja, topic});
       questionScreens.push_back(Dump());
       if (onQuestion) onQuestion();
       if (questionsUnasked) {
-        EnvAskForEnd(1);
+        EnvAskForEnd(records::TestWorkspace(), 1);
         return toolkit::Answer::kNone;
       }
       if (answers.empty()) return toolkit::AnswerOf(ja);
@@ -125,8 +126,8 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
       ++helpScopes;
       return std::make_shared<int>(0);
     };
-    EntryEnv().kind = KindOptions{'J', 'K'};
-    BrowserEnvironment& b = BrowserEnv();
+    records::TestWorkspace().entry.kind = KindOptions{'J', 'K'};
+    BrowserEnvironment& b = records::TestWorkspace().browser;
     b = {};
     b.artText = platform::Cp437("Klausuren/Termine");
     b.hooks.recordEntry = [this](bool load, TerminSatz& t, std::string_view title, bool readOnly, bool search,
@@ -142,7 +143,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
   }
 
   std::unique_ptr<isam::Fileblock> MakeFileblock() {
-    auto fb = std::make_unique<isam::Fileblock>(engine_, TerminFileSetup("klasse", "klasse"));
+    auto fb = std::make_unique<isam::Fileblock>(engine_, TerminFileSetup("klasse", "klasse", records::TestWorkspace().names));
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
     EXPECT_EQ(fb->SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 32), 0);
     return fb;
@@ -177,7 +178,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     EXPECT_EQ(fb_->ClearRecord(), 0);
     ToStored(t, fb_->Record());
     EXPECT_EQ(fb_->AddRecord(), 0);
-    return FromStored(fb_->Record(), EntryEnv().kind).SatzNr();
+    return FromStored(fb_->Record(), records::TestWorkspace().entry.kind).SatzNr();
   }
 
   // Every live record by its record number.
@@ -186,7 +187,7 @@ class PlannerDbTest : public termello::testing::ScreenFixture {
     const std::int32_t n = fb_->FileLen();
     for (std::int32_t i = 1; i < n; ++i) {
       if (fb_->ReadRecord(i) != 0) continue;
-      const TerminSatz t = FromStored(fb_->Record(), EntryEnv().kind);
+      const TerminSatz t = FromStored(fb_->Record(), records::TestWorkspace().entry.kind);
       out[t.SatzNr()] = t;
     }
     return out;

@@ -8,6 +8,7 @@
 #include "records/record_command.hpp"
 #include "records/record_entry_session.hpp"
 #include "records/workspace.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -19,7 +20,7 @@ class RecordCommandTest : public PlannerDbTest {
  protected:
   void SetUp() override {
     PlannerDbTest::SetUp();
-    BrowserEnv().hooks.rebuildProgress = [this](std::string_view, std::uint8_t phase, std::uint16_t, std::int32_t,
+    records::TestWorkspace().browser.hooks.rebuildProgress = [this](std::string_view, std::uint8_t phase, std::uint16_t, std::int32_t,
                                                 std::int32_t, const std::uint8_t*, std::uint16_t) {
       if (phase == 0) ++rebuilds;
     };
@@ -36,7 +37,7 @@ class RecordCommandTest : public PlannerDbTest {
   }
   BrowserSession& Session() {
     if (!session_) {
-      session_ = std::make_unique<BrowserSession>(*fb_, "klasse");
+      session_ = std::make_unique<BrowserSession>(records::TestWorkspace(), *fb_, "klasse");
       EXPECT_TRUE(session_->Start());
     }
     return *session_;
@@ -85,8 +86,8 @@ TEST_F(RecordCommandTest, EditReplacesOrCopiesTheRecord) {
     answers.push_back(c.copy);
     questionsUnasked = c.unasked;
     RecordCommand(Session(), cmd::kEdit);
-    EXPECT_EQ(EnvEndAskedFor(), c.unasked);
-    TheWorkspace().programEnd.reset();
+    EXPECT_EQ(EnvEndAskedFor(records::TestWorkspace()), c.unasked);
+    records::TestWorkspace().programEnd.reset();
 
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].loadFromCaller);
@@ -187,7 +188,7 @@ TEST_F(RecordCommandTest, DeleteAsksTwiceWhateverTheFirstAnswer) {
 
 TEST_F(RecordCommandTest, ReadOnlyRefusesNewAndDeleteAndShowsEditReadOnly) {
   AddThree();
-  BrowserEnv().readOnly = true;
+  records::TestWorkspace().browser.readOnly = true;
   RecordCommand(Session(), cmd::kNeu);
   RecordCommand(Session(), cmd::kLoesche);
   ASSERT_EQ(hints.size(), 2u);
@@ -259,11 +260,11 @@ TEST_F(RecordCommandTest, SearchPositionTexts) {
   TerminSatz t = NewTerminSatz("24.12.1995", false);
   t.SetFach(6);
   t.SetNote(2.5L);
-  EXPECT_EQ(SearchPositionText(2, t), "1995.12.24/   0");
-  EXPECT_EQ(SearchPositionText(3, t), "Biologie            ");
-  EXPECT_EQ(SearchPositionText(4, t), "2.50");
+  EXPECT_EQ(SearchPositionText(records::TestWorkspace().names, 2, t), "1995.12.24/   0");
+  EXPECT_EQ(SearchPositionText(records::TestWorkspace().names, 3, t), "Biologie            ");
+  EXPECT_EQ(SearchPositionText(records::TestWorkspace().names, 4, t), "2.50");
   t.SetDatum("");
-  EXPECT_EQ(SearchPositionText(2, t), "    .  .  /   0");
+  EXPECT_EQ(SearchPositionText(records::TestWorkspace().names, 2, t), "    .  .  /   0");
   EXPECT_EQ(SearchCriterion(*fb_, t, 2), ".  ");
   t.SetFach(0);
   t.SetNote(0);
@@ -283,7 +284,7 @@ TEST_F(RecordCommandTest, AnalysesLeaveTheRowsOnTheCurrentKey) {
     Session().Browser().SelectKey(2);
     EXPECT_TRUE(Session().Browser().Position(""));
   };
-  BrowserHooks& h = BrowserEnv().hooks;
+  BrowserHooks& h = records::TestWorkspace().browser.hooks;
   h.averages = h.currentAppointments = h.annualOverview = h.gradeDiagram = walk;
   for (const int command : {cmd::kSchnitte, cmd::kAktTests, cmd::kKalender, cmd::kDiagramm}) {
     RecordCommand(Session(), command);
@@ -326,12 +327,12 @@ TEST_F(RecordCommandTest, NewForDateUsesTheDayAsDefault) {
     t.SetThemen("Vokabeln");
     return 1;
   });
-  EXPECT_EQ(NewForDate("07.07.2027"), 1);
+  EXPECT_EQ(NewForDate(records::TestWorkspace(), "07.07.2027"), 1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].defaultDate, "07.07.2027");
   EXPECT_EQ(calls[0].title, TitleNew());
   EXPECT_EQ(Records().at(4).Datum(), "07.07.2027");
-  EXPECT_EQ(NewForDate("08.07.2027"), 0);  // Esc
+  EXPECT_EQ(NewForDate(records::TestWorkspace(), "08.07.2027"), 0);  // Esc
   EXPECT_EQ(Records().size(), 4u);
 }
 
@@ -341,7 +342,7 @@ TEST_F(RecordCommandTest, EditForDateFindsTheRecordBehindAFreeSlot) {
   ASSERT_EQ(fb_->DeleteRecord(0), 0);  // slot 1 becomes free
   Session().ChangeKey(3);
   entries.push_back(SetThemen("Mitose"));
-  EXPECT_EQ(EditForDate("15.03.2026"), 1);
+  EXPECT_EQ(EditForDate(records::TestWorkspace(), "15.03.2026"), 1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_TRUE(calls[0].loadFromCaller);
   EXPECT_EQ(calls[0].title, TitleEdit());
@@ -354,9 +355,29 @@ TEST_F(RecordCommandTest, EditForDateFindsTheRecordBehindAFreeSlot) {
   // Copy: the old record stays, the flag is 0.
   entries.push_back(SetThemen("Meiose"));
   answers.push_back(true);
-  EXPECT_EQ(EditForDate("20.05.2026"), 0);
+  EXPECT_EQ(EditForDate(records::TestWorkspace(), "20.05.2026"), 0);
   EXPECT_EQ(Records().size(), 3u);
   ExpectConsistent();
+}
+
+// The calendar's entry points act on the browser of the workspace they are given: another
+// workspace in the same process, with no browser of its own, reaches neither this browser nor its
+// records.
+TEST_F(RecordCommandTest, TheCalendarOfAnotherWorkspaceDoesNotReachThisBrowser) {
+  AddThree();
+  Session();
+  Workspace other;
+  other.entry = records::TestWorkspace().entry;
+  other.browser = records::TestWorkspace().browser;
+  EXPECT_EQ(ActiveBrowser(records::TestWorkspace()), &Session());
+  EXPECT_EQ(ActiveBrowser(other), nullptr);
+  entries.push_back(SetThemen("fremd"));
+  entries.push_back(SetThemen("fremd"));
+  EXPECT_EQ(NewForDate(other, "07.07.2027"), 0);
+  EXPECT_EQ(EditForDate(other, "15.03.2026"), 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(Records().size(), 3u);
+  EXPECT_EQ(Records().at(2).Themen(), "Zellen");
 }
 
 TEST_F(RecordCommandTest, EditForDateOfADayWithoutRecordDoesNothing) {
@@ -364,7 +385,7 @@ TEST_F(RecordCommandTest, EditForDateOfADayWithoutRecordDoesNothing) {
   Session();
   ASSERT_EQ(fb_->ReadRecord(3), 0);  // an earlier read leaves a record in the buffer
   entries.push_back(SetThemen("falsch"));
-  EXPECT_EQ(EditForDate("01.01.2030"), 0);
+  EXPECT_EQ(EditForDate(records::TestWorkspace(), "01.01.2030"), 0);
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(questions.empty());
   const auto records = Records();
@@ -375,8 +396,8 @@ TEST_F(RecordCommandTest, EditForDateOfADayWithoutRecordDoesNothing) {
 
 TEST_F(RecordCommandTest, NoEntryPointWithoutABrowser) {
   entries.push_back(SetThemen("x"));
-  EXPECT_EQ(NewForDate("01.01.2027"), 0);
-  EXPECT_EQ(EditForDate("01.01.2027"), 0);
+  EXPECT_EQ(NewForDate(records::TestWorkspace(), "01.01.2027"), 0);
+  EXPECT_EQ(EditForDate(records::TestWorkspace(), "01.01.2027"), 0);
   EXPECT_TRUE(calls.empty());
 }
 
@@ -428,7 +449,7 @@ TEST_F(FullDatabaseTest, NoAddReachesRecordNumber10000) {
   EXPECT_EQ(stops_, 0);
   EXPECT_EQ(fb_->UsedRecs(), 9999);
   ASSERT_EQ(fb_->ReadRecord(1), 0);
-  EXPECT_EQ(FromStored(fb_->Record(), EntryEnv().kind).Themen(), "Thema");
+  EXPECT_EQ(FromStored(fb_->Record(), records::TestWorkspace().entry.kind).Themen(), "Thema");
 
   // Replacing even the highest record needs number 10000: its new version is stored before the
   // old one goes, so that a crash between the two never loses it.
@@ -439,12 +460,12 @@ TEST_F(FullDatabaseTest, NoAddReachesRecordNumber10000) {
   ASSERT_EQ(hints.size(), 4u);
   EXPECT_EQ(hints[3], full);
   ASSERT_EQ(fb_->ReadRecord(9999), 0);
-  EXPECT_EQ(FromStored(fb_->Record(), EntryEnv().kind).Themen(), "Thema");
+  EXPECT_EQ(FromStored(fb_->Record(), records::TestWorkspace().entry.kind).Themen(), "Thema");
   EXPECT_EQ(stops_, 0);
 
   // The calendar's new record: the hint, no screen.
   calls.clear();
-  EXPECT_EQ(NewForDate("01.03.2026"), 0);
+  EXPECT_EQ(NewForDate(records::TestWorkspace(), "01.03.2026"), 0);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(hints.size(), 5u);
 }

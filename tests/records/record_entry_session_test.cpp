@@ -8,6 +8,7 @@
 #include "platform/cp437.hpp"
 #include "records/record_entry_env.hpp"
 #include "records/record_entry_session.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -18,14 +19,14 @@ using platform::Cp437;
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = EntryEnv();
-    EntryEnv().dialogs = {};
-    EntryEnv().dialogs.askYesNo = [this](std::string_view text, bool ja, int topic) {
+    saved_ = records::TestWorkspace().entry;
+    records::TestWorkspace().entry.dialogs = {};
+    records::TestWorkspace().entry.dialogs.askYesNo = [this](std::string_view text, bool ja, int topic) {
       questions.push_back({std::string(text), ja, topic});
       return toolkit::AnswerOf(answer);
     };
   }
-  void TearDown() override { EntryEnv() = saved_; }
+  void TearDown() override { records::TestWorkspace().entry = saved_; }
 
   static EntryParams Params(std::string_view title, bool load = false, bool readOnly = false,
                             bool search = false, std::string date = "") {
@@ -72,7 +73,7 @@ TEST_F(SessionTest, KindOfANewRecord) {
   for (const Case& c : cases) {
     questions.clear();
     answer = c.answer;
-    EntrySession s(Params(TitleNew()), TerminSatz{}, KindOptions{c.auswahl, c.vorgabe});
+    EntrySession s(records::TestWorkspace(), Params(TitleNew()), TerminSatz{}, KindOptions{c.auswahl, c.vorgabe});
     const std::string what = std::string(1, c.auswahl) + c.vorgabe + (c.answer ? " Ja" : " Nein");
     ASSERT_EQ(questions.size(), c.asked ? 1u : 0u) << what;
     if (c.asked) {
@@ -92,17 +93,17 @@ TEST_F(SessionTest, OpeningFromDefaultsOrFromTheCaller) {
   caller.SetFach(4);
   caller.Kommentare()[0] = 'x';
 
-  EntrySession edit(Params(TitleEdit(), true), caller, KindOptions{});
+  EntrySession edit(records::TestWorkspace(), Params(TitleEdit(), true), caller, KindOptions{});
   EXPECT_EQ(edit.Base().bytes, caller.bytes);
   EXPECT_FALSE(edit.IsNew());
   EXPECT_TRUE(questions.empty());  // only a new screen asks
 
-  EntrySession fresh(Params(TitleNew(), false, false, false, "24.12.2026"), caller, KindOptions{});
+  EntrySession fresh(records::TestWorkspace(), Params(TitleNew(), false, false, false, "24.12.2026"), caller, KindOptions{});
   EXPECT_EQ(fresh.Base().Datum(), "24.12.2026");
   EXPECT_EQ(fresh.Base().Fach(), 0);
   EXPECT_EQ(fresh.Base().Kommentare()[0], 0);
 
-  EntrySession search(Params(TitleSearch(), false, false, true), caller, KindOptions{});
+  EntrySession search(records::TestWorkspace(), Params(TitleSearch(), false, false, true), caller, KindOptions{});
   EXPECT_EQ(search.Base().Datum(), "01.01.1980");
   EXPECT_FALSE(search.IsNew());
 }
@@ -127,7 +128,7 @@ TEST_F(SessionTest, FirstGradeGivesTheGradeGoalMessage) {
     TerminSatz caller = NewTerminSatz("05.03.1999", false);
     caller.SetWunschNote(2.0L);
     caller.SetNote(c.before);
-    EntrySession s(Params(c.search ? TitleSearch() : TitleEdit(), true, false, c.search), caller,
+    EntrySession s(records::TestWorkspace(), Params(c.search ? TitleSearch() : TitleEdit(), true, false, c.search), caller,
                    KindOptions{});
     s.BeginPass();
     s.Edit().SetNote(c.after);
@@ -142,7 +143,7 @@ TEST_F(SessionTest, FirstGradeGivesTheGradeGoalMessage) {
 TEST_F(SessionTest, AFirstGradeBeforeTheMemoIsGreetedWhenTheFormEnds) {
   TerminSatz caller = NewTerminSatz("05.03.1999", false);
   caller.SetWunschNote(3.0L);
-  EntrySession s(Params(TitleEdit(), true), caller, KindOptions{});
+  EntrySession s(records::TestWorkspace(), Params(TitleEdit(), true), caller, KindOptions{});
   s.BeginPass();
   s.Edit().SetNote(2.0L);
   EXPECT_TRUE(s.EndFields(EntryExit::kMemo).empty());
@@ -158,7 +159,7 @@ TEST_F(SessionTest, AFirstGradeBeforeTheMemoIsGreetedWhenTheFormEnds) {
 
 TEST_F(SessionTest, EscKeepsTheEditsOutOfTheBaseCopy) {
   TerminSatz caller = NewTerminSatz("05.03.1999", false);
-  EntrySession s(Params(TitleEdit(), true), caller, KindOptions{});
+  EntrySession s(records::TestWorkspace(), Params(TitleEdit(), true), caller, KindOptions{});
   s.BeginPass();
   s.Edit().SetThemen("Bruchrechnen");
   s.EndFields(EntryExit::kEsc);
@@ -189,7 +190,7 @@ TEST_F(SessionTest, TakeOverByExit) {
   for (const Case& c : cases) {
     TerminSatz caller = NewTerminSatz("05.03.1999", true);
     const TerminSatz before = caller;
-    EntrySession s(Params(TitleEdit(), true, c.readOnly), caller, KindOptions{});
+    EntrySession s(records::TestWorkspace(), Params(TitleEdit(), true, c.readOnly), caller, KindOptions{});
     s.BeginPass();
     s.Edit().SetThemen("Zahnarzt");
     s.EndFields(c.exit);
@@ -212,7 +213,7 @@ TEST_F(SessionTest, TakeOverByExit) {
 TEST_F(SessionTest, EscAfterTheMemoPassReturnsZero) {
   TerminSatz caller = NewTerminSatz("05.03.1999", false);
   caller.SetFach(2);
-  EntrySession s(Params(TitleEdit(), true), caller, KindOptions{});
+  EntrySession s(records::TestWorkspace(), Params(TitleEdit(), true), caller, KindOptions{});
   s.BeginPass();
   s.EndFields(EntryExit::kMemo);
   s.Base().Kommentare()[0] = 'K';  // the memo edits the base copy
@@ -230,7 +231,7 @@ TEST_F(SessionTest, AnExamLosesAForeignMarkerUnlessItsTopicsAreChk) {
     TerminSatz caller = NewTerminSatz("05.03.1999", false);
     caller.SetHilfsmittel(kTerminMarker);
     caller.SetThemen(themen);
-    EntrySession s(Params(TitleEdit(), true), caller, KindOptions{});
+    EntrySession s(records::TestWorkspace(), Params(TitleEdit(), true), caller, KindOptions{});
     s.BeginPass();
     s.EndFields(EntryExit::kAccept);
     s.TakeOver(EntryExit::kAccept, caller);

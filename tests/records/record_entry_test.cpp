@@ -20,6 +20,7 @@
 #include "records/record_entry_env.hpp"
 #include "records/workspace.hpp"
 #include "toolkit/screen_fixture.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -56,10 +57,10 @@ class RecordEntryTest : public termello::testing::ScreenFixture {
     today.year = 2026, today.month = 12, today.day = 22, today.hour = 9;
     clock_.Set(today);
     platform::SetClock(&clock_);
-    TheWorkspace().clock = &clock_;
-    saved_ = EntryEnv();
-    Names() = BuiltInNames();
-    EntryDialogs& d = EntryEnv().dialogs;
+    records::TestWorkspace().clock = &clock_;
+    saved_ = records::TestWorkspace().entry;
+    records::TestWorkspace().names = BuiltInNames();
+    EntryDialogs& d = records::TestWorkspace().entry.dialogs;
     d = {};
     d.askYesNo = [this](std::string_view text, bool, int) {
       questions.emplace_back(text);
@@ -74,11 +75,11 @@ class RecordEntryTest : public termello::testing::ScreenFixture {
       helpTopics.push_back(topic);
       helpShots.push_back(TakeShot());
     };
-    EntryEnv().kind = KindOptions{'J', 'K'};
+    records::TestWorkspace().entry.kind = KindOptions{'J', 'K'};
   }
   void TearDown() override {
-    EntryEnv() = saved_;
-    TheWorkspace().clock = nullptr;
+    records::TestWorkspace().entry = saved_;
+    records::TestWorkspace().clock = nullptr;
     platform::SetClock(nullptr);
     ScreenFixture::TearDown();
   }
@@ -112,12 +113,12 @@ class RecordEntryTest : public termello::testing::ScreenFixture {
   }
 
   int Edit(TerminSatz& t, bool readOnly = false) {
-    return RecordEntry(true, t, TitleEdit(), readOnly, false, "");
+    return RecordEntry(records::TestWorkspace(), true, t, TitleEdit(), readOnly, false, "");
   }
   int New(TerminSatz& t, std::string_view date = "") {
-    return RecordEntry(false, t, TitleNew(), false, false, date);
+    return RecordEntry(records::TestWorkspace(), false, t, TitleNew(), false, false, date);
   }
-  int Search(TerminSatz& t) { return RecordEntry(false, t, TitleSearch(), false, true, ""); }
+  int Search(TerminSatz& t) { return RecordEntry(records::TestWorkspace(), false, t, TitleSearch(), false, true, ""); }
 
   // Window inside columns 5..75, rows 5..20: a form position (row, column) on the screen.
   static int X(int col) { return col + 4; }
@@ -286,7 +287,7 @@ TEST_F(RecordEntryTest, SearchFormPositions) {
     bool grade;
   } cases[] = {{{'J', 'T'}, true}, {{'N', 'K'}, true}, {{'N', 'T'}, false}};
   for (const Case& c : cases) {
-    EntryEnv().kind = c.kind;
+    records::TestWorkspace().entry.kind = c.kind;
     helpShots.clear();
     TerminSatz t;
     Term().Key(key::kF1).Key(key::kEsc);
@@ -453,7 +454,7 @@ TEST_F(RecordEntryTest, RequiredFieldsInOrderMoveTheCursor) {
 }
 
 TEST_F(RecordEntryTest, NoKindQuestionWhenTheDatabaseHoldsOneKind) {
-  EntryEnv().kind = KindOptions{'N', 'K'};
+  records::TestWorkspace().entry.kind = KindOptions{'N', 'K'};
   TerminSatz t;
   Term().Key(key::kF1).Key(key::kEsc);
   EXPECT_EQ(New(t), 0);
@@ -503,18 +504,17 @@ namespace {
 // and a later request (the browser that cannot go on either) does not change it.
 TEST_F(RecordEntryTest, NoMemoryForTheWindowsGivesUpAndAsksForTheProgramsEnd) {
   Workspace own;
-  own.entry = EntryEnv();
-  const WorkspaceBinding bound(own);
+  own.entry = records::TestWorkspace().entry;
   {
     // Leave too little of the heap for the memo window's save buffer.
     platform::HeapReservation all(platform::Heap().Free() - 100);
     TerminSatz t;
-    EXPECT_EQ(RecordEntry(false, t, TitleEdit(), false, false, ""), 0);
+    EXPECT_EQ(RecordEntry(own, false, t, TitleEdit(), false, false, ""), 0);
   }
   ASSERT_FALSE(hints.empty());
   EXPECT_EQ(hints.back().rfind("^ Unzureichender Speicher", 0), 0u) << hints.back();
   EXPECT_EQ(own.programEnd, std::optional<int>(1));
-  EnvAskForEnd(0);
+  EnvAskForEnd(own, 0);
   EXPECT_EQ(own.programEnd, std::optional<int>(1));
 }
 

@@ -20,6 +20,7 @@
 #include "support/faulty_file_system.hpp"
 #include "records/record_browser_test_fixture.hpp"
 #include "records/record_command.hpp"
+#include "records/test_workspace.hpp"
 
 namespace termello::records {
 namespace {
@@ -52,7 +53,7 @@ class RecordStoreTest : public PlannerDbTest {
   }
   BrowserSession& Session() {
     if (!session_) {
-      session_ = std::make_unique<BrowserSession>(*fb_, "klasse");
+      session_ = std::make_unique<BrowserSession>(records::TestWorkspace(), *fb_, "klasse");
       EXPECT_TRUE(session_->Start());
     }
     return *session_;
@@ -82,7 +83,7 @@ class RecordStoreTest : public PlannerDbTest {
     const std::int32_t n = fb.FileLen();
     for (std::int32_t i = 1; i < n; ++i) {
       if (fb.ReadRecord(i) != 0) continue;
-      const TerminSatz t = FromStored(fb.Record(), EntryEnv().kind);
+      const TerminSatz t = FromStored(fb.Record(), records::TestWorkspace().entry.kind);
       out[t.SatzNr()] = t.Themen();
     }
     return out;
@@ -125,7 +126,7 @@ class OtherStationTest : public RecordStoreTest {
     AddThree();
   }
   std::unique_ptr<isam::Fileblock> Station() {
-    isam::FileblockSetup s = TerminFileSetup("klasse", "klasse");
+    isam::FileblockSetup s = TerminFileSetup("klasse", "klasse", records::TestWorkspace().names);
     s.net = true;
     auto fb = std::make_unique<isam::Fileblock>(engine_, s);
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
@@ -146,7 +147,7 @@ class OtherStationTest : public RecordStoreTest {
         return 0;
       case Operation::kEditForDate:
         Session();
-        return EditForDate("15.03.2026");
+        return EditForDate(records::TestWorkspace(), "15.03.2026");
       case Operation::kNew: return 0;
     }
     return 0;
@@ -214,7 +215,7 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationKeepsWhatWasTypedA
       meddled = true;
       ASSERT_EQ(other_->ReadRecord(2), 0);
       if (c.meddling == Meddling::kEdits) {
-        TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
+        TerminSatz t = FromStored(other_->Record(), records::TestWorkspace().entry.kind);
         t.SetThemen("Fremd");
         ASSERT_EQ(other_->ClearRecord(), 0);
         ToStored(t, other_->Record());
@@ -225,7 +226,7 @@ TEST_F(OtherStationTest, AChangeRefusedBecauseOfAnotherStationKeepsWhatWasTypedA
       }
       ASSERT_EQ(other_->DeleteRecord(0), 0);
       if (c.meddling == Meddling::kChanges) {
-        TerminSatz t = FromStored(other_->Record(), EntryEnv().kind);
+        TerminSatz t = FromStored(other_->Record(), records::TestWorkspace().entry.kind);
         t.SetThemen("Fremd");
         ASSERT_EQ(other_->ClearRecord(), 0);
         ToStored(t, other_->Record());
@@ -435,7 +436,7 @@ class FailedAddTest : public RecordStoreTest {
     session_.reset();
     fb_.reset();
     for (const auto& f : std::filesystem::directory_iterator(".")) std::filesystem::remove(f.path());
-    auto fb = std::make_unique<FailingAdds>(engine_, TerminFileSetup("klasse", "klasse"), *faulty_);
+    auto fb = std::make_unique<FailingAdds>(engine_, TerminFileSetup("klasse", "klasse", records::TestWorkspace().names), *faulty_);
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
     EXPECT_EQ(fb->SetRetryQuestion(Decline(), 32), 0);
     adds_ = fb.get();
@@ -501,7 +502,7 @@ TEST_F(FailedAddTest, AFailedAddLosesNothingAndShowsTheTypedRecordAgain) {
         break;
       case Operation::kNew: RecordCommand(Session(), cmd::kNeu); break;
       case Operation::kDelete: break;
-      case Operation::kEditForDate: flag = EditForDate(c.datum); break;
+      case Operation::kEditForDate: flag = EditForDate(records::TestWorkspace(), c.datum); break;
     }
     EXPECT_EQ(flag, c.flag);
     EXPECT_EQ(Themen(), c.themen);
@@ -564,7 +565,7 @@ TEST_F(FailedAddTest, AFullDiskIsAHintAndTheTypedRecordIsShownAgain) {
         RecordCommand(Session(), cmd::kEdit);
         break;
       case Operation::kNew: RecordCommand(Session(), cmd::kNeu); break;
-      case Operation::kEditForDate: EXPECT_EQ(EditForDate("15.03.2026"), 0); break;
+      case Operation::kEditForDate: EXPECT_EQ(EditForDate(records::TestWorkspace(), "15.03.2026"), 0); break;
       case Operation::kDelete: break;
     }
     EXPECT_EQ(Themen(), before);
@@ -640,7 +641,7 @@ class EditOrderTest : public RecordStoreTest {
     fb_.reset();
     faulty_.emplace(platform::Files());
     platform::SetFiles(&*faulty_);
-    isam::FileblockSetup setup = TerminFileSetup("klasse", "klasse");
+    isam::FileblockSetup setup = TerminFileSetup("klasse", "klasse", records::TestWorkspace().names);
     setup.net = true;  // as the planner opens it: a delete reads the record again first
     auto fb = std::make_unique<WatchedDeletes>(engine_, setup, *faulty_);
     EXPECT_EQ(DefineTerminKeys(*fb), 0);
@@ -732,13 +733,13 @@ namespace {
 TEST_F(RecordStoreTest, TheRebuildOfFilesThatCanOnlyBeReadIsRefusedWithTheReadOnlyHint) {
   AddThree();
   fb_.reset();
-  isam::FileblockSetup s = TerminFileSetup("klasse", "klasse");
+  isam::FileblockSetup s = TerminFileSetup("klasse", "klasse", records::TestWorkspace().names);
   s.readOnly = true;
   s.noLockRead = true;  // as the planner opens such files without a dialog file
   s.net = true;
   fb_ = std::make_unique<isam::Fileblock>(engine_, s);
   ASSERT_EQ(DefineTerminKeys(*fb_), 0);
-  BrowserEnv().readOnly = true;
+  records::TestWorkspace().browser.readOnly = true;
   ASSERT_EQ(Session().Dispatch(cmd::kReindex), cmd::kReindex);
   EXPECT_EQ(hints, std::vector<std::string>{"Nur Lese-Modus,^^ KEINE Änderungen möglich !"});
   EXPECT_TRUE(questions.empty());

@@ -30,10 +30,10 @@ class EditNamesTest : public ShellFixture {
     files_.WriteFile("Termello.hlp",
                      "TERMELLO-HILFE 1\n@@ 53 Namensmaske\nThema dreiundfuenfzig.\n"
                      "@@ 99 Allgemeine Hilfe\nThema neunundneunzig.\n");
-    records::Names() = records::BuiltInNames();
+    session.records.names = records::BuiltInNames();
   }
   void TearDown() override {
-    records::Names() = records::BuiltInNames();
+    session.records.names = records::BuiltInNames();
     ShellFixture::TearDown();
   }
   // n times the key.
@@ -113,13 +113,13 @@ TEST_F(EditNamesTest, FieldsChangeTheTablesDirectly) {
   Term().Type("Latein").Key(key::kTab).Type("Frau Meier").Key(key::kTab).Type("-");
   Term().Key(key::kTab).Type("Informatik und Technik").Key(key::kCtrlEnter);  // 22 typed
   EditNames(session);
-  const records::NamesTables& n = records::Names();
-  EXPECT_EQ(records::FachName(1), "Latein");
-  EXPECT_EQ(records::LehrerName(1), "Frau Meier");
+  const records::NamesTables& n = session.records.names;
+  EXPECT_EQ(records::FachName(session.records.names, 1), "Latein");
+  EXPECT_EQ(records::LehrerName(session.records.names, 1), "Frau Meier");
   EXPECT_EQ(n.farben[1], 0);  // Rot, one down: Unsichtbar
-  EXPECT_EQ(records::FachName(2), "Informatik und Techn");  // 20 characters, whole
-  EXPECT_EQ(records::LehrerName(2), "Lehrer2");
-  EXPECT_EQ(records::FachName(0), "?");
+  EXPECT_EQ(records::FachName(session.records.names, 2), "Informatik und Techn");  // 20 characters, whole
+  EXPECT_EQ(records::LehrerName(session.records.names, 2), "Lehrer2");
+  EXPECT_EQ(records::FachName(session.records.names, 0), "?");
   // An entry nobody touched keeps its bytes.
   EXPECT_EQ(n.fach[3].raw, records::BuiltInNames().fach[3].raw);
 }
@@ -131,8 +131,8 @@ TEST_F(EditNamesTest, ColourChoiceWrapsAtBothEnds) {
   Keys(key::kDown, 21);
   Term().Type("+").Key(key::kCtrlEnter);
   EditNames(session);
-  EXPECT_EQ(records::Names().farben[20], 7);
-  EXPECT_EQ(records::Names().farben[7], 0);
+  EXPECT_EQ(session.records.names.farben[20], 7);
+  EXPECT_EQ(session.records.names.farben[7], 0);
   const At at{NamesWindowRect(25).y1};
   EXPECT_EQ(Shot(2).Text(at.X(55), at.Y(21), 10), "Violett   ") << Shot(2).Dump();
   EXPECT_EQ(Term().snapshots.back().Text(at.X(55), at.Y(8), 10), "Unsichtbar");
@@ -141,15 +141,15 @@ TEST_F(EditNamesTest, ColourChoiceWrapsAtBothEnds) {
 TEST_F(EditNamesTest, EscKeepsWhatWasStoredBefore) {
   Term().Type("Latein").Key(key::kTab).Type("X").Key(key::kEsc);
   EditNames(session);
-  EXPECT_EQ(records::FachName(1), "Latein");
-  EXPECT_EQ(records::LehrerName(1), "Lehrer1");
+  EXPECT_EQ(records::FachName(session.records.names, 1), "Latein");
+  EXPECT_EQ(records::LehrerName(session.records.names, 1), "Lehrer1");
 }
 
 TEST_F(EditNamesTest, F1ShowsTopic53AndTheScreenGoesOn) {
   Term().Key(key::kTab).Key(key::kF1).Key(key::kEsc).Type("Herr Kurz").Key(key::kCtrlEnter);
   EditNames(session);
   EXPECT_NE(Shot(2).Dump().find("Thema dreiundfuenfzig."), std::string::npos) << Shot(2).Dump();
-  EXPECT_EQ(records::LehrerName(1), "Herr Kurz");
+  EXPECT_EQ(records::LehrerName(session.records.names, 1), "Herr Kurz");
   // The window is gone afterwards.
   EXPECT_EQ(toolkit::TheScreen().At(4, 1).ch, ' ');
 }

@@ -93,7 +93,6 @@ TEST_P(HelpEnd, TheHintThenTheEndOfTheRunWithExitCode1) {
   else EXPECT_EQ(files_.WriteFile("Termello.hlp", c.helpFile), 0);
   Session own;
   own.records.clock = &clock_;
-  const records::WorkspaceBinding bound(own.records);
   Term().Key(key::kEsc);
   c.run(own);
   EXPECT_TRUE(Term().ScriptDone());

@@ -27,14 +27,14 @@ class InfoModeTest : public testing::DatabaseFixture {
   void SetUp() override {
     DatabaseFixture::SetUp();
     session.settings.InfoMode = true;
-    records::Names() = records::BuiltInNames();
+    session.records.names = records::BuiltInNames();
     records::NamesTables names = records::BuiltInNames();
     names.fach[3].assign(platform::Cp437("Französisch"));
     const auto image = records::EncodeNamesFile({}, names);
     ASSERT_EQ(files_.WriteFile("Termello.loc", std::string(image.begin(), image.end())), 0);
   }
   void TearDown() override {
-    records::Names() = records::BuiltInNames();
+    session.records.names = records::BuiltInNames();
     DatabaseFixture::TearDown();
   }
   struct Rec {
@@ -47,7 +47,7 @@ class InfoModeTest : public testing::DatabaseFixture {
   void MakeDatabase(std::initializer_list<Rec> recs) {
     ASSERT_EQ(isam::EngineInit(engine_, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
     {
-      isam::Fileblock fb(engine_, records::TerminFileSetup("KLASSE", "KLASSE"));
+      isam::Fileblock fb(engine_, records::TerminFileSetup("KLASSE", "KLASSE", session.records.names));
       ASSERT_EQ(records::DefineTerminKeys(fb), 0);
       // The new files' index is built on the first access.
       ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
@@ -76,7 +76,7 @@ TEST_F(InfoModeTest, AScriptGetsTheDueRecordsAsPlainLinesInRecordNumberOrder) {
                 {"22.12.2026", 0, 3, "Vokabeln für heute"},
                 {"30.12.2026", 2, 2, "Brüche"}});
   EXPECT_EQ(RunInfoModeForScript(session, "KLASSE.DAT", out_, err_), 0);
-  const std::string mathe = platform::Cp437ToUtf8(records::FachName(2));
+  const std::string mathe = platform::Cp437ToUtf8(records::FachName(session.records.names, 2));
   std::string matheColumn = mathe;
   matheColumn.resize(20, ' ');
   EXPECT_EQ(out_.str(),

@@ -12,12 +12,13 @@
 #include "platform/heap_budget.hpp"
 #include "records/termin_file.hpp"
 #include "records/termin_satz.hpp"
+#include "test_session.hpp"
 
 namespace termello::shell::testing {
 
 // The fileblock of "klasse" on `engine`; every question of the engine is answered `answer`.
 inline std::unique_ptr<isam::Fileblock> KlasseFileblock(isam::Engine& engine, bool answer) {
-  auto fb = std::make_unique<isam::Fileblock>(engine, records::TerminFileSetup("klasse", "klasse"));
+  auto fb = std::make_unique<isam::Fileblock>(engine, records::TerminFileSetup("klasse", "klasse", TestSession().records.names));
   EXPECT_EQ(records::DefineTerminKeys(*fb), 0);
   EXPECT_EQ(fb->SetRetryQuestion([answer](std::string_view, std::uint8_t) { return answer; }, 32), 0);
   return fb;

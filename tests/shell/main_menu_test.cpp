@@ -277,7 +277,6 @@ TEST_P(MainMenuEndTest, AScreenThatCannotBeBuiltAsksForTheEndAndMainEndsTheRun) 
   const EndCase& c = GetParam();
   Session own;
   own.records.clock = &clock_;
-  const records::WorkspaceBinding bound(own.records);
   if (c.before != nullptr) c.before(own);
   {
     platform::HeapReservation all(platform::Heap().Free());

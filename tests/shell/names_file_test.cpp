@@ -29,11 +29,11 @@ class NamesFileTest : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    records::Names() = records::BuiltInNames();
+    session.records.names = records::BuiltInNames();
     session.display = DisplaySettings{};
   }
   void TearDown() override {
-    records::Names() = records::BuiltInNames();
+    session.records.names = records::BuiltInNames();
     session.display = DisplaySettings{};
     ShellFixture::TearDown();
   }
@@ -151,7 +151,7 @@ TEST_F(NamesFileTest, FileIsWrittenBackAsItWasRead) {
   EXPECT_EQ(files_.WriteFile("Termello.loc", image), 0);
   ASSERT_TRUE(ReadNamesFile(session, true));
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
-  EXPECT_EQ(records::FachName(3), "xxxxx");
+  EXPECT_EQ(records::FachName(session.records.names, 3), "xxxxx");
   ASSERT_TRUE(WriteNamesFile(session));
   EXPECT_EQ(Stored(), image);
 }
@@ -162,7 +162,7 @@ TEST_F(NamesFileTest, InfoModeTakesTheNamesButKeepsTheScreen) {
   names.fach[1].assign("Latein");
   EXPECT_EQ(files_.WriteFile("Termello.loc", Image(0, 4, names)), 0);
   ASSERT_TRUE(ReadNamesFile(session, false));
-  EXPECT_EQ(records::FachName(1), "Latein");
+  EXPECT_EQ(records::FachName(session.records.names, 1), "Latein");
   EXPECT_EQ(toolkit::TheScreen().Rows(), 25);
   EXPECT_TRUE(toolkit::IsColourDisplay());
 }
@@ -186,12 +186,12 @@ TEST_F(NamesFileTest, FilesThatAreNotTakenOverLeaveTheBuiltInsAndShowTheHint) {
     if (c.bytes) {
       EXPECT_EQ(files_.WriteFile("Termello.loc", *c.bytes), 0);
     }
-    records::Names().fach[5].assign("vorher");
+    session.records.names.fach[5].assign("vorher");
     Term().Key(key::kEsc);
     EXPECT_FALSE(ReadNamesFile(session, true)) << c.what;
     EXPECT_TRUE(SawHint()) << c.what;
     EXPECT_TRUE(Term().ScriptDone()) << c.what;
-    EXPECT_EQ(records::FachName(5), "vorher") << c.what;
+    EXPECT_EQ(records::FachName(session.records.names, 5), "vorher") << c.what;
     EXPECT_EQ(session.display.ColourDisplay, toolkit::kColourAutomatic) << c.what;
     EXPECT_EQ(session.display.ScreenMode, 0) << c.what;
     EXPECT_EQ(toolkit::TheScreen().Rows(), 25) << c.what;
@@ -203,7 +203,7 @@ TEST_F(NamesFileTest, ALongerFileIsReadUpTo905Bytes) {
   names.lehrer[2].assign("Frau Meier");
   EXPECT_EQ(files_.WriteFile("Termello.loc", Image(1, 0, names) + "Rest"), 0);
   ASSERT_TRUE(ReadNamesFile(session, true));
-  EXPECT_EQ(records::LehrerName(2), "Frau Meier");
+  EXPECT_EQ(records::LehrerName(session.records.names, 2), "Frau Meier");
 }
 
 TEST_F(NamesFileTest, WriteThatCannotCreateShowsTheHint) {
@@ -216,7 +216,7 @@ TEST_F(NamesFileTest, WriteThatCannotCreateShowsTheHint) {
 TEST_F(NamesFileTest, AWriteOrCommitThatFailsShowsTheHintAndKeepsTheOldFile) {
   const std::string old = Image(1, 2);
   ASSERT_EQ(files_.WriteFile("Termello.loc", old), 0);
-  records::Names().fach[1].assign("Latein");
+  session.records.names.fach[1].assign("Latein");
   const std::function<void(platform::FaultyFileSystem&)> faults[] = {
       [](auto& f) { f.FailWrite(1, platform::dos::kWriteFault); },
       [](auto& f) { f.CutWrite(1, 100); },
@@ -240,8 +240,8 @@ TEST_F(NamesFileTest, AWriteOrCommitThatFailsShowsTheHintAndKeepsTheOldFile) {
 
 TEST_F(NamesFileTest, AKillOrAPowerCutWhileWritingLeavesTheOldNamesOrTheNewOnes) {
   const std::string old = Image(1, 0);
-  records::Names().fach[1].assign("Latein");
-  const std::string changed = Image(1, 0, records::Names());
+  session.records.names.fach[1].assign("Latein");
+  const std::string changed = Image(1, 0, session.records.names);
   for (const auto sweep : {testing::KillAtEveryChange, testing::CutThePowerAtEveryWrite}) {
     const int cuts = sweep(
         files_, [&] { ASSERT_EQ(files_.WriteFile("Termello.loc", old), 0); },
@@ -268,7 +268,7 @@ TEST_F(NamesFileTest, NamesThatDidNotChangeAreNotWrittenAgain) {
   const std::uint64_t writes = faulty.Writes();
   EXPECT_TRUE(WriteNamesFile(session));
   EXPECT_EQ(faulty.Writes(), writes);
-  records::Names().lehrer[3].assign("Herr Huber");
+  session.records.names.lehrer[3].assign("Herr Huber");
   EXPECT_TRUE(WriteNamesFile(session));
   EXPECT_GT(faulty.Writes(), writes);
   platform::SetFiles(&files_);

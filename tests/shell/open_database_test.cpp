@@ -223,7 +223,6 @@ TEST_P(TooLittleHeap, GivesUpTheOpeningAndEndsTheRunWithExitCode1) {
   const HeapEndCase& c = GetParam();
   Session own;
   own.records.clock = &clock_;
-  const records::WorkspaceBinding bound(own.records);
   UseEngine(own, &engine_);
   own.settings.ReadOnlyMode = c.readOnly;
   bool screenOpened = false;

@@ -3,14 +3,15 @@
 // the toolkit and the records layer act on that session alone, whichever one the caller holds.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "platform/bios_keys.hpp"
 #include "platform/cp437.hpp"
 #include "records/names_tables.hpp"
-#include "records/record_command_store.hpp"
 #include "shell/date_time_line.hpp"
 #include "shell/display_settings.hpp"
+#include "shell/printing_hooks.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/recent_list.hpp"
 #include "shell/session.hpp"
@@ -28,31 +29,29 @@ namespace {
 void Change(Session& session) {
   session.settings.ReadOnlyMode = true;
   session.display.ColourDisplay = 2;
-  records::Names().fach[1].assign(platform::Cp437("Physik"));
+  session.records.names.fach[1].assign(platform::Cp437("Physik"));
   session.recent.entries.push_back("plan");
-  records::detail::BrowserWork().SetSatzNr(42);
+  session.records.browserWork.SetSatzNr(42);
   AskForEnd(session, 1, "weg");
 }
 
 TEST(SessionTest, TwoSessionsShareNothing) {
   Session first;
-  const records::WorkspaceBinding outer(first.records);
   Change(first);
   {
     Session second;
-    const records::WorkspaceBinding inner(second.records);
     EXPECT_FALSE(second.settings.ReadOnlyMode);
     EXPECT_EQ(second.display.ColourDisplay, DisplaySettings().ColourDisplay);
-    EXPECT_EQ(records::Names().fach[1].str(), records::BuiltInNames().fach[1].str());
+    EXPECT_EQ(second.records.names.fach[1].str(), records::BuiltInNames().fach[1].str());
     EXPECT_TRUE(second.recent.entries.empty());
-    EXPECT_EQ(records::detail::BrowserWork().SatzNr(), 0);
+    EXPECT_EQ(second.records.browserWork.SatzNr(), 0);
     EXPECT_FALSE(EndAskedFor(second));
   }
   EXPECT_TRUE(first.settings.ReadOnlyMode);
   EXPECT_EQ(first.display.ColourDisplay, 2);
-  EXPECT_EQ(records::Names().fach[1].str(), std::string(platform::Cp437("Physik")));
+  EXPECT_EQ(first.records.names.fach[1].str(), std::string(platform::Cp437("Physik")));
   ASSERT_EQ(first.recent.entries.size(), 1u);
-  EXPECT_EQ(records::detail::BrowserWork().SatzNr(), 42);
+  EXPECT_EQ(first.records.browserWork.SatzNr(), 42);
   EXPECT_TRUE(EndAskedFor(first));
 }
 
@@ -85,6 +84,13 @@ TEST_F(SessionHooksTest, AHookWorksForTheSessionThatInstalledIt) {
   EXPECT_TRUE(EndAskedFor(first));
   EXPECT_FALSE(EndAskedFor(second));
   EXPECT_FALSE(EndAskedFor(session));
+
+  // The printouts' end, asked for by a printout of the second session, ends that one.
+  PrintEnv(second).dialogs.askForEnd(3);
+  ASSERT_TRUE(EndAskedFor(second));
+  std::ostringstream errors;
+  EXPECT_EQ(EndOfRun(second, errors), 3);
+  EXPECT_EQ(EndOfRun(first, errors), 1);
 }
 
 // The desktop main gives the session is the one in use while the session lives: its windows are

@@ -98,7 +98,7 @@ class StatusWindowTest : public ShellFixture {
 
   // A planner database as the shell opens it (Net requested), its files made.
   isam::Fileblock& Open(const std::string& name, bool saveModus = false) {
-    isam::FileblockSetup setup = records::TerminFileSetup(name, name);
+    isam::FileblockSetup setup = records::TerminFileSetup(name, name, session.records.names);
     setup.net = true;
     setup.saveModus = saveModus;
     auto fb = std::make_unique<isam::Fileblock>(engine_, std::move(setup));

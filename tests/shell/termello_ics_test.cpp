@@ -31,6 +31,7 @@
 #include "records/names_tables.hpp"
 #include "records/termin_file.hpp"
 #include "shell/shell_globals.hpp"
+#include "test_session.hpp"
 
 namespace termello::shell {
 namespace {
@@ -235,7 +236,7 @@ TEST_F(TermelloIcsTest, ACalendarOfManyPiecesIsTheWholeCalendarToAFileAndToStand
   isam::TestEngine engine;
   ASSERT_EQ(isam::EngineInit(engine, 0, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13), 0);
   {
-    isam::Fileblock fb(engine, records::TerminFileSetup("GROSS", "gross"));
+    isam::Fileblock fb(engine, records::TerminFileSetup("GROSS", "gross", shell::testing::TestSession().records.names));
     ASSERT_EQ(records::DefineTerminKeys(fb), 0);
     ASSERT_EQ(fb.SetRetryQuestion([](std::string_view, std::uint8_t) { return true; }, 1), 0);
     for (int i = 0; i < 150; ++i)
@@ -328,7 +329,7 @@ class Station {
     engine_.SetStopHandler([] {});
     engine_.SetDumpSink([](std::string_view) {});
     started_ = isam::EngineInit(engine_, 1, static_cast<std::int32_t>(platform::Heap().Free()) - 500000, 13) == 0;
-    isam::FileblockSetup setup = records::TerminFileSetup("PLAN", "plan");
+    isam::FileblockSetup setup = records::TerminFileSetup("PLAN", "plan", shell::testing::TestSession().records.names);
     setup.net = true;
     fb_ = std::make_unique<isam::Fileblock>(engine_, std::move(setup));
     ok_ = started_ && records::DefineTerminKeys(*fb_) == 0 &&
