@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,20 @@ struct DiskSpace {
   std::uint32_t totalClusters = 0;
 };
 
+// Bytes of a file seen in memory, from File::MapForReading. Bytes() stays valid, and as long, while
+// the view lives. A file that someone cuts shorter while a view of it lives does not end the
+// program: the bytes it lost read as zeros from then on and Cut() turns true, so a reader that
+// asks Cut() after its reading knows that what it read was not all the file's.
+class FileView {
+ public:
+  virtual ~FileView() = default;
+  virtual std::span<const std::uint8_t> Bytes() const = 0;
+  virtual bool Cut() const = 0;
+};
+
+// A view of bytes read into memory of its own (for files that are not in the system's cache).
+std::unique_ptr<FileView> CopiedView(std::vector<std::uint8_t> bytes);
+
 // One open file. Positional reads and writes; a short read means end of file.
 // Close reports what the system says when the file is let go: on a network drive a write that
 // could not be stored is often told only there, so whoever wrote the file closes it and checks.
@@ -86,6 +101,17 @@ class File {
   virtual const std::string& Name() const = 0;
   // Which file this is; kInvalidFunction where the file system cannot tell.
   [[nodiscard]] virtual DosResult<FileIdentity> Identity() { return DosResult<FileIdentity>::Fail(dos::kInvalidFunction); }
+  // The bytes [offset, offset + n) seen read-only in memory: without a copy where the file system
+  // maps files, so that a long read of a file the system has cached costs no copy and no fresh
+  // memory. As many bytes as the file holds there (fewer at its end, as a short read), and what
+  // a read would give: a file seen through a wrapper that changes what reads give is not
+  // mappable. kInvalidFunction where it is not (a device, a pipe, a double, a wrapper): the
+  // caller then reads instead.
+  [[nodiscard]] virtual DosResult<std::unique_ptr<FileView>> MapForReading(std::uint64_t offset, std::size_t n) {
+    (void)offset;
+    (void)n;
+    return DosResult<std::unique_ptr<FileView>>::Fail(dos::kInvalidFunction);
+  }
 };
 
 class FileSystem {

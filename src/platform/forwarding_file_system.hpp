@@ -15,6 +15,8 @@
 
 namespace termello::platform {
 
+// MapForReading is the one call not passed on: a view would go past whatever the wrapper does
+// to reads. A wrapper whose reads give what the file holds passes it on itself.
 class ForwardingFile : public File {
  public:
   explicit ForwardingFile(std::unique_ptr<File> inner) : inner_(std::move(inner)) {}

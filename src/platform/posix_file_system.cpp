@@ -18,6 +18,7 @@
 #include "platform/dos_file_time.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/local_time.hpp"
+#include "platform/mapped_file.hpp"
 
 namespace termello::platform {
 
@@ -132,6 +133,14 @@ class PosixFile final : public File {
       done += static_cast<std::size_t>(r);
     }
     return DosResult<std::size_t>::Of(done);
+  }
+
+  DosResult<std::unique_ptr<FileView>> MapForReading(std::uint64_t offset, std::size_t n) override {
+    if (!mayRead_) return DosResult<std::unique_ptr<FileView>>::Fail(dos::kAccessDenied);
+    if (fd_ < 0) return DosResult<std::unique_ptr<FileView>>::Fail(dos::kInvalidHandle);
+    std::unique_ptr<FileView> view = MapFile(fd_, offset, n);
+    if (view == nullptr) return DosResult<std::unique_ptr<FileView>>::Fail(dos::kInvalidFunction);
+    return DosResult<std::unique_ptr<FileView>>::Of(std::move(view));
   }
 
   DosResult<std::uint64_t> Size() override {

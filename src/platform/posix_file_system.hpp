@@ -11,6 +11,8 @@
 // - Close gives back what close(2) reports (a network file system reports a write-back failure
 //   there). SyncDirectory opens the folder read-only and commits it with fsync(2); a file system
 //   that cannot commit a directory (EINVAL) counts as done.
+// - MapForReading maps the file (mapped_file.hpp): a file cut shorter under the view reads as
+//   zeros where it lost bytes and says Cut(), instead of ending the program.
 // - Locks are open-file-description locks (F_OFD_SETLK, non-blocking): they exclude other
 //   processes and other File objects of this process, also on NFS and SMB mounts.
 // - Attributes: read-only is the missing owner write bit; directories report kDirectory; regular

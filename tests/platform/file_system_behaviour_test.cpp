@@ -272,6 +272,37 @@ TEST_P(FileSystemBehaviour, ReadsAndWritesAtPositions) {
   EXPECT_EQ(writer.value->ReadAt(0, buf, 1).error, dos::kAccessDenied);
 }
 
+// A view holds what a read of the same bytes gives: from any offset (one inside a page of the
+// system's too), short at the end of the file, empty past it.
+TEST_P(FileSystemBehaviour, AViewHoldsWhatAReadGives) {
+  std::string bytes(10000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  backend().Put("klasse.dat", bytes);
+  auto f = fs().Open("klasse.dat", OpenMode::kRead);
+  ASSERT_TRUE(f.ok());
+  struct Case {
+    std::uint64_t offset;
+    std::size_t n;
+  };
+  for (const Case c : {Case{0, 10000}, Case{0, 1}, Case{4097, 5000}, Case{9990, 100}, Case{10000, 5}, Case{20000, 5},
+                       Case{3, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "offset " << c.offset << ", " << c.n << " bytes");
+    std::string read(c.n, '\0');
+    const auto r = f.value->ReadAt(c.offset, read.data(), c.n);
+    ASSERT_TRUE(r.ok());
+    read.resize(r.value);
+    auto view = f.value->MapForReading(c.offset, c.n);
+    ASSERT_TRUE(view.ok()) << view.error;
+    const auto seen = view.value->Bytes();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(seen.data()), seen.size()), read);
+    EXPECT_FALSE(view.value->Cut());
+  }
+  // As a read, a view needs a file opened for reading.
+  auto writer = fs().Open("klasse.dat", OpenMode::kWrite);
+  ASSERT_TRUE(writer.ok());
+  EXPECT_EQ(writer.value->MapForReading(0, 4).error, dos::kAccessDenied);
+}
+
 TEST_P(FileSystemBehaviour, ReadOnlyAttributeProtectsTheFile) {
   backend().Put("start.dat", "template");
   backend().MakeDir("dir");
@@ -472,6 +503,7 @@ TEST_P(FileSystemBehaviour, AClosedFileRefusesEverythingAndGivesUpItsLocks) {
   EXPECT_EQ(a->Size().error, dos::kInvalidHandle);
   EXPECT_EQ(a->Truncate(0), dos::kInvalidHandle);
   EXPECT_EQ(a->Sync(), dos::kInvalidHandle);
+  EXPECT_EQ(a->MapForReading(0, 4).error, dos::kInvalidHandle);
   EXPECT_NE(a->Lock(0, 1), dos::kOk);
   EXPECT_EQ(b->Lock(0, 4), dos::kOk);
   EXPECT_EQ(Read("klasse.dat"), "data");

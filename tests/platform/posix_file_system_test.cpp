@@ -1,7 +1,9 @@
 // What only the real file system can show: locks between processes, statvfs figures turned into
-// DOS 36h figures, and the host side of names and attributes.
+// DOS 36h figures, the host side of names and attributes, and views of a file cut shorter.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +93,78 @@ TEST_F(PosixFileSystemTest, AClosedFileNeverClosesItsDescriptorAgain) {
   auto r = b.value->ReadAt(0, buf, sizeof buf);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(std::string(buf, r.value), "second");
+}
+
+// Bytes of the file under a view, as the view must show them while the file is whole.
+std::string Pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(1 + i % 253);  // never zero
+  return s;
+}
+
+std::string Seen(const FileView& v) {
+  std::string s;
+  for (const std::uint8_t b : v.Bytes()) s.push_back(static_cast<char>(b));  // every page touched
+  return s;
+}
+
+// Another program cuts the file while a view of it is read (a copy written over it): the pages
+// it lost read as zeros, the view says Cut, and the program goes on. A second view of a file
+// nobody cut is not taken for the cut one.
+TEST_F(PosixFileSystemTest, AFileCutUnderAViewReadsAsZerosAndSaysSo) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::string bytes = Pattern(4 * page + 100);
+  Put("cut.dat", bytes);
+  Put("whole.dat", bytes);
+  auto cut = fs_.Open(dir_ / "cut.dat", OpenMode::kRead);
+  auto whole = fs_.Open(dir_ / "whole.dat", OpenMode::kRead);
+  ASSERT_TRUE(cut.ok() && whole.ok());
+  auto first = whole.value->MapForReading(0, bytes.size());
+  auto view = cut.value->MapForReading(10, bytes.size());  // not at a page's start
+  ASSERT_TRUE(view.ok() && first.ok());
+  ASSERT_EQ(::truncate((dir_ / "cut.dat").c_str(), static_cast<off_t>(page + 50)), 0);
+  const std::string seen = Seen(*view.value);
+  ASSERT_EQ(seen.size(), bytes.size() - 10);
+  // What is left of the file's last page still reads as the file (zeros after its new end);
+  // from the next page on everything reads as zero.
+  EXPECT_EQ(seen.substr(0, page + 40), bytes.substr(10, page + 40));
+  EXPECT_EQ(seen.substr(2 * page - 10), std::string(bytes.size() - 2 * page, '\0'));
+  EXPECT_TRUE(view.value->Cut());
+  EXPECT_EQ(Seen(*first.value), bytes);
+  EXPECT_FALSE(first.value->Cut());
+  // A view made after the cut sees the file as it is now.
+  auto after = cut.value->MapForReading(0, bytes.size());
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(Seen(*after.value), bytes.substr(0, page + 50));
+}
+
+// The end a SIGBUS gives: the signal's, or under AddressSanitizer (whose handler the process had
+// before) its report and exit code 1.
+bool EndedByTheBusError(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1) return true;
+#endif
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS;
+}
+
+// Only a view's pages are taken care of: a cut file mapped by anyone else still ends the process
+// with SIGBUS, as it would without views.
+TEST_F(PosixFileSystemTest, ABusErrorOutsideTheViewsStillEndsTheProcess) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  Put("mine.dat", Pattern(2 * page));
+  Put("other.dat", Pattern(2 * page));
+  const std::string other = dir_ / "other.dat";
+  EXPECT_EXIT(
+      {
+        auto f = fs_.Open(dir_ / "mine.dat", OpenMode::kRead);
+        auto view = f.value->MapForReading(0, 2 * page);
+        const int fd = ::open(other.c_str(), O_RDONLY);
+        auto* p = static_cast<volatile const char*>(::mmap(nullptr, 2 * page, PROT_READ, MAP_SHARED, fd, 0));
+        if (!view.ok() || p == MAP_FAILED || ::truncate(other.c_str(), 0) != 0) ::_exit(3);
+        (void)p[page];
+        ::_exit(0);
+      },
+      EndedByTheBusError, "");
 }
 
 TEST_F(PosixFileSystemTest, LocksExcludeOtherProcesses) {

@@ -143,6 +143,14 @@ class FaultyFile final : public File {
     return inner_->ReadAt(offset, buf, n);
   }
 
+  // A view is a read of its own: counted with the reads and failed as one.
+  DosResult<std::unique_ptr<FileView>> MapForReading(std::uint64_t offset, std::size_t n) override {
+    if (Dead()) return DosResult<std::unique_ptr<FileView>>::Fail(FaultyFileSystem::kCrashError);
+    const std::uint64_t count = ++state_->reads;
+    if (state_->failRead.Fires(count)) return DosResult<std::unique_ptr<FileView>>::Fail(state_->failRead.error);
+    return inner_->MapForReading(offset, n);
+  }
+
   DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
     if (Dead()) return DosResult<std::size_t>::Fail(FaultyFileSystem::kCrashError);
     State& s = *state_;

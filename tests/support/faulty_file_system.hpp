@@ -5,6 +5,7 @@
 // next one), over all files opened through the wrapper:
 // - FailRead / FailWrite / FailSync / FailDirectorySync: that operation (and the `times` − 1
 //   after it) does nothing and reports the chosen DOS error.
+//   A view of a file (MapForReading) is a read: counted as one and failed as one.
 // - FailClose: that Close reports the chosen DOS error (the file is closed all the same, as a
 //   descriptor is released whatever close(2) says).
 // - CutWrite: that write stores only its first `keep` bytes and reports the short count.

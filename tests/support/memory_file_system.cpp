@@ -119,6 +119,18 @@ class MemoryFile final : public File {
     return DosResult<std::size_t>::Of(count);
   }
 
+  // What a read would give, as a view of its own: the file's bytes are only in this process.
+  DosResult<std::unique_ptr<FileView>> MapForReading(std::uint64_t offset, std::size_t n) override {
+    if (closed_) return DosResult<std::unique_ptr<FileView>>::Fail(dos::kInvalidHandle);
+    if (!mayRead_) return DosResult<std::unique_ptr<FileView>>::Fail(dos::kAccessDenied);
+    const std::string& d = node_->data;
+    const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(offset, d.size()));
+    const std::size_t count = std::min(n, d.size() - from);
+    return DosResult<std::unique_ptr<FileView>>::Of(
+        CopiedView(std::vector<std::uint8_t>(d.begin() + static_cast<std::ptrdiff_t>(from),
+                                             d.begin() + static_cast<std::ptrdiff_t>(from + count))));
+  }
+
   DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
     if (closed_) return DosResult<std::size_t>::Fail(dos::kInvalidHandle);
     if (!mayWrite_) return DosResult<std::size_t>::Fail(dos::kAccessDenied);
