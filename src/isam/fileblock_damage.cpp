@@ -61,15 +61,40 @@ bool CountsAgree(const FileLayerBlock& fb, bool varRec) {
   return true;
 }
 
-// The slots 1..numberAllocated as the file holds them, read in one piece: the check walks every
-// index against them in key order, which is no order of the slots. The buffer is not cleared
-// first: the read fills all of it or the check ends.
-bool ReadAllSlots(const FileLayerBlock& fb, std::unique_ptr<std::uint8_t[]>& slots) {
-  const FileDescriptor& d = fb.descriptors[0];
-  const std::size_t size = static_cast<std::size_t>(d.numberAllocated) * static_cast<std::size_t>(d.recordLength);
-  slots.reset(new std::uint8_t[size]);
-  return size == 0 || ReadAll(fb.Errors(), *fb.data.file, SlotOffset(1, d.recordLength), slots.get(), size) == 0;
-}
+// The slots 1..numberAllocated as the file holds them, in one piece: the check walks every index
+// against them in key order, which is no order of the slots. Seen through a view of the file
+// where it can be mapped (the file is mostly in the system's cache already: no copy, no fresh
+// memory), else read into a buffer that is not cleared first: the read fills all of it or the
+// check ends. A file that holds fewer slots, or is cut shorter while the check runs (Cut), fails
+// the check as a short read would.
+class AllSlots {
+ public:
+  bool Load(const FileLayerBlock& fb) {
+    const FileDescriptor& d = fb.descriptors[0];
+    const std::size_t size = static_cast<std::size_t>(d.numberAllocated) * static_cast<std::size_t>(d.recordLength);
+    if (size == 0) return true;
+    const std::uint64_t offset = SlotOffset(1, d.recordLength);
+    auto view = fb.data.file->MapForReading(offset, size);
+    if (view.ok()) {
+      view_ = std::move(view.value);
+      bytes_ = view_->Bytes().data();
+      return view_->Bytes().size() == size;
+    }
+    if (view.error != platform::dos::kInvalidFunction) return false;
+    copy_.reset(new std::uint8_t[size]);
+    bytes_ = copy_.get();
+    return ReadAll(fb.Errors(), *fb.data.file, offset, copy_.get(), size) == 0;
+  }
+  const std::uint8_t* Slot(std::int32_t n, std::size_t length) const {
+    return bytes_ + static_cast<std::size_t>(n - 1) * length;
+  }
+  bool Cut() const { return view_ != nullptr && view_->Cut(); }
+
+ private:
+  std::unique_ptr<platform::FileView> view_;
+  std::unique_ptr<std::uint8_t[]> copy_;
+  const std::uint8_t* bytes_ = nullptr;
+};
 
 }  // namespace
 
@@ -92,8 +117,8 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
                                     std::uint32_t textsNotCompared) {
   const SavedErrorState keep(fb.Errors());
   const FileDescriptor& d = fb.descriptors[0];
-  std::unique_ptr<std::uint8_t[]> slots;
-  if (!ReadAllSlots(fb, slots)) return err::kIndexUnusable;
+  AllSlots slots;
+  if (!slots.Load(fb)) return err::kIndexUnusable;
   const auto length = static_cast<std::size_t>(d.recordLength);
   std::vector<bool> seen;
   std::string text;
@@ -104,7 +129,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
       if (ref < 1 || ref > d.numberAllocated) return "entry points outside the data file";
       if (seen[static_cast<std::size_t>(ref)]) return "two entries point at one record";
       seen[static_cast<std::size_t>(ref)] = true;
-      const std::span<const std::uint8_t> record(slots.get() + static_cast<std::size_t>(ref - 1) * length, length);
+      const std::span<const std::uint8_t> record(slots.Slot(ref, length), length);
       if (GetLe32(record.data()) != 0) return "entry points at a free slot";
       if (!compareTexts) return {};
       text = buildKey(k, record);
@@ -113,7 +138,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
     };
     if (!CheckIndex(fb, k, agrees).ok) return err::kIndexUnusable;
   }
-  return 0;
+  return slots.Cut() ? err::kIndexUnusable : ErrorNumber{0};
 }
 
 ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check) {

@@ -43,6 +43,10 @@ class SlotCache final : public platform::ForwardingFile {
   platform::DosResult<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) override;
   platform::DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override;
   platform::DosError Truncate(std::uint64_t size) override;
+  // Every write is in the file at once, so the file's own bytes are what a read gives.
+  platform::DosResult<std::unique_ptr<platform::FileView>> MapForReading(std::uint64_t offset, std::size_t n) override {
+    return Inner().MapForReading(offset, n);
+  }
   platform::DosError Close() override {
     Forget();
     return Inner().Close();

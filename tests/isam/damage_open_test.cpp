@@ -8,6 +8,7 @@
 #include "damage_fixture.hpp"
 #include "isam/dialog_file.hpp"
 #include "isam/retry_rule.hpp"
+#include "platform/forwarding_file_system.hpp"
 
 namespace termello::isam::testing {
 namespace {
@@ -173,6 +174,95 @@ INSTANTIATE_TEST_SUITE_P(
                  err::kIndexUnusable, DamageTest::kRecords},
         OpenCase{"GarbageInTheDialogFile", 0, false, true, GarbageInTheDialogFile, question::kDialogDefective,
                  err::kReplayFailed, DamageTest::kRecords}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How the open's check gets to see the data file: mapped, only read (a file system without
+// views), or through a view of a file that someone cut shorter while the check read it.
+enum class Seen { kMapped, kOnlyRead, kCutUnderTheView };
+
+class CutView final : public platform::FileView {
+ public:
+  explicit CutView(std::unique_ptr<platform::FileView> v) : v_(std::move(v)) {}
+  std::span<const std::uint8_t> Bytes() const override { return v_->Bytes(); }
+  bool Cut() const override { return true; }
+
+ private:
+  std::unique_ptr<platform::FileView> v_;
+};
+
+class SeenFile final : public platform::ForwardingFile {
+ public:
+  SeenFile(std::unique_ptr<platform::File> f, Seen seen, int& views) : ForwardingFile(std::move(f)), seen_(seen), views_(views) {}
+  platform::DosResult<std::unique_ptr<platform::FileView>> MapForReading(std::uint64_t offset, std::size_t n) override {
+    if (seen_ == Seen::kOnlyRead) return ForwardingFile::MapForReading(offset, n);  // not mappable
+    auto v = Inner().MapForReading(offset, n);
+    if (v.ok()) ++views_;
+    if (v.ok() && seen_ == Seen::kCutUnderTheView) v.value = std::make_unique<CutView>(std::move(v.value));
+    return v;
+  }
+
+ private:
+  Seen seen_;
+  int& views_;
+};
+
+class SeenFiles final : public platform::ForwardingFileSystem {
+ public:
+  SeenFiles(platform::FileSystem& inner, Seen seen) : ForwardingFileSystem(inner), seen_(seen) {
+    platform::SetFiles(this);
+  }
+  ~SeenFiles() override { platform::SetFiles(nullptr); }
+  SeenFiles(const SeenFiles&) = delete;
+  SeenFiles& operator=(const SeenFiles&) = delete;
+  int views = 0;
+
+ protected:
+  std::unique_ptr<platform::File> WrapFile(std::unique_ptr<platform::File> f) override {
+    return std::make_unique<SeenFile>(std::move(f), seen_, views);
+  }
+
+ private:
+  Seen seen_;
+};
+
+struct SeenCase {
+  const char* name;
+  Seen seen;
+  void (*damage)(DamageTest&);  // null: the database as made
+  bool defective;               // what the check must find
+};
+
+class DataFileSeenTest : public DamageTest, public ::testing::WithParamInterface<SeenCase> {};
+
+// Entries that point at each other's records are found only by comparing every entry with its
+// record: the check finds them whether it sees the data file through a view or reads it, and a
+// view of a file cut shorter while it was read is no proof that the files agree.
+TEST_P(DataFileSeenTest, TheCheckComparesWhatTheFileHolds) {
+  const SeenCase& c = GetParam();
+  MakeDatabase();
+  if (c.damage != nullptr) c.damage(*this);
+  std::unique_ptr<Fileblock> fb;
+  answer_ = false;
+  SeenFiles files(platform::Files(), c.seen);
+  EXPECT_EQ(OpenLength(fb), c.defective ? -1 : kRecords + 1);
+  EXPECT_EQ(files.views > 0, c.seen != Seen::kOnlyRead);
+  if (c.defective) {
+    EXPECT_EQ(asked_, std::vector<std::uint8_t>{question::kIndexDefective});
+    ASSERT_NE(engine_.ErrorList().Highest(), nullptr);
+    EXPECT_EQ(engine_.ErrorList().Highest()->number, err::kIndexUnusable);
+  } else {
+    EXPECT_TRUE(asked_.empty());
+  }
+  fb.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DataFileSeenTest,
+    ::testing::Values(SeenCase{"MappedWhole", Seen::kMapped, nullptr, false},
+                      SeenCase{"MappedSwappedReferences", Seen::kMapped, SwappedReferences, true},
+                      SeenCase{"ReadWhole", Seen::kOnlyRead, nullptr, false},
+                      SeenCase{"ReadSwappedReferences", Seen::kOnlyRead, SwappedReferences, true},
+                      SeenCase{"CutUnderTheView", Seen::kCutUnderTheView, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The records a cut data file lost are counted for the program's hint, after the rebuild as after
