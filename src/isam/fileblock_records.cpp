@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -309,13 +310,14 @@ int Fileblock::ReadRecordsInOrder(platform::FunctionRef<bool(std::int32_t record
   if (op.Refused() || EnsureOpen(op) != 0 || op.TakeLock() != 0) return op.Finish();
   const std::int32_t last = flb_->descriptors[0].numberAllocated;
   const std::size_t L = setup_.recordLength;
-  // A piece of about 64 KiB: one read instead of one per record.
+  // A piece of about 64 KiB: one read instead of one per record. Not cleared first: a read that
+  // does not fill what is used of it fails.
   const std::int32_t perPiece = setup_.varRec ? 1 : static_cast<std::int32_t>(std::max<std::size_t>(1, 65536 / L));
-  std::vector<std::uint8_t> piece(setup_.varRec ? 0 : static_cast<std::size_t>(perPiece) * L);
+  const std::unique_ptr<std::uint8_t[]> piece(setup_.varRec ? nullptr : new std::uint8_t[static_cast<std::size_t>(perPiece) * L]);
   for (std::int32_t first = 1; first <= last; first += perPiece) {
     const std::int32_t count = std::min(perPiece, last - first + 1);
     if (!setup_.varRec) {
-      const ErrorNumber e = RunWithRetry(Policy(false), [&] { return GetRecs(engine_, flb_, first, count, piece.data()); });
+      const ErrorNumber e = RunWithRetry(Policy(false), [&] { return GetRecs(engine_, flb_, first, count, piece.get()); });
       if (e != 0) {
         op.Fail(e, 0, first);
         return op.Finish();
@@ -330,7 +332,7 @@ int Fileblock::ReadRecordsInOrder(platform::FunctionRef<bool(std::int32_t record
           return op.Finish();
         }
       } else {
-        std::memcpy(readBuffer_.data(), piece.data() + static_cast<std::size_t>(i) * L, L);
+        std::memcpy(readBuffer_.data(), piece.get() + static_cast<std::size_t>(i) * L, L);
       }
       const std::int32_t status = GetLe32(readBuffer_.data());
       if (status != 0 && (setup_.varRec || detail::StatusPossible(*flb_, status))) continue;  // free
