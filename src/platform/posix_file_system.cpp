@@ -241,14 +241,24 @@ DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool
 }  // namespace
 
 std::string PosixFileSystem::Resolve(std::string_view dosName) const {
+  // A name that exists exactly as written (the program's own names, most names typed or given
+  // by a script) is told by one look-up of the whole path instead of one per component: every
+  // component of a path the system finds exists as written, which is what the walk over the
+  // components would find first. Names in other characters than ASCII take the walk, which
+  // tries their UTF-8 spelling too.
+  std::string written = ResolveDosName(dosName, [](const std::string&, std::string_view part) {
+    return std::optional<std::string>(std::string(part));
+  });
+  struct stat st {};
+  if (AllAscii(written) && ::lstat(written.empty() ? "." : written.c_str(), &st) == 0) return written;
   return ResolveDosName(dosName, LookupComponent, HostSpelling);
 }
 
 DosResult<std::unique_ptr<File>> PosixFileSystem::Open(std::string_view name, OpenMode mode) {
   const std::string path = Resolve(name);
+  // Only a write is refused on a read-only file: a read asks nothing before it opens.
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (mode != OpenMode::kRead && exists && S_ISREG(st.st_mode) && !WritableByOwner(st))
+  if (mode != OpenMode::kRead && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !WritableByOwner(st))
     return DosResult<std::unique_ptr<File>>::Fail(dos::kAccessDenied);
   switch (mode) {
     case OpenMode::kRead: {
