@@ -240,26 +240,49 @@ DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool
 
 }  // namespace
 
-std::string PosixFileSystem::Resolve(std::string_view dosName) const {
-  // A name that exists exactly as written (the program's own names, most names typed or given
-  // by a script) is told by one look-up of the whole path instead of one per component: every
-  // component of a path the system finds exists as written, which is what the walk over the
-  // components would find first. Names in other characters than ASCII take the walk, which
-  // tries their UTF-8 spelling too.
-  std::string written = ResolveDosName(dosName, [](const std::string&, std::string_view part) {
+namespace {
+
+// The name as Resolve gives it when every component exists as written. Only for names in ASCII:
+// the walk over the components tries a name's UTF-8 spelling too.
+std::string AsWritten(std::string_view dosName) {
+  return ResolveDosName(dosName, [](const std::string&, std::string_view part) {
     return std::optional<std::string>(std::string(part));
   });
+}
+
+bool MayBeAsWritten(const std::string& written) { return !written.empty() && AllAscii(written); }
+
+// The resolved name and what stat(2) says of it, in one call where the name exists as written: a
+// path that stat finds has every component as written, which is what Resolve finds first.
+bool StatResolved(const PosixFileSystem& fs, std::string_view name, std::string& path, struct stat& st) {
+  path = AsWritten(name);
+  if (MayBeAsWritten(path) && ::stat(path.c_str(), &st) == 0) return true;
+  path = fs.Resolve(name);
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::Resolve(std::string_view dosName) const {
+  // A path of several components that exists exactly as written (the program's own names, most
+  // names typed or given by a script) is told by one look-up of the whole path instead of one
+  // per component; a single component is one look-up either way.
+  std::string written = AsWritten(dosName);
   struct stat st {};
-  if (AllAscii(written) && ::lstat(written.empty() ? "." : written.c_str(), &st) == 0) return written;
+  if (MayBeAsWritten(written) && written.find('/') != std::string::npos && ::lstat(written.c_str(), &st) == 0)
+    return written;
   return ResolveDosName(dosName, LookupComponent, HostSpelling);
 }
 
 DosResult<std::unique_ptr<File>> PosixFileSystem::Open(std::string_view name, OpenMode mode) {
-  const std::string path = Resolve(name);
   // Only a write is refused on a read-only file: a read asks nothing before it opens.
+  std::string path;
   struct stat st {};
-  if (mode != OpenMode::kRead && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !WritableByOwner(st))
+  if (mode == OpenMode::kRead) {
+    path = Resolve(name);
+  } else if (StatResolved(*this, name, path, st) && S_ISREG(st.st_mode) && !WritableByOwner(st)) {
     return DosResult<std::unique_ptr<File>>::Fail(dos::kAccessDenied);
+  }
   switch (mode) {
     case OpenMode::kRead: {
       // Read-write underneath only for exclusive locks: whatever refuses write access (a
@@ -291,8 +314,9 @@ DosResult<std::unique_ptr<File>> PosixFileSystem::CreateNew(std::string_view nam
 }
 
 bool PosixFileSystem::Exists(std::string_view name) const {
+  std::string path;
   struct stat st {};
-  return ::stat(Resolve(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return StatResolved(*this, name, path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool PosixFileSystem::ExistsAsWritten(std::string_view name) const {
@@ -302,9 +326,9 @@ bool PosixFileSystem::ExistsAsWritten(std::string_view name) const {
 }
 
 DosResult<FileIdentity> PosixFileSystem::IdentityOf(std::string_view name) const {
-  const std::string path = Resolve(name);
+  std::string path;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return DosResult<FileIdentity>::Fail(MissingError(path, errno));
+  if (!StatResolved(*this, name, path, st)) return DosResult<FileIdentity>::Fail(MissingError(path, errno));
   return DosResult<FileIdentity>::Of({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
 }
 
@@ -375,9 +399,9 @@ DosError PosixFileSystem::SyncDirectory(std::string_view name) {
 }
 
 DosResult<std::uint8_t> PosixFileSystem::GetAttributes(std::string_view name) const {
-  const std::string path = Resolve(name);
+  std::string path;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return DosResult<std::uint8_t>::Fail(MissingError(path, errno));
+  if (!StatResolved(*this, name, path, st)) return DosResult<std::uint8_t>::Fail(MissingError(path, errno));
   // A device or a pipe is neither: whoever replaces files whole must write into those.
   std::uint8_t a = S_ISDIR(st.st_mode) ? attr::kDirectory : S_ISREG(st.st_mode) ? attr::kArchive : 0;
   if (!WritableByOwner(st)) a |= attr::kReadOnly;
@@ -402,9 +426,9 @@ DosError PosixFileSystem::SetAttributes(std::string_view name, std::uint8_t attr
 }
 
 DosResult<DosFileTime> PosixFileSystem::GetFileTime(std::string_view name) const {
-  const std::string path = Resolve(name);
+  std::string path;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return DosResult<DosFileTime>::Fail(MissingError(path, errno));
+  if (!StatResolved(*this, name, path, st)) return DosResult<DosFileTime>::Fail(MissingError(path, errno));
   std::tm tm {};
   const std::time_t t = st.st_mtim.tv_sec;
   if (::localtime_r(&t, &tm) == nullptr) return DosResult<DosFileTime>::Fail(dos::kGeneralFailure);
