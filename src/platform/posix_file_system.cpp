@@ -242,12 +242,17 @@ DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool
 
 namespace {
 
-// The name as Resolve gives it when every component exists as written. Only for names in ASCII:
-// the walk over the components tries a name's UTF-8 spelling too.
+// The name as Resolve gives it when every component exists as written: host separators, no
+// empty component (as ResolveDosName joins them). Only for names in ASCII: the walk over the
+// components tries a name's UTF-8 spelling too.
 std::string AsWritten(std::string_view dosName) {
-  return ResolveDosName(dosName, [](const std::string&, std::string_view part) {
-    return std::optional<std::string>(std::string(part));
-  });
+  const std::string path = HostSeparators(dosName);
+  std::string out;
+  out.reserve(path.size());
+  for (const char c : path)
+    if (c != '/' || out.empty() || out.back() != '/') out += c;
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
 }
 
 bool MayBeAsWritten(const std::string& written) { return !written.empty() && AllAscii(written); }

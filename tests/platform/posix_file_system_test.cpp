@@ -167,6 +167,34 @@ TEST_F(PosixFileSystemTest, ABusErrorOutsideTheViewsStillEndsTheProcess) {
       EndedByTheBusError, "");
 }
 
+// A name found as written comes back in the host's form whatever separators it was given with;
+// one that exists only in another case is found without regard to it; where both exist, the one
+// written wins.
+TEST_F(PosixFileSystemTest, NamesResolveToTheirHostFormAsWrittenFirst) {
+  ASSERT_EQ(::mkdir((dir_ / "Plan").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir_ / "Both").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir_ / "both").c_str(), 0755), 0);
+  Put("Plan/klasse.dat", "x");
+  Put("Both/a.dat", "x");
+  Put("both/a.dat", "x");
+  std::string dos = "C:" + dir_.Path();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  const std::string root = dir_.Path();
+  struct Case {
+    std::string name, resolved;
+  };
+  for (const Case& c : {Case{root + "/Plan/klasse.dat", root + "/Plan/klasse.dat"},
+                        Case{dos + "\\Plan\\klasse.dat", root + "/Plan/klasse.dat"},
+                        Case{root + "//Plan///klasse.dat", root + "/Plan/klasse.dat"},
+                        Case{root + "/Plan/", root + "/Plan"},
+                        Case{root + "/PLAN/KLASSE.DAT", root + "/Plan/klasse.dat"},
+                        Case{root + "/Plan/neu.dat", root + "/Plan/neu.dat"},
+                        Case{root + "/both/a.dat", root + "/both/a.dat"},
+                        Case{root + "/BOTH/a.dat", root + "/Both/a.dat"}}) {
+    EXPECT_EQ(fs_.Resolve(c.name), c.resolved) << c.name;
+  }
+}
+
 TEST_F(PosixFileSystemTest, LocksExcludeOtherProcesses) {
   Put("klasse.dia", std::string(3, '\0'));
   const std::uint64_t presence = 2147483647u - 7;  // station 7, far beyond the end of the file
