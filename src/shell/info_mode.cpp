@@ -49,14 +49,14 @@ unsigned LastEngineNumber(Session& session) {
   return isam::DisplayedNumber(e != nullptr ? e->number : isam::ErrorNumber{0});
 }
 
-void WriteLine(std::ostream& out, std::string_view cp437) {
-  out << platform::Cp437ToUtf8(cp437) << '\n';
-  out.flush();
+void WriteLine(platform::TextOut& out, std::string_view cp437) {
+  out.Write(platform::Cp437ToUtf8(cp437) + '\n');
+  (void)out.Flush();  // a message that cannot be written has nowhere else to go
 }
 
 // A line of the list into the stream's buffer: a flush per line would be a write per line, so
 // the list is flushed once, at its end.
-void PutListLine(std::ostream& out, std::string_view cp437) { out << platform::Cp437ToUtf8(cp437) << '\n'; }
+void PutListLine(platform::TextOut& out, std::string_view cp437) { out.Write(platform::Cp437ToUtf8(cp437) + '\n'); }
 
 // Only the rebuild of an index loses nothing when nobody is asked; everything else is a Nein, and
 // so is the rebuild when a folder stands in a file's place (it could not make the file).
@@ -71,7 +71,7 @@ isam::RetryQuestion AnswerForScript(const std::string& dataName) {
 // a stop that only ends the opening (StopExcusedWhileOpening) is left to the list to report.
 class ScriptStop {
  public:
-  ScriptStop(Session& session, isam::Engine& engine, std::ostream& err) : engine_(engine) {
+  ScriptStop(Session& session, isam::Engine& engine, platform::TextOut& err) : engine_(engine) {
     engine_.SetDumpSink([&err](std::string_view line) { WriteLine(err, line); });
     engine_.SetStopHandler([this, &session, &err] {
       // The end of an opening the list reports itself (a folder in a file's place, ...).
@@ -92,7 +92,7 @@ class ScriptStop {
 };
 
 // The list of the open database for the script; the exit code.
-int ListForScript(Session& session, isam::Fileblock& fb, std::ostream& out, std::ostream& err) {
+int ListForScript(Session& session, isam::Fileblock& fb, platform::TextOut& out, platform::TextOut& err) {
   const bool opened = fb.SetRetryQuestion(AnswerForScript(fb.DataName()), kRetryLimit) == 0 &&
                       OpenDatabaseFiles(session, fb) == FilesOpening::kOpen;
   if (fb.MissingSlots() > 0) {
@@ -118,11 +118,10 @@ int ListForScript(Session& session, isam::Fileblock& fb, std::ostream& out, std:
   }
   for (const analyses::DueEntry& e : due.entries) {
     PutListLine(out, analyses::PlainDueLine(session.records.names, e));
-    if (!out) break;
+    if (!out.Good()) break;
   }
-  out.flush();
   // A list that did not arrive whole (a full disk, a reader gone) must not pass for one.
-  if (!out) {
+  if (!out.Flush()) {
     WriteLine(err, Cp437("Fehler: die Ausgabe konnte nicht geschrieben werden"));
     return 1;
   }
@@ -177,6 +176,11 @@ bool RunInfoMode(Session& session, std::string_view dbName) {
 }
 
 int RunInfoModeForScript(Session& session, std::string_view dbName, std::ostream& out, std::ostream& err) {
+  platform::StreamOut o(out), e(err);
+  return RunInfoModeForScript(session, dbName, o, e);
+}
+
+int RunInfoModeForScript(Session& session, std::string_view dbName, platform::TextOut& out, platform::TextOut& err) {
   UnattendedTerminal terminal(err);
   toolkit::Install(terminal, terminal.Rows());
   int code = 1;

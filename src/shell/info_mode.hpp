@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_out.hpp"
+
 namespace termello::shell {
 
 class Session;
@@ -36,7 +38,11 @@ bool InfoDatabaseExists(std::string_view dbName);
 // said why, and the program ends with exit code 1.
 bool RunInfoMode(Session& session, std::string_view dbName);
 
-// Info mode without a terminal (see above); the exit code. Installs its own screen.
+// Info mode without a terminal (see above); the exit code. Installs its own screen. The program
+// gives it standard output and standard error as C library streams, so that its start sets up
+// no C++ stream.
+[[nodiscard]] int RunInfoModeForScript(Session& session, std::string_view dbName, platform::TextOut& out,
+                                       platform::TextOut& err);
 [[nodiscard]] int RunInfoModeForScript(Session& session, std::string_view dbName, std::ostream& out, std::ostream& err);
 
 // "Datenbank nicht gefunden: " + the name, the message for a script, in UTF-8 for the console:

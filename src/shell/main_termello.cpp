@@ -9,7 +9,7 @@
 // mode with standard output going to a script (not a terminal) writes the due list there and
 // never starts the terminal; a database that does not exist is then an error (exit code 1), not
 // the silent end of the screen's run.
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +21,7 @@
 #include "platform/ncurses_terminal.hpp"
 #include "platform/standard_output.hpp"
 #include "platform/system_clock.hpp"
+#include "platform/text_out.hpp"
 #include "shell/command_line.hpp"
 #include "shell/dos_command.hpp"
 #include "shell/engine_stop.hpp"
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
   session.UseOwnDesktop(std::make_unique<toolkit::Desktop>());
   shell::UseEngine(session, &engine);
   shell::ShellGlobals& g = session.settings;
+  // What the start writes before the terminal, and the messages of its end: through the C
+  // library's streams, which an Info run for a script uses alone (no C++ stream to set up).
+  platform::StdioOut out(stdout);
+  platform::StdioOut errors(stderr);
 
   // Parameters arrive in the terminal's UTF-8; inside the program every text is CP437.
   std::vector<std::string> params;
@@ -59,7 +64,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) params.push_back(platform::ProgramSpelling(argv[i]));
   const std::vector<std::string_view> views(params.begin(), params.end());
   if (!shell::ParseCommandLine(views, g)) {
-    shell::ShowUsage(std::cout, g.VersionText);
+    shell::ShowUsage(out, g.VersionText);
     return 1;
   }
 
@@ -67,13 +72,14 @@ int main(int argc, char** argv) {
     // Output that goes to a script gets the due list alone, and the terminal is never started.
     if (!platform::StandardOutputIsTerminal()) {
       if (!shell::InfoDatabaseExists(g.InfoDbName)) {
-        std::cerr << shell::MissingDatabaseMessage(g.InfoDbName) << "\n";
+        errors.Write(shell::MissingDatabaseMessage(g.InfoDbName) + "\n");
+        (void)errors.Flush();  // the exit code says it too
         return 1;
       }
       platform::WritesToAClosedPipeFail();
-      return shell::RunInfoModeForScript(session, g.InfoDbName, std::cout, std::cerr);
+      return shell::RunInfoModeForScript(session, g.InfoDbName, out, errors);
     }
-    shell::WriteConsole(std::cout, platform::Cp437("Termello aktuelle Termine abfragen ...\n"));
+    shell::WriteConsole(out, platform::Cp437("Termello aktuelle Termine abfragen ...\n"));
     // A database that does not exist ends Info mode silently, before the terminal is touched.
     if (!shell::InfoDatabaseExists(g.InfoDbName)) return 0;
   } else {
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::NcursesTerminal> opened = platform::NcursesTerminal::Open();
   if (!opened) {
-    shell::WriteConsole(std::cerr, platform::Cp437("Error initializing screen: no terminal\n"));
+    shell::WriteConsole(errors, platform::Cp437("Error initializing screen: no terminal\n"));
     return 1;
   }
   platform::NcursesTerminal& terminal = *opened;
@@ -100,7 +106,7 @@ int main(int argc, char** argv) {
   if (g.InfoMode) {
     // The engine may ask its questions (a missing index, a missing file) on this screen.
     const bool usable = shell::RunInfoMode(session, g.InfoDbName);
-    if (shell::EndAskedFor(session)) return shell::EndOfRun(session, std::cerr);
+    if (shell::EndAskedFor(session)) return shell::EndOfRun(session, errors);
     shell::RestoreTerminal(session);
     return usable ? 0 : 1;
   }
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
   shell::BuildMainMenu(session);
   shell::RunMainLoop(session);
   // A screen that could not be built ended the run: nothing more is written or drawn.
-  if (shell::EndAskedFor(session)) return shell::EndOfRun(session, std::cerr);
+  if (shell::EndAskedFor(session)) return shell::EndOfRun(session, errors);
 
   // The end sequence: Termello.loc written, back to 25 lines, the menu removed, the terminal
   // restored.

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "platform/cp437.hpp"
 #include "shell/session.hpp"
-#include "shell/usage.hpp"
 
 namespace termello::shell {
 
@@ -30,10 +30,18 @@ void AskForEndStatus(Session& session, std::string_view cp437What, int status) {
 
 bool EndAskedFor(Session& session) { return session.records.programEnd.has_value(); }
 
-int EndOfRun(Session& session, std::ostream& errors) {
+int EndOfRun(Session& session, platform::TextOut& errors) {
   RestoreTerminal(session);
-  if (!session.endMessage.empty()) WriteConsole(errors, session.endMessage + "\n");
+  if (!session.endMessage.empty()) {
+    errors.Write(platform::Cp437ToUtf8(session.endMessage + "\n"));
+    (void)errors.Flush();  // the message has nowhere else to go
+  }
   return session.records.programEnd.value_or(0);
+}
+
+int EndOfRun(Session& session, std::ostream& errors) {
+  platform::StreamOut out(errors);
+  return EndOfRun(session, out);
 }
 
 }  // namespace termello::shell

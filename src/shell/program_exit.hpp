@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/text_out.hpp"
+
 namespace termello::shell {
 
 class Session;
@@ -30,6 +32,7 @@ void AskForEndStatus(Session& session, std::string_view cp437What, int status);
 [[nodiscard]] bool EndAskedFor(Session& session);
 // The end asked for: the terminal restored, the message and a line end written to `errors`; the
 // exit code.
+[[nodiscard]] int EndOfRun(Session& session, platform::TextOut& errors);
 [[nodiscard]] int EndOfRun(Session& session, std::ostream& errors);
 
 }  // namespace termello::shell

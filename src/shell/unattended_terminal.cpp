@@ -14,8 +14,8 @@ std::optional<platform::InputEvent> UnattendedTerminal::Poll(int /*timeoutMs*/) 
 }
 
 void UnattendedTerminal::Tell(std::string_view lead, std::string_view boxText) {
-  messages_ << platform::Cp437ToUtf8(std::string(lead) + OneLine(boxText)) << '\n';
-  messages_.flush();
+  messages_.Write(platform::Cp437ToUtf8(std::string(lead) + OneLine(boxText)) + '\n');
+  (void)messages_.Flush();  // a message that cannot be written has nowhere else to go
 }
 
 UnattendedTerminal* UnattendedScreen() {

@@ -8,17 +8,17 @@
 // messages (the script's standard error), never to the one for results.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "platform/terminal.hpp"
+#include "platform/text_out.hpp"
 
 namespace termello::shell {
 
 class UnattendedTerminal final : public platform::Terminal {
  public:
-  explicit UnattendedTerminal(std::ostream& messages) : messages_(messages) {}
+  explicit UnattendedTerminal(platform::TextOut& messages) : messages_(messages) {}
   int Rows() const override { return 25; }
   int Columns() const override { return 80; }
   bool HasColours() const override { return false; }
@@ -32,7 +32,7 @@ class UnattendedTerminal final : public platform::Terminal {
   void Tell(std::string_view lead, std::string_view boxText);
 
  private:
-  std::ostream& messages_;
+  platform::TextOut& messages_;
 };
 
 // The unattended terminal the screen shows on, if it is one.

@@ -47,4 +47,13 @@ void ShowUsage(std::ostream& out, std::string_view versionText) {
   WriteConsole(out, UsageText(versionText));
 }
 
+void WriteConsole(platform::TextOut& out, std::string_view cp437) {
+  out.Write(platform::Cp437ToUtf8(cp437));
+  (void)out.Flush();  // the console is the last place to tell anything
+}
+
+void ShowUsage(platform::TextOut& out, std::string_view versionText) {
+  WriteConsole(out, UsageText(versionText));
+}
+
 }  // namespace termello::shell
