@@ -1,6 +1,7 @@
 // The object layer's checks for damage (see fileblock_damage.hpp).
 #include "isam/fileblock_damage.hpp"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,21 @@ class AllSlots {
   const std::uint8_t* bytes_ = nullptr;
 };
 
+// The index file's bytes for the walk over every page, where it can be mapped: one view instead
+// of a read per page. Empty where it cannot: the pages are then read through the page buffer.
+class IndexBytes {
+ public:
+  explicit IndexBytes(const FileLayerBlock& fb) {
+    auto view = fb.index.file->MapForReading(0, std::numeric_limits<std::size_t>::max());
+    if (view.ok()) view_ = std::move(view.value);
+  }
+  std::span<const std::uint8_t> Bytes() const { return view_ != nullptr ? view_->Bytes() : std::span<const std::uint8_t>(); }
+  bool Cut() const { return view_ != nullptr && view_->Cut(); }
+
+ private:
+  std::unique_ptr<platform::FileView> view_;
+};
+
 }  // namespace
 
 std::int32_t MissingSlots(const Engine& engine, std::string_view name, std::uint16_t recordLength) {
@@ -119,6 +135,7 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
   const FileDescriptor& d = fb.descriptors[0];
   AllSlots slots;
   if (!slots.Load(fb)) return err::kIndexUnusable;
+  const IndexBytes index(fb);
   const auto length = static_cast<std::size_t>(d.recordLength);
   std::vector<bool> seen;
   std::string text;
@@ -136,9 +153,9 @@ ErrorNumber CheckEntriesAgainstData(FileLayerBlock& fb, const BuildKeyFn& buildK
       if (text != entry) return "entry text is not its record's key";
       return {};
     };
-    if (!CheckIndex(fb, k, agrees).ok) return err::kIndexUnusable;
+    if (!CheckIndex(fb, k, agrees, index.Bytes()).ok) return err::kIndexUnusable;
   }
-  return slots.Cut() ? err::kIndexUnusable : ErrorNumber{0};
+  return slots.Cut() || index.Cut() ? err::kIndexUnusable : ErrorNumber{0};
 }
 
 ErrorNumber CheckAtOpen(FileLayerBlock& fb, const OpenCheck& check) {

@@ -18,8 +18,8 @@ namespace {
 
 class Checker {
  public:
-  Checker(FileLayerBlock& fb, int key, const EntryRule* rule)
-      : fb_(fb), key_(key), d_(fb.Key(key)), rule_(rule) {}
+  Checker(FileLayerBlock& fb, int key, const EntryRule* rule, std::span<const std::uint8_t> indexFile)
+      : fb_(fb), key_(key), d_(fb.Key(key)), rule_(rule), indexFile_(indexFile) {}
 
   IndexCheckResult Run() {
     const SavedErrorState keep(fb_.Errors());
@@ -75,15 +75,8 @@ class Checker {
     }
     seen_[static_cast<std::size_t>(pn)] = true;
     ++result_.treePages;
-    PageFrame* frame = fb_.Pages().GetPage(fb_, key_, pn);
-    if (frame == nullptr) {
-      std::ostringstream s;
-      s << "unreadable (error " << fb_.Errors().errorNumber << ")";
-      Fail(At(pn) + s.str());
-      return;
-    }
     std::array<std::uint8_t, kWidePageSize> copy;
-    std::memcpy(copy.data(), frame->bytes, kWidePageSize);
+    if (!Load(pn, copy)) return;
     const PageView p(copy.data());
     const int n = p.Count();
     if (pn == d_.rootPage ? n < 1 : n < kMinEntriesPerPage) {
@@ -136,6 +129,32 @@ class Checker {
     }
   }
 
+  // The page as the page buffer holds it (a changed page may not be in the file yet), else from
+  // the index file's bytes when the check was given them, else read into the buffer.
+  bool Load(std::int32_t pn, std::array<std::uint8_t, kWidePageSize>& copy) {
+    const PageFrame* frame = nullptr;
+    if (!indexFile_.empty() && (frame = fb_.Pages().Cached(fb_, key_, pn)) == nullptr) {
+      const std::uint64_t offset = static_cast<std::uint64_t>(pn) * static_cast<std::uint64_t>(fb_.rowSize) +
+                                   static_cast<std::uint64_t>(d_.headerOffset);
+      const auto size = static_cast<std::size_t>(d_.recordLength);
+      if (offset > indexFile_.size() || indexFile_.size() - offset < size ||
+          !WidenPage(indexFile_.data() + offset, size, d_.keyLength, copy.data())) {
+        Fail(At(pn) + "unreadable (no page of its key in the file)");
+        return false;
+      }
+      return true;
+    }
+    if (frame == nullptr) frame = fb_.Pages().GetPage(fb_, key_, pn);
+    if (frame == nullptr) {
+      std::ostringstream s;
+      s << "unreadable (error " << fb_.Errors().errorNumber << ")";
+      Fail(At(pn) + s.str());
+      return false;
+    }
+    std::memcpy(copy.data(), frame->bytes, kWidePageSize);
+    return true;
+  }
+
   void CheckFreeChain() {
     std::int32_t page = d_.firstFree;
     std::int32_t n = 0;
@@ -174,6 +193,7 @@ class Checker {
   int key_;
   const FileDescriptor& d_;
   const EntryRule* rule_;
+  std::span<const std::uint8_t> indexFile_;  // empty: every page through the page buffer
   IndexCheckResult result_;
   std::vector<bool> seen_;
   int leafLevel_ = 0;
@@ -186,14 +206,15 @@ class Checker {
 
 namespace {
 
-IndexCheckResult CheckWith(FileLayerBlock& fb, int key, const EntryRule* rule) {
+IndexCheckResult CheckWith(FileLayerBlock& fb, int key, const EntryRule* rule,
+                           std::span<const std::uint8_t> indexFile = {}) {
   if (CheckKeyNumber(&fb, key) != 0) {
     IndexCheckResult r;
     r.ok = false;
     r.problem = "not an open fileblock or key number out of range";
     return r;
   }
-  return Checker(fb, key, rule).Run();
+  return Checker(fb, key, rule, indexFile).Run();
 }
 
 }  // namespace
@@ -201,5 +222,9 @@ IndexCheckResult CheckWith(FileLayerBlock& fb, int key, const EntryRule* rule) {
 IndexCheckResult CheckIndex(FileLayerBlock& fb, int key) { return CheckWith(fb, key, nullptr); }
 
 IndexCheckResult CheckIndex(FileLayerBlock& fb, int key, EntryRule rule) { return CheckWith(fb, key, &rule); }
+
+IndexCheckResult CheckIndex(FileLayerBlock& fb, int key, EntryRule rule, std::span<const std::uint8_t> indexFile) {
+  return CheckWith(fb, key, &rule, indexFile);
+}
 
 }  // namespace termello::isam

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,11 @@ IndexCheckResult CheckIndex(FileLayerBlock& fb, int key);
 using EntryRule = platform::FunctionRef<std::string(std::string_view text, std::int32_t ref)>;
 
 // CheckIndex with every entry, in key order, also offered to `rule`; the first entry it refuses
-// ends the walk.
+// ends the walk. With `indexFile` (the index file's bytes from its start, a view of it), a page
+// that the page buffer does not hold is taken from there instead of being read on its own: for
+// the open's check, which visits every page once. A page the bytes do not hold whole, or that is
+// no page, is unreadable.
 IndexCheckResult CheckIndex(FileLayerBlock& fb, int key, EntryRule rule);
+IndexCheckResult CheckIndex(FileLayerBlock& fb, int key, EntryRule rule, std::span<const std::uint8_t> indexFile);
 
 }  // namespace termello::isam

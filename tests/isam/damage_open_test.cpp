@@ -176,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                  err::kReplayFailed, DamageTest::kRecords}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// How the open's check gets to see the data file: mapped, only read (a file system without
-// views), or through a view of a file that someone cut shorter while the check read it.
+// How the open's check gets to see the data and index files: mapped, only read (a file system
+// without views), or through views of files that someone cut shorter while the check read them.
 enum class Seen { kMapped, kOnlyRead, kCutUnderTheView };
 
 class CutView final : public platform::FileView {
@@ -235,8 +235,9 @@ struct SeenCase {
 class DataFileSeenTest : public DamageTest, public ::testing::WithParamInterface<SeenCase> {};
 
 // Entries that point at each other's records are found only by comparing every entry with its
-// record: the check finds them whether it sees the data file through a view or reads it, and a
-// view of a file cut shorter while it was read is no proof that the files agree.
+// record, a leaf off the outer paths only by the walk over every page: the check finds both
+// whether it sees the files through views or reads them, and a view of a file cut shorter while
+// it was read is no proof that the files agree.
 TEST_P(DataFileSeenTest, TheCheckComparesWhatTheFileHolds) {
   const SeenCase& c = GetParam();
   MakeDatabase();
@@ -262,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SeenCase{"MappedSwappedReferences", Seen::kMapped, SwappedReferences, true},
                       SeenCase{"ReadWhole", Seen::kOnlyRead, nullptr, false},
                       SeenCase{"ReadSwappedReferences", Seen::kOnlyRead, SwappedReferences, true},
+                      SeenCase{"MappedZeroedLeafEntries", Seen::kMapped, ZeroedLeafEntries, true},
+                      SeenCase{"ReadZeroedLeafEntries", Seen::kOnlyRead, ZeroedLeafEntries, true},
                       SeenCase{"CutUnderTheView", Seen::kCutUnderTheView, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
