@@ -3,14 +3,14 @@
 # script's Info run itself), so what can be linked into the program is:
 #   termello_lean_link(TARGET ALL)      the C++ run time, libgcc, and ncursesw and tinfo when their
 #                                       archives are there (libncurses-dev); only the C library
-#                                       stays shared; and linked position-dependent (-no-pie)
+#                                       stays shared
 #   termello_lean_link(TARGET RUNTIME)  the C++ run time and libgcc only
-# Position-dependent, the loader has none of the program's own relocations to apply: about 4 000
-# in the planner (its vtables and tables of pointers, with the C++ run time's), each a write that
-# also costs a fresh copy of the page it lies in, which was the largest part of the loader's work
-# at the start of an Info run. The libraries, the heap and the stack still lie at random places;
-# only the program's own code and data do not. Binding at the start (-z now) was measured slower:
-# it looks up all of the C library's symbols the program names, where a run calls only some.
+# The programs stay position-independent: linked with -no-pie the loader would have none of their
+# own relocations to apply (about 4 000 in the planner, a few tenths of a millisecond at the
+# start of an Info run), but their code and tables would then lie at the same address in every
+# run, and termello-ics reads calendars from outside and the planner databases that other
+# stations write. Binding at the start (-z now) was measured slower: it looks up all of the C
+# library's symbols the program names, where a run calls only some.
 # The C library stays shared on purpose: a wholly static program takes no preloaded library, and
 # the end-to-end tests (and anyone who runs the planner at another date) set its clock by one.
 # With TERMELLO_LEAN_LINK=OFF, and in a build with the sanitizers (they need the shared run
@@ -28,7 +28,6 @@ function(termello_lean_link target how)
   target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   if(how STREQUAL "ALL")
     set_property(TARGET ${target} PROPERTY TERMELLO_STATIC_NCURSES ON)
-    target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()
 
