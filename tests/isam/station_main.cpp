@@ -14,6 +14,9 @@
 //                                SLOT with its keys and adds another (which takes SLOT again),
 //                                OP=delete deletes it, OP=add adds a record; prints "D<slot
 //                                written>"; closes
+//   station undone DIR N         open shared in SaveModus; under the write lock add a record
+//                                (without keys), killed with SIGKILL right before the add's Nth
+//                                change to the files. N=0: no kill; prints "C<changes>"
 //   station crash DIR MODE N     one change on the database, the process killing itself with
 //                                SIGKILL at its Nth write (or cut) from the change's start.
 //                                MODE: shared (Novell, Net, SaveModus), single (SaveModus
@@ -136,6 +139,24 @@ int Edit(Engine& engine, const std::string& db, const std::string& op, std::int3
   }
   if (engine.Lock().Unlock(*fb) != 0) return Fail("unlock", engine.ErrorState().errorNumber);
   std::cout << "D" << slot << std::endl;
+  return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
+}
+
+int Undone(Engine& engine, const std::string& db, long n) {
+  OpenFlags f;
+  f.net = true;
+  f.saveModus = true;
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
+  if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
+  killing.Arm(n);
+  std::int32_t slot = 0;
+  const ErrorNumber e = AddRec(engine, fb, Record(4343, "Undone", "Killed in its journal").data(), slot);
+  const long counted = killing.Counted();
+  killing.Arm(0);
+  if (e != 0) return Fail("add", e);
+  std::cout << "C" << counted << std::endl;
+  if (engine.Lock().Unlock(*fb) != 0) return Fail("unlock", engine.ErrorState().errorNumber);
   return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
 }
 
@@ -283,6 +304,7 @@ int main(int argc, char** argv) {
   if (cmd == "hold" && a.size() == 4) rc = Hold(engine, "klasse", a[3] == "1");
   if (cmd == "lockrec" && a.size() == 4) rc = LockRecord(engine, "klasse", std::stoi(a[3]));
   if (cmd == "edit" && a.size() == 5) rc = Edit(engine, "klasse", a[3], std::stoi(a[4]));
+  if (cmd == "undone" && a.size() == 4) rc = Undone(engine, "klasse", std::stol(a[3]));
   if (cmd == "stress" && a.size() >= 6 && a.size() <= 8) {
     rc = Stress(engine, std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])),
                 a.size() > 6 && a[6] == "1", a.size() > 7 ? std::stol(a[7]) : 0);
