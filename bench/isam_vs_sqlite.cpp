@@ -10,8 +10,11 @@
 // synchronous=FULL and its rollback journal, which syncs journal, folder and database file.
 // One line per operation: "<op> n=<N> isam_ms=<t> sqlite_ms=<t> ratio=<isam/sqlite>".
 //
-// Usage: isam_vs_sqlite [--only=isam|sqlite] [--repeat=K] [--io] [N ...] (see kDetails); runs in
-// a temporary folder of its own.
+// With --net the engine's side opens its database as the planner does, with Net (engine mode
+// NoNet, station 0): every operation then also takes its implicit lock.
+//
+// Usage: isam_vs_sqlite [--only=isam|sqlite] [--repeat=K] [--io] [--net] [N ...] (see kDetails);
+// runs in a temporary folder of its own.
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -40,12 +43,13 @@ namespace {
 using termello::isam::Fileblock;
 using termello::isam::FileblockSetup;
 
-constexpr const char* kUsage = "[--only=isam|sqlite] [--repeat=K] [--io] [N ...]";
+constexpr const char* kUsage = "[--only=isam|sqlite] [--repeat=K] [--io] [--net] [N ...]";
 constexpr const char* kDetails =
     "  N         records of one run, 1 to 1000000 (default: 10000 and 200000)\n"
     "  --only    one side only, for profiling (its ratios are then meaningless)\n"
     "  --repeat  K runs from 1 to 100, the fastest time of each side counts (default 1)\n"
-    "  --io      the read and write calls of each engine phase on standard error";
+    "  --io      the read and write calls of each engine phase on standard error\n"
+    "  --net     the engine's database opened with Net, as the planner opens it";
 constexpr int kMaxRecords = 1000000;
 constexpr int kMaxRepeat = 100;
 
@@ -158,7 +162,7 @@ Timings Fastest(const Timings& a, const Timings& b, bool first) {
 }
 
 Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
-                  const std::vector<int>& probes) {
+                  const std::vector<int>& probes, bool net) {
   using Clock = std::chrono::steady_clock;
   Timings t;
   termello::isam::Engine engine(termello::platform::FilesInUse());
@@ -169,6 +173,7 @@ Timings RunEngine(int n, const std::vector<std::vector<std::uint8_t>>& records,
     s.displayName = "Bench";
     s.dataName = "Bench";
     s.createIfMissing = true;
+    s.net = net;
     s.recordLength = kRecLen;
     s.numberOfKeys = 4;
     s.buildKey = [](int key, std::span<const std::uint8_t> r) { return KeyOf(key, r.data()); };
@@ -307,11 +312,13 @@ Timings RunSqlite(int n, const std::vector<std::vector<std::uint8_t>>& records,
 int main(int argc, char** argv) {
   const termello::bench::CommandLine cl(argc, argv, kUsage, kDetails);
   std::vector<int> sizes;
-  bool runEngine = true, runSqlite = true;
+  bool runEngine = true, runSqlite = true, net = false;
   int repeat = 1;
   for (const std::string_view a : cl.Args()) {
     if (a == "--io") {
       gShowIo = true;
+    } else if (a == "--net") {
+      net = true;
     } else if (const auto only = cl.Value(a, "--only")) {
       if (*only != "isam" && *only != "sqlite") cl.Fail("--only takes isam or sqlite, not \"" + std::string(*only) + "\"");
       (*only == "isam" ? runSqlite : runEngine) = false;
@@ -335,7 +342,7 @@ int main(int argc, char** argv) {
     Timings e, s;
     for (int r = 0; r < repeat; ++r) {
       scratch.Empty(cl);
-      if (runEngine) e = Fastest(e, RunEngine(n, records, probes), r == 0);
+      if (runEngine) e = Fastest(e, RunEngine(n, records, probes, net), r == 0);
       if (runSqlite) s = Fastest(s, RunSqlite(n, records, probes), r == 0);
     }
     Line("add", n, e.add, s.add);

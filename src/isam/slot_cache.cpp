@@ -6,6 +6,7 @@
 
 #include "isam/deferred_file.hpp"
 #include "isam/journal_commit.hpp"
+#include "isam/net_record.hpp"
 
 namespace termello::isam {
 
@@ -17,12 +18,14 @@ SlotCache::SlotCache(std::unique_ptr<platform::File> file)
   blocks_.resize(kBlocks);
   bytes_.resize(kBlocks * kBlockBytes);
   where_.reserve(kBlocks * 2);
-  const auto size = Inner().Size();
-  sizeKnown_ = size.ok();
-  size_ = size.ok() ? size.value : 0;
 }
 
 bool SlotCache::WorthABlock(std::uint64_t number) {
+  if (!sizeKnown_) {
+    const auto size = Inner().Size();
+    sizeKnown_ = size.ok();
+    size_ = size.ok() ? size.value : 0;
+  }
   const bool beside = lastMiss_ != UINT64_MAX && number + 1 >= lastMiss_ && number <= lastMiss_ + 1;
   lastMiss_ = number;
   return beside || (sizeKnown_ && size_ <= kBlocks * kBlockBytes);
@@ -70,10 +73,17 @@ DosResult<std::size_t> SlotCache::Load(std::uint64_t number, Block*& loaded) {
   return r;
 }
 
-void SlotCache::Forget() {
+void SlotCache::DropAll() {
   for (Block& b : blocks_) b.filled = false;
   where_.clear();
   partial_ = nullptr;
+}
+
+void SlotCache::Forget() {
+  DropAll();
+  // Another station may have grown or cut the file, and a walk it interrupted starts anew.
+  sizeKnown_ = false;
+  lastMiss_ = UINT64_MAX;
 }
 
 DosResult<std::size_t> SlotCache::ReadAt(std::uint64_t offset, void* buf, std::size_t n) {
@@ -156,6 +166,6 @@ void ForgetCachedSlots(FileLayerBlock& fb) {
   if (auto* cache = dynamic_cast<SlotCache*>(f)) cache->Forget();
 }
 
-bool MayCacheSlots(const FileLayerBlock& fb) { return fb.netRecord == nullptr; }
+bool MayCacheSlots(const FileLayerBlock& fb) { return fb.netRecord == nullptr || !fb.netRecord->noLockRead; }
 
 }  // namespace termello::isam

@@ -11,10 +11,14 @@
 // cached blocks it touches: the file sees exactly the writes and commits it would see without
 // the cache, so every durability rule (journal.hpp) holds unchanged and a failed write fails
 // where it was made. What the cache adds is only that reads may come from memory; that is
-// right while no one else writes the file: only a fileblock opened without Net has one (a shared
-// one reads the record again before a change precisely to see another station's), and it
-// forgets its blocks whenever the data file's header is read again (after a replay). A read larger than a block passes by the cache (the file is always
-// current), so the rebuild's and the open check's long reads do not push the slots out.
+// right while no one else writes the file. A fileblock without Net is alone with its files. A
+// fileblock with Net learns at each of its locks whether another station changed the files since
+// its last one, and rereads the data file's header then (change_set.hpp); the cache forgets its
+// blocks right there, as it does whenever that header is read again for any other reason (a
+// replay, the lock protocol's "reread everything"). Between two of its locks no other station can
+// write. A station reading without locks learns nothing of the others and has no cache.
+// A read larger than a block passes by the cache (the file is always current), so the rebuild's
+// and the open check's long reads do not push the slots out.
 //
 // Contract: as platform::File. A read that fails or a write that fails (or takes fewer bytes)
 // drops the blocks it touched. Truncate drops every block that reaches past the new end.
@@ -48,11 +52,12 @@ class SlotCache final : public platform::ForwardingFile {
     return Inner().MapForReading(offset, n);
   }
   platform::DosError Close() override {
-    Forget();
+    DropAll();
     return Inner().Close();
   }
 
-  // Drops every cached block: the file may have been changed by someone else.
+  // Drops every cached block and what it knew of the file's size: the file may have been
+  // changed by someone else.
   void Forget();
 
  private:
@@ -68,6 +73,7 @@ class SlotCache final : public platform::ForwardingFile {
   platform::DosResult<std::size_t> Load(std::uint64_t number, Block*& loaded);
   std::uint8_t* Bytes(const Block& b) { return &bytes_[static_cast<std::size_t>(&b - blocks_.data()) * kBlockBytes]; }
   void Drop(Block& b);
+  void DropAll();
   void Note(std::uint64_t offset, const std::uint8_t* in, std::size_t n);
 
   std::vector<Block> blocks_;
@@ -76,14 +82,15 @@ class SlotCache final : public platform::ForwardingFile {
   std::uint64_t clock_ = 0;
   Block* partial_ = nullptr;  // the block that ends the file, when it is cached
   std::uint64_t size_ = 0;    // the file's size, as this handle's own writes left it
-  bool sizeKnown_ = false;
+  bool sizeKnown_ = false;    // asked of the file again at the next miss when not
   std::uint64_t lastMiss_ = UINT64_MAX;
 };
 
 // Drops fb's cached slots (also under the held writes of a change group): another station may
 // have changed the data file.
 void ForgetCachedSlots(FileLayerBlock& fb);
-// True when fb's data file may be read through a SlotCache: opened without Net.
+// True when fb's data file may be read through a SlotCache: opened without Net, or with Net
+// and taking part in the locking (which tells it of the other stations' changes).
 bool MayCacheSlots(const FileLayerBlock& fb);
 
 }  // namespace termello::isam

@@ -10,6 +10,13 @@
 //                                and announced there ("a N" / "d N") before it began. SAVE=1
 //                                opens in SaveModus; KILL=n kills the station at its nth change
 //                                to the files after the open (crash_file_systems.hpp)
+//   station edit DIR OP SLOT     open shared; under one write lock: OP=replace deletes record
+//                                SLOT with its keys and adds another (which takes SLOT again),
+//                                OP=delete deletes it, OP=add adds a record; prints "D<slot
+//                                written>"; closes
+//   station undone DIR N         open shared in SaveModus; under the write lock add a record
+//                                (without keys), killed with SIGKILL right before the add's Nth
+//                                change to the files. N=0: no kill; prints "C<changes>"
 //   station crash DIR MODE N     one change on the database, the process killing itself with
 //                                SIGKILL at its Nth write (or cut) from the change's start.
 //                                MODE: shared (Novell, Net, SaveModus), single (SaveModus
@@ -110,6 +117,46 @@ int LockRecord(Engine& engine, const std::string& db, std::int32_t record) {
   char c;
   while (std::cin.get(c)) {
   }
+  return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
+}
+
+int Edit(Engine& engine, const std::string& db, const std::string& op, std::int32_t slot) {
+  OpenFlags f;
+  f.net = true;
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
+  if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
+  if (op == "replace" || op == "delete") {
+    std::vector<std::uint8_t> r(kRecLen);
+    if (const ErrorNumber e = GetRec(engine, fb, slot, r.data()); e != 0) return Fail("get", e);
+    for (int k = 1; k <= 4; ++k)
+      if (const ErrorNumber e = DeleteKey(*fb, k, Key(k, r), slot); e != 0) return Fail("delete key", e);
+    if (const ErrorNumber e = DeleteRec(engine, fb, slot); e != 0) return Fail("delete", e);
+  }
+  if (op == "replace" || op == "add") {
+    if (const ErrorNumber e = AddWithKeys(engine, fb, Record(4242, "Other", "Changed elsewhere"), slot); e != 0)
+      return Fail("add", e);
+  }
+  if (engine.Lock().Unlock(*fb) != 0) return Fail("unlock", engine.ErrorState().errorNumber);
+  std::cout << "D" << slot << std::endl;
+  return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
+}
+
+int Undone(Engine& engine, const std::string& db, long n) {
+  OpenFlags f;
+  f.net = true;
+  f.saveModus = true;
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
+  if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
+  killing.Arm(n);
+  std::int32_t slot = 0;
+  const ErrorNumber e = AddRec(engine, fb, Record(4343, "Undone", "Killed in its journal").data(), slot);
+  const long counted = killing.Counted();
+  killing.Arm(0);
+  if (e != 0) return Fail("add", e);
+  std::cout << "C" << counted << std::endl;
+  if (engine.Lock().Unlock(*fb) != 0) return Fail("unlock", engine.ErrorState().errorNumber);
   return CloseFileBlock(engine, fb) == 0 ? 0 : Fail("close", engine.ErrorState().errorNumber);
 }
 
@@ -256,6 +303,8 @@ int main(int argc, char** argv) {
   int rc = 3;
   if (cmd == "hold" && a.size() == 4) rc = Hold(engine, "klasse", a[3] == "1");
   if (cmd == "lockrec" && a.size() == 4) rc = LockRecord(engine, "klasse", std::stoi(a[3]));
+  if (cmd == "edit" && a.size() == 5) rc = Edit(engine, "klasse", a[3], std::stoi(a[4]));
+  if (cmd == "undone" && a.size() == 4) rc = Undone(engine, "klasse", std::stol(a[3]));
   if (cmd == "stress" && a.size() >= 6 && a.size() <= 8) {
     rc = Stress(engine, std::stoi(a[3]), std::stoi(a[4]), static_cast<unsigned>(std::stoul(a[5])),
                 a.size() > 6 && a[6] == "1", a.size() > 7 ? std::stol(a[7]) : 0);

@@ -17,6 +17,7 @@
 
 #include "isam/fileblock_ops.hpp"
 #include "isam/retry_rule.hpp"
+#include "isam/slot_cache.hpp"
 #include "support/faulty_file_system.hpp"
 #include "records/record_browser_test_fixture.hpp"
 #include "records/record_command.hpp"
@@ -612,7 +613,7 @@ TEST_F(RecordStoreTest, TheOnlyRecordIsReplacedAndDeletedWithoutAHint) {
 
 // The planner's fileblock that notes how many records there are when an edit deletes, and whose
 // next deletes meet a drive that is not ready when they read the record again (before they
-// change anything).
+// change anything): from the drive, their slots forgotten as another station's change would.
 class WatchedDeletes final : public isam::Fileblock {
  public:
   WatchedDeletes(isam::Engine& engine, isam::FileblockSetup s, platform::FaultyFileSystem& fs)
@@ -623,6 +624,7 @@ class WatchedDeletes final : public isam::Fileblock {
     usedAtDelete.push_back(UsedRecs());
     if (failing > 0) {
       --failing;
+      if (FileLayer() != nullptr) isam::ForgetCachedSlots(*FileLayer());
       fs_.FailRead(1, platform::dos::kDriveNotReady, 1000);
     }
     const int v = Fileblock::DeleteRecord(mode);
