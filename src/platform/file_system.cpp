@@ -1,6 +1,8 @@
 // The process-wide file system: the real one unless a test put another in its place.
 #include "platform/file_system.hpp"
 
+#include <vector>
+
 #include "platform/services.hpp"
 
 namespace termello::platform {
@@ -11,5 +13,24 @@ FileSystem& Files() {
 }
 
 void SetFiles(FileSystem* fs) { TheServices().files = fs; }
+
+DosError SyncTogether(std::span<File* const> files) {
+  std::size_t last = files.size();
+  while (last > 0 && files[last - 1] == nullptr) --last;
+  if (last == 0) return dos::kOk;
+  std::vector<DosError> results(last, dos::kOk);
+  std::vector<bool> began(last, false);
+  for (std::size_t i = 0; i + 1 < last; ++i) {
+    if (files[i] == nullptr) continue;
+    results[i] = files[i]->BeginSync();
+    began[i] = results[i] == dos::kOk;
+  }
+  results[last - 1] = files[last - 1]->Sync();
+  for (std::size_t i = 0; i + 1 < last; ++i)
+    if (began[i]) results[i] = files[i]->Sync();
+  for (const DosError e : results)
+    if (e != dos::kOk) return e;
+  return dos::kOk;
+}
 
 }  // namespace termello::platform

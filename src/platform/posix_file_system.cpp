@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
 
 #include "platform/cp437.hpp"
 #include "platform/disk_space.hpp"
@@ -96,6 +98,7 @@ class PosixFile final : public File {
       : fd_(fd), name_(std::move(name)), mayRead_(mayRead), mayWrite_(mayWrite),
         writableFd_(writableFd) {}
   ~PosixFile() override {
+    if (committing_.joinable()) committing_.join();
     if (fd_ >= 0) ::close(fd_);
   }
   PosixFile(const PosixFile&) = delete;
@@ -150,14 +153,27 @@ class PosixFile final : public File {
   }
 
   DosError Sync() override {
-    while (::fsync(fd_) != 0) {
-      if (errno == EINVAL || errno == EROFS) return dos::kOk;  // nothing to commit (special file)
-      if (errno != EINTR) return DosErrorFromErrno(errno);
+    if (committing_.joinable()) {
+      committing_.join();
+      return committed_;
+    }
+    return SyncNow(fd_);
+  }
+
+  // A commit call covers one descriptor (syncfs would wait for the whole file system), so the
+  // commit runs on a thread of its own until Sync joins it; without a thread Sync commits.
+  DosError BeginSync() override {
+    if (committing_.joinable() || fd_ < 0) return dos::kOk;
+    try {
+      committing_ = std::thread([this, fd = fd_] { committed_ = SyncNow(fd); });
+    } catch (const std::system_error&) {
+      // no thread to be had: the Sync that follows commits on the caller's
     }
     return dos::kOk;
   }
 
   DosError Close() override {
+    if (committing_.joinable()) committing_.join();  // a commit begun and never waited for
     if (fd_ < 0) return dos::kOk;
     const int fd = fd_;
     fd_ = -1;  // released whatever close says: closing again could hit another file's number
@@ -205,11 +221,21 @@ class PosixFile final : public File {
   }
 
  private:
+  static DosError SyncNow(int fd) {
+    while (::fsync(fd) != 0) {
+      if (errno == EINVAL || errno == EROFS) return dos::kOk;  // nothing to commit (special file)
+      if (errno != EINTR) return DosErrorFromErrno(errno);
+    }
+    return dos::kOk;
+  }
+
   int fd_;
   std::string name_;
   bool mayRead_;
   bool mayWrite_;
   bool writableFd_;
+  std::thread committing_;  // the commit BeginSync started, until Sync waits for it
+  DosError committed_ = dos::kOk;
 };
 
 DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool mayRead,
