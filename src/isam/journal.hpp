@@ -105,8 +105,10 @@
 //       committed at the same time (platform::SyncTogether): D3 asks that both are on the disk
 //       before the journal is cut, not that either is before the other, and until the cut a
 //       power cut during their commit leaves the journal whole, whose replay (or, with a commit
-//       record, the check of every extent) stands for whatever either file lost. One wait for
-//       the disk where there were two: a group on one station waits twice, with /N three times.
+//       record, the check of every extent) stands for whatever either file lost. A group on
+//       one station so waits for the disk twice, with /N three times: there the cut is
+//       committed too (D4), as another station's next change passes no guard of this one's
+//       (D19), and an old journal a power cut brought back would be replayed over that change.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 
