@@ -27,8 +27,8 @@
 #include "isam/fileblock_ops.hpp"
 #include "isam/key_text.hpp"
 #include "isam/net_lock.hpp"
-#include "support/faulty_file_system.hpp"
 #include "platform/file_system.hpp"
+#include "platform/forwarding_file_system.hpp"
 #include "platform/files_in_use.hpp"
 #include "platform/heap_budget.hpp"
 #include "bench_args.hpp"
@@ -60,6 +60,49 @@ std::string Key(int k, const std::vector<std::uint8_t>& r) {
   if (k == 3) return std::string(reinterpret_cast<const char*>(r.data() + 20)) + n;
   return "KL";
 }
+
+// Counts the commits, and those that began while another ran, and does nothing else: the
+// fault-injecting double would copy every file at its first write after a commit, which the
+// SQLite side does not pay.
+class CountingFiles final : public platform::ForwardingFileSystem {
+ public:
+  explicit CountingFiles(platform::FileSystem& inner) : ForwardingFileSystem(inner) {}
+  std::uint64_t Syncs() const { return syncs_; }
+  std::uint64_t OverlappedSyncs() const { return overlapped_; }
+
+ private:
+  class File final : public platform::ForwardingFile {
+   public:
+    File(CountingFiles& fs, std::unique_ptr<platform::File> f) : ForwardingFile(std::move(f)), fs_(fs) {}
+    platform::DosError BeginSync() override {
+      if (begun_) return platform::dos::kOk;
+      const platform::DosError e = ForwardingFile::BeginSync();
+      if (e == platform::dos::kOk) fs_.Begins();
+      begun_ = e == platform::dos::kOk;
+      return e;
+    }
+    platform::DosError Sync() override {
+      if (!begun_) fs_.Begins();
+      begun_ = false;
+      --fs_.underWay_;
+      return ForwardingFile::Sync();
+    }
+
+   private:
+    CountingFiles& fs_;
+    bool begun_ = false;
+  };
+  void Begins() {
+    ++syncs_;
+    if (underWay_ > 0) ++overlapped_;
+    ++underWay_;
+  }
+  std::unique_ptr<platform::File> WrapFile(std::unique_ptr<platform::File> f) override {
+    return std::make_unique<File>(*this, std::move(f));
+  }
+  std::uint64_t syncs_ = 0, overlapped_ = 0;
+  int underWay_ = 0;
+};
 
 // The planner's add: one object-layer change per record, on an engine of its own.
 class ObjectAdds {
@@ -108,14 +151,14 @@ class ObjectAdds {
 
  private:
   termello::isam::Engine engine_;
-  platform::FaultyFileSystem counting_;  // no faults armed: it only counts
+  CountingFiles counting_;
   std::unique_ptr<Fileblock> fb_;
   std::uint64_t syncs_ = 0, waits_ = 0;
 };
 
 // The baseline: the same add as five file-layer changes, each with its own journal.
 void AddSaveModus(termello::isam::Engine& engine, int n) {
-  platform::FaultyFileSystem counting(platform::Files());  // no faults armed: it only counts
+  CountingFiles counting(platform::Files());
   platform::SetFiles(&counting);
   bench::Require(MakeFileBlock(engine, "bench", kRecLen, 4, kKeys), "MakeFileBlock");
   OpenFlags f;

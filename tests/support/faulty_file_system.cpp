@@ -202,7 +202,10 @@ class FaultyFile final : public File {
     State& s = *state_;
     if (!s.SyncBegins(Name())) return FaultyFileSystem::kCrashError;
     begun_ = true;
-    begunError_ = s.failSync.Fires(s.syncs) ? s.failSync.error : inner_->BeginSync();
+    begunError_ = s.failSync.Fires(s.syncs) ? s.failSync.error : dos::kOk;
+    // The double overlaps the commits itself; a file under it that cannot begin early commits
+    // in the Sync that follows.
+    if (begunError_ == dos::kOk) (void)inner_->BeginSync();
     s.underWay.push_back(Name());
     return dos::kOk;
   }
