@@ -102,7 +102,8 @@
 //       before it, and the close commits it, so that an old journal never comes back over a
 //       later change. Three commits per group.
 //   D20 (SaveModus, commits at once). The data and index file that D3 (and D10) commit are
-//       committed at the same time (platform::SyncTogether): D3 asks that both are on the disk
+//       committed together (platform::SyncTogether; at the same time where commits overlap,
+//       as on a network file system, see CommitOverlap): D3 asks that both are on the disk
 //       before the journal is cut, not that either is before the other, and until the cut a
 //       power cut during their commit leaves the journal whole, whose replay (or, with a commit
 //       record, the check of every extent) stands for whatever either file lost. A group on
