@@ -41,7 +41,7 @@ run_sharded() {
 for n in "${sizes[@]}"; do
   echo "== crash sweeps, $n records"
   start=$SECONDS
-  TERMELLO_CRASH_RECORDS="$n" run_sharded "sweep-$n" '*/KillSweep.*:*/PowerCutSweep.*:*/RandomLandingSweep.*' || status=1
+  TERMELLO_CRASH_RECORDS="$n" run_sharded "sweep-$n" '*/KillSweep.*:*/PowerCutSweep.*:*/RandomLandingSweep.*:*/CommitCutSweep.*' || status=1
   grep -hE '^\[crash sweep\]|^  (kill|power|cut|\.\.\.)' "$scratch"/sweep-"$n"-*.log || true
   echo "   ($((SECONDS - start)) s)"
 done

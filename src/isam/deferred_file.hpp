@@ -4,7 +4,8 @@
 // the group's journal is committed, and the whole group then costs one commit per file.
 //
 // Contract: WriteAt always takes all its bytes; Size is the size the file will have after
-// Flush; Sync does nothing (the group's end commits); locks and the name are the file's own.
+// Flush; Sync and BeginSync do nothing (the group's end commits); locks and the name are the
+// file's own.
 // Flush writes the held extents from the highest offset down (the headers at the start of the
 // files last) and returns the first failure; what was not written stays held. Release gives the file back without writing.
 #pragma once
@@ -29,6 +30,7 @@ class DeferredFile final : public platform::ForwardingFile {
   platform::DosResult<std::uint64_t> Size() override;
   platform::DosError Truncate(std::uint64_t size) override;
   platform::DosError Sync() override { return platform::dos::kOk; }
+  platform::DosError BeginSync() override { return platform::dos::kOk; }
   // Close is the file's own (passed on): a group ends, and its writes go out, before its files
   // close.
 

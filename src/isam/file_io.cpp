@@ -21,6 +21,13 @@ ErrorNumber Commit(EngineErrorState& es, platform::File* file) {
   return 0;
 }
 
+ErrorNumber CommitTogether(EngineErrorState& es, platform::File* a, platform::File* b) {
+  platform::File* const files[2] = {a, b};
+  const platform::DosError e = platform::SyncTogether(files);
+  if (e != platform::dos::kOk) return es.FailDos(e, dosfn::kCommit);
+  return 0;
+}
+
 ErrorNumber ReadAll(EngineErrorState& es, platform::File& file, std::uint64_t offset, void* data, std::size_t n) {
   const auto r = file.ReadAt(offset, data, n);
   if (!r.ok()) return es.FailDos(r.error, dosfn::kRead);

@@ -18,6 +18,9 @@ namespace termello::isam {
 [[nodiscard]] ErrorNumber ReadAll(EngineErrorState& es, platform::File& file, std::uint64_t offset, void* data, std::size_t n);
 // Commits an open file (null: nothing to commit); a failure is recorded with the commit function.
 [[nodiscard]] ErrorNumber Commit(EngineErrorState& es, platform::File* file);
+// Commits the two files together (platform::SyncTogether; a null one has nothing to commit):
+// the data and index file of a change, at the same time where their commits overlap.
+[[nodiscard]] ErrorNumber CommitTogether(EngineErrorState& es, platform::File* a, platform::File* b);
 // Closes `file` and lets it go (nothing when it is null). A network drive may report only here
 // that a write was not stored.
 [[nodiscard]] ErrorNumber CloseFile(EngineErrorState& es, std::unique_ptr<platform::File>& file);

@@ -111,8 +111,6 @@ ErrorNumber WriteTo(FileLayerBlock& fb, platform::File& file, std::uint64_t offs
   return WriteAll(fb.Errors(), file, offset, b, n);
 }
 
-ErrorNumber SyncFile(FileLayerBlock& fb, DosFile& f) { return Commit(fb.Errors(), f.file.get()); }
-
 // The slots and pages a replay has restored, by part (0 = data file, k = key k) and number:
 // the first image of each is the one from before the change (D9).
 using Restored = std::set<std::pair<int, std::int32_t>>;
@@ -284,8 +282,8 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
   if (failed) return es.Replace(err::kReplayFailed);
   if (SingleUser(fb) && WriteDataHeader(fb, 0) != 0) return es.Replace(err::kReplayFailed);
   if (CutToHeaders(fb) != 0) return es.Replace(err::kReplayFailed);
-  // D3, D10: what the replay restored and cut is on the disk before the journal goes.
-  if (SyncFile(fb, fb.data) != 0 || SyncFile(fb, fb.index) != 0) return es.Replace(err::kReplayFailed);
+  // D3, D10, D20: what the replay restored and cut is on the disk before the journal goes.
+  if (CommitTogether(fb.Errors(), fb.data.file.get(), fb.index.file.get()) != 0) return es.Replace(err::kReplayFailed);
   if (DialogTruncate(fb, 1) != 0 || DialogSync(fb) != 0) return es.Replace(err::kReplayFailed);
   if (fb.journal) *fb.journal = UndoJournal{};
   return 0;
@@ -388,8 +386,10 @@ std::uint16_t EndChange(FileLayerBlock& fb, bool ok, std::uint16_t undoneNumber)
   if (j.groupDepth > 0) return ok ? ErrorNumber{0} : UndoGroup(fb, undoneNumber);
   if (ok && j.records > 0) {
     if (j.state == UndoJournal::State::kWriting) {
-      // D3.
-      if ((j.dataTouched && SyncFile(fb, fb.data) != 0) || (j.indexTouched && SyncFile(fb, fb.index) != 0)) ok = false;
+      // D3, D20.
+      if (CommitTogether(fb.Errors(), j.dataTouched ? fb.data.file.get() : nullptr,
+                         j.indexTouched ? fb.index.file.get() : nullptr) != 0)
+        ok = false;
     }
     // D4. Once the journal is cut the change stands: a commit of the cut that fails is made
     // good by the dialog file's next commit, before the next change writes anything (D2).

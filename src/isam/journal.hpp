@@ -101,6 +101,15 @@
 //       data and index file are guarded: their first write or cut commits the dialog file
 //       before it, and the close commits it, so that an old journal never comes back over a
 //       later change. Three commits per group.
+//   D20 (SaveModus, commits at once). The data and index file that D3 (and D10) commit are
+//       committed together (platform::SyncTogether; at the same time where commits overlap,
+//       as on a network file system, see CommitOverlap): D3 asks that both are on the disk
+//       before the journal is cut, not that either is before the other, and until the cut a
+//       power cut during their commit leaves the journal whole, whose replay (or, with a commit
+//       record, the check of every extent) stands for whatever either file lost. A group on
+//       one station so waits for the disk twice, with /N three times: there the cut is
+//       committed too (D4), as another station's next change passes no guard of this one's
+//       (D19), and an old journal a power cut brought back would be replayed over that change.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 

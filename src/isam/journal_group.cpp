@@ -79,8 +79,8 @@ ErrorNumber CommitGroup(FileLayerBlock& fb) {
   j.uncommitted = 0;
   bool wrote = false;
   if (LetGo(fb, true, wrote) != 0) return fb.Errors().errorNumber;
-  if (wrote && (Commit(fb.Errors(), fb.data.file.get()) != 0 || Commit(fb.Errors(), fb.index.file.get()) != 0))
-    return fb.Errors().errorNumber;
+  // D3, D20: both files at once; neither is cut from the journal before both are on the disk.
+  if (wrote && CommitTogether(fb.Errors(), fb.data.file.get(), fb.index.file.get()) != 0) return fb.Errors().errorNumber;
   if (journalled && DialogTruncate(fb, 1) != 0) return fb.Errors().errorNumber;
   if (journalled && !cutCommitted) {
     ArmCutGuards(fb);

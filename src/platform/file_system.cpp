@@ -3,6 +3,7 @@
 #include "platform/file_system.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "platform/services.hpp"
 
@@ -32,5 +33,20 @@ FileSystem& Files() {
 }
 
 void SetFiles(FileSystem* fs) { TheServices().files = fs; }
+
+DosError SyncTogether(std::span<File* const> files) {
+  std::size_t last = files.size();
+  while (last > 0 && files[last - 1] == nullptr) --last;
+  if (last == 0) return dos::kOk;
+  for (std::size_t i = 0; i + 1 < last; ++i)
+    if (files[i] != nullptr) (void)files[i]->BeginSync();  // one that did not begin commits in Sync
+  std::vector<DosError> results(last, dos::kOk);
+  results[last - 1] = files[last - 1]->Sync();
+  for (std::size_t i = 0; i + 1 < last; ++i)
+    if (files[i] != nullptr) results[i] = files[i]->Sync();
+  for (const DosError e : results)
+    if (e != dos::kOk) return e;
+  return dos::kOk;
+}
 
 }  // namespace termello::platform

@@ -88,6 +88,10 @@ class File {
   [[nodiscard]] virtual DosResult<std::uint64_t> Size() = 0;
   [[nodiscard]] virtual DosError Truncate(std::uint64_t size) = 0;
   [[nodiscard]] virtual DosError Sync() = 0;  // DOS commit
+  // Starts the commit without waiting for it (kOk); the next Sync waits for it and reports how
+  // it went, and nothing is written to the file in between. So the commits of several files run
+  // at the same time (SyncTogether). kInvalidFunction: nothing began, Sync does all the work.
+  [[nodiscard]] virtual DosError BeginSync() { return dos::kInvalidFunction; }
   [[nodiscard]] virtual DosError Close() = 0;
   // Exclusive byte-range locks held by this open file description (OFD locks): they exclude
   // other processes and other descriptors of this process; closing another descriptor of the
@@ -164,6 +168,14 @@ class FileSystem {
     return DosResult<FileIdentity>::Fail(dos::kInvalidFunction);
   }
 };
+
+// Commits the files (null ones skipped) at the same time: every one but the last begins its
+// commit, the last commits, then the others are waited for (or, where nothing began, commit
+// then), so that the whole waits about once instead of once per file where the commits can
+// overlap. Every file is committed whatever the others report; the result is the first
+// failure in the order given, or kOk. After a failure, or a power cut while it runs, each file
+// may have kept or lost what was written since its last commit, independently of the others.
+[[nodiscard]] DosError SyncTogether(std::span<File* const> files);
 
 // The process-wide file system the program runs on (the real one unless a test replaced it).
 FileSystem& Files();

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "platform/cp437.hpp"
 #include "platform/disk_space.hpp"
@@ -93,10 +97,11 @@ bool Region(std::uint64_t offset, std::uint64_t length, short type, struct flock
 
 class PosixFile final : public File {
  public:
-  PosixFile(int fd, std::string name, bool mayRead, bool mayWrite, bool writableFd)
+  PosixFile(int fd, std::string name, bool mayRead, bool mayWrite, bool writableFd, bool overlapCommits)
       : fd_(fd), name_(std::move(name)), mayRead_(mayRead), mayWrite_(mayWrite),
-        writableFd_(writableFd) {}
+        writableFd_(writableFd), overlapCommits_(overlapCommits) {}
   ~PosixFile() override {
+    if (committing_.joinable()) committing_.join();
     if (fd_ >= 0) ::close(fd_);
   }
   PosixFile(const PosixFile&) = delete;
@@ -159,14 +164,28 @@ class PosixFile final : public File {
   }
 
   DosError Sync() override {
-    while (::fsync(fd_) != 0) {
-      if (errno == EINVAL || errno == EROFS) return dos::kOk;  // nothing to commit (special file)
-      if (errno != EINTR) return DosErrorFromErrno(errno);
+    if (committing_.joinable()) {
+      committing_.join();
+      return committed_;
+    }
+    return SyncNow(fd_);
+  }
+
+  // A commit call covers one descriptor (syncfs would wait for the whole file system), so the
+  // commit runs on a thread of its own until Sync joins it (see CommitOverlap).
+  DosError BeginSync() override {
+    if (committing_.joinable()) return dos::kOk;
+    if (!overlapCommits_ || fd_ < 0) return dos::kInvalidFunction;
+    try {
+      committing_ = std::thread([this, fd = fd_] { committed_ = SyncNow(fd); });
+    } catch (const std::system_error&) {
+      return dos::kInvalidFunction;  // no thread to be had: the Sync that follows commits
     }
     return dos::kOk;
   }
 
   DosError Close() override {
+    if (committing_.joinable()) committing_.join();  // a commit begun and never waited for
     if (fd_ < 0) return dos::kOk;
     const int fd = fd_;
     fd_ = -1;  // released whatever close says: closing again could hit another file's number
@@ -214,15 +233,38 @@ class PosixFile final : public File {
   }
 
  private:
+  static DosError SyncNow(int fd) {
+    while (::fsync(fd) != 0) {
+      if (errno == EINVAL || errno == EROFS) return dos::kOk;  // nothing to commit (special file)
+      if (errno != EINTR) return DosErrorFromErrno(errno);
+    }
+    return dos::kOk;
+  }
+
   int fd_;
   std::string name_;
   bool mayRead_;
   bool mayWrite_;
   bool writableFd_;
+  bool overlapCommits_;
+  std::thread committing_;  // the commit BeginSync started, until Sync waits for it
+  DosError committed_ = dos::kOk;
 };
 
-DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool mayRead,
-                                        bool mayWrite, bool writableFd) {
+// Network file systems by their statfs(2) type: NFS, SMB, CIFS, SMB2, 9P, FUSE, Ceph, AFS.
+bool OnNetworkFileSystem(int fd) {
+  constexpr unsigned long kTypes[] = {0x6969, 0x517B, 0xFF534D42, 0xFE534D42, 0x01021997, 0x65735546, 0x00C36400,
+                                      0x5346414F};
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  const auto type = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul;
+  return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+}
+
+}  // namespace
+
+DosResult<std::unique_ptr<File>> PosixFileSystem::OpenFd(const std::string& path, int flags, bool mayRead,
+                                                         bool mayWrite, bool writableFd) const {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -234,8 +276,9 @@ DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool
     ::close(fd);
     return DosResult<std::unique_ptr<File>>::Fail(e);
   }
+  const bool overlap = overlap_ == CommitOverlap::kAlways || OnNetworkFileSystem(fd);
   return DosResult<std::unique_ptr<File>>::Of(
-      std::make_unique<PosixFile>(fd, path, mayRead, mayWrite, writableFd));
+      std::make_unique<PosixFile>(fd, path, mayRead, mayWrite, writableFd, overlap));
 }
 
 }  // namespace

@@ -30,8 +30,16 @@
 
 namespace termello::platform {
 
+// Where a file's commit begun early (File::BeginSync) runs on a thread of its own. On a local
+// disk commits queue up at the device's cache flush: two at once took as long as two in a row,
+// and the thread cost about 50 us per commit, so there BeginSync leaves the work to Sync. On a
+// network file system (NFS, SMB, 9P, FUSE and the like) a commit is a round trip to the server,
+// and the round trips of several files overlap.
+enum class CommitOverlap { kOnNetworkFileSystems, kAlways };
+
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(CommitOverlap overlap = CommitOverlap::kOnNetworkFileSystems) : overlap_(overlap) {}
   std::string Resolve(std::string_view dosName) const override;
   DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) override;
   DosResult<std::unique_ptr<File>> Create(std::string_view name) override;
@@ -52,6 +60,11 @@ class PosixFileSystem final : public FileSystem {
   DosError ChangeDirectory(std::string_view dir) override;
   DosResult<DiskSpace> FreeSpace() const override;
   DosResult<FileIdentity> IdentityOf(std::string_view name) const override;
+
+ private:
+  DosResult<std::unique_ptr<File>> OpenFd(const std::string& path, int flags, bool mayRead, bool mayWrite,
+                                          bool writableFd) const;
+  CommitOverlap overlap_;
 };
 
 // DOS 36h figures from statvfs values (split out so that the clipping can be tested).

@@ -6,7 +6,9 @@
 // - PowerCutSweep: in this process, the fault-injecting file double crashes at the nth write and
 //   drops everything not committed, names too (FaultyFileSystem with UndoUnsyncedNames);
 // - RandomLandingSweep: the same power cut, but each write not committed lands or not at random
-//   (add, delete and edit; several draws per point, their seeds in the reasons).
+//   (add, delete and edit; several draws per point, their seeds in the reasons);
+// - CommitCutSweep: in SaveModus, the power cut during each commit of the change, the commits
+//   then under way landed or not in every combination.
 // After each point the database is opened as the planner opens it and judged (crash_outcome.hpp):
 // it must pass the invariant check and hold the records as they were before the change or as
 // they are after it, never a mix. Each sweep prints its points and outcomes.
@@ -312,6 +314,65 @@ TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PowerCutSweep, ::testing::ValuesIn(AllCases()), CaseName);
+
+// ---- the power cut while a commit runs ----------------------------------------------------
+// At every commit of a SaveModus change (and of the engine's end after it) the power fails
+// while the commit runs; the commits then under way (the data and index file commit at the
+// same time) each reach the disk or not, in every combination.
+
+std::vector<SweepCase> SaveModusCases() {
+  std::vector<SweepCase> out;
+  for (bool novell : {false, true})
+    for (Change c : {Change::kAdd, Change::kDelete, Change::kEdit}) out.push_back({{true, novell}, c});
+  return out;
+}
+
+using CommitCutSweep = PowerCutSweep;
+
+TEST_P(CommitCutSweep, APowerCutDuringEveryCommitOfAChangeLeavesTheOldOrTheNewRecords) {
+  Baseline b;
+  {
+    Machine first({});
+    MakeDatabase(b);
+    b.files = first.Capture();
+  }
+  std::uint64_t syncs = 0;
+  {
+    Machine whole(b.files);
+    std::uint64_t armed = 0;
+    (void)RunOn(whole, [&] { armed = whole.faulty.Syncs(); });
+    ASSERT_FALSE(whole.faulty.Crashed());
+    syncs = whole.faulty.Syncs() - armed;
+    Finish(b);
+  }
+  ASSERT_GT(syncs, 0u);
+  Tally t;
+  for (std::uint64_t n = 1; n <= syncs; ++n) {
+    for (std::uint32_t landed = 0; landed < 4; ++landed) {
+      Machine m(b.files);
+      bool finished = false;
+      (void)RunOn(m, [&] { m.faulty.CrashAtSync(n, landed); }, &finished);
+      const std::string point = "power cut during commit " + std::to_string(n) + ", landed " + std::to_string(landed);
+      if (!m.faulty.Crashed()) {
+        t.Add(point, Outcome::kInconsistent, "the commit was never made");
+        continue;
+      }
+      m.faulty.Restart();
+      const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
+      const Inspection in = Inspect(M(), DataName());
+      std::string why;
+      Outcome o = Judge(in, journal, b.expected, why);
+      if (finished && o != Outcome::kInconsistent && in.check.records != b.expected.after) {
+        o = Outcome::kInconsistent;
+        why = "the change had returned success and is gone";
+      }
+      t.Add(point, o, why);
+    }
+  }
+  Report(t, "power cut during a commit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CommitCutSweep, ::testing::ValuesIn(SaveModusCases()), CaseName);
 
 // ---- the power cut on a disk that writes back in any order ---------------------------------
 // At every write point of the change each write and truncation since its file's last commit

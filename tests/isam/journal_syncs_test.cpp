@@ -20,6 +20,7 @@ constexpr int kRows = 40;
 struct Cost {
   std::uint64_t writes = 0;
   std::uint64_t syncs = 0;
+  std::uint64_t waits = 0;  // syncs that did not run at the same time as another
 };
 
 class JournalSyncsTest : public ::testing::TestWithParam<Mode> {
@@ -60,9 +61,10 @@ class JournalSyncsTest : public ::testing::TestWithParam<Mode> {
     EXPECT_TRUE(after.records == now);
   }
   Cost CostOf(const std::function<void()>& step) {
-    const std::uint64_t w = faulty_.Writes(), s = faulty_.Syncs();
+    const std::uint64_t w = faulty_.Writes(), s = faulty_.Syncs(), o = faulty_.OverlappedSyncs();
     step();
-    return {faulty_.Writes() - w, faulty_.Syncs() - s};
+    const std::uint64_t syncs = faulty_.Syncs() - s;
+    return {faulty_.Writes() - w, syncs, syncs - (faulty_.OverlappedSyncs() - o)};
   }
 
   platform::MemoryFileSystem memory_;
@@ -95,8 +97,8 @@ TEST_P(JournalSyncsTest, AChangeIsCommittedInEveryMode) {
   for (Change c : {Change::kAdd, Change::kDelete, Change::kEdit}) {
     SCOPED_TRACE(NameOf(c));
     const Cost change = CostOf([&] { ASSERT_EQ(MakeChange(*fb_, c), 0); });
-    std::cout << "[syncs] " << GetParam().Name() << ": " << NameOf(c) << ": " << change.syncs << " commits, "
-              << change.writes << " writes" << std::endl;
+    std::cout << "[syncs] " << GetParam().Name() << ": " << NameOf(c) << ": " << change.syncs << " commits ("
+              << change.waits << " waits), " << change.writes << " writes" << std::endl;
     EXPECT_GE(change.syncs, 1u);
     if (GetParam().saveModus) {
       EXPECT_LE(change.syncs, 4u);
@@ -121,6 +123,11 @@ TEST_P(JournalSyncsTest, APowerCutRightAfterAChangeKeepsItEvenWhenItsCutIsLost) 
     const Cost change = CostOf([&] { ASSERT_EQ(MakeChange(*fb_, c), 0); });
     if (GetParam().saveModus && !GetParam().novell) {
       EXPECT_EQ(change.syncs, 3u);
+    }
+    // The data and index file are committed at the same time: the journal, then both files,
+    // and with /N the journal's cut.
+    if (GetParam().saveModus) {
+      EXPECT_EQ(change.waits, GetParam().novell ? 3u : 2u);
     }
     const RecordSet now = CheckDatabase(*fb_->FileLayer()).records;
     faulty_.CrashNow();

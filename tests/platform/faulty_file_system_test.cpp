@@ -1,5 +1,6 @@
 // The fault-injecting wrapper: failures, short writes and crashes happen exactly where armed,
-// and a crash leaves every file as it was at its last Sync.
+// and a crash leaves every file as it was at its last Sync (or at a sync under way that the
+// crash lets land).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -148,6 +149,70 @@ TEST_F(FaultyFileSystemTest, APowerCutWithRandomLandingKeepsAnySubsetOfTheUnsync
   const std::set<std::string> all = {"ABcdef",   "ABCDef",   "ABcde", "ABCDe", std::string("ABcde\0GH", 8),
                                      "ABcdefGH", "ABCDefGH", std::string("ABCDe\0GH", 8)};
   EXPECT_EQ(seen, all);
+}
+
+// Files committed together: a power cut while any of their syncs runs leaves each file with or
+// without its unsynced writes, as the bits of `landed` choose for the syncs under way; the
+// syncs that had not begun yet lose theirs. In SyncTogether(a, b, c) a and b begin first
+// (syncs 1 and 2), then c commits (sync 3) while they run.
+TEST_F(FaultyFileSystemTest, APowerCutDuringCommitsTogetherLeavesEachFileWithOrWithoutItsWrites) {
+  struct Case {
+    std::uint64_t sync;
+    std::uint32_t landed;
+    const char* a;
+    const char* b;
+    const char* c;
+  };
+  const Case cases[] = {
+      {1, 0b000, "a0", "b0", "c0"}, {1, 0b001, "a1", "b0", "c0"}, {2, 0b000, "a0", "b0", "c0"},
+      {2, 0b010, "a0", "b1", "c0"}, {2, 0b011, "a1", "b1", "c0"}, {3, 0b100, "a0", "b0", "c1"},
+      {3, 0b101, "a1", "b0", "c1"}, {3, 0b111, "a1", "b1", "c1"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("crash at sync " + std::to_string(k.sync) + ", landed " + std::to_string(k.landed));
+    MemoryFileSystem memory;
+    FaultyFileSystem faulty(memory);
+    std::unique_ptr<File> files[3];
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = std::string(1, static_cast<char>('a' + i));
+      ASSERT_EQ(memory.WriteFile("/" + name, name + "0"), dos::kOk);
+      auto f = faulty.Open(name, OpenMode::kReadWrite);
+      ASSERT_TRUE(f.ok());
+      ASSERT_TRUE(f.value->WriteAt(1, "1", 1).ok());
+      files[i] = std::move(f.value);
+    }
+    faulty.CrashAtSync(k.sync, k.landed);
+    File* const all[3] = {files[0].get(), files[1].get(), files[2].get()};
+    EXPECT_EQ(SyncTogether(all), FaultyFileSystem::kCrashError);
+    EXPECT_TRUE(faulty.Crashed());
+    EXPECT_EQ(memory.ReadFile("/a").value_or(""), k.a);
+    EXPECT_EQ(memory.ReadFile("/b").value_or(""), k.b);
+    EXPECT_EQ(memory.ReadFile("/c").value_or(""), k.c);
+  }
+}
+
+// Without a fault every file is committed, the syncs after the first counted as overlapping it;
+// a sync that fails is reported while the others still commit, and null files are skipped.
+TEST_F(FaultyFileSystemTest, CommitsTogetherCommitEveryFileAndReportTheFirstFailure) {
+  auto a = Make("a.dat", "a");
+  auto b = Make("b.dat", "b");
+  auto c = Make("c.dat", "c");
+  const std::uint64_t syncs = faulty_.Syncs(), overlapped = faulty_.OverlappedSyncs();
+  File* const all[4] = {a.get(), nullptr, b.get(), c.get()};
+  EXPECT_EQ(SyncTogether(all), dos::kOk);
+  EXPECT_EQ(faulty_.Syncs() - syncs, 3u);
+  EXPECT_EQ(faulty_.OverlappedSyncs() - overlapped, 2u);
+  ASSERT_TRUE(a->WriteAt(0, "A", 1).ok());
+  ASSERT_TRUE(b->WriteAt(0, "B", 1).ok());
+  ASSERT_TRUE(c->WriteAt(0, "C", 1).ok());
+  faulty_.FailSync(2, dos::kWriteFault);  // b's
+  EXPECT_EQ(SyncTogether(all), dos::kWriteFault);
+  File* const none[2] = {nullptr, nullptr};
+  EXPECT_EQ(SyncTogether(none), dos::kOk);
+  faulty_.CrashNow();
+  EXPECT_EQ(Disk("a.dat"), "A");
+  EXPECT_EQ(Disk("b.dat"), "b");
+  EXPECT_EQ(Disk("c.dat"), "C");
 }
 
 TEST_F(FaultyFileSystemTest, CrashRevertsAFileOpenedForWritingOnly) {

@@ -193,6 +193,47 @@ TEST_F(PosixFileSystemTest, NamesResolveToTheirHostFormAsWrittenFirst) {
                         Case{root + "/BOTH/a.dat", root + "/Both/a.dat"}}) {
     EXPECT_EQ(fs_.Resolve(c.name), c.resolved) << c.name;
   }
+// On the local disk of the tests a commit is not begun early: Sync does it, as two commits at
+// once would only queue up there.
+TEST_F(PosixFileSystemTest, ALocalFileLeavesItsCommitToSync) {
+  Put("a.dat", "a");
+  auto a = fs_.Open(dir_ / "a.dat", OpenMode::kReadWrite);
+  ASSERT_TRUE(a.ok());
+  EXPECT_EQ(a.value->BeginSync(), dos::kInvalidFunction);
+  EXPECT_EQ(a.value->Sync(), dos::kOk);
+}
+
+// Commits that run at the same time (begun on threads, as on a network file system): a written
+// file, one opened for reading and a device (which has nothing to commit) commit together
+// without a failure; a commit begun and never waited for ends before its file closes, and a
+// second begin while one runs waits for the same one.
+TEST_F(PosixFileSystemTest, FilesCommitTogetherAndACommitBegunEndsBeforeTheClose) {
+  PosixFileSystem fs(CommitOverlap::kAlways);
+  Put("a.dat", "a");
+  Put("b.dat", "b");
+  auto a = fs.Open(dir_ / "a.dat", OpenMode::kReadWrite);
+  auto b = fs.Open(dir_ / "b.dat", OpenMode::kRead);
+  auto device = fs.Open("/dev/null", OpenMode::kWrite);
+  ASSERT_TRUE(a.ok() && b.ok() && device.ok());
+  ASSERT_TRUE(a.value->WriteAt(1, "A", 1).ok());
+  File* const all[3] = {a.value.get(), device.value.get(), b.value.get()};
+  EXPECT_EQ(SyncTogether(all), dos::kOk);
+  File* const deviceLast[2] = {a.value.get(), device.value.get()};
+  EXPECT_EQ(SyncTogether(deviceLast), dos::kOk);
+
+  ASSERT_EQ(a.value->BeginSync(), dos::kOk);
+  ASSERT_EQ(a.value->BeginSync(), dos::kOk);
+  EXPECT_EQ(a.value->Sync(), dos::kOk);
+  EXPECT_EQ(a.value->Sync(), dos::kOk);  // none under way: it commits by itself
+  ASSERT_EQ(a.value->BeginSync(), dos::kOk);
+  EXPECT_EQ(a.value->Close(), dos::kOk);
+  ASSERT_EQ(b.value->BeginSync(), dos::kOk);
+  b.value.reset();  // the destructor waits for it too
+  char buf[2];
+  auto again = fs.Open(dir_ / "a.dat", OpenMode::kRead);
+  ASSERT_TRUE(again.ok());
+  ASSERT_EQ(again.value->ReadAt(0, buf, 2).value, 2u);
+  EXPECT_EQ(std::string(buf, 2), "aA");
 }
 
 TEST_F(PosixFileSystemTest, LocksExcludeOtherProcesses) {

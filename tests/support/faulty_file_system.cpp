@@ -52,8 +52,10 @@ std::optional<std::string> ReadAll(File& f) {
 struct FaultyFileSystem::State {
   explicit State(FileSystem& fs) : inner(fs) {}
   FileSystem& inner;
-  std::uint64_t reads = 0, writes = 0, syncs = 0, closes = 0, directorySyncs = 0;
-  Armed failRead, failWrite, failSync, failClose, failDirectorySync, cut, crash;
+  std::uint64_t reads = 0, writes = 0, syncs = 0, overlapped = 0, closes = 0, directorySyncs = 0;
+  Armed failRead, failWrite, failSync, failClose, failDirectorySync, cut, crash, crashAtSync;
+  std::uint32_t landed = 0;          // CrashAtSync: which syncs under way reach the disk
+  std::vector<std::string> underWay;  // files whose sync began and was not waited for, in order
   bool crashed = false;
   std::uint64_t epoch = 0;  // raised by Restart: files of an earlier epoch died in the crash
   // Contents at the last Sync of every file written since (by resolved name).
@@ -104,8 +106,27 @@ struct FaultyFileSystem::State {
     return image;
   }
 
+  // The file's contents as they are now become what a crash leaves (its sync completed).
+  void Committed(const std::string& name) {
+    synced.erase(name);
+    pending.erase(name);
+  }
+
+  // A sync of `name` begins: counted, and the power may fail while it runs.
+  bool SyncBegins(const std::string& name) {
+    const std::uint64_t count = ++syncs;
+    if (!underWay.empty()) ++overlapped;
+    if (!crashAtSync.Fires(count)) return true;
+    underWay.push_back(name);
+    for (std::size_t i = 0; i < underWay.size() && i < 32; ++i)
+      if ((landed >> i) & 1u) Committed(underWay[i]);
+    Crash();
+    return false;
+  }
+
   void Crash() {
     crashed = true;
+    underWay.clear();
     for (const auto& [name, bytes] : synced) {
       auto f = inner.Open(name, OpenMode::kReadWrite);
       if (!f.ok()) continue;  // a file made read-only since keeps what it has
@@ -183,16 +204,34 @@ class FaultyFile final : public File {
     return e;
   }
 
+  DosError BeginSync() override {
+    if (Dead()) return FaultyFileSystem::kCrashError;
+    if (begun_) return dos::kOk;
+    State& s = *state_;
+    if (!s.SyncBegins(Name())) return FaultyFileSystem::kCrashError;
+    begun_ = true;
+    begunError_ = s.failSync.Fires(s.syncs) ? s.failSync.error : dos::kOk;
+    // The double overlaps the commits itself; a file under it that cannot begin early commits
+    // in the Sync that follows.
+    if (begunError_ == dos::kOk) (void)inner_->BeginSync();
+    s.underWay.push_back(Name());
+    return dos::kOk;
+  }
+
   DosError Sync() override {
     if (Dead()) return FaultyFileSystem::kCrashError;
     State& s = *state_;
-    const std::uint64_t count = ++s.syncs;
-    if (s.failSync.Fires(count)) return s.failSync.error;
-    const DosError e = inner_->Sync();
-    if (e == dos::kOk) {
-      s.synced.erase(inner_->Name());
-      s.pending.erase(inner_->Name());
+    DosError e = dos::kOk;
+    if (begun_) {
+      begun_ = false;
+      std::erase(s.underWay, Name());
+      e = begunError_;
+    } else {
+      if (!s.SyncBegins(Name())) return FaultyFileSystem::kCrashError;
+      if (s.failSync.Fires(s.syncs)) return s.failSync.error;
     }
+    if (e == dos::kOk) e = inner_->Sync();
+    if (e == dos::kOk) s.Committed(inner_->Name());
     return e;
   }
 
@@ -202,6 +241,11 @@ class FaultyFile final : public File {
       return FaultyFileSystem::kCrashError;
     }
     State& s = *state_;
+    if (begun_) {  // a sync begun and never waited for completes before the file is let go
+      begun_ = false;
+      std::erase(s.underWay, Name());
+      if (begunError_ == dos::kOk && inner_->Sync() == dos::kOk) s.Committed(Name());
+    }
     const std::uint64_t count = ++s.closes;
     const DosError e = inner_->Close();
     if (s.failClose.Fires(count)) return s.failClose.error;
@@ -228,6 +272,8 @@ class FaultyFile final : public File {
   std::shared_ptr<State> state_;
   std::unique_ptr<File> inner_;
   std::uint64_t epoch_;
+  bool begun_ = false;             // BeginSync started a sync that Sync has not waited for
+  DosError begunError_ = dos::kOk;  // what that sync reports
 };
 
 }  // namespace
@@ -260,6 +306,10 @@ void FaultyFileSystem::CutWrite(std::uint64_t nth, std::size_t keep) {
   state_->cut.keep = keep;
 }
 void FaultyFileSystem::CrashAtWrite(std::uint64_t nth) { state_->crash.Arm(state_->writes, nth, 1); }
+void FaultyFileSystem::CrashAtSync(std::uint64_t nth, std::uint32_t landed) {
+  state_->crashAtSync.Arm(state_->syncs, nth, 1);
+  state_->landed = landed;
+}
 void FaultyFileSystem::CrashNow() {
   if (!state_->crashed) state_->Crash();
 }
@@ -272,7 +322,7 @@ void FaultyFileSystem::LandAtRandom(std::uint64_t seed) {
 void FaultyFileSystem::Disarm() {
   State& s = *state_;
   s.failRead.on = s.failWrite.on = s.failSync.on = s.failClose.on = s.failDirectorySync.on = false;
-  s.cut.on = s.crash.on = false;
+  s.cut.on = s.crash.on = s.crashAtSync.on = false;
 }
 
 bool FaultyFileSystem::Crashed() const { return state_->crashed; }
@@ -286,6 +336,7 @@ void FaultyFileSystem::Restart() {
 std::uint64_t FaultyFileSystem::Reads() const { return state_->reads; }
 std::uint64_t FaultyFileSystem::Writes() const { return state_->writes; }
 std::uint64_t FaultyFileSystem::Syncs() const { return state_->syncs; }
+std::uint64_t FaultyFileSystem::OverlappedSyncs() const { return state_->overlapped; }
 std::uint64_t FaultyFileSystem::Closes() const { return state_->closes; }
 std::uint64_t FaultyFileSystem::DirectorySyncs() const { return state_->directorySyncs; }
 

@@ -15,6 +15,11 @@
 //   Restart(), which stands for the next start of the program over what survived; files opened
 //   before the crash keep failing, as they belonged to the process that died. CrashNow is the
 //   same crash between two operations (the power fails after the program's last write).
+// - CrashAtSync: the same crash while the Nth sync runs. Every sync then under way (begun by
+//   BeginSync and not yet waited for, and the Nth itself) reached the disk or not as the bits of
+//   `landed` say, bit i for the i-th of them in the order they began; a sync that reached it
+//   keeps its file's contents as at that sync. So a crash inside SyncTogether can leave any of
+//   its files with or without what was written since its last sync.
 // Durability model: contents are durable only through Sync (a write since the last Sync is lost
 // in a crash, a Create's truncation too: a file created and never synced is left empty). Names
 // are durable at once (Create, Remove, Rename and Replace are never undone) unless UndoUnsyncedNames is
@@ -26,8 +31,10 @@
 // write and truncation made since its file's last Sync lands or not at random (the seed fixes
 // the draw; the ones that land apply in the order they were made, the others are lost), instead
 // of all of them being lost. A write lands whole or not at all. Names follow UndoUnsyncedNames.
-// Counts of all reads, writes, syncs, closes and directory syncs since construction help a test
-// find the write to crash at. The wrapped file system must outlive the wrapper and its files.
+// Counts of all reads, writes, syncs (counted where they begin), closes and directory syncs since
+// construction help a test find the write or sync to crash at; OverlappedSyncs counts the syncs
+// that began while another was under way, so Syncs() - OverlappedSyncs() is how many times the
+// program waited for the disk. The wrapped file system must outlive the wrapper and its files.
 #pragma once
 
 #include <memory>
@@ -53,6 +60,7 @@ class FaultyFileSystem final : public FileSystem {
   void CutWrite(std::uint64_t nth, std::size_t keep);
   void CrashAtWrite(std::uint64_t nth);
   void CrashNow();
+  void CrashAtSync(std::uint64_t nth, std::uint32_t landed);
   void UndoUnsyncedNames(bool on);  // off at construction
   void LandAtRandom(std::uint64_t seed);  // off at construction: a crash loses them all
   void Disarm();  // every armed fault; a crash that happened stays
@@ -62,6 +70,7 @@ class FaultyFileSystem final : public FileSystem {
   std::uint64_t Reads() const;
   std::uint64_t Writes() const;
   std::uint64_t Syncs() const;
+  std::uint64_t OverlappedSyncs() const;
   std::uint64_t Closes() const;
   std::uint64_t DirectorySyncs() const;
 
