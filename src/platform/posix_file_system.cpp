@@ -281,8 +281,6 @@ DosResult<std::unique_ptr<File>> PosixFileSystem::OpenFd(const std::string& path
       std::make_unique<PosixFile>(fd, path, mayRead, mayWrite, writableFd, overlap));
 }
 
-}  // namespace
-
 namespace {
 
 // The name as Resolve gives it when every component exists as written: host separators, no

@@ -193,6 +193,8 @@ TEST_F(PosixFileSystemTest, NamesResolveToTheirHostFormAsWrittenFirst) {
                         Case{root + "/BOTH/a.dat", root + "/Both/a.dat"}}) {
     EXPECT_EQ(fs_.Resolve(c.name), c.resolved) << c.name;
   }
+}
+
 // On the local disk of the tests a commit is not begun early: Sync does it, as two commits at
 // once would only queue up there.
 TEST_F(PosixFileSystemTest, ALocalFileLeavesItsCommitToSync) {
