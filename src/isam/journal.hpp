@@ -101,6 +101,14 @@
 //       data and index file are guarded: their first write or cut commits the dialog file
 //       before it, and the close commits it, so that an old journal never comes back over a
 //       later change. Three commits per group.
+//   D20 (rebuild). The files a rebuild makes are its own while the save file beside them holds
+//       the database (rebuild_save.hpp): the new data file counts no record in use until a
+//       header with the DirtyFlag 1 is written, and either one beside the save file is a
+//       cut-off rebuild. So its first write commits no flag before it (D11), and nothing is
+//       committed before the end: the data and index file once each with the flag 1, the
+//       folders of their names (one commit per folder, for all the names changed in it), the
+//       save file removed and its folder committed, then the header with the flag 0 committed,
+//       which is the clean point (nothing else was written since the files were committed).
 // The region locks keep every other station out while a journal exists.
 #pragma once
 
