@@ -244,6 +244,8 @@ ErrorNumber FlushFileBlock(Engine& engine, FileLayerBlock* fb) {
   // A shared station writes only under its write lock (and its unlock writes everything).
   if (IsShared(*fb) && !engine.Lock().HoldsWriteLock(*fb)) return 0;
   if (WriteEverything(*fb, false, fb->changed ? 1 : 0) != 0) return OperationResult(engine);
+  // The index file's bytes start out with the data file's: its commit then finds them written.
+  if (fb->index.IsOpen()) fb->index.file->StartWriteBack();
   if (Sync(engine, fb->data) != 0 || Sync(engine, fb->index) != 0) return OperationResult(engine);
   return 0;
 }

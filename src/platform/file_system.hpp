@@ -88,6 +88,9 @@ class File {
   [[nodiscard]] virtual DosResult<std::uint64_t> Size() = 0;
   [[nodiscard]] virtual DosError Truncate(std::uint64_t size) = 0;
   [[nodiscard]] virtual DosError Sync() = 0;  // DOS commit
+  // Starts writing the file's changed bytes out without waiting: nothing is durable before its
+  // Sync, but several files started before their Syncs reach the disk in one go.
+  virtual void StartWriteBack() {}
   [[nodiscard]] virtual DosError Close() = 0;
   // Exclusive byte-range locks held by this open file description (OFD locks): they exclude
   // other processes and other descriptors of this process; closing another descriptor of the
