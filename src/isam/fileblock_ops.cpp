@@ -215,7 +215,13 @@ ErrorNumber Close(Engine& engine, FileLayerBlock* fb, bool commit) {
     if (!failed && anythingToWrite) {
       // The header keeps DirtyFlag 1 until pages and records are on disk.
       const bool dirty = fb->changed;
-      failed = WriteEverything(*fb, true, dirty ? 1 : 0) != 0;
+      // Before a rebuild (D20) the index of a changed fileblock is made anew whatever happens:
+      // its pages are dropped with the frames below, only the data header is written.
+      if (dirty && !commit) {
+        failed = WriteDataHeader(*fb, 1) != 0;
+      } else {
+        failed = WriteEverything(*fb, true, dirty ? 1 : 0) != 0;
+      }
       if (!failed && dirty && commit) failed = CommitCleanPoint(*fb) != 0;
       if (!failed) fb->changed = false;
     }

@@ -109,6 +109,9 @@
 //       folders of their names (one commit per folder, for all the names changed in it), the
 //       save file removed and its folder committed, then the header with the flag 0 committed,
 //       which is the clean point (nothing else was written since the files were committed).
+//       The close before the rebuild writes a changed fileblock's data header with the flag 1
+//       but not its index pages: that index is made anew, by this rebuild or the next one the
+//       flag on the disk asks for.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 
