@@ -3,7 +3,8 @@
 # then cuts off every write point of every change (add, delete, edit, rebuild, rebuild with the
 # save file on another drive; SaveModus on and off; single station and /N; the station killed and
 # the power cut, and the power cut with the unsynced writes landing at random in
-# TERMELLO_CRASH_DRAWS draws per point, default 20) for databases of each size given, kills
+# TERMELLO_CRASH_DRAWS draws per point, default 20; the rebuild also cut off before each of its
+# commits and changes of names) for databases of each size given, kills
 # stations beside working ones (crash_multi_station_test.cpp) in TERMELLO_STATION_ROUNDS rounds,
 # default 30, and opens the damaged-file corpus (damage_corpus_test.cpp) with
 # TERMELLO_CORPUS_COPIES random copies per kind of damage (default 50) in every mode. Prints every
@@ -41,7 +42,7 @@ run_sharded() {
 for n in "${sizes[@]}"; do
   echo "== crash sweeps, $n records"
   start=$SECONDS
-  TERMELLO_CRASH_RECORDS="$n" run_sharded "sweep-$n" '*/KillSweep.*:*/PowerCutSweep.*:*/RandomLandingSweep.*:*/CommitCutSweep.*' || status=1
+  TERMELLO_CRASH_RECORDS="$n" run_sharded "sweep-$n" '*/KillSweep.*:*/PowerCutSweep.*:*/RandomLandingSweep.*:*/CommitCutSweep.*:*/RebuildStepSweep.*' || status=1
   grep -hE '^\[crash sweep\]|^  (kill|power|cut|\.\.\.)' "$scratch"/sweep-"$n"-*.log || true
   echo "   ($((SECONDS - start)) s)"
 done

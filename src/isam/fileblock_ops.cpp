@@ -215,7 +215,13 @@ ErrorNumber Close(Engine& engine, FileLayerBlock* fb, bool commit) {
     if (!failed && anythingToWrite) {
       // The header keeps DirtyFlag 1 until pages and records are on disk.
       const bool dirty = fb->changed;
-      failed = WriteEverything(*fb, true, dirty ? 1 : 0) != 0;
+      // Before a rebuild (D21) the index of a changed fileblock is made anew whatever happens:
+      // its pages are dropped with the frames below, only the data header is written.
+      if (dirty && !commit) {
+        failed = WriteDataHeader(*fb, 1) != 0;
+      } else {
+        failed = WriteEverything(*fb, true, dirty ? 1 : 0) != 0;
+      }
       if (!failed && dirty && commit) failed = CommitCleanPoint(*fb) != 0;
       if (!failed) fb->changed = false;
     }
@@ -244,6 +250,8 @@ ErrorNumber FlushFileBlock(Engine& engine, FileLayerBlock* fb) {
   // A shared station writes only under its write lock (and its unlock writes everything).
   if (IsShared(*fb) && !engine.Lock().HoldsWriteLock(*fb)) return 0;
   if (WriteEverything(*fb, false, fb->changed ? 1 : 0) != 0) return OperationResult(engine);
+  // The index file's bytes start out with the data file's: its commit then finds them written.
+  if (fb->index.IsOpen()) fb->index.file->StartWriteBack();
   if (Sync(engine, fb->data) != 0 || Sync(engine, fb->index) != 0) return OperationResult(engine);
   return 0;
 }

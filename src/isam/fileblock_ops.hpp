@@ -80,7 +80,8 @@ FileLayerBlock* OpenFileBlock(Engine& engine, std::string_view name, OpenFlags f
 // The close before a rebuild of the same files: everything is written, nothing committed, and a
 // DirtyFlag of 1 stays, so that files left behind by a rebuild that fails before it replaces
 // them are still marked for rebuilding. Committing files that are about to be set aside and
-// rebuilt would only cost time.
+// rebuilt would only cost time; so would writing the index pages of a changed fileblock, whose
+// index the flag marks for rebuilding: only its data header is written (D21).
 [[nodiscard]] ErrorNumber CloseFileBlockForRebuild(Engine& engine, FileLayerBlock* fb);
 // Writes every changed page and header and commits the files.
 [[nodiscard]] ErrorNumber FlushFileBlock(Engine& engine, FileLayerBlock* fb);

@@ -110,6 +110,17 @@
 //       one station so waits for the disk twice, with /N three times: there the cut is
 //       committed too (D4), as another station's next change passes no guard of this one's
 //       (D19), and an old journal a power cut brought back would be replayed over that change.
+//   D21 (rebuild). The files a rebuild makes are its own while the save file beside them holds
+//       the database (rebuild_save.hpp): the new data file counts no record in use until a
+//       header with the DirtyFlag 1 is written, and either one beside the save file is a
+//       cut-off rebuild. So its first write commits no flag before it (D11), and nothing is
+//       committed before the end: the data and index file once each with the flag 1, the
+//       folders of their names (one commit per folder, for all the names changed in it), the
+//       save file removed and its folder committed, then the header with the flag 0 committed,
+//       which is the clean point (nothing else was written since the files were committed).
+//       The close before the rebuild writes a changed fileblock's data header with the flag 1
+//       but not its index pages: that index is made anew, by this rebuild or the next one the
+//       flag on the disk asks for.
 // The region locks keep every other station out while a journal exists.
 #pragma once
 

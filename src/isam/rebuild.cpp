@@ -99,6 +99,9 @@ class Rebuilder {
     own.leaveDialogFile = claim_.Holds();
     fb_ = OpenFileBlock(engine_, names_.data + ";" + names_.index, own);
     if (fb_ == nullptr) return engine_.ErrorState().errorNumber;
+    // D21: the new files are the rebuild's own until their clean point; their first write needs
+    // no DirtyFlag committed before it.
+    fb_->changed = true;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
     const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
     std::size_t chunk = std::max<std::size_t>(1, kAppendChunk / L) * L;
@@ -120,9 +123,7 @@ class Rebuilder {
     if (Copy() != 0) return engine_.ErrorState().errorNumber;
     if (Index() != 0) return engine_.ErrorState().errorNumber;
     message_.Close();
-    // The save file goes only when the rebuilt files are on the disk (rebuild_save.hpp); until
-    // the close the DirtyFlag stays 1.
-    if (FlushFileBlock(engine_, fb_) != 0 || DropSaveFile(engine_, names_) != 0) return Failed();
+    if (Finish() != 0) return Failed();
     const FileLayerBlock* closing = fb_;
     fb_ = nullptr;
     if (CloseFileBlock(engine_, const_cast<FileLayerBlock*>(closing)) != 0) {
@@ -136,6 +137,18 @@ class Rebuilder {
   ErrorNumber Fail(ErrorNumber n) {
     failed_ = true;
     return engine_.ErrorState().Fail(n);
+  }
+
+  // The save file goes only when the rebuilt files are on the disk (rebuild_save.hpp), while
+  // the DirtyFlag is still 1; then the clean point (D11). The flush committed both files and
+  // nothing is written between it and the flag, so the flag's header is all that remains to
+  // commit (D21).
+  ErrorNumber Finish() {
+    EngineErrorState& es = engine_.ErrorState();
+    if (FlushFileBlock(engine_, fb_) != 0 || DropSaveFile(engine_, names_) != 0) return es.errorNumber;
+    if (WriteDataHeader(*fb_, 0) != 0 || Commit(es, fb_->data.file.get()) != 0) return es.errorNumber;
+    fb_->changed = false;
+    return 0;
   }
 
   bool Progress(std::uint16_t key, std::int32_t oldRef, std::int32_t newRef) {
@@ -178,8 +191,8 @@ class Rebuilder {
       }
       if (n == INT32_MAX) break;
     }
+    // Nothing is committed here: the save file holds the database until the end (D21).
     if (WritePending() != 0) return Failed();
-    if (FlushFileBlock(engine_, fb_) != 0) return Failed();
     return 0;
   }
 

@@ -23,9 +23,10 @@
 //      The entries of a key are sorted first and added in key order, which keeps the pages that
 //      change in the page buffer; the result is that of the record order (see IndexSorted).
 //   9. close the message file; flush the fileblock (its DirtyFlag still 1), commit the folders,
-//      delete the save file and commit its folder; close the fileblock. So the save file lasts
-//      until the rebuilt files are durable, and a rebuild cut off at any point is run again from
-//      it at the next open (RebuildCutOff).
+//      delete the save file and commit its folder; write and commit the header with the
+//      DirtyFlag 0 and close the fileblock. So the save file lasts until the rebuilt files are
+//      durable, and a rebuild cut off at any point is run again from it at the next open
+//      (RebuildCutOff). Nothing is committed before this step (D21).
 //  10. a progress callback that answers stop (or leaves an error) stops with 10460.
 // Variable-length records (`varRec`): the copy phase assembles every record in use from its
 // chain of sections in the save file (10415 for a corrupted chain) and stores it with AddVarRec,

@@ -24,6 +24,19 @@ ErrorNumber CommitFolderOf(Engine& engine, const std::string& name) {
   return 0;
 }
 
+// Whether two files lie in one folder, as the file system resolves their names: that folder is
+// committed once for both (D21).
+bool SameFolder(const platform::FileSystem& fs, const std::string& a, const std::string& b) {
+  const auto folder = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
+  return folder(fs.Resolve(a)) == folder(fs.Resolve(b));
+}
+
+// The folders of both files, one commit when they share it.
+ErrorNumber CommitFoldersOf(Engine& engine, const std::string& a, const std::string& b) {
+  if (CommitFolderOf(engine, a) != 0) return engine.ErrorState().errorNumber;
+  return SameFolder(engine.Files(), a, b) ? ErrorNumber{0} : CommitFolderOf(engine, b);
+}
+
 ErrorNumber Remove(Engine& engine, const std::string& name) {
   const platform::DosError e = engine.Files().Remove(name);
   if (e != platform::dos::kOk) return engine.ErrorState().FailDos(e, dosfn::kDelete);
@@ -63,8 +76,7 @@ ErrorNumber CopyAside(Engine& engine, const FileNames& names) {
     return engine.ErrorState().FailDos(e, dosfn::kRename);
   if (CommitFolderOf(engine, names.save) != 0 || Remove(engine, names.data) != 0) return engine.ErrorState().errorNumber;
   if (fs.Exists(names.index) && Remove(engine, names.index) != 0) return engine.ErrorState().errorNumber;
-  if (CommitFolderOf(engine, names.data) != 0) return engine.ErrorState().errorNumber;
-  return CommitFolderOf(engine, names.index);
+  return CommitFoldersOf(engine, names.data, names.index);
 }
 
 // The data file's header says it holds the records of a finished change: readable, not marked
@@ -103,8 +115,7 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
   auto& fs = engine.Files();
   const platform::DosError e = fs.Rename(names.data, names.save);
   if (e == platform::dos::kOk) {
-    if (CommitFolderOf(engine, names.save) != 0) return engine.ErrorState().errorNumber;
-    return names.separateSave ? CommitFolderOf(engine, names.data) : ErrorNumber{0};
+    return names.separateSave ? CommitFoldersOf(engine, names.save, names.data) : CommitFolderOf(engine, names.save);
   }
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
                        e == platform::dos::kNotSameDevice;
@@ -120,7 +131,8 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
 }
 
 ErrorNumber DropSaveFile(Engine& engine, const FileNames& names) {
-  if (CommitFolderOf(engine, names.data) != 0 || CommitFolderOf(engine, names.index) != 0) return engine.ErrorState().errorNumber;
+  // The new names of the data and index file are on the disk before the save file can go.
+  if (CommitFoldersOf(engine, names.data, names.index) != 0) return engine.ErrorState().errorNumber;
   if (Remove(engine, names.save) != 0) return engine.ErrorState().errorNumber;
   return CommitFolderOf(engine, names.save);
 }

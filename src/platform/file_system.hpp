@@ -92,6 +92,9 @@ class File {
   // it went, and nothing is written to the file in between. So the commits of several files run
   // at the same time (SyncTogether). kInvalidFunction: nothing began, Sync does all the work.
   [[nodiscard]] virtual DosError BeginSync() { return dos::kInvalidFunction; }
+  // Starts writing the file's changed bytes out without waiting: nothing is durable before its
+  // Sync, but several files started before their Syncs reach the disk in one go.
+  virtual void StartWriteBack() {}
   [[nodiscard]] virtual DosError Close() = 0;
   // Exclusive byte-range locks held by this open file description (OFD locks): they exclude
   // other processes and other descriptors of this process; closing another descriptor of the

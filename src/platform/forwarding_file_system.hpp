@@ -28,6 +28,7 @@ class ForwardingFile : public File {
   DosError Truncate(std::uint64_t s) override { return inner_->Truncate(s); }
   DosError Sync() override { return inner_->Sync(); }
   DosError BeginSync() override { return inner_->BeginSync(); }
+  void StartWriteBack() override { inner_->StartWriteBack(); }
   DosError Close() override { return inner_->Close(); }
   DosError Lock(std::uint64_t o, std::uint64_t l) override { return inner_->Lock(o, l); }
   DosError Unlock(std::uint64_t o, std::uint64_t l) override { return inner_->Unlock(o, l); }

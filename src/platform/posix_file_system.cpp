@@ -184,6 +184,13 @@ class PosixFile final : public File {
     return dos::kOk;
   }
 
+  void StartWriteBack() override {
+#if defined(__linux__)
+    // Only a hint: a failure leaves the writing to the Sync that follows.
+    (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
+
   DosError Close() override {
     if (committing_.joinable()) committing_.join();  // a commit begun and never waited for
     if (fd_ < 0) return dos::kOk;

@@ -174,6 +174,45 @@ TEST_F(DurabilityTest, AFinishedRebuildIsOnTheDiskNamesIncluded) {
   }
 }
 
+// What a rebuild commits: the new data and index file once each before the save file goes, the
+// data file's header once more at the clean point, a copy on another drive once; every folder
+// once after each group of changes of names in it that a later step relies on.
+TEST_F(DurabilityTest, ARebuildCommitsEachFileAndFolderOnlyWhereALaterStepReliesOnIt) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    std::uint64_t syncs;
+    std::uint64_t folderSyncs;
+  };
+  const Case cases[] = {
+      // The data file renamed: its folder after the rename, after the new files, after the removal.
+      {kName, {false, false}, 3, 3},
+      {kName, {true, false}, 3, 3},
+      {kName, {false, true}, 3, 3},
+      {kName, {true, true}, 3, 3},
+      // The copy on another drive: that folder after the copy's rename and after the removal,
+      // the data folder after the old files are gone and after the new ones are made.
+      {kNameWithSave, {false, false}, 4, 4},
+      {kNameWithSave, {true, true}, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + c.mode.Name());
+    Wipe();
+    (void)Make(c.mode, c.name);
+    ASSERT_EQ(StartEngine(engine_, c.mode), 0);
+    auto fb = OpenDatabase(engine_, c.mode, c.name, [](std::string_view, std::uint8_t) { return false; });
+    ASSERT_NE(fb, nullptr);
+    ASSERT_GE(fb->UsedRecs(), 0);
+    const std::uint64_t syncs = faulty_.Syncs();
+    const std::uint64_t folderSyncs = faulty_.DirectorySyncs();
+    ASSERT_EQ(fb->Rebuild(), 0);
+    EXPECT_EQ(faulty_.Syncs() - syncs, c.syncs);
+    EXPECT_EQ(faulty_.DirectorySyncs() - folderSyncs, c.folderSyncs);
+    fb.reset();
+    ASSERT_EQ(EngineExit(engine_), 0);
+  }
+}
+
 // The files a rebuild cut off at one of its steps leaves beside its save file.
 struct CutOff {
   const char* what;

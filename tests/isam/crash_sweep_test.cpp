@@ -261,6 +261,7 @@ class PowerCutSweep : public SweepBase {
     if (fb == nullptr) return 0;
     EXPECT_GE(fb->UsedRecs(), 0);
     const std::uint64_t start = m.faulty.Writes();
+    const std::uint64_t firstStep = m.faulty.Steps();
     arm();
     const bool crashedBefore = m.faulty.Crashed();
     const int v = MakeChange(*fb, C());
@@ -270,8 +271,11 @@ class PowerCutSweep : public SweepBase {
     if (finished != nullptr) *finished = v == 0 && !m.faulty.Crashed();
     fb.reset();
     (void)EngineExit(engine_);  // after a crash the engine's end fails like everything else
+    stepsTaken_ = m.faulty.Steps() - firstStep;
     return m.faulty.Writes() - start;
   }
+  // The steps (FaultyFileSystem::CrashAtStep) the last RunOn took from its arming on.
+  std::uint64_t stepsTaken_ = 0;
 };
 
 TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
@@ -439,6 +443,68 @@ TEST_P(RandomLandingSweep, EveryCutPointWithAnyUnsyncedWritesLandedLeavesTheOldO
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RandomLandingSweep, ::testing::ValuesIn(LandingCases()), CaseName);
+
+// ---- the power cut between any two steps of a rebuild -------------------------------------
+// A rebuild renames and removes files and commits files and folders between its writes: the
+// power fails before every step it takes (FaultyFileSystem::CrashAtStep), once with everything
+// not committed lost and in TERMELLO_CRASH_DRAWS draws with those writes landing at random.
+// Every state must open with the records as they were (a rebuild keeps them all), and a second
+// rebuild must work: a save file left beside finished files would refuse it.
+
+std::vector<SweepCase> RebuildCases() {
+  std::vector<SweepCase> out;
+  for (bool save : {false, true})
+    for (bool novell : {false, true})
+      for (Change c : {Change::kRebuild, Change::kRebuildCopy}) out.push_back({{save, novell}, c});
+  return out;
+}
+
+using RebuildStepSweep = PowerCutSweep;
+
+TEST_P(RebuildStepSweep, EveryStepCutOffWithAnyUnsyncedWritesLandedLeavesTheRecords) {
+  Baseline b;
+  {
+    Machine first({});
+    MakeDatabase(b);
+    b.files = first.Capture();
+  }
+  std::uint64_t steps = 0;
+  {
+    Machine whole(b.files);
+    (void)RunOn(whole, [] {});
+    steps = stepsTaken_;
+    ASSERT_FALSE(whole.faulty.Crashed());
+    Finish(b);
+  }
+  Tally t;
+  const int draws = Draws();
+  // One past the last step: the power fails after the engine's end.
+  for (std::uint64_t n = 1; n <= steps + 1; ++n) {
+    for (int d = 0; d <= draws; ++d) {
+      const std::uint64_t seed = n * 1000 + static_cast<std::uint64_t>(d);
+      Machine m(b.files);
+      if (d > 0) m.faulty.LandAtRandom(seed);
+      bool finished = false;
+      (void)RunOn(m, [&] { if (n <= steps) m.faulty.CrashAtStep(n); }, &finished);
+      const std::string point = "cut at step " + std::to_string(n) + (d > 0 ? ", seed " + std::to_string(seed) : "");
+      if (!m.faulty.Crashed()) m.faulty.CrashNow();
+      m.faulty.Restart();
+      const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
+      const Inspection in = Inspect(M(), DataName());
+      std::string why;
+      Outcome o = Judge(in, journal, b.expected, why);
+      if (finished && o != Outcome::kInconsistent && !in.asked.empty()) {
+        o = Outcome::kInconsistent;
+        why = "the rebuild had returned success and the next open asks for another";
+      }
+      t.Add(point, o, why);
+    }
+  }
+  const std::string kind = "power cut at every step, " + std::to_string(draws) + " random draws per step";
+  Report(t, kind.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RebuildStepSweep, ::testing::ValuesIn(RebuildCases()), CaseName);
 
 }  // namespace
 }  // namespace termello::isam::crash

@@ -161,13 +161,17 @@ TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverSt
 
 // Before a rebuild the files are written, not committed, and stay marked: a rebuild that never
 // replaces them leaves files that ask for the rebuild again, and the rebuild finds every record.
-TEST_F(FaultTest, TheCloseBeforeARebuildWritesEverythingCommitsNothingAndKeepsTheMark) {
+// Of a changed fileblock only the data file's header is left to write: the index pages in the
+// page buffer belong to an index that is made anew whatever happens.
+TEST_F(FaultTest, TheCloseBeforeARebuildWritesTheDataHeaderCommitsNothingAndKeepsTheMark) {
   FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
   ASSERT_NE(fb, nullptr);
   for (int i = 1; i <= 80; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
   const std::uint64_t syncs = faulty_.Syncs();
+  const std::uint64_t writes = faulty_.Writes();
   ASSERT_EQ(CloseFileBlockForRebuild(engine_, fb), 0);
   EXPECT_EQ(faulty_.Syncs(), syncs);
+  EXPECT_EQ(faulty_.Writes() - writes, 1u);
   ExpectMarkedAndRebuild(fb);
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;

@@ -292,6 +292,44 @@ TEST_F(FaultyFileSystemTest, ACrashUndoesTheFolderChangesNotCommitted) {
   EXPECT_EQ(Disk("klasse.dat"), "<none>");
 }
 
+// A power cut before each step of a set-aside: the step is not made, and what was neither
+// synced nor committed goes with it.
+TEST_F(FaultyFileSystemTest, CrashAtStepCutsBeforeWritesCommitsAndChangesOfNames) {
+  struct Case {
+    std::uint64_t step;  // 0: no crash at a step, the power fails after the last one
+    const char* dat;
+    const char* sav;
+  };
+  const Case cases[] = {
+      {1, "old", "<none>"},  // before the write
+      {2, "old", "<none>"},  // before its sync: the write is lost
+      {3, "new", "<none>"},  // before the rename
+      {4, "new", "<none>"},  // before the folder's commit: the rename is taken back
+      {5, "<none>", "new"},  // before the removal
+      {0, "<none>", "new"},  // the removal was never committed
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem memory;
+    FaultyFileSystem faulty(memory);
+    ASSERT_EQ(memory.WriteFile("/klasse.dat", "old"), dos::kOk);
+    faulty.UndoUnsyncedNames(true);
+    auto f = faulty.Open("klasse.dat", OpenMode::kReadWrite);
+    ASSERT_TRUE(f.ok());
+    if (c.step != 0) faulty.CrashAtStep(c.step);
+    const std::uint64_t before = faulty.Steps();
+    const bool made[] = {f.value->WriteAt(0, "new", 3).ok(), f.value->Sync() == dos::kOk,
+                         faulty.Rename("klasse.dat", "klasse.sav") == dos::kOk,
+                         faulty.SyncDirectory("klasse.sav") == dos::kOk, faulty.Remove("klasse.sav") == dos::kOk};
+    for (std::uint64_t i = 0; i < 5; ++i) EXPECT_EQ(made[i], c.step == 0 || i + 1 < c.step) << "step " << c.step;
+    if (c.step == 0) {
+      EXPECT_EQ(faulty.Steps() - before, 5u);
+    }
+    faulty.CrashNow();
+    EXPECT_EQ(memory.ReadFile("/klasse.dat").value_or("<none>"), c.dat) << "step " << c.step;
+    EXPECT_EQ(memory.ReadFile("/klasse.sav").value_or("<none>"), c.sav) << "step " << c.step;
+  }
+}
+
 TEST_F(FaultyFileSystemTest, DisarmCancelsArmedFaults) {
   auto f = Make("a.dat", "");
   faulty_.FailWrite(1, dos::kWriteFault);

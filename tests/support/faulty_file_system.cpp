@@ -52,8 +52,8 @@ std::optional<std::string> ReadAll(File& f) {
 struct FaultyFileSystem::State {
   explicit State(FileSystem& fs) : inner(fs) {}
   FileSystem& inner;
-  std::uint64_t reads = 0, writes = 0, syncs = 0, overlapped = 0, closes = 0, directorySyncs = 0;
-  Armed failRead, failWrite, failSync, failClose, failDirectorySync, cut, crash, crashAtSync;
+  std::uint64_t reads = 0, writes = 0, syncs = 0, overlapped = 0, closes = 0, directorySyncs = 0, steps = 0;
+  Armed failRead, failWrite, failSync, failClose, failDirectorySync, cut, crash, crashAtSync, crashStep;
   std::uint32_t landed = 0;          // CrashAtSync: which syncs under way reach the disk
   std::vector<std::string> underWay;  // files whose sync began and was not waited for, in order
   bool crashed = false;
@@ -74,6 +74,13 @@ struct FaultyFileSystem::State {
   UnsyncedNames names;  // with trackNames: what a crash takes back
 
   bool Dead(std::uint64_t fileEpoch) const { return crashed || fileEpoch != epoch; }
+
+  // Counts a step that changes or commits the disk; true when the power fails instead of it.
+  bool CrashesAtStep() {
+    if (!crashStep.Fires(++steps)) return false;
+    Crash();
+    return true;
+  }
 
   // Keeps the synced image of a file before its first change since its last Sync.
   void BeforeChange(File& f) {
@@ -175,6 +182,7 @@ class FaultyFile final : public File {
   DosResult<std::size_t> WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
     if (Dead()) return DosResult<std::size_t>::Fail(FaultyFileSystem::kCrashError);
     State& s = *state_;
+    if (s.CrashesAtStep()) return DosResult<std::size_t>::Fail(FaultyFileSystem::kCrashError);
     const std::uint64_t count = ++s.writes;
     if (s.crash.Fires(count)) {
       s.Crash();
@@ -197,7 +205,7 @@ class FaultyFile final : public File {
   }
 
   DosError Truncate(std::uint64_t size) override {
-    if (Dead()) return FaultyFileSystem::kCrashError;
+    if (Dead() || state_->CrashesAtStep()) return FaultyFileSystem::kCrashError;
     state_->BeforeChange(*inner_);
     const DosError e = inner_->Truncate(size);
     if (e == dos::kOk) state_->Record(inner_->Name(), {size, {}, true});
@@ -219,7 +227,7 @@ class FaultyFile final : public File {
   }
 
   DosError Sync() override {
-    if (Dead()) return FaultyFileSystem::kCrashError;
+    if (Dead() || state_->CrashesAtStep()) return FaultyFileSystem::kCrashError;
     State& s = *state_;
     DosError e = dos::kOk;
     if (begun_) {
@@ -310,6 +318,7 @@ void FaultyFileSystem::CrashAtSync(std::uint64_t nth, std::uint32_t landed) {
   state_->crashAtSync.Arm(state_->syncs, nth, 1);
   state_->landed = landed;
 }
+void FaultyFileSystem::CrashAtStep(std::uint64_t nth) { state_->crashStep.Arm(state_->steps, nth, 1); }
 void FaultyFileSystem::CrashNow() {
   if (!state_->crashed) state_->Crash();
 }
@@ -322,7 +331,7 @@ void FaultyFileSystem::LandAtRandom(std::uint64_t seed) {
 void FaultyFileSystem::Disarm() {
   State& s = *state_;
   s.failRead.on = s.failWrite.on = s.failSync.on = s.failClose.on = s.failDirectorySync.on = false;
-  s.cut.on = s.crash.on = s.crashAtSync.on = false;
+  s.cut.on = s.crash.on = s.crashAtSync.on = s.crashStep.on = false;
 }
 
 bool FaultyFileSystem::Crashed() const { return state_->crashed; }
@@ -339,6 +348,7 @@ std::uint64_t FaultyFileSystem::Syncs() const { return state_->syncs; }
 std::uint64_t FaultyFileSystem::OverlappedSyncs() const { return state_->overlapped; }
 std::uint64_t FaultyFileSystem::Closes() const { return state_->closes; }
 std::uint64_t FaultyFileSystem::DirectorySyncs() const { return state_->directorySyncs; }
+std::uint64_t FaultyFileSystem::Steps() const { return state_->steps; }
 
 std::string FaultyFileSystem::Resolve(std::string_view dosName) const {
   return state_->inner.Resolve(dosName);
@@ -355,7 +365,7 @@ DosResult<std::unique_ptr<File>> FaultyFileSystem::Open(std::string_view name, O
 DosResult<std::unique_ptr<File>> FaultyFileSystem::Create(std::string_view name) {
   using R = DosResult<std::unique_ptr<File>>;
   State& s = *state_;
-  if (s.crashed) return R::Fail(kCrashError);
+  if (s.crashed || s.CrashesAtStep()) return R::Fail(kCrashError);
   const std::string resolved = s.inner.Resolve(name);
   const bool existed = s.inner.Exists(name);
   std::optional<std::string> before;
@@ -384,7 +394,7 @@ bool FaultyFileSystem::DirectoryExists(std::string_view name) const {
 
 DosError FaultyFileSystem::Remove(std::string_view name) {
   State& s = *state_;
-  if (s.crashed) return kCrashError;
+  if (s.crashed || s.CrashesAtStep()) return kCrashError;
   const std::string resolved = s.inner.Resolve(name);
   std::string durable;
   if (s.trackNames && s.inner.Exists(name)) durable = s.Durable(resolved);
@@ -398,7 +408,7 @@ DosError FaultyFileSystem::Remove(std::string_view name) {
 
 DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   State& s = *state_;
-  if (s.crashed) return kCrashError;
+  if (s.crashed || s.CrashesAtStep()) return kCrashError;
   const std::string source = s.inner.Resolve(from);
   const DosError e = s.inner.Rename(from, to);
   if (e != dos::kOk) return e;
@@ -419,7 +429,7 @@ DosError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
 
 DosError FaultyFileSystem::Replace(std::string_view from, std::string_view to) {
   State& s = *state_;
-  if (s.crashed) return kCrashError;
+  if (s.crashed || s.CrashesAtStep()) return kCrashError;
   const std::string source = s.inner.Resolve(from);
   const std::string target = s.inner.Resolve(to);
   const bool replaced = s.inner.Exists(to);
@@ -444,7 +454,7 @@ DosError FaultyFileSystem::Replace(std::string_view from, std::string_view to) {
 
 DosError FaultyFileSystem::SyncDirectory(std::string_view name) {
   State& s = *state_;
-  if (s.crashed) return kCrashError;
+  if (s.crashed || s.CrashesAtStep()) return kCrashError;
   const std::uint64_t count = ++s.directorySyncs;
   if (s.failDirectorySync.Fires(count)) return s.failDirectorySync.error;
   const DosError e = s.inner.SyncDirectory(name);

@@ -20,6 +20,10 @@
 //   `landed` say, bit i for the i-th of them in the order they began; a sync that reached it
 //   keeps its file's contents as at that sync. So a crash inside SyncTogether can leave any of
 //   its files with or without what was written since its last sync.
+// - CrashAtStep: the same crash at the Nth step, where a step is anything that changes or
+//   commits the disk: a write, a truncation, a Sync, a folder's SyncDirectory, a Create, a
+//   Remove, a Rename or a Replace. That step is not made. So the power can fail between a commit
+//   and the next write, or between a change of names and the commit of its folder.
 // Durability model: contents are durable only through Sync (a write since the last Sync is lost
 // in a crash, a Create's truncation too: a file created and never synced is left empty). Names
 // are durable at once (Create, Remove, Rename and Replace are never undone) unless UndoUnsyncedNames is
@@ -59,6 +63,7 @@ class FaultyFileSystem final : public FileSystem {
   void FailDirectorySync(std::uint64_t nth, DosError error, std::uint32_t times = 1);
   void CutWrite(std::uint64_t nth, std::size_t keep);
   void CrashAtWrite(std::uint64_t nth);
+  void CrashAtStep(std::uint64_t nth);
   void CrashNow();
   void CrashAtSync(std::uint64_t nth, std::uint32_t landed);
   void UndoUnsyncedNames(bool on);  // off at construction
@@ -73,6 +78,7 @@ class FaultyFileSystem final : public FileSystem {
   std::uint64_t OverlappedSyncs() const;
   std::uint64_t Closes() const;
   std::uint64_t DirectorySyncs() const;
+  std::uint64_t Steps() const;
 
   std::string Resolve(std::string_view dosName) const override;
   DosResult<std::unique_ptr<File>> Open(std::string_view name, OpenMode mode) override;
