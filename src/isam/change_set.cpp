@@ -97,14 +97,14 @@ ErrorNumber ReloadPart(FileLayerBlock& fb, int part) {
   fb.Pages().Forget(fb, part);
   FileDescriptor& d = fb.Key(part);
   d.positionValid = false;
-  if (ReadKeyHeader(fb, part) != 0) return es.errorNumber;
+  if (const ErrorNumber e = ReadKeyHeader(fb, part); e != 0) return e;
   fb.rowsAllocated = std::max(fb.rowsAllocated, d.numberAllocated);
   return 0;
 }
 
 ErrorNumber ReloadAll(FileLayerBlock& fb) {
   for (int i = 0; i <= fb.numberOfKeys; ++i)
-    if (ReloadPart(fb, i) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = ReloadPart(fb, i); e != 0) return e;
   return 0;
 }
 

@@ -80,7 +80,7 @@ class Rebuilder {
     if (req_.recordLength >= 65536 || req_.bufferLength > longest || req_.recordLength < 0)
       return Fail(err::kRebuildRecordTooLong);
     // Nothing is renamed while another station has the files open (D14, rebuild_claim.hpp).
-    if (claim_.Take(req_.name) != 0) return engine_.ErrorState().errorNumber;
+    if (const ErrorNumber e = claim_.Take(req_.name); e != 0) return e;
     auto& fs = engine_.Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
@@ -89,7 +89,7 @@ class Rebuilder {
       return Fail(err::kRebuildSaveAndDataExist);
     if (!saveExists) {
       if (!dataExists) return Fail(err::kRebuildDataMissing);
-      if (SetAside(engine_, names_) != 0) return engine_.ErrorState().errorNumber;
+      if (const ErrorNumber e = SetAside(engine_, names_); e != 0) return e;
     }
     if (MakeFileBlock(engine_, names_.data + ";" + names_.index, req_.recordLength, req_.numberOfKeys,
                       req_.keys, claim_.Holds()) != 0)
@@ -117,8 +117,8 @@ class Rebuilder {
       pendingLimit_ = chunk;
       pending_.reserve(chunk);
     }
-    if (Copy() != 0) return engine_.ErrorState().errorNumber;
-    if (Index() != 0) return engine_.ErrorState().errorNumber;
+    if (const ErrorNumber e = Copy(); e != 0) return e;
+    if (const ErrorNumber e = Index(); e != 0) return e;
     message_.Close();
     // The save file goes only when the rebuilt files are on the disk (rebuild_save.hpp); until
     // the close the DirtyFlag stays 1.
@@ -195,7 +195,7 @@ class Rebuilder {
       const SectionReader read = [&](std::int32_t n, std::uint8_t* out) {
         return ReadAll(engine_.ErrorState(), save, static_cast<std::uint64_t>(n) * L, out, L);
       };
-      if (AssembleVarRecord(engine_.ErrorState(), slot_, lastSlot, read, whole_, length) != 0) return engine_.ErrorState().errorNumber;
+      if (const ErrorNumber e = AssembleVarRecord(engine_.ErrorState(), slot_, lastSlot, read, whole_, length); e != 0) return e;
     } else {
       std::memcpy(whole_.data(), slot_.data(), L);
     }
@@ -205,7 +205,7 @@ class Rebuilder {
                                      : KeepUsedVarRecord(source, record_.data(), length);
     if (!inUse) return 0;
     std::int32_t slot = 0;
-    if (AddVarRec(engine_, fb_, record_.data(), std::min(length, record_.size()), slot) != 0) return engine_.ErrorState().errorNumber;
+    if (const ErrorNumber e = AddVarRec(engine_, fb_, record_.data(), std::min(length, record_.size()), slot); e != 0) return e;
     ++copied;
     return 0;
   }
@@ -382,7 +382,7 @@ class Rebuilder {
       return Fail(static_cast<ErrorNumber>(err::kMessageFileBase + io));
     }
     for (int j = 1; j < key; ++j) {
-      if (DeleteKey(*fb_, j, KeyTextOf(j), record) != 0) return engine_.ErrorState().errorNumber;
+      if (const ErrorNumber e = DeleteKey(*fb_, j, KeyTextOf(j), record); e != 0) return e;
     }
     return req_.varRec ? DeleteVarRec(engine_, fb_, record) : DeleteRec(engine_, fb_, record);
   }

@@ -58,12 +58,12 @@ ErrorNumber CopyFile(Engine& engine, const std::string& from, const std::string&
 ErrorNumber CopyAside(Engine& engine, const FileNames& names) {
   auto& fs = engine.Files();
   const std::string copy = WithExtension(names.save, kCopyExtension);
-  if (CopyFile(engine, names.data, copy) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = CopyFile(engine, names.data, copy); e != 0) return e;
   if (const platform::DosError e = fs.Rename(copy, names.save); e != platform::dos::kOk)
     return engine.ErrorState().FailDos(e, dosfn::kRename);
   if (CommitFolderOf(engine, names.save) != 0 || Remove(engine, names.data) != 0) return engine.ErrorState().errorNumber;
   if (fs.Exists(names.index) && Remove(engine, names.index) != 0) return engine.ErrorState().errorNumber;
-  if (CommitFolderOf(engine, names.data) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = CommitFolderOf(engine, names.data); e != 0) return e;
   return CommitFolderOf(engine, names.index);
 }
 
@@ -103,7 +103,7 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
   auto& fs = engine.Files();
   const platform::DosError e = fs.Rename(names.data, names.save);
   if (e == platform::dos::kOk) {
-    if (CommitFolderOf(engine, names.save) != 0) return engine.ErrorState().errorNumber;
+    if (const ErrorNumber e = CommitFolderOf(engine, names.save); e != 0) return e;
     return names.separateSave ? CommitFolderOf(engine, names.data) : ErrorNumber{0};
   }
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
@@ -121,7 +121,7 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
 
 ErrorNumber DropSaveFile(Engine& engine, const FileNames& names) {
   if (CommitFolderOf(engine, names.data) != 0 || CommitFolderOf(engine, names.index) != 0) return engine.ErrorState().errorNumber;
-  if (Remove(engine, names.save) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = Remove(engine, names.save); e != 0) return e;
   return CommitFolderOf(engine, names.save);
 }
 

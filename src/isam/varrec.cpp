@@ -50,7 +50,7 @@ ErrorNumber AssembleVarRecord(EngineErrorState& es, std::span<const std::uint8_t
   // A chain never has more sections than the file has slots; one more is a cycle.
   for (std::int32_t sections = 0; next != 0; ++sections) {
     if (next < 1 || next > lastSlot || sections >= lastSlot) return Corrupted(es);
-    if (read(next, section.data()) != 0) return es.errorNumber;
+    if (const ErrorNumber e = read(next, section.data()); e != 0) return e;
     if (section[0] != kContinuationMark) return Corrupted(es);
     const std::size_t n = GetLe16(section.data() + PartLengthOffset(slotLength));
     if (n > ContinuationCapacity(slotLength) || n > out.size() - have) return Corrupted(es);
