@@ -136,8 +136,9 @@ int Fileblock::OpenWithQuestions(Op& op) {
     const bool cutOff = RebuildCutOff(engine_.Files(), setup_.dataName);
     if (!cutOff) {
       n = RunWithRetry(Policy(true), [&] {
-        opened = OpenFileBlock(engine_, setup_.dataName, flags);
-        return opened != nullptr ? ErrorNumber{0} : Last(engine_);
+        const OpenedFileBlock got = OpenFileBlock(engine_, setup_.dataName, flags);
+        opened = got.fb;
+        return got.error;
       });
     }
     if (n == 0) {

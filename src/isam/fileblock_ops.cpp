@@ -143,12 +143,9 @@ ErrorNumber MakeFileBlock(Engine& engine, std::string_view name, std::int32_t re
   return 0;
 }
 
-FileLayerBlock* OpenFileBlock(Engine& engine, std::string_view name, OpenFlags flags) {
+OpenedFileBlock OpenFileBlock(Engine& engine, std::string_view name, OpenFlags flags) {
   engine.ErrorState().Clear();
-  if (!engine.Layer().started) {
-    engine.ErrorState().Record(err::kEngineNotStarted);
-    return nullptr;
-  }
+  if (!engine.Layer().started) return OpenedFileBlock{nullptr, engine.ErrorState().Fail(err::kEngineNotStarted)};
   if (flags.noLockRead) flags.readOnly = true;
   if (flags.readOnly) flags.saveModus = false;
   const FileNames names = NamesOf(name);
@@ -158,36 +155,32 @@ FileLayerBlock* OpenFileBlock(Engine& engine, std::string_view name, OpenFlags f
   fb->saveModus = flags.saveModus;
   // The dialog file first (station slots, journal; dialog_file.hpp steps 1 to 3).
   DialogOpening dialog;
-  if (OpenDialogPart(*fb, names.dialog, flags, dialog) != 0) return nullptr;
+  if (const ErrorNumber e = OpenDialogPart(*fb, names.dialog, flags, dialog); e != 0) return OpenedFileBlock{nullptr, e};
   const platform::OpenMode mode = flags.readOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
   auto data = engine.Files().Open(names.data, mode);
-  if (!data.ok()) {
-    engine.ErrorState().RecordDos(data.error, dosfn::kOpen, true);
-    return nullptr;
-  }
+  if (!data.ok()) return OpenedFileBlock{nullptr, engine.ErrorState().FailDos(data.error, dosfn::kOpen, true)};
   fb->data.file = std::move(data.value);
   fb->data.name = names.data;
-  if (LoadDataHeader(*fb, !flags.saveModus, !dialog.journalWaiting) != 0) return nullptr;
+  if (const ErrorNumber e = LoadDataHeader(*fb, !flags.saveModus, !dialog.journalWaiting); e != 0) return OpenedFileBlock{nullptr, e};
   if (fb->numberOfKeys > 0) {
     auto index = engine.Files().Open(names.index, mode);
     if (!index.ok()) {
       // A missing or unopenable index is rebuilt from the data file.
-      engine.ErrorState().RecordDos(index.error, dosfn::kOpen, true);
-      engine.ErrorState().RecordInstead(err::kIndexUnusable);
-      return nullptr;
+      (void)engine.ErrorState().FailDos(index.error, dosfn::kOpen, true);  // its DOS code stays for the dump
+      return OpenedFileBlock{nullptr, engine.ErrorState().Replace(err::kIndexUnusable)};
     }
     fb->index.file = std::move(index.value);
     fb->index.name = names.index;
-    if (ReadIndexHeaders(*fb, !dialog.journalWaiting) != 0) return nullptr;
+    if (const ErrorNumber e = ReadIndexHeaders(*fb, !dialog.journalWaiting); e != 0) return OpenedFileBlock{nullptr, e};
   }
   // Steps 5 to 8: state, NetRecord and station number, recovery, the open mutex released.
-  if (FinishDialogPart(*fb, dialog) != 0) return nullptr;
+  if (const ErrorNumber e = FinishDialogPart(*fb, dialog); e != 0) return OpenedFileBlock{nullptr, e};
   // Slot reads come from memory where they can (slot_cache.hpp); every write still goes out.
   if (MayCacheSlots(*fb)) fb->data.file = std::make_unique<SlotCache>(std::move(fb->data.file));
   fb->marker = kFileLayerBlockMarker;
   FileLayerBlock* handle = fb.get();
   engine.Layer().open.push_back(std::move(fb));
-  return handle;
+  return OpenedFileBlock{handle, 0};
 }
 
 namespace {
@@ -204,7 +197,7 @@ ErrorNumber Close(Engine& engine, FileLayerBlock* fb, bool commit) {
   if (fb->netRecord) {
     if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
     if (ReleaseFileblockLock(*fb) != 0) {
-      engine.ErrorState().RecordInstead(err::kCloseReleaseFileLock);
+      (void)engine.ErrorState().Replace(err::kCloseReleaseFileLock);  // stands until the close gives 10160
       failed = true;
     }
   }

@@ -97,8 +97,9 @@ class Rebuilder {
     made_ = true;
     OpenFlags own;
     own.leaveDialogFile = claim_.Holds();
-    fb_ = OpenFileBlock(engine_, names_.data + ";" + names_.index, own);
-    if (fb_ == nullptr) return engine_.ErrorState().errorNumber;
+    const OpenedFileBlock opened = OpenFileBlock(engine_, names_.data + ";" + names_.index, own);
+    if (opened.fb == nullptr) return opened.error;
+    fb_ = opened.fb;
     const std::size_t L = static_cast<std::size_t>(req_.recordLength);
     const std::size_t whole = std::max<std::size_t>(L, static_cast<std::size_t>(req_.bufferLength));
     std::size_t chunk = std::max<std::size_t>(1, kAppendChunk / L) * L;

@@ -103,7 +103,7 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
   auto& fs = engine.Files();
   const platform::DosError e = fs.Rename(names.data, names.save);
   if (e == platform::dos::kOk) {
-    if (const ErrorNumber e = CommitFolderOf(engine, names.save); e != 0) return e;
+    if (const ErrorNumber committed = CommitFolderOf(engine, names.save); committed != 0) return committed;
     return names.separateSave ? CommitFolderOf(engine, names.data) : ErrorNumber{0};
   }
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
