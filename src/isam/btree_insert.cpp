@@ -25,7 +25,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
   const int n = pv.Count();
   if (u < 0 || u > n) return t.es.Fail(err::kIndexUnusable);
   if (n < kMaxEntriesPerPage) {
-    if (const ErrorNumber e = t.Touch(page); e != 0) return e;
+    if (const ErrorNumber failed = t.Touch(page); failed != 0) return failed;
     pv.MoveSlots(u + 2, u + 1, n - u);
     StoreSlot(pv, u + 1, e);
     pv.SetCount(n + 1);
@@ -55,7 +55,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
       // The formerly full page keeps ceil((n + 63) / 2) entries, the sibling gets the floor.
       const int fullKeeps = (sn + 63 + 1) / 2;
       const int siblingGets = (sn + 63) / 2;
-      if (const ErrorNumber e = t.Touch(page, sibling, parent); e != 0) return e;
+      if (const ErrorNumber failed = t.Touch(page, sibling, parent); failed != 0) return failed;
       if (right) {
         all.Append(seq);
         Slot sep = SlotOf(par, c + 1);
@@ -80,7 +80,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
   PinnedPage fresh(t.pb, t.pb.NewPage(t.fb, t.key, newNo));
   if (!fresh) return fresh.Error();
   t.TouchedNew(fresh);
-  if (const ErrorNumber e = t.Touch(page); e != 0) return e;
+  if (const ErrorNumber failed = t.Touch(page); failed != 0) return failed;
   PageView nv = fresh.Page();
   seq.StoreInto(pv, 1, 0, kMinEntriesPerPage);
   pv.SetCount(kMinEntriesPerPage);

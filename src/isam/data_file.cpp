@@ -95,8 +95,10 @@ ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag) {
 }
 
 ErrorNumber CommitCleanPoint(FileLayerBlock& fb) {
-  if (Commit(fb.Errors(), fb.index.file.get()) != 0 || Commit(fb.Errors(), fb.data.file.get()) != 0) return fb.Errors().errorNumber;
-  if (WriteDataHeader(fb, 0) != 0 || Commit(fb.Errors(), fb.data.file.get()) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = Commit(fb.Errors(), fb.index.file.get()); e != 0) return e;
+  if (const ErrorNumber e = Commit(fb.Errors(), fb.data.file.get()); e != 0) return e;
+  if (const ErrorNumber e = WriteDataHeader(fb, 0); e != 0) return e;
+  if (const ErrorNumber e = Commit(fb.Errors(), fb.data.file.get()); e != 0) return e;
   fb.changed = false;
   return 0;
 }
@@ -264,7 +266,9 @@ ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot) {
   if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
   std::int32_t status = 0;
   const bool known = fb.slotKnownInUse == slot && MayRememberSlots(fb);
-  if (!known && ReadSlotStatus(fb, slot, status) != 0) return fb.Errors().errorNumber;
+  if (!known) {
+    if (const ErrorNumber e = ReadSlotStatus(fb, slot, status); e != 0) return e;
+  }
   // Freeing a free slot again would link the chain into itself.
   if (status != 0) return fb.Errors().Fail(err::kRecordNumberRange);
   return FreeSectionSlot(fb, slot);

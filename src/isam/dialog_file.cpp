@@ -196,7 +196,9 @@ ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
     nr->slotSize = l.slotSize;
     nr->slotAreaLength = static_cast<std::int32_t>(l.AreaLength());
     fb.netRecord = nr;
-    if (o.dialogLocks && PickStation(fb, *nr) != 0) return es.errorNumber;
+    if (o.dialogLocks) {
+      if (const ErrorNumber e = PickStation(fb, *nr); e != 0) return e;
+    }
   }
   // Step 7.
   if (state != DialogState::kClean) {
@@ -239,7 +241,7 @@ ErrorNumber CloseDialogPart(FileLayerBlock& fb) {
     if (UnlockRegion(*fb.engine, *fb.dialog.file, at, 1) != platform::dos::kOk) n = fb.Errors().Fail(err::kReleaseImplicitLock);
     fb.netRecord->presenceHeld = false;
   }
-  if (CloseFile(fb.Errors(), fb.dialog.file) != 0 && n == 0) n = fb.Errors().errorNumber;
+  if (const ErrorNumber e = CloseFile(fb.Errors(), fb.dialog.file); e != 0 && n == 0) n = e;
   return n;
 }
 

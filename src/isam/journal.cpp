@@ -374,7 +374,9 @@ std::uint16_t BeforePageWrite(FileLayerBlock& fb) {
   j.state = UndoJournal::State::kWriting;
   // Held writes reach no file before the group's end commits the journal (D7).
   if (j.held) return 0;
-  if (j.uncommitted > 0 && DialogSync(fb) != 0) return fb.Errors().errorNumber;  // D2
+  if (j.uncommitted > 0) {
+    if (const ErrorNumber e = DialogSync(fb); e != 0) return e;  // D2
+  }
   j.uncommitted = 0;
   return 0;
 }

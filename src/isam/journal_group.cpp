@@ -75,13 +75,19 @@ ErrorNumber CommitGroup(FileLayerBlock& fb) {
       cutCommitted = false;
     }
   }
-  if (journalled && j.uncommitted > 0 && DialogSync(fb) != 0) return fb.Errors().errorNumber;
+  if (journalled && j.uncommitted > 0) {
+    if (const ErrorNumber e = DialogSync(fb); e != 0) return e;
+  }
   j.uncommitted = 0;
   bool wrote = false;
   if (const ErrorNumber e = LetGo(fb, true, wrote); e != 0) return e;
   // D3, D20: both files at once; neither is cut from the journal before both are on the disk.
-  if (wrote && CommitTogether(fb.Errors(), fb.data.file.get(), fb.index.file.get()) != 0) return fb.Errors().errorNumber;
-  if (journalled && DialogTruncate(fb, 1) != 0) return fb.Errors().errorNumber;
+  if (wrote) {
+    if (const ErrorNumber e = CommitTogether(fb.Errors(), fb.data.file.get(), fb.index.file.get()); e != 0) return e;
+  }
+  if (journalled) {
+    if (const ErrorNumber e = DialogTruncate(fb, 1); e != 0) return e;
+  }
   if (journalled && !cutCommitted) {
     ArmCutGuards(fb);
   } else if (journalled) {

@@ -61,8 +61,11 @@ ErrorNumber CopyAside(Engine& engine, const FileNames& names) {
   if (const ErrorNumber e = CopyFile(engine, names.data, copy); e != 0) return e;
   if (const platform::DosError e = fs.Rename(copy, names.save); e != platform::dos::kOk)
     return engine.ErrorState().FailDos(e, dosfn::kRename);
-  if (CommitFolderOf(engine, names.save) != 0 || Remove(engine, names.data) != 0) return engine.ErrorState().errorNumber;
-  if (fs.Exists(names.index) && Remove(engine, names.index) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber committed = CommitFolderOf(engine, names.save); committed != 0) return committed;
+  if (const ErrorNumber removed = Remove(engine, names.data); removed != 0) return removed;
+  if (fs.Exists(names.index)) {
+    if (const ErrorNumber removed = Remove(engine, names.index); removed != 0) return removed;
+  }
   if (const ErrorNumber e = CommitFolderOf(engine, names.data); e != 0) return e;
   return CommitFolderOf(engine, names.index);
 }
@@ -109,18 +112,19 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
                        e == platform::dos::kNotSameDevice;
   if (!missing) {
-    engine.ErrorState().RecordDos(e, dosfn::kRename);
+    (void)engine.ErrorState().FailDos(e, dosfn::kRename);  // its DOS code stays for the dump
     return engine.ErrorState().Replace(err::kImplicitReadLock);
   }
   if (!names.separateSave || !fs.Exists(names.data)) {
-    engine.ErrorState().RecordDos(e, dosfn::kRename);
+    (void)engine.ErrorState().FailDos(e, dosfn::kRename);  // its DOS code stays for the dump
     return engine.ErrorState().Replace(err::kRebuildDataMissing);
   }
   return CopyAside(engine, names);
 }
 
 ErrorNumber DropSaveFile(Engine& engine, const FileNames& names) {
-  if (CommitFolderOf(engine, names.data) != 0 || CommitFolderOf(engine, names.index) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = CommitFolderOf(engine, names.data); e != 0) return e;
+  if (const ErrorNumber e = CommitFolderOf(engine, names.index); e != 0) return e;
   if (const ErrorNumber e = Remove(engine, names.save); e != 0) return e;
   return CommitFolderOf(engine, names.save);
 }
