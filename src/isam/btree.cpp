@@ -276,7 +276,7 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
     e = body(t);
   }
   if (e == 0 && fb.saveModus) e = fb.Pages().WriteBack(fb, false);
-  if (e != 0) es.Record(e);
+  if (e != 0) (void)es.Fail(e);  // the change's end and the dump read it there; e is the result
   // A refusal (entry exists, not found) changed nothing; anything else may have.
   const bool ok = e == 0 || ErrorClass(e) == 1;
   const ErrorNumber replaced = journal::EndChange(fb, ok, undone);

@@ -49,11 +49,10 @@ ErrorNumber Append(FileLayerBlock& fb, std::vector<std::uint8_t>& record) {
   // The journal starts over the mark and the slots: the write unlock lays them out again, also
   // after an append that failed.
   if (fb.netRecord) fb.netRecord->broadcastAll = true;
-  if (DialogWrite(fb, j.end, record.data(), record.size()) != 0) {
+  if (const ErrorNumber failed = DialogWrite(fb, j.end, record.data(), record.size()); failed != 0) {
     // A full disk may have taken part of the append: it is cut off again (which needs no room),
     // so that the undo never applies half of it (half a pair of D6 would leave the free chain
     // wrong). The end of the file ends the journal.
-    const ErrorNumber failed = fb.Errors().errorNumber;
     SavedErrorState keep(fb.Errors());
     (void)DialogTruncate(fb, j.end);
     return failed;
