@@ -151,7 +151,7 @@ ErrorNumber ReadAllStatuses(FileLayerBlock& fb, std::vector<std::int32_t>& statu
 
 ErrorNumber CheckFreeChain(FileLayerBlock* fb) {
   Engine& engine = *fb->engine;
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   const FileDescriptor& d = DataDescriptor(*fb);
