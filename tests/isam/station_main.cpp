@@ -123,7 +123,7 @@ int LockRecord(Engine& engine, const std::string& db, std::int32_t record) {
 int Edit(Engine& engine, const std::string& db, const std::string& op, std::int32_t slot) {
   OpenFlags f;
   f.net = true;
-  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f).fb;
   if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
   if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
   if (op == "replace" || op == "delete") {
@@ -146,7 +146,7 @@ int Undone(Engine& engine, const std::string& db, long n) {
   OpenFlags f;
   f.net = true;
   f.saveModus = true;
-  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f).fb;
   if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
   if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
   killing.Arm(n);
