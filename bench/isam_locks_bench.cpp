@@ -163,7 +163,7 @@ void AddSaveModus(termello::isam::Engine& engine, int n) {
   bench::Require(MakeFileBlock(engine, "bench", kRecLen, 4, kKeys), "MakeFileBlock");
   OpenFlags f;
   f.saveModus = true;
-  FileLayerBlock* fb = OpenFileBlock(engine, "bench", f);
+  FileLayerBlock* fb = OpenFileBlock(engine, "bench", f).fb;
   const auto syncs0 = counting.Syncs();
   const auto t = Clock::now();
   for (int i = 1; i <= n; ++i) {
@@ -255,7 +255,7 @@ void LockCycles(termello::isam::Engine& engine, int stations, int rounds) {
   OpenFlags f;
   f.net = true;
   std::vector<FileLayerBlock*> fbs;
-  for (int s = 0; s < stations; ++s) fbs.push_back(OpenFileBlock(engine, "locks", f));
+  for (int s = 0; s < stations; ++s) fbs.push_back(OpenFileBlock(engine, "locks", f).fb);
   auto t = Clock::now();
   for (int i = 0; i < rounds; ++i) {
     FileLayerBlock* fb = fbs[static_cast<std::size_t>(i % stations)];

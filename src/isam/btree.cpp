@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "isam/btree_internal.hpp"
@@ -29,6 +30,13 @@ ErrorNumber Tree::Touch(const PinnedPage& page) {
     NoteTouched(no);
   }
   pb.MarkDirty(*page.get());
+  return 0;
+}
+
+ErrorNumber Tree::Touch(const PinnedPage& a, const PinnedPage& b, const PinnedPage& c) {
+  for (const PinnedPage* page : {&a, &b, &c}) {
+    if (const ErrorNumber e = Touch(*page); e != 0) return e;
+  }
   return 0;
 }
 
@@ -82,7 +90,7 @@ ErrorNumber Locate(Tree& t, const KeyProbe& probe, bool trim, bool& found, Pinne
     PinnedPage page = t.Get(pn);
     if (!page) {
       d.depth = 0;
-      return t.es.errorNumber;
+      return page.Error();
     }
     const PageView pv = page.Page();
     int u = 0;
@@ -113,7 +121,7 @@ ErrorNumber EntryOf(Tree& t, const PageView& pv, const KeyPathLevel& top, std::i
 ErrorNumber EntryAtTop(Tree& t, std::int32_t& ref, std::string& text) {
   const KeyPathLevel& top = t.d.path[t.d.depth - 1];
   PinnedPage page = t.Get(top.page);
-  if (!page) return t.es.errorNumber;
+  if (!page) return page.Error();
   return EntryOf(t, page.Page(), top, ref, text);
 }
 
@@ -123,7 +131,7 @@ ErrorNumber DescendEdge(Tree& t, std::int32_t pn, bool rightmost) {
   for (;;) {
     if (d.depth >= kMaxKeyPathDepth) return t.es.Fail(err::kIndexUnusable);
     PinnedPage page = t.Get(pn);
-    if (!page) return t.es.errorNumber;
+    if (!page) return page.Error();
     const PageView pv = page.Page();
     const int index = rightmost ? pv.Count() : 0;
     Push(d, pn, index);
@@ -140,21 +148,21 @@ ErrorNumber StepNext(Tree& t, std::int32_t& ref, std::string& text) {
   PinnedPage held;  // the top level's page, fetched last
   if (d.depth == 0) {
     if (d.rootPage == 0) return err::kNoNextKey;
-    if (DescendEdge(t, d.rootPage, false) != 0) {
+    if (const ErrorNumber e = DescendEdge(t, d.rootPage, false); e != 0) {
       d.depth = 0;
-      return t.es.errorNumber;
+      return e;
     }
   } else {
     const KeyPathLevel top = d.path[d.depth - 1];
     PinnedPage page = t.Get(top.page);
-    if (!page) return t.es.errorNumber;
+    if (!page) return page.Error();
     const PageView pv = page.Page();
     if (!pv.IsLeaf() && top.index <= pv.Count()) {
       const std::int32_t child = pv.ChildAt(top.index);
       page.Reset();
-      if (DescendEdge(t, child, false) != 0) {
+      if (const ErrorNumber e = DescendEdge(t, child, false); e != 0) {
         d.depth = 0;
-        return t.es.errorNumber;
+        return e;
       }
     } else {
       held = std::move(page);
@@ -163,7 +171,7 @@ ErrorNumber StepNext(Tree& t, std::int32_t& ref, std::string& text) {
   for (;;) {
     KeyPathLevel& top = d.path[d.depth - 1];
     PinnedPage page = held ? std::move(held) : t.Get(top.page);
-    if (!page) return t.es.errorNumber;
+    if (!page) return page.Error();
     const int count = page.Page().Count();
     if (top.index < count) {
       ++top.index;
@@ -192,24 +200,24 @@ ErrorNumber StepPrev(Tree& t, std::int32_t& ref, std::string& text) {
   FileDescriptor& d = t.d;
   if (d.depth == 0) {
     if (d.rootPage == 0) return err::kNoPrevKey;
-    if (DescendEdge(t, d.rootPage, true) != 0) {
+    if (const ErrorNumber e = DescendEdge(t, d.rootPage, true); e != 0) {
       d.depth = 0;
-      return t.es.errorNumber;
+      return e;
     }
     return AscendToEntry(t, ref, text);
   }
   KeyPathLevel& top = d.path[d.depth - 1];
   PinnedPage page = t.Get(top.page);
-  if (!page) return t.es.errorNumber;
+  if (!page) return page.Error();
   const PageView pv = page.Page();
   if (top.index >= 1) {
     --top.index;
     if (!pv.IsLeaf() && top.index <= pv.Count()) {
       const std::int32_t child = pv.ChildAt(top.index);
       page.Reset();
-      if (DescendEdge(t, child, true) != 0) {
+      if (const ErrorNumber e = DescendEdge(t, child, true); e != 0) {
         d.depth = 0;
-        return t.es.errorNumber;
+        return e;
       }
     }
   }
@@ -220,7 +228,7 @@ ErrorNumber StepPrev(Tree& t, std::int32_t& ref, std::string& text) {
 ErrorNumber LocatePrevious(Tree& t, const KeyProbe& probe, std::int32_t& outRef,
                            std::string& outText) {
   bool found = false;
-  if (Locate(t, probe, false, found) != 0) return t.es.errorNumber;
+  if (const ErrorNumber e = Locate(t, probe, false, found); e != 0) return e;
   if (found) return StepPrev(t, outRef, outText);
   return AscendToEntry(t, outRef, outText);
 }
@@ -260,7 +268,7 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
   }
   d.positionValid = false;
   d.depth = 0;
-  if (MarkFileBlockChanged(fb) != 0) return es.errorNumber;
+  if (const ErrorNumber e = MarkFileBlockChanged(fb); e != 0) return e;
   if (const ErrorNumber e = journal::BeginChange(fb); e != 0) return es.Fail(e);
   ErrorNumber e = journal::HeaderBeforeImage(fb, key, -2);
   if (e == 0) {
@@ -268,7 +276,7 @@ ErrorNumber ChangeOperation(FileLayerBlock& fb, int key, std::string_view text, 
     e = body(t);
   }
   if (e == 0 && fb.saveModus) e = fb.Pages().WriteBack(fb, false);
-  if (e != 0) es.Record(e);
+  if (e != 0) (void)es.Fail(e);  // the change's end and the dump read it there; e is the result
   // A refusal (entry exists, not found) changed nothing; anything else may have.
   const bool ok = e == 0 || ErrorClass(e) == 1;
   const ErrorNumber replaced = journal::EndChange(fb, ok, undone);
@@ -293,7 +301,7 @@ ErrorNumber FindKey(FileLayerBlock& fb, int key, std::string_view text, std::int
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool found = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(text, ref), true, found, &page) != 0) return t.es.errorNumber;
+    if (const ErrorNumber e = Locate(t, KeyProbe(text, ref), true, found, &page); e != 0) return e;
     std::string dummy;
     if (found) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, dummy);
     if (!t.dup) return err::kKeyNotFound;
@@ -318,7 +326,7 @@ ErrorNumber SearchKey(FileLayerBlock& fb, int key, std::string_view text, std::i
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return t.es.errorNumber;
+    if (const ErrorNumber e = Locate(t, KeyProbe(text, 0), true, eq, &page); e != 0) return e;
     if (eq) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, found);
     const ErrorNumber e = StepNext(t, ref, found);
     return e == err::kNoNextKey ? err::kNoKeyAtOrAfter : e;
@@ -332,7 +340,7 @@ ErrorNumber SearchKeyWithDirection(FileLayerBlock& fb, int key, std::string& tex
     // `text` and `ref` receive the entry only after the last search with them.
     const KeyProbe wanted(text, ref);
     PinnedPage page;
-    if (Locate(t, wanted, true, eq, &page) != 0) return t.es.errorNumber;
+    if (const ErrorNumber e = Locate(t, wanted, true, eq, &page); e != 0) return e;
     if (eq) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, text);
     page.Reset();
     if (direction == 0) return err::kSearchNoDirection;
@@ -345,7 +353,7 @@ ErrorNumber SearchKeyOrLast(FileLayerBlock& fb, int key, std::string& text, std:
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     bool eq = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(text, 0), true, eq, &page) != 0) return t.es.errorNumber;
+    if (const ErrorNumber e = Locate(t, KeyProbe(text, 0), true, eq, &page); e != 0) return e;
     if (eq) return EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, text);
     const ErrorNumber e = StepNext(t, ref, text);
     if (e != err::kNoNextKey) return e;
@@ -359,7 +367,7 @@ ErrorNumber NextKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string&
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     if (!t.d.positionValid) {
       bool found = false;
-      if (Locate(t, KeyProbe(text, ref), true, found) != 0) return t.es.errorNumber;
+      if (const ErrorNumber e = Locate(t, KeyProbe(text, ref), true, found); e != 0) return e;
     }
     return StepNext(t, ref, text);
   });
@@ -369,7 +377,7 @@ ErrorNumber PrevKey(FileLayerBlock& fb, int key, std::int32_t& ref, std::string&
   return ReadOperation(fb, key, [&](Tree& t) -> ErrorNumber {
     if (!t.d.positionValid) {
       bool found = false;
-      if (Locate(t, KeyProbe(text, ref), false, found) != 0) return t.es.errorNumber;
+      if (const ErrorNumber e = Locate(t, KeyProbe(text, ref), false, found); e != 0) return e;
       if (!found) return AscendToEntry(t, ref, text);
     }
     return StepPrev(t, ref, text);
@@ -413,7 +421,7 @@ ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, st
     if (scale <= 0) return err::kPositionOfKeyScaleZero;
     if (t.d.rootPage == 0) return err::kPositionOfKeyEmpty;
     PinnedPage root = t.Get(t.d.rootPage);
-    if (!root) return t.es.errorNumber;
+    if (!root) return root.Error();
     const PageView rv = root.Page();
     const std::int64_t c = rv.Count();
     const KeyProbe probe(text, ref);
@@ -423,7 +431,7 @@ ErrorNumber KeyPositionOf(FileLayerBlock& fb, int key, std::string_view text, st
     std::int64_t e = 0;
     if (!inRoot && !rv.IsLeaf()) {
       PinnedPage child = t.Get(rv.ChildAt(h));
-      if (!child) return t.es.errorNumber;
+      if (!child) return child.Error();
       const PageView cv = child.Page();
       int u = 0;
       t.SearchPage(cv, probe, u);
@@ -449,7 +457,7 @@ ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, st
     if (scale < 1 || position < 0 || position > scale) return err::kKeyAtPositionBadScale;
     if (t.d.rootPage == 0) return err::kKeyAtPositionEmpty;
     PinnedPage root = t.Get(t.d.rootPage);
-    if (!root) return t.es.errorNumber;
+    if (!root) return root.Error();
     const PageView rv = root.Page();
     const std::int64_t c = rv.Count();
     const std::int64_t a = rv.IsLeaf() ? 0 : 47;
@@ -461,7 +469,7 @@ ErrorNumber KeyAtPosition(FileLayerBlock& fb, int key, std::int32_t position, st
     const std::int64_t r = g % (a + 1);
     if (a > 0 && r > 0) {
       PinnedPage child = t.Get(rv.ChildAt(h));
-      if (!child) return t.es.errorNumber;
+      if (!child) return child.Error();
       const PageView cv = child.Page();
       const std::int64_t x = r * cv.Count() * 2 / a;
       std::int64_t i = x - x / 2;
@@ -502,7 +510,7 @@ ErrorNumber AutoNumber(FileLayerBlock& fb, int key, std::string_view builtKey, s
     std::string text;
     bool eq = false;
     PinnedPage page;
-    if (Locate(t, KeyProbe(probe, ref), false, eq, &page) != 0) return t.es.errorNumber;
+    if (const ErrorNumber e = Locate(t, KeyProbe(probe, ref), false, eq, &page); e != 0) return e;
     const ErrorNumber e =
         eq ? EntryOf(t, page.Page(), t.d.path[t.d.depth - 1], ref, text) : AscendToEntry(t, ref, text);
     if (e != 0 && e != err::kNoPrevKey) return e;

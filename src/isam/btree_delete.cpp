@@ -11,13 +11,13 @@ namespace {
 // Repairs ChildAt(c) of page pn when it holds fewer than 31 entries.
 ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
   PinnedPage parent = t.Get(pn);
-  if (!parent) return t.es.errorNumber;
+  if (!parent) return parent.Error();
   PageView par = parent.Page();
   const int pc = par.Count();
   if (c < 0 || c > pc) return t.es.Fail(err::kIndexUnusable);
   const std::int32_t childNo = par.ChildAt(c);
   PinnedPage child = t.Get(childNo);
-  if (!child) return t.es.errorNumber;
+  if (!child) return child.Error();
   const int u = child.Page().Count();
   if (u >= kMinEntriesPerPage) return 0;
   if (pc == 0) return t.es.Fail(err::kIndexUnusable);
@@ -27,7 +27,7 @@ ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
   const std::int32_t sibNo = right ? par.ChildAt(c + 1) : par.ChildAt(c - 1);
   const int sepIndex = right ? c + 1 : c;
   PinnedPage sibling = t.Get(sibNo);
-  if (!sibling) return t.es.errorNumber;
+  if (!sibling) return sibling.Error();
   const int sn = sibling.Page().Count();
   PinnedPage& leftPage = right ? child : sibling;
   PinnedPage& rightPage = right ? sibling : child;
@@ -46,7 +46,7 @@ ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
     // Borrow: m = (sibling count - 30) div 2 entries move through the parent.
     const int m = (sn - 30) / 2;
     const int leftCount = right ? u + m : sn - m;
-    if (t.Touch(leftPage) != 0 || t.Touch(rightPage) != 0 || t.Touch(parent) != 0) return t.es.errorNumber;
+    if (const ErrorNumber e = t.Touch(leftPage, rightPage, parent); e != 0) return e;
     Redistribute(seq, leftCount, lv.Leftmost(), lv, rv, rightNo, par, sepIndex);
     return 0;
   }
@@ -55,7 +55,7 @@ ErrorNumber RepairChild(Tree& t, std::int32_t pn, int c) {
   if (seq.size() > static_cast<std::size_t>(kMaxEntriesPerPage)) {
     return t.es.Fail(err::kIndexUnusable);
   }
-  if (t.Touch(leftPage) != 0 || t.Touch(rightPage) != 0 || t.Touch(parent) != 0) return t.es.errorNumber;
+  if (const ErrorNumber e = t.Touch(leftPage, rightPage, parent); e != 0) return e;
   seq.StoreInto(lv, 1, 0, seq.size());
   lv.SetCount(static_cast<int>(seq.size()));
   par.MoveSlots(sepIndex, sepIndex + 1, pc - sepIndex);
@@ -73,12 +73,12 @@ ErrorNumber RemoveLast(Tree& t, std::int32_t pn, int level, Slot& out) {
   int n = 0;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return t.es.errorNumber;
+    if (!page) return page.Error();
     PageView pv = page.Page();
     n = pv.Count();
     if (pv.IsLeaf()) {
       if (n == 0) return t.es.Fail(err::kIndexUnusable);
-      if (t.Touch(page) != 0) return t.es.errorNumber;
+      if (const ErrorNumber e = t.Touch(page); e != 0) return e;
       out = SlotOf(pv, n);
       pv.SetCount(n - 1);
       return 0;
@@ -96,12 +96,12 @@ ErrorNumber Remove(Tree& t, std::int32_t pn, const KeyProbe& probe, int level) {
   bool found = false;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return t.es.errorNumber;
+    if (!page) return page.Error();
     PageView pv = page.Page();
     found = t.SearchPage(pv, probe, u);
     if (pv.IsLeaf()) {
       if (!found) return err::kDeleteKeyNotFound;
-      if (t.Touch(page) != 0) return t.es.errorNumber;
+      if (const ErrorNumber e = t.Touch(page); e != 0) return e;
       pv.MoveSlots(u, u + 1, pv.Count() - u);
       pv.SetCount(pv.Count() - 1);
       return 0;
@@ -118,8 +118,8 @@ ErrorNumber Remove(Tree& t, std::int32_t pn, const KeyProbe& probe, int level) {
   if (const ErrorNumber e = RemoveLast(t, child, level + 1, pred); e != 0) return e;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return t.es.errorNumber;
-    if (t.Touch(page) != 0) return t.es.errorNumber;
+    if (!page) return page.Error();
+    if (const ErrorNumber e = t.Touch(page); e != 0) return e;
     PageView pv = page.Page();
     SetSlotChild(pred, pv.Child(u));
     StoreSlot(pv, u, pred);
@@ -134,10 +134,10 @@ ErrorNumber DeleteEntry(Tree& t, std::string_view text, std::int32_t ref) {
   if (const ErrorNumber e = Remove(t, t.d.rootPage, KeyProbe(text, ref), 0); e != 0) return e;
   {
     PinnedPage root = t.Get(t.d.rootPage);
-    if (!root) return t.es.errorNumber;
+    if (!root) return root.Error();
     if (root.Page().Count() == 0) {
       // The tree shrinks only here: the leftmost child (0 for a leaf) becomes the root.
-      if (t.Touch(root) != 0) return t.es.errorNumber;
+      if (const ErrorNumber e = t.Touch(root); e != 0) return e;
       const std::int32_t next = root.Page().Leftmost();
       PageFrame* old = root.get();
       root.Reset();

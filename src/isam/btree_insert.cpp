@@ -20,12 +20,12 @@ struct PassedUp {
 ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int32_t parentNo,
                        int c, PassedUp& up, PinnedPage page = {}) {
   if (!page) page = t.Get(pn);
-  if (!page) return t.es.errorNumber;
+  if (!page) return page.Error();
   PageView pv = page.Page();
   const int n = pv.Count();
   if (u < 0 || u > n) return t.es.Fail(err::kIndexUnusable);
   if (n < kMaxEntriesPerPage) {
-    if (t.Touch(page) != 0) return t.es.errorNumber;
+    if (const ErrorNumber failed = t.Touch(page); failed != 0) return failed;
     pv.MoveSlots(u + 2, u + 1, n - u);
     StoreSlot(pv, u + 1, e);
     pv.SetCount(n + 1);
@@ -39,7 +39,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
 
   if (parentNo != 0) {
     PinnedPage parent = t.Get(parentNo);
-    if (!parent) return t.es.errorNumber;
+    if (!parent) return parent.Error();
     PageView par = parent.Page();
     const int pc = par.Count();
     if (c < 0 || c > pc || par.ChildAt(c) != pn) return t.es.Fail(err::kIndexUnusable);
@@ -47,7 +47,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
     const bool right = c < pc;
     const std::int32_t sibNo = right ? par.ChildAt(c + 1) : par.ChildAt(c - 1);
     PinnedPage sibling = t.Get(sibNo);
-    if (!sibling) return t.es.errorNumber;
+    if (!sibling) return sibling.Error();
     PageView sv = sibling.Page();
     const int sn = sv.Count();
     if (sn < kMaxEntriesPerPage) {
@@ -55,7 +55,7 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
       // The formerly full page keeps ceil((n + 63) / 2) entries, the sibling gets the floor.
       const int fullKeeps = (sn + 63 + 1) / 2;
       const int siblingGets = (sn + 63) / 2;
-      if (t.Touch(page) != 0 || t.Touch(sibling) != 0 || t.Touch(parent) != 0) return t.es.errorNumber;
+      if (const ErrorNumber failed = t.Touch(page, sibling, parent); failed != 0) return failed;
       if (right) {
         all.Append(seq);
         Slot sep = SlotOf(par, c + 1);
@@ -78,9 +78,9 @@ ErrorNumber InsertInto(Tree& t, std::int32_t pn, int u, const Slot& e, std::int3
   // Split: 31 stay, entry 32 goes up with the new (right) page as its child, 31 move over.
   std::int32_t newNo = 0;
   PinnedPage fresh(t.pb, t.pb.NewPage(t.fb, t.key, newNo));
-  if (!fresh) return t.es.errorNumber;
+  if (!fresh) return fresh.Error();
   t.TouchedNew(fresh);
-  if (t.Touch(page) != 0) return t.es.errorNumber;
+  if (const ErrorNumber failed = t.Touch(page); failed != 0) return failed;
   PageView nv = fresh.Page();
   seq.StoreInto(pv, 1, 0, kMinEntriesPerPage);
   pv.SetCount(kMinEntriesPerPage);
@@ -101,7 +101,7 @@ ErrorNumber Descend(Tree& t, std::int32_t pn, const KeyProbe& probe, const Slot&
   int u = 0;
   {
     PinnedPage page = t.Get(pn);
-    if (!page) return t.es.errorNumber;
+    if (!page) return page.Error();
     const PageView pv = page.Page();
     if (t.SearchPage(pv, probe, u)) return err::kKeyExists;
     if (pv.IsLeaf()) return InsertInto(t, pn, u, entry, parentNo, c, up, std::move(page));
@@ -119,7 +119,7 @@ ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
   if (t.d.rootPage == 0) {
     std::int32_t rootNo = 0;
     PinnedPage root(t.pb, t.pb.NewPage(t.fb, t.key, rootNo));
-    if (!root) return t.es.errorNumber;
+    if (!root) return root.Error();
     t.TouchedNew(root);
     PageView rv = root.Page();
     StoreSlot(rv, 1, MakeSlot(text, ref, 0));
@@ -135,7 +135,7 @@ ErrorNumber InsertEntry(Tree& t, std::string_view text, std::int32_t ref) {
       // The tree grows only here: a new root over the old one and the passed-up entry.
       std::int32_t rootNo = 0;
       PinnedPage root(t.pb, t.pb.NewPage(t.fb, t.key, rootNo));
-      if (!root) return t.es.errorNumber;
+      if (!root) return root.Error();
       t.TouchedNew(root);
       PageView rv = root.Page();
       rv.SetLeftmost(t.d.rootPage);

@@ -92,12 +92,14 @@ class Tree {
   bool dup;
   int k;
 
-  // The page, pinned; empty with the error state set on failure.
+  // The page, pinned; empty with the number of the failure (recorded too) when it cannot be had.
   PinnedPage Get(std::int32_t page) { return PinnedPage(pb, pb.GetPage(fb, d, key, page)); }
 
   // Before an existing page changes: its before-image hook runs once per operation, then the
   // frame is marked dirty. 0 or the error number (recorded).
   [[nodiscard]] ErrorNumber Touch(const PinnedPage& page);
+  // The three pages a split or merge changes, in order; the first failure ends it.
+  [[nodiscard]] ErrorNumber Touch(const PinnedPage& a, const PinnedPage& b, const PinnedPage& c);
   // A page this operation allocated: changed without a before-image.
   void TouchedNew(const PinnedPage& page);
 

@@ -33,7 +33,7 @@ ErrorNumber CheckPath(Tree& t, bool rightmost, int& depth) {
   for (depth = 0;; ++depth) {
     if (depth >= kMaxKeyPathDepth) return Damaged(t);
     PinnedPage page = t.Get(pn);
-    if (!page) return t.es.errorNumber;
+    if (!page) return page.Error();
     const PageView pv = page.Page();
     if (!PageKeepsTheRules(t, pv, depth)) return Damaged(t);
     if (pv.IsLeaf()) {
@@ -53,7 +53,7 @@ ErrorNumber CheckFreePages(const FileLayerBlock& fb, int key) {
     std::uint8_t b[4];
     const std::uint64_t at = static_cast<std::uint64_t>(page) * static_cast<std::uint64_t>(fb.rowSize) +
                              static_cast<std::uint64_t>(d.headerOffset);
-    if (ReadAll(fb.Errors(), *fb.index.file, at, b, sizeof b) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = ReadAll(fb.Errors(), *fb.index.file, at, b, sizeof b); e != 0) return e;
     const std::int32_t link = GetLe32(b);
     const bool linkInRange = link == -1 || (link >= 1 && link <= d.numberAllocated);
     if (!linkInRange || (link == -1) != (step == d.numberFree))
@@ -75,7 +75,8 @@ ErrorNumber CheckKeyAtOpen(FileLayerBlock& fb, int key) {
   if (t.d.rootPage != 0) {
     int left = 0;
     int right = 0;
-    if (CheckPath(t, false, left) != 0 || CheckPath(t, true, right) != 0) return t.es.errorNumber;
+    if (const ErrorNumber e = CheckPath(t, false, left); e != 0) return e;
+    if (const ErrorNumber e = CheckPath(t, true, right); e != 0) return e;
     if (left != right) return Damaged(t);
   }
   return CheckFreePages(fb, key);

@@ -55,8 +55,7 @@ ErrorNumber Broadcast(FileLayerBlock& fb, const ChangeSet& set) {
     chunk.assign(head + bytes, 0);
     if (!blind) {
       std::size_t got = 0;
-      if (DialogRead(fb, l.SlotOffset(first), chunk.data() + head, bytes, got) != 0)
-        return fb.Errors().errorNumber;
+      if (const ErrorNumber e = DialogRead(fb, l.SlotOffset(first), chunk.data() + head, bytes, got); e != 0) return e;
       // Bytes beyond the end of the file (a fresh file) read as zero.
     }
     for (int i = 0; i < count; ++i) {
@@ -69,8 +68,8 @@ ErrorNumber Broadcast(FileLayerBlock& fb, const ChangeSet& set) {
       }
     }
     if (head != 0) PutLe16(chunk.data(), kChangeMark);
-    if (DialogWrite(fb, head != 0 ? kMarkOffset : l.SlotOffset(first), chunk.data(), chunk.size()) != 0)
-      return fb.Errors().errorNumber;
+    if (const ErrorNumber e = DialogWrite(fb, head != 0 ? kMarkOffset : l.SlotOffset(first), chunk.data(), chunk.size()); e != 0)
+      return e;
   }
   return 0;
 }
@@ -97,14 +96,14 @@ ErrorNumber ReloadPart(FileLayerBlock& fb, int part) {
   fb.Pages().Forget(fb, part);
   FileDescriptor& d = fb.Key(part);
   d.positionValid = false;
-  if (ReadKeyHeader(fb, part) != 0) return es.errorNumber;
+  if (const ErrorNumber e = ReadKeyHeader(fb, part); e != 0) return e;
   fb.rowsAllocated = std::max(fb.rowsAllocated, d.numberAllocated);
   return 0;
 }
 
 ErrorNumber ReloadAll(FileLayerBlock& fb) {
   for (int i = 0; i <= fb.numberOfKeys; ++i)
-    if (ReloadPart(fb, i) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = ReloadPart(fb, i); e != 0) return e;
   return 0;
 }
 
@@ -113,11 +112,11 @@ ErrorNumber ProcessOwnSlot(FileLayerBlock& fb, const std::uint8_t* slot) {
   if (!ChangeSet::Test(slot, l.slotSize, l.ChangedBit())) return 0;
   if (!fb.readOnly) {
     const std::vector<std::uint8_t> zero(l.slotSize, 0);
-    if (DialogWrite(fb, l.SlotOffset(OwnStation(fb)), zero.data(), zero.size()) != 0)
-      return fb.Errors().errorNumber;
+    if (const ErrorNumber e = DialogWrite(fb, l.SlotOffset(OwnStation(fb)), zero.data(), zero.size()); e != 0) return e;
   }
   for (int i = 0; i <= fb.numberOfKeys; ++i) {
-    if (ChangeSet::Test(slot, l.slotSize, i) && ReloadPart(fb, i) != 0) return fb.Errors().errorNumber;
+    if (!ChangeSet::Test(slot, l.slotSize, i)) continue;
+    if (const ErrorNumber e = ReloadPart(fb, i); e != 0) return e;
   }
   return 0;
 }

@@ -54,7 +54,7 @@ ErrorNumber CreateDataFile(Engine& engine, std::string_view name, std::int32_t r
 
 ErrorNumber LoadDataHeader(FileLayerBlock& fb, bool checkDirty, bool checkSize) {
   std::uint8_t raw[kDataHeaderSize];
-  if (ReadAll(fb.Errors(), *fb.data.file, 0, raw, sizeof raw) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = ReadAll(fb.Errors(), *fb.data.file, 0, raw, sizeof raw); e != 0) return e;
   const DataFileHeader h = DataFileHeader::Decode(raw);
   if (h.recordLength < kMinFileRecordLength) return fb.Errors().Fail(err::kRecordLengthTooSmall);
   if (h.numberOfKeys > kMaxKeys) return fb.Errors().Fail(err::kTooManyKeysInFile);
@@ -88,15 +88,17 @@ ErrorNumber WriteDataHeader(FileLayerBlock& fb, std::uint8_t dirtyFlag) {
   h.numberOfKeys = static_cast<std::uint8_t>(fb.numberOfKeys);
   h.dirtyFlag = fb.damaged ? std::uint8_t{1} : dirtyFlag;
   const auto bytes = h.Encode();
-  if (WriteAll(fb.Errors(), *fb.data.file, 0, bytes.data(), bytes.size()) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = WriteAll(fb.Errors(), *fb.data.file, 0, bytes.data(), bytes.size()); e != 0) return e;
   DataDescriptor(fb).headerChanged = false;
   DataDescriptor(fb).headerWrittenInLock = true;
   return 0;
 }
 
 ErrorNumber CommitCleanPoint(FileLayerBlock& fb) {
-  if (Commit(fb.Errors(), fb.index.file.get()) != 0 || Commit(fb.Errors(), fb.data.file.get()) != 0) return fb.Errors().errorNumber;
-  if (WriteDataHeader(fb, 0) != 0 || Commit(fb.Errors(), fb.data.file.get()) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = Commit(fb.Errors(), fb.index.file.get()); e != 0) return e;
+  if (const ErrorNumber e = Commit(fb.Errors(), fb.data.file.get()); e != 0) return e;
+  if (const ErrorNumber e = WriteDataHeader(fb, 0); e != 0) return e;
+  if (const ErrorNumber e = Commit(fb.Errors(), fb.data.file.get()); e != 0) return e;
   fb.changed = false;
   return 0;
 }
@@ -114,7 +116,7 @@ void NoteDamage(FileLayerBlock& fb) {
 
 ErrorNumber RereadDamageMark(FileLayerBlock& fb) {
   std::uint8_t flag = 0;
-  if (ReadAll(fb.Errors(), *fb.data.file, kDirtyFlagOffset, &flag, 1) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = ReadAll(fb.Errors(), *fb.data.file, kDirtyFlagOffset, &flag, 1); e != 0) return e;
   fb.damaged = flag != 0;
   return 0;
 }
@@ -139,7 +141,7 @@ ErrorNumber ReadAllStatuses(FileLayerBlock& fb, std::vector<std::int32_t>& statu
   statuses.assign(slots, 0);
   for (std::size_t first = 0; first < slots; first += perChunk) {
     const std::size_t n = std::min(perChunk, slots - first);
-    if (ReadAll(fb.Errors(), *fb.data.file, first * L, chunk.data(), n * L) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = ReadAll(fb.Errors(), *fb.data.file, first * L, chunk.data(), n * L); e != 0) return e;
     for (std::size_t i = 0; i < n; ++i) statuses[first + i] = GetLe32(&chunk[i * L]);
   }
   return 0;
@@ -149,7 +151,7 @@ ErrorNumber ReadAllStatuses(FileLayerBlock& fb, std::vector<std::int32_t>& statu
 
 ErrorNumber CheckFreeChain(FileLayerBlock* fb) {
   Engine& engine = *fb->engine;
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   const FileDescriptor& d = DataDescriptor(*fb);
@@ -175,7 +177,7 @@ ErrorNumber CheckFreeChain(FileLayerBlock* fb) {
 ErrorNumber ReadSlot(FileLayerBlock& fb, std::int32_t slot, std::uint8_t* buf, std::size_t n) {
   const FileDescriptor& d = DataDescriptor(fb);
   if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
-  if (ReadAll(fb.Errors(), *fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = ReadAll(fb.Errors(), *fb.data.file, SlotOffset(slot, d.recordLength), buf, n); e != 0) return e;
   NoteSlotStatus(fb, slot, buf, n);
   return 0;
 }
@@ -185,14 +187,14 @@ ErrorNumber WriteSlot(FileLayerBlock& fb, std::int32_t slot, const std::uint8_t*
   const FileDescriptor& d = DataDescriptor(fb);
   if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
   if (fb.slotKnownInUse == slot) fb.slotKnownInUse = 0;
-  if (WriteAll(fb.Errors(), *fb.data.file, SlotOffset(slot, d.recordLength), buf, n) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = WriteAll(fb.Errors(), *fb.data.file, SlotOffset(slot, d.recordLength), buf, n); e != 0) return e;
   NoteSlotStatus(fb, slot, buf, n);
   return 0;
 }
 
 ErrorNumber ReadSlotStatus(FileLayerBlock& fb, std::int32_t slot, std::int32_t& status) {
   std::uint8_t b[4];
-  if (ReadSlot(fb, slot, b, sizeof b) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = ReadSlot(fb, slot, b, sizeof b); e != 0) return e;
   status = GetLe32(b);
   return 0;
 }
@@ -203,18 +205,18 @@ ErrorNumber TakeSlot(FileLayerBlock& fb, std::int32_t& slot, bool& fromChain) {
   // A slot freed in the open change group stays free until the group ends (journal rule D8).
   if (d.firstFree == kEndOfChain || !journal::MayTakeFreeSlots(fb)) {
     if (d.numberAllocated == INT32_MAX) return fb.Errors().Fail(err::kRecordNumberRange);
-    if (journal::HeaderBeforeImage(fb, 0) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = journal::HeaderBeforeImage(fb, 0); e != 0) return e;
     slot = ++d.numberAllocated;
     fromChain = false;
   } else {
     std::int32_t link = 0;
-    if (ReadSlotStatus(fb, d.firstFree, link) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = ReadSlotStatus(fb, d.firstFree, link); e != 0) return e;
     const bool linkInRange = link == kEndOfChain || (link >= 1 && link <= d.numberAllocated);
     // The chain must end exactly with its last counted slot: a longer or shorter chain means
     // the header and the slots disagree.
     const bool endAgrees = (link == kEndOfChain) == (d.numberFree == 1);
     if (!linkInRange || !endAgrees) return fb.Errors().Fail(err::kFreeChainCorrupted);
-    if (journal::HeaderBeforeImage(fb, 0, link) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = journal::HeaderBeforeImage(fb, 0, link); e != 0) return e;
     slot = d.firstFree;
     d.firstFree = link;
     --d.numberFree;
@@ -231,11 +233,11 @@ ErrorNumber AppendSlots(FileLayerBlock& fb, const std::uint8_t* slots, std::int3
   if (count <= 0) return 0;
   if (d.firstFree != kEndOfChain || d.numberFree != 0) return fb.Errors().Fail(err::kFreeChainCorrupted);
   if (d.numberAllocated > INT32_MAX - count) return fb.Errors().Fail(err::kRecordNumberRange);
-  if (MarkFileBlockChanged(fb) != 0) return fb.Errors().errorNumber;
-  if (journal::HeaderBeforeImage(fb, 0) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = MarkFileBlockChanged(fb); e != 0) return e;
+  if (const ErrorNumber e = journal::HeaderBeforeImage(fb, 0); e != 0) return e;
   const std::int32_t at = d.numberAllocated + 1;
   const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(d.recordLength);
-  if (WriteAll(fb.Errors(), *fb.data.file, SlotOffset(at, d.recordLength), slots, n) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = WriteAll(fb.Errors(), *fb.data.file, SlotOffset(at, d.recordLength), slots, n); e != 0) return e;
   d.numberAllocated += count;
   d.lastAllocFromChain = false;
   d.headerChanged = true;
@@ -264,7 +266,9 @@ ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot) {
   if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
   std::int32_t status = 0;
   const bool known = fb.slotKnownInUse == slot && MayRememberSlots(fb);
-  if (!known && ReadSlotStatus(fb, slot, status) != 0) return fb.Errors().errorNumber;
+  if (!known) {
+    if (const ErrorNumber e = ReadSlotStatus(fb, slot, status); e != 0) return e;
+  }
   // Freeing a free slot again would link the chain into itself.
   if (status != 0) return fb.Errors().Fail(err::kRecordNumberRange);
   return FreeSectionSlot(fb, slot);
@@ -273,10 +277,10 @@ ErrorNumber FreeSlot(FileLayerBlock& fb, std::int32_t slot) {
 ErrorNumber FreeSectionSlot(FileLayerBlock& fb, std::int32_t slot) {
   FileDescriptor& d = DataDescriptor(fb);
   if (slot < 1 || slot > d.numberAllocated) return fb.Errors().Fail(err::kRecordNumberRange);
-  if (journal::HeaderBeforeImage(fb, 0) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = journal::HeaderBeforeImage(fb, 0); e != 0) return e;
   std::uint8_t link[4];
   PutLe32(link, d.firstFree);
-  if (WriteSlot(fb, slot, link, sizeof link) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = WriteSlot(fb, slot, link, sizeof link); e != 0) return e;
   d.firstFree = slot;
   ++d.numberFree;
   d.headerChanged = true;

@@ -99,7 +99,7 @@ ErrorNumber ReadDialogState(FileLayerBlock& fb, DialogState& state) {
   if (size.value != l.CleanSize()) return 0;
   std::uint8_t mark[2];
   std::size_t got = 0;
-  if (DialogRead(fb, kMarkOffset, mark, 2, got) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = DialogRead(fb, kMarkOffset, mark, 2, got); e != 0) return e;
   if (got == 2 && GetLe16(mark) == kChangeMark) state = DialogState::kClean;
   return 0;
 }
@@ -110,7 +110,7 @@ ErrorNumber WriteCleanArea(FileLayerBlock& fb, bool othersChanged) {
   PutLe16(area.data(), kChangeMark);
   const int own = fb.netRecord ? fb.netRecord->station : 0;
   std::fill_n(area.begin() + 2 + static_cast<std::ptrdiff_t>(own) * l.slotSize, l.slotSize, 0);
-  if (DialogWrite(fb, kMarkOffset, area.data(), area.size()) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = DialogWrite(fb, kMarkOffset, area.data(), area.size()); e != 0) return e;
   const auto size = fb.dialog.file->Size();
   if (!size.ok()) return fb.Errors().FailDos(size.error, dosfn::kSeek);
   if (size.value > l.CleanSize()) return DialogTruncate(fb, l.CleanSize());
@@ -161,7 +161,7 @@ ErrorNumber OpenDialogPart(FileLayerBlock& fb, std::string_view dialogName, cons
   // file this station made may have been laid out, used and left with a journal since.
   std::uint8_t head[3] = {0, 0, 0};
   std::size_t got = 0;
-  if (DialogRead(fb, 0, head, sizeof head, got) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = DialogRead(fb, 0, head, sizeof head, got); e != 0) return e;
   o.journalWaiting = got > 1 && (got < 3 || GetLe16(head + kMarkOffset) != kChangeMark);
   return 0;
 }
@@ -181,7 +181,7 @@ ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
   const DialogLayout l = LayoutOf(fb);
   // Step 5.
   DialogState state = DialogState::kFresh;
-  if (ReadDialogState(fb, state) != 0) return es.errorNumber;
+  if (const ErrorNumber e = ReadDialogState(fb, state); e != 0) return e;
   // A fresh file without Net holds no journal: a single user's SaveModus leaves it so after every
   // change. A read-only fileblock has nothing to set up there (it writes no journal and takes no
   // station), so it reads beside it; only a journal or a station area to lay out needs a writer.
@@ -196,7 +196,9 @@ ErrorNumber FinishDialogPart(FileLayerBlock& fb, DialogOpening& o) {
     nr->slotSize = l.slotSize;
     nr->slotAreaLength = static_cast<std::int32_t>(l.AreaLength());
     fb.netRecord = nr;
-    if (o.dialogLocks && PickStation(fb, *nr) != 0) return es.errorNumber;
+    if (o.dialogLocks) {
+      if (const ErrorNumber e = PickStation(fb, *nr); e != 0) return e;
+    }
   }
   // Step 7.
   if (state != DialogState::kClean) {
@@ -239,7 +241,7 @@ ErrorNumber CloseDialogPart(FileLayerBlock& fb) {
     if (UnlockRegion(*fb.engine, *fb.dialog.file, at, 1) != platform::dos::kOk) n = fb.Errors().Fail(err::kReleaseImplicitLock);
     fb.netRecord->presenceHeld = false;
   }
-  if (CloseFile(fb.Errors(), fb.dialog.file) != 0 && n == 0) n = fb.Errors().errorNumber;
+  if (const ErrorNumber e = CloseFile(fb.Errors(), fb.dialog.file); e != 0 && n == 0) n = e;
   return n;
 }
 

@@ -1,5 +1,7 @@
-// The file layer's error state: the one place where every public file-layer operation leaves
-// its result. Each operation clears it first (ok = 1, everything else 0, the two critical flags
+// The file layer's error state: where every public file-layer operation leaves its result for
+// the object layer's error list and the dump. Steps return their number by value; the state is
+// what outlives the step: the first failure of the operation and its DOS call, and the flags
+// that change how a number is recorded. Each operation clears it first (ok = 1, everything else 0, the two critical flags
 // too); a failure records the engine's error number and, for a failing DOS call, the first DOS
 // error code and the DOS function of that call. Only the first DOS error of an operation is kept,
 // so the dump shows the call that started the trouble, not a follow-up.
@@ -61,14 +63,6 @@ struct EngineErrorState {
   ErrorNumber FailDos(platform::DosError dosCode, std::uint16_t function, bool onOpen = false);
   // The critical-error flags turned into numbers: 10110 / 10140, else 0.
   [[nodiscard]] ErrorNumber Check();
-
-  // Fail, FailDos and Replace for a step whose result is a null frame or handle or false: the
-  // number travels in the state, and the caller reads it from there.
-  void Record(ErrorNumber number) { (void)Fail(number); }  // the number stays in the state
-  void RecordDos(platform::DosError dosCode, std::uint16_t function, bool onOpen = false) {
-    (void)FailDos(dosCode, function, onOpen);  // the number stays in the state
-  }
-  void RecordInstead(ErrorNumber number) { (void)Replace(number); }  // the number stays in the state
 };
 
 // The engine number of a DOS error code.

@@ -16,7 +16,6 @@
 namespace termello::isam {
 
 using detail::kFileblockMarker;
-using detail::Last;
 
 namespace {
 
@@ -90,8 +89,7 @@ Fileblock::~Fileblock() {
   if (marker_ != kFileblockMarker) return;
   Op op(this, 0x1028, __builtin_return_address(0));
   if (!op.Refused()) {
-    const int v = CloseFiles();
-    if (v != 0) op.Fail(Last(engine_));
+    if (const ErrorNumber closed = CloseFiles(); closed != 0) op.Fail(closed);
   }
   detail::ObjectState& e = engine_.Objects();
   e.objects.erase(std::remove(e.objects.begin(), e.objects.end(), this), e.objects.end());

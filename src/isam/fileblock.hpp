@@ -199,8 +199,9 @@ class Fileblock {
   // The engine the fileblock belongs to.
   Engine& engine() const { return engine_; }
 
-  // Closes the DOS files (virtual file handles, Rebuild); reopened at the next operation.
-  [[nodiscard]] int CloseFiles(bool beforeRebuild = false);
+  // Closes the DOS files (virtual file handles, Rebuild); reopened at the next operation. 0, or
+  // the file layer's number of the failed close.
+  [[nodiscard]] ErrorNumber CloseFiles(bool beforeRebuild = false);
   // DOS files this fileblock holds while open.
   [[nodiscard]] int FilesNeeded() const;
   // True when the station holds a fileblock lock (read or write).

@@ -34,7 +34,6 @@
 
 namespace termello::isam {
 
-using detail::Last;
 
 namespace {
 
@@ -60,13 +59,12 @@ int Fileblock::FilesNeeded() const {
   return n;
 }
 
-int Fileblock::CloseFiles(bool beforeRebuild) {
+ErrorNumber Fileblock::CloseFiles(bool beforeRebuild) {
   if (flb_ == nullptr) return 0;
   FileLayerBlock* flb = flb_;
   flb_ = nullptr;
   if (!IsOpenFileLayerBlock(engine_, flb)) return 0;  // the file layer already closed it (engine end)
-  const ErrorNumber n = beforeRebuild ? CloseFileBlockForRebuild(engine_, flb) : CloseFileBlock(engine_, flb);
-  return n == 0 ? 0 : ErrorClass(engine_.ErrorState().errorNumber);
+  return beforeRebuild ? CloseFileBlockForRebuild(engine_, flb) : CloseFileBlock(engine_, flb);
 }
 
 int Fileblock::EnsureOpen(Op& op) {
@@ -91,7 +89,7 @@ int Fileblock::EnsureOpen(Op& op) {
         }
       if (victim == nullptr) return op.Fail(oerr::kNoHandleFreeable);
       inUse -= victim->FilesNeeded();
-      if (victim->CloseFiles() != 0) return op.Fail(Last(engine_));
+      if (const ErrorNumber closed = victim->CloseFiles(); closed != 0) return op.Fail(closed);
     }
     if (const int v = OpenWithQuestions(op); v != 0) return v;
   }
@@ -136,8 +134,9 @@ int Fileblock::OpenWithQuestions(Op& op) {
     const bool cutOff = RebuildCutOff(engine_.Files(), setup_.dataName);
     if (!cutOff) {
       n = RunWithRetry(Policy(true), [&] {
-        opened = OpenFileBlock(engine_, setup_.dataName, flags);
-        return opened != nullptr ? ErrorNumber{0} : Last(engine_);
+        const OpenedFileBlock got = OpenFileBlock(engine_, setup_.dataName, flags);
+        opened = got.fb;
+        return got.error;
       });
     }
     if (n == 0) {
@@ -172,7 +171,7 @@ int Fileblock::OpenWithQuestions(Op& op) {
     }
     if (n == err::kReplayFailed && !setup_.readOnly) {
       if (!question_ || !question_(setup_.displayName, question::kDialogDefective)) return op.Fail(n);
-      if (SetDialogFileAside(engine_, setup_.dataName) != 0) return op.Fail(Last(engine_));
+      if (const ErrorNumber aside = SetDialogFileAside(engine_, setup_.dataName); aside != 0) return op.Fail(aside);
       if (const int v = RebuildNow(op); v != 0) return v;
       continue;
     }
@@ -183,8 +182,9 @@ int Fileblock::OpenWithQuestions(Op& op) {
       std::vector<KeyInfo> table(keys_.size());
       for (std::size_t k = 0; k < keys_.size(); ++k)
         table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};
-      if (MakeFileBlock(engine_, setup_.dataName, setup_.recordLength, static_cast<int>(keys_.size()), table) != 0)
-        return op.Fail(Last(engine_));
+      if (const ErrorNumber made = MakeFileBlock(engine_, setup_.dataName, setup_.recordLength, static_cast<int>(keys_.size()), table);
+          made != 0)
+        return op.Fail(made);
       continue;
     }
     return op.Fail(n);
@@ -197,7 +197,7 @@ int Fileblock::RebuildNow(Op& op) {
   // Every fileblock's DOS files are closed first; they are opened again at their next use. This
   // one's files are about to be set aside and made anew: they are written, not committed.
   for (Fileblock* f = First(engine_); f != nullptr; f = f->Next())
-    if (f->CloseFiles(f == this) != 0) return op.Fail(Last(engine_));
+    if (const ErrorNumber closed = f->CloseFiles(f == this); closed != 0) return op.Fail(closed);
   std::vector<KeyInfo> table(keys_.size());
   for (std::size_t k = 0; k < keys_.size(); ++k)
     table[k] = KeyInfo{keys_[k].length, static_cast<std::uint8_t>(keys_[k].duplicates)};

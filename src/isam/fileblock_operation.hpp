@@ -22,12 +22,6 @@ inline constexpr std::uint32_t kFileblockMarker = 0x46424C4Bu;
 // The caller's code position from a return address, relative to the engine's code.
 CodePosition PositionOf(const void* returnAddress);
 
-// The error number the engine's file layer left, 0 when its last call succeeded.
-[[nodiscard]] inline ErrorNumber Last(Engine& engine) {
-  const EngineErrorState& es = engine.ErrorState();
-  return es.ok ? ErrorNumber{0} : es.errorNumber;
-}
-
 }  // namespace detail
 
 // One public operation: begins the error list with the operation number and the caller's

@@ -51,10 +51,10 @@ ErrorNumber FinishChange(FileLayerBlock& fb, bool ok, ErrorNumber undone) {
 // Writes back everything of fb; the data header gets `dirty`.
 ErrorNumber WriteEverything(FileLayerBlock& fb, bool release, std::uint8_t dirty) {
   Engine& engine = *fb.engine;
-  if (journal::BeforePageWrite(fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = journal::BeforePageWrite(fb); e != 0) return e;
   if (fb.numberOfKeys > 0 && engine.Pages().WriteBack(fb, release) != 0) return OperationResult(engine);
   if (fb.descriptors[0].headerChanged || fb.changed || dirty == 0) {
-    if (WriteDataHeader(fb, dirty) != 0) return OperationResult(engine);
+    if (const ErrorNumber e = WriteDataHeader(fb, dirty); e != 0) return e;
   }
   return 0;
 }
@@ -132,7 +132,7 @@ ErrorNumber MakeFileBlock(Engine& engine, std::string_view name, std::int32_t re
   if (RemoveIfExists(engine, names.index) != 0 || (!leaveDialogFile && RemoveIfExists(engine, names.dialog) != 0) ||
       RemoveIfExists(engine, names.data) != 0)
     return OperationResult(engine);
-  if (CreateDataFile(engine, names.data, recordLength, numberOfKeys) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = CreateDataFile(engine, names.data, recordLength, numberOfKeys); e != 0) return e;
   if (numberOfKeys > 0) {
     auto created = engine.Files().Create(names.index);
     if (!created.ok()) return engine.ErrorState().FailDos(created.error, dosfn::kCreate, true);
@@ -143,12 +143,9 @@ ErrorNumber MakeFileBlock(Engine& engine, std::string_view name, std::int32_t re
   return 0;
 }
 
-FileLayerBlock* OpenFileBlock(Engine& engine, std::string_view name, OpenFlags flags) {
+OpenedFileBlock OpenFileBlock(Engine& engine, std::string_view name, OpenFlags flags) {
   engine.ErrorState().Clear();
-  if (!engine.Layer().started) {
-    engine.ErrorState().Record(err::kEngineNotStarted);
-    return nullptr;
-  }
+  if (!engine.Layer().started) return OpenedFileBlock{nullptr, engine.ErrorState().Fail(err::kEngineNotStarted)};
   if (flags.noLockRead) flags.readOnly = true;
   if (flags.readOnly) flags.saveModus = false;
   const FileNames names = NamesOf(name);
@@ -158,36 +155,32 @@ FileLayerBlock* OpenFileBlock(Engine& engine, std::string_view name, OpenFlags f
   fb->saveModus = flags.saveModus;
   // The dialog file first (station slots, journal; dialog_file.hpp steps 1 to 3).
   DialogOpening dialog;
-  if (OpenDialogPart(*fb, names.dialog, flags, dialog) != 0) return nullptr;
+  if (const ErrorNumber e = OpenDialogPart(*fb, names.dialog, flags, dialog); e != 0) return OpenedFileBlock{nullptr, e};
   const platform::OpenMode mode = flags.readOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
   auto data = engine.Files().Open(names.data, mode);
-  if (!data.ok()) {
-    engine.ErrorState().RecordDos(data.error, dosfn::kOpen, true);
-    return nullptr;
-  }
+  if (!data.ok()) return OpenedFileBlock{nullptr, engine.ErrorState().FailDos(data.error, dosfn::kOpen, true)};
   fb->data.file = std::move(data.value);
   fb->data.name = names.data;
-  if (LoadDataHeader(*fb, !flags.saveModus, !dialog.journalWaiting) != 0) return nullptr;
+  if (const ErrorNumber e = LoadDataHeader(*fb, !flags.saveModus, !dialog.journalWaiting); e != 0) return OpenedFileBlock{nullptr, e};
   if (fb->numberOfKeys > 0) {
     auto index = engine.Files().Open(names.index, mode);
     if (!index.ok()) {
       // A missing or unopenable index is rebuilt from the data file.
-      engine.ErrorState().RecordDos(index.error, dosfn::kOpen, true);
-      engine.ErrorState().RecordInstead(err::kIndexUnusable);
-      return nullptr;
+      (void)engine.ErrorState().FailDos(index.error, dosfn::kOpen, true);  // its DOS code stays for the dump
+      return OpenedFileBlock{nullptr, engine.ErrorState().Replace(err::kIndexUnusable)};
     }
     fb->index.file = std::move(index.value);
     fb->index.name = names.index;
-    if (ReadIndexHeaders(*fb, !dialog.journalWaiting) != 0) return nullptr;
+    if (const ErrorNumber e = ReadIndexHeaders(*fb, !dialog.journalWaiting); e != 0) return OpenedFileBlock{nullptr, e};
   }
   // Steps 5 to 8: state, NetRecord and station number, recovery, the open mutex released.
-  if (FinishDialogPart(*fb, dialog) != 0) return nullptr;
+  if (const ErrorNumber e = FinishDialogPart(*fb, dialog); e != 0) return OpenedFileBlock{nullptr, e};
   // Slot reads come from memory where they can (slot_cache.hpp); every write still goes out.
   if (MayCacheSlots(*fb)) fb->data.file = std::make_unique<SlotCache>(std::move(fb->data.file));
   fb->marker = kFileLayerBlockMarker;
   FileLayerBlock* handle = fb.get();
   engine.Layer().open.push_back(std::move(fb));
-  return handle;
+  return OpenedFileBlock{handle, 0};
 }
 
 namespace {
@@ -204,7 +197,7 @@ ErrorNumber Close(Engine& engine, FileLayerBlock* fb, bool commit) {
   if (fb->netRecord) {
     if (ReleaseAllRecordLocks(*fb) != 0) failed = true;
     if (ReleaseFileblockLock(*fb) != 0) {
-      engine.ErrorState().RecordInstead(err::kCloseReleaseFileLock);
+      (void)engine.ErrorState().Replace(err::kCloseReleaseFileLock);  // stands until the close gives 10160
       failed = true;
     }
   }
@@ -245,7 +238,7 @@ ErrorNumber CloseFileBlock(Engine& engine, FileLayerBlock* fb) { return Close(en
 ErrorNumber CloseFileBlockForRebuild(Engine& engine, FileLayerBlock* fb) { return Close(engine, fb, false); }
 
 ErrorNumber FlushFileBlock(Engine& engine, FileLayerBlock* fb) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   if (fb->readOnly) return 0;
   // A shared station writes only under its write lock (and its unlock writes everything).
   if (IsShared(*fb) && !engine.Lock().HoldsWriteLock(*fb)) return 0;
@@ -257,10 +250,10 @@ ErrorNumber FlushFileBlock(Engine& engine, FileLayerBlock* fb) {
 }
 
 ErrorNumber AddRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* record, std::int32_t& slot) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   if (const ErrorNumber n = engine.Lock().RequireWrite(*fb); n != 0) return engine.ErrorState().Fail(n);
   if (fb->readOnly) return engine.ErrorState().Fail(err::kOtherDosError);
-  if (journal::BeginChange(*fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = journal::BeginChange(*fb); e != 0) return e;
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
   bool fromChain = false;
   std::int32_t taken = 0;
@@ -284,7 +277,7 @@ ErrorNumber AddRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* recor
 }
 
 ErrorNumber GetRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   // Another station's record lock covers the status bytes, and a locked region cannot be read:
@@ -299,14 +292,14 @@ ErrorNumber GetRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::u
 }
 
 ErrorNumber GetRecTolerant(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::uint8_t* buffer) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   const auto length = static_cast<std::size_t>(fb->descriptors[0].recordLength);
   if (slot >= 1 && slot <= fb->descriptors[0].numberAllocated && RecordLockedElsewhere(*fb, slot)) {
     // The status bytes belong to the station that locked the record: read the rest.
     std::vector<std::uint8_t> tmp(length);
-    if (ReadSlot(*fb, slot, tmp.data(), length) != 0) return OperationResult(engine);
+    if (const ErrorNumber e = ReadSlot(*fb, slot, tmp.data(), length); e != 0) return e;
     std::fill_n(buffer, 4, 0);
     if (length > 4) std::memcpy(buffer + 4, tmp.data() + 4, length - 4);
     return engine.ErrorState().Fail(err::kRecordLockedReadFrom4);
@@ -316,7 +309,7 @@ ErrorNumber GetRecTolerant(Engine& engine, FileLayerBlock* fb, std::int32_t slot
 }
 
 ErrorNumber GetRecs(Engine& engine, FileLayerBlock* fb, std::int32_t first, std::int32_t count, std::uint8_t* buffer) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   const FileDescriptor& d = fb->descriptors[0];
@@ -328,12 +321,12 @@ ErrorNumber GetRecs(Engine& engine, FileLayerBlock* fb, std::int32_t first, std:
 }
 
 ErrorNumber DeleteRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   if (const ErrorNumber n = engine.Lock().RequireWrite(*fb); n != 0) return engine.ErrorState().Fail(n);
   if (fb->readOnly) return engine.ErrorState().Fail(err::kOtherDosError);
   const FileDescriptor& d = fb->descriptors[0];
   if (slot < 1 || slot > d.numberAllocated) return engine.ErrorState().Fail(err::kRecordNumberRange);
-  if (journal::BeginChange(*fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = journal::BeginChange(*fb); e != 0) return e;
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kDeleteRecordUndone);
   // D6: a record being freed gets its status back if the change is undone.
   std::int32_t status = -1;
@@ -355,7 +348,7 @@ ErrorNumber DeleteRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot) {
 namespace {
 template <class F>
 ErrorNumber Count(Engine& engine, FileLayerBlock* fb, std::int32_t& out, F f) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   out = f(fb->descriptors[0]);
@@ -374,7 +367,7 @@ ErrorNumber FileLen(Engine& engine, FileLayerBlock* fb, std::int32_t& count) {
 }
 
 ErrorNumber ReadStatus(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::int32_t& status) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   if (const ErrorNumber n = ReadSlotStatus(*fb, slot, status); n != 0) return n;

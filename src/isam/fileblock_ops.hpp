@@ -69,9 +69,16 @@ struct OpenFlags {
   bool leaveDialogFile = false;
 };
 
-// Opens the data file and the index file; null on failure (error state set: 9903 data file
-// missing, 10010 index missing or unusable / DirtyFlag, 10120 / 10121 bad page size, ...).
-FileLayerBlock* OpenFileBlock(Engine& engine, std::string_view name, OpenFlags flags);
+// What OpenFileBlock gives: the open fileblock, or null and the number of the failure.
+struct [[nodiscard]] OpenedFileBlock {
+  FileLayerBlock* fb = nullptr;
+  ErrorNumber error = 0;
+};
+
+// Opens the data file and the index file; on failure no fileblock and the number (recorded in
+// the error state too: 9903 data file missing, 10010 index missing or unusable / DirtyFlag,
+// 10120 / 10121 bad page size, ...).
+OpenedFileBlock OpenFileBlock(Engine& engine, std::string_view name, OpenFlags flags);
 // Writes back, closes the files and frees the handle. 10080 for a handle not open; 10160 when
 // writing or closing failed (the handle is freed all the same and the DirtyFlag stays 1).
 // Everything changed is written and committed before the DirtyFlag goes back to 0 (then that

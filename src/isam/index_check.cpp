@@ -144,12 +144,15 @@ class Checker {
       }
       return true;
     }
-    if (frame == nullptr) frame = fb_.Pages().GetPage(fb_, key_, pn);
     if (frame == nullptr) {
-      std::ostringstream s;
-      s << "unreadable (error " << fb_.Errors().errorNumber << ")";
-      Fail(At(pn) + s.str());
-      return false;
+      const FrameResult got = fb_.Pages().GetPage(fb_, key_, pn);
+      if (got.frame == nullptr) {
+        std::ostringstream s;
+        s << "unreadable (error " << got.error << ")";
+        Fail(At(pn) + s.str());
+        return false;
+      }
+      frame = got.frame;
     }
     std::memcpy(copy.data(), frame->bytes, kWidePageSize);
     return true;

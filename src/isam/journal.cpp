@@ -49,11 +49,10 @@ ErrorNumber Append(FileLayerBlock& fb, std::vector<std::uint8_t>& record) {
   // The journal starts over the mark and the slots: the write unlock lays them out again, also
   // after an append that failed.
   if (fb.netRecord) fb.netRecord->broadcastAll = true;
-  if (DialogWrite(fb, j.end, record.data(), record.size()) != 0) {
+  if (const ErrorNumber failed = DialogWrite(fb, j.end, record.data(), record.size()); failed != 0) {
     // A full disk may have taken part of the append: it is cut off again (which needs no room),
     // so that the undo never applies half of it (half a pair of D6 would leave the free chain
     // wrong). The end of the file ends the journal.
-    const ErrorNumber failed = fb.Errors().errorNumber;
     SavedErrorState keep(fb.Errors());
     (void)DialogTruncate(fb, j.end);
     return failed;
@@ -195,10 +194,10 @@ ErrorNumber CutBackTo(FileLayerBlock& fb, DosFile& f, std::uint64_t end) {
 // from the disk, which the replay made the truth: on a shared fileblock another station may
 // have changed a part that this journal did not hold.
 ErrorNumber CutToHeaders(FileLayerBlock& fb) {
-  if (ReloadAll(fb) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = ReloadAll(fb); e != 0) return e;
   const FileDescriptor& d = fb.descriptors[0];
   const std::uint64_t slotsEnd = SlotOffset(d.numberAllocated + 1, d.recordLength);
-  if (CutBackTo(fb, fb.data, slotsEnd) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = CutBackTo(fb, fb.data, slotsEnd); e != 0) return e;
   if (!fb.index.IsOpen()) return 0;
   std::int32_t rows = 0;
   for (int k = 1; k <= fb.numberOfKeys; ++k) rows = std::max(rows, fb.Key(k).numberAllocated);
@@ -238,7 +237,7 @@ ErrorNumber ReplayJournal(FileLayerBlock& fb) {
     got = r.value;
   }
   all.resize(got);
-  if (CheckJournalBeforeReplay(fb, all) != 0) return es.errorNumber;  // D13
+  if (const ErrorNumber e = CheckJournalBeforeReplay(fb, all); e != 0) return e;  // D13
   // D19: a change whose every write is on the disk stands; its journal only goes.
   if (JournalFinishedOnDisk(fb, all)) {
     if (ReloadAll(fb) != 0 || DialogTruncate(fb, 1) != 0 || DialogSync(fb) != 0) return es.Replace(err::kReplayFailed);
@@ -314,13 +313,13 @@ std::uint16_t HeaderBeforeImage(FileLayerBlock& fb, int part, std::int32_t chain
   if (j.headerTaken[index]) {
     // A further slot or page leaves the chain after the header was journalled (D6).
     if (chainLink == kNoLink) return 0;
-    if (AppendChainRestore(fb, part, head, chainLink) != 0) return fb.Errors().errorNumber;
+    if (const ErrorNumber e = AppendChainRestore(fb, part, head, chainLink); e != 0) return e;
     return 0;
   }
   j.originals[index] = HeaderImage(fb, part);
   std::vector<std::uint8_t> r;
   HeaderRecord(r, part, j.originals[index], chainLink);
-  if (Append(fb, r) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = Append(fb, r); e != 0) return e;
   j.headerTaken[index] = true;
   (part == 0 ? j.dataTouched : j.indexTouched) = true;
   return 0;
@@ -335,7 +334,7 @@ std::uint16_t FreedSlotBeforeImage(FileLayerBlock& fb, std::int32_t slot, std::i
     j.dataTouched = true;
   }
   // D6: replay writes the status back into the slot, then restores the header.
-  if (AppendChainRestore(fb, 0, slot, status) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = AppendChainRestore(fb, 0, slot, status); e != 0) return e;
   j.slotFreed = true;  // D8
   return 0;
 }
@@ -361,7 +360,7 @@ std::uint16_t PageBeforeImage(FileLayerBlock& fb, int key, std::int32_t page) {
   PutLe16(&r[2], static_cast<std::uint16_t>(key));
   PutLe32(&r[disk.size()], page);
   PutLe32(&r[disk.size() + 4], leftmost);
-  if (Append(fb, r) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = Append(fb, r); e != 0) return e;
   j.pagesTaken.push_back(id);
   j.indexTouched = true;
   fb.Pages().DescriptorOf(*frame).journalled = true;
@@ -374,7 +373,9 @@ std::uint16_t BeforePageWrite(FileLayerBlock& fb) {
   j.state = UndoJournal::State::kWriting;
   // Held writes reach no file before the group's end commits the journal (D7).
   if (j.held) return 0;
-  if (j.uncommitted > 0 && DialogSync(fb) != 0) return fb.Errors().errorNumber;  // D2
+  if (j.uncommitted > 0) {
+    if (const ErrorNumber e = DialogSync(fb); e != 0) return e;  // D2
+  }
   j.uncommitted = 0;
   return 0;
 }

@@ -148,7 +148,7 @@ ErrorNumber CommitPendingCut(FileLayerBlock& fb) {
   CutGuard* g = GuardOf(fb.data);
   if (g == nullptr) g = GuardOf(fb.index);
   if (g == nullptr || !g->pending) return 0;
-  if (DialogSync(fb) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = DialogSync(fb); e != 0) return e;
   DisarmCutGuards(fb);
   return 0;
 }

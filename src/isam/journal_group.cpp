@@ -71,17 +71,23 @@ ErrorNumber CommitGroup(FileLayerBlock& fb) {
   if (journalled && SingleUser(fb)) {
     std::vector<std::uint8_t> commit = CommitRecordOfHeldWrites(fb);
     if (!commit.empty()) {
-      if (AppendRecord(fb, commit) != 0) return fb.Errors().errorNumber;
+      if (const ErrorNumber e = AppendRecord(fb, commit); e != 0) return e;
       cutCommitted = false;
     }
   }
-  if (journalled && j.uncommitted > 0 && DialogSync(fb) != 0) return fb.Errors().errorNumber;
+  if (journalled && j.uncommitted > 0) {
+    if (const ErrorNumber e = DialogSync(fb); e != 0) return e;
+  }
   j.uncommitted = 0;
   bool wrote = false;
-  if (LetGo(fb, true, wrote) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = LetGo(fb, true, wrote); e != 0) return e;
   // D3, D20: both files at once; neither is cut from the journal before both are on the disk.
-  if (wrote && CommitTogether(fb.Errors(), fb.data.file.get(), fb.index.file.get()) != 0) return fb.Errors().errorNumber;
-  if (journalled && DialogTruncate(fb, 1) != 0) return fb.Errors().errorNumber;
+  if (wrote) {
+    if (const ErrorNumber e = CommitTogether(fb.Errors(), fb.data.file.get(), fb.index.file.get()); e != 0) return e;
+  }
+  if (journalled) {
+    if (const ErrorNumber e = DialogTruncate(fb, 1); e != 0) return e;
+  }
   if (journalled && !cutCommitted) {
     ArmCutGuards(fb);
   } else if (journalled) {
@@ -124,7 +130,7 @@ std::uint16_t BeginGroup(FileLayerBlock& fb) {
   j = UndoJournal{};
   j.headerTaken.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, false);
   j.originals.assign(static_cast<std::size_t>(fb.numberOfKeys) + 1, {});
-  if (Hold(fb) != 0) return fb.Errors().errorNumber;
+  if (const ErrorNumber e = Hold(fb); e != 0) return e;
   j.state = UndoJournal::State::kRecording;
   j.groupDepth = 1;
   return 0;

@@ -140,34 +140,30 @@ ErrorNumber Pagebuffer::ReadFrame(FileLayerBlock& fb, int d, int key, std::int32
   return 0;
 }
 
-PageFrame* Pagebuffer::NotAPage(FileLayerBlock& fb) {
-  fb.Errors().Record(err::kIndexUnusable);
-  return nullptr;
-}
+FrameResult Pagebuffer::NotAPage(FileLayerBlock& fb) { return FrameResult{nullptr, fb.Errors().Fail(err::kIndexUnusable)}; }
 
 // GetPage on a miss: the victim frame (written first when dirty) takes the page from the file.
-PageFrame* Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
+FrameResult Pagebuffer::Load(FileLayerBlock& fb, int key, std::int32_t page) {
   EngineErrorState& es = fb.Errors();
   const int d = Victim();
-  if (d < 0) {
-    es.Record(err::kTooFewFrames);
-    return nullptr;
-  }
+  if (d < 0) return FrameResult{nullptr, es.Fail(err::kTooFewFrames)};
   FrameDescriptor& x = descriptors_[d];
-  if (x.owner != nullptr && x.dirty && WriteFrame(*x.owner, d, true) != 0) return nullptr;
+  if (x.owner != nullptr && x.dirty) {
+    if (const ErrorNumber e = WriteFrame(*x.owner, d, true); e != 0) return FrameResult{nullptr, e};
+  }
   if (x.owner != nullptr) lookup_.erase(PageId{x.owner, x.page, x.key});
   x.owner = nullptr;
   x.journalled = false;
-  if (ReadFrame(fb, d, key, page) != 0) {
+  if (const ErrorNumber e = ReadFrame(fb, d, key, page); e != 0) {
     Release(d);
-    return nullptr;
+    return FrameResult{nullptr, e};
   }
   x.owner = &fb;
   x.page = page;
   x.key = static_cast<std::uint16_t>(key);
   x.dirty = false;
   lookup_.emplace(PageId{&fb, page, static_cast<std::uint16_t>(key)}, d);
-  return Hit(d);
+  return FrameResult{Hit(d), 0};
 }
 
 ErrorNumber Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
@@ -183,48 +179,37 @@ ErrorNumber Pagebuffer::GrowRows(FileLayerBlock& fb, std::int32_t page) {
   return 0;
 }
 
-PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) {
+FrameResult Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) {
   EngineErrorState& es = fb.Errors();
   FileDescriptor& desc = fb.Key(key);
   // The frame first: evicting a dirty page may fail, and then nothing has changed yet.
   const int d = Victim();
-  if (d < 0) {
-    es.Record(err::kTooFewFrames);
-    return nullptr;
-  }
+  if (d < 0) return FrameResult{nullptr, es.Fail(err::kTooFewFrames)};
   {
     FrameDescriptor& x = descriptors_[d];
-    if (x.owner != nullptr && x.dirty && WriteFrame(*x.owner, d, true) != 0) return nullptr;
+    if (x.owner != nullptr && x.dirty) {
+      if (const ErrorNumber e = WriteFrame(*x.owner, d, true); e != 0) return FrameResult{nullptr, e};
+    }
     Release(d);
   }
   std::int32_t link = -2;
   std::int32_t p = 0;
   if (desc.firstFree != -1) {
     p = desc.firstFree;
-    if (p < 1 || p > desc.numberAllocated || desc.numberFree < 1) {
-      es.Record(err::kFreeChainCorrupted);
-      return nullptr;
-    }
+    if (p < 1 || p > desc.numberAllocated || desc.numberFree < 1) return FrameResult{nullptr, es.Fail(err::kFreeChainCorrupted)};
     if (PageFrame* stale = Cached(fb, key, p); stale != nullptr) Release(stale->descriptor);
     std::uint8_t b[4];
-    if (ReadAll(fb.Errors(), *fb.index.file, PageOffset(fb, key, p), b, sizeof b) != 0) return nullptr;
+    if (const ErrorNumber e = ReadAll(es, *fb.index.file, PageOffset(fb, key, p), b, sizeof b); e != 0) return FrameResult{nullptr, e};
     link = GetLe32(b);
     if (link != -1 && (link < 1 || link > desc.numberAllocated || link == p)) {
-      es.Record(err::kFreeChainCorrupted);
-      return nullptr;
+      return FrameResult{nullptr, es.Fail(err::kFreeChainCorrupted)};
     }
   } else {
-    if (desc.numberAllocated == INT32_MAX) {
-      es.Record(err::kIndexUnusable);
-      return nullptr;
-    }
+    if (desc.numberAllocated == INT32_MAX) return FrameResult{nullptr, es.Fail(err::kIndexUnusable)};
     p = desc.numberAllocated + 1;
-    if (GrowRows(fb, p) != 0) return nullptr;
+    if (const ErrorNumber e = GrowRows(fb, p); e != 0) return FrameResult{nullptr, e};
   }
-  if (const ErrorNumber e = journal::HeaderBeforeImage(fb, key, link); e != 0) {
-    es.Record(e);
-    return nullptr;
-  }
+  if (const ErrorNumber e = journal::HeaderBeforeImage(fb, key, link); e != 0) return FrameResult{nullptr, es.Fail(e)};
   if (link != -2) {
     desc.firstFree = link;
     --desc.numberFree;
@@ -245,7 +230,7 @@ PageFrame* Pagebuffer::NewPage(FileLayerBlock& fb, int key, std::int32_t& page) 
   lookup_.emplace(PageId{&fb, p, static_cast<std::uint16_t>(key)}, d);
   MakeMostRecent(d);
   page = p;
-  return &frame;
+  return FrameResult{&frame, 0};
 }
 
 void Pagebuffer::MarkDirty(PageFrame& frame) { DescriptorOf(frame).dirty = true; }

@@ -13,9 +13,9 @@
 // - Allocate(keepFree): bit 30 of keepFree limits the buffer to 8 frames; frames are taken while
 //   the free heap is at least keepFree + 2461 and one frame fits; fewer than 8 frames free them
 //   all again and give 10000.
-// - GetPage / NewPage return a frame or null with the EngineErrorState set (10070 short read,
+// - GetPage / NewPage return a frame, or no frame and the error number (10070 short read,
 //   10075 short write, 10140 / other DOS numbers, 10010 a page that is not a page of its key,
-//   10170 a bad free-chain link). A frame stays valid until the next GetPage / NewPage may evict
+//   10170 a bad free-chain link), recorded in the EngineErrorState as well for the dump. A frame stays valid until the next GetPage / NewPage may evict
 //   it; hold a PinnedPage to keep it across such calls (pinned frames are never evicted).
 // - Writing a page writes only its used part, 6 + count * (k + 9) bytes. A failed write keeps the
 //   dirty mark.
@@ -64,6 +64,13 @@ struct FrameDescriptor {
   int pins = 0;
 };
 
+// What GetPage and NewPage give: a frame, or null and the number of the failure.
+struct [[nodiscard]] FrameResult {
+  PageFrame* frame = nullptr;
+  ErrorNumber error = 0;
+  explicit operator bool() const { return frame != nullptr; }
+};
+
 class Pagebuffer {
  public:
   Pagebuffer() = default;
@@ -80,19 +87,19 @@ class Pagebuffer {
 
   // The frame of page `page` of key `key`, read from the index file when not cached. The hit
   // path is in the header: every step of every key operation comes here.
-  PageFrame* GetPage(FileLayerBlock& fb, int key, std::int32_t page) { return GetPage(fb, fb.Key(key), key, page); }
+  FrameResult GetPage(FileLayerBlock& fb, int key, std::int32_t page) { return GetPage(fb, fb.Key(key), key, page); }
   // The same for a caller that holds the key's descriptor already (`desc` is fb.Key(key)).
-  PageFrame* GetPage(FileLayerBlock& fb, const FileDescriptor& desc, int key, std::int32_t page) {
+  FrameResult GetPage(FileLayerBlock& fb, const FileDescriptor& desc, int key, std::int32_t page) {
     if (page < 1 || page > desc.numberAllocated) return NotAPage(fb);
     if (const auto* e = lookup_.find(PageId{&fb, page, static_cast<std::uint16_t>(key)}); e != nullptr) {
-      return Hit(e->second);
+      return FrameResult{Hit(e->second), 0};
     }
     return Load(fb, key, page);
   }
   // A new page for key `key`: from the key's free chain, else the next page number (the file
   // grows by a row when needed). The frame is zeroed (count 0, leftmost 0) and dirty; the key
-  // header is changed. Null on failure, with the header as it was.
-  PageFrame* NewPage(FileLayerBlock& fb, int key, std::int32_t& page);
+  // header is changed. No frame on failure, with the header as it was.
+  FrameResult NewPage(FileLayerBlock& fb, int key, std::int32_t& page);
   void MarkDirty(PageFrame& frame);
   // Puts the frame's page on its key's free chain (its link written to the page's first 4
   // bytes on disk) and releases the frame. 0, or the number of the write failure (recorded).
@@ -169,8 +176,8 @@ class Pagebuffer {
     MakeMostRecent(d);
     return frames_[static_cast<std::size_t>(d)].get();
   }
-  PageFrame* NotAPage(FileLayerBlock& fb);
-  PageFrame* Load(FileLayerBlock& fb, int key, std::int32_t page);
+  FrameResult NotAPage(FileLayerBlock& fb);
+  FrameResult Load(FileLayerBlock& fb, int key, std::int32_t page);
   void Release(int d);
   void GatherFree();
   int Victim();
@@ -187,20 +194,22 @@ class Pagebuffer {
   std::vector<std::uint8_t> zeroRow_;  // zeros of the longest row grown so far
 };
 
-// Keeps one frame from being evicted for the lifetime of the holder.
+// Keeps one frame from being evicted for the lifetime of the holder. Made from a FrameResult
+// that has no frame, it is empty and keeps the number of the failure.
 class PinnedPage {
  public:
   PinnedPage() = default;
-  PinnedPage(Pagebuffer& pb, PageFrame* frame) : frame_(frame), pb_(&pb) {
+  PinnedPage(Pagebuffer& pb, FrameResult got) : frame_(got.frame), pb_(&pb), error_(got.error) {
     if (frame_ != nullptr) pb_->Pin(*frame_);
   }
   ~PinnedPage() { Reset(); }
-  PinnedPage(PinnedPage&& o) noexcept : frame_(o.frame_), pb_(o.pb_) { o.frame_ = nullptr; }
+  PinnedPage(PinnedPage&& o) noexcept : frame_(o.frame_), pb_(o.pb_), error_(o.error_) { o.frame_ = nullptr; }
   PinnedPage& operator=(PinnedPage&& o) noexcept {
     if (this != &o) {
       Reset();
       frame_ = o.frame_;
       pb_ = o.pb_;
+      error_ = o.error_;
       o.frame_ = nullptr;
     }
     return *this;
@@ -214,10 +223,13 @@ class PinnedPage {
   explicit operator bool() const { return frame_ != nullptr; }
   PageFrame* get() const { return frame_; }
   PageView Page() const { return frame_->Page(); }
+  // The number of the failure that left it empty.
+  ErrorNumber Error() const { return error_; }
 
  private:
   PageFrame* frame_ = nullptr;
   Pagebuffer* pb_ = nullptr;
+  ErrorNumber error_ = 0;
 };
 
 }  // namespace termello::isam

@@ -32,14 +32,14 @@ class SlotStream {
  public:
   SlotStream(EngineErrorState& es, platform::File& file, std::size_t slotLength)
       : es_(es), file_(file), L_(slotLength), chunk_(std::max<std::size_t>(1, 65536 / slotLength) * slotLength) {}
-  // Slot n into `out`: 1 read, 0 end of file, -1 error (recorded).
+  // Slot n into `out`: 1 read, 0 end of file, -1 error (its number in Error(), recorded too).
   int Read(std::int32_t n, std::uint8_t* out) {
     const std::uint64_t at = static_cast<std::uint64_t>(n) * L_;
     if (at < start_ || at + L_ > start_ + buf_.size()) {
       buf_.resize(chunk_);
       auto r = file_.ReadAt(at, buf_.data(), buf_.size());
       if (!r.ok()) {
-        es_.RecordDos(r.error, dosfn::kRead);
+        error_ = es_.FailDos(r.error, dosfn::kRead);
         return -1;
       }
       buf_.resize(r.value);
@@ -49,6 +49,7 @@ class SlotStream {
     std::memcpy(out, buf_.data() + (at - start_), L_);
     return 1;
   }
+  ErrorNumber Error() const { return error_; }
 
  private:
   EngineErrorState& es_;
@@ -57,6 +58,7 @@ class SlotStream {
   std::size_t chunk_;
   std::vector<std::uint8_t> buf_;
   std::uint64_t start_ = 0;
+  ErrorNumber error_ = 0;
 };
 
 // The data and index file are made anew under the spelling they have on disk: a database the
@@ -80,7 +82,7 @@ class Rebuilder {
     if (req_.recordLength >= 65536 || req_.bufferLength > longest || req_.recordLength < 0)
       return Fail(err::kRebuildRecordTooLong);
     // Nothing is renamed while another station has the files open (D14, rebuild_claim.hpp).
-    if (claim_.Take(req_.name) != 0) return engine_.ErrorState().errorNumber;
+    if (const ErrorNumber e = claim_.Take(req_.name); e != 0) return e;
     auto& fs = engine_.Files();
     const bool saveExists = fs.Exists(names_.save);
     const bool dataExists = fs.Exists(names_.data);
@@ -89,16 +91,18 @@ class Rebuilder {
       return Fail(err::kRebuildSaveAndDataExist);
     if (!saveExists) {
       if (!dataExists) return Fail(err::kRebuildDataMissing);
-      if (SetAside(engine_, names_) != 0) return engine_.ErrorState().errorNumber;
+      if (const ErrorNumber e = SetAside(engine_, names_); e != 0) return e;
     }
-    if (MakeFileBlock(engine_, names_.data + ";" + names_.index, req_.recordLength, req_.numberOfKeys,
-                      req_.keys, claim_.Holds()) != 0)
-      return engine_.ErrorState().errorNumber;
+    if (const ErrorNumber e = MakeFileBlock(engine_, names_.data + ";" + names_.index, req_.recordLength,
+                                            req_.numberOfKeys, req_.keys, claim_.Holds());
+        e != 0)
+      return e;
     made_ = true;
     OpenFlags own;
     own.leaveDialogFile = claim_.Holds();
-    fb_ = OpenFileBlock(engine_, names_.data + ";" + names_.index, own);
-    if (fb_ == nullptr) return engine_.ErrorState().errorNumber;
+    const OpenedFileBlock opened = OpenFileBlock(engine_, names_.data + ";" + names_.index, own);
+    if (opened.fb == nullptr) return opened.error;
+    fb_ = opened.fb;
     // D21: the new files are the rebuild's own until their clean point; their first write needs
     // no DirtyFlag committed before it.
     fb_->changed = true;
@@ -120,16 +124,13 @@ class Rebuilder {
       pendingLimit_ = chunk;
       pending_.reserve(chunk);
     }
-    if (Copy() != 0) return engine_.ErrorState().errorNumber;
-    if (Index() != 0) return engine_.ErrorState().errorNumber;
+    if (const ErrorNumber e = Copy(); e != 0) return e;
+    if (const ErrorNumber e = Index(); e != 0) return e;
     message_.Close();
-    if (Finish() != 0) return Failed();
+    if (const ErrorNumber e = Finish(); e != 0) return Failed(e);
     const FileLayerBlock* closing = fb_;
     fb_ = nullptr;
-    if (CloseFileBlock(engine_, const_cast<FileLayerBlock*>(closing)) != 0) {
-      failed_ = true;
-      return engine_.ErrorState().errorNumber;
-    }
+    if (const ErrorNumber e = CloseFileBlock(engine_, const_cast<FileLayerBlock*>(closing)); e != 0) return Failed(e);
     return 0;
   }
 
@@ -145,21 +146,23 @@ class Rebuilder {
   // commit (D21).
   ErrorNumber Finish() {
     EngineErrorState& es = engine_.ErrorState();
-    if (FlushFileBlock(engine_, fb_) != 0 || DropSaveFile(engine_, names_) != 0) return es.errorNumber;
-    if (WriteDataHeader(*fb_, 0) != 0 || Commit(es, fb_->data.file.get()) != 0) return es.errorNumber;
+    if (const ErrorNumber e = FlushFileBlock(engine_, fb_); e != 0) return e;
+    if (const ErrorNumber e = DropSaveFile(engine_, names_); e != 0) return e;
+    if (const ErrorNumber e = WriteDataHeader(*fb_, 0); e != 0) return e;
+    if (const ErrorNumber e = Commit(es, fb_->data.file.get()); e != 0) return e;
     fb_->changed = false;
     return 0;
   }
 
-  bool Progress(std::uint16_t key, std::int32_t oldRef, std::int32_t newRef) {
-    if (!req_.progress) return true;
+  // 0 to go on, else the number the rebuild stops with.
+  ErrorNumber Progress(std::uint16_t key, std::int32_t oldRef, std::int32_t newRef) {
+    if (!req_.progress) return 0;
     const bool go = req_.progress(key, oldRef, newRef, record_);
     if (!go || !engine_.ErrorState().ok) {
       engine_.ErrorState().Clear();
-      (void)Fail(err::kRebuildStopped);  // the stop is the number the rebuild ends with
-      return false;
+      return Fail(err::kRebuildStopped);
     }
-    return true;
+    return 0;
   }
 
   ErrorNumber Copy() {
@@ -169,30 +172,32 @@ class Rebuilder {
     std::int32_t copied = 0;
     for (std::int32_t n = 1;; ++n) {
       const int got = stream.Read(n, slot_.data());
-      if (got < 0) return Failed();
+      if (got < 0) return Failed(stream.Error());
       if (got == 0) break;  // the end of the save file ends the phase
       if (req_.varRec) {
-        if (CopyVarRecord(*save.value, copied) != 0) return Failed();
+        if (const ErrorNumber e = CopyVarRecord(*save.value, copied); e != 0) return Failed(e);
       } else {
         const bool inUse = req_.inUse ? req_.inUse(slot_, record_.data()) : KeepUsedRecord(slot_, record_.data());
         if (inUse) {
           // The new file has no free slots: records are appended in order, a chunk per write.
           pending_.insert(pending_.end(), record_.begin(), record_.begin() + static_cast<std::ptrdiff_t>(slot_.size()));
-          if (pending_.size() >= pendingLimit_ && WritePending() != 0) return Failed();
+          if (pending_.size() >= pendingLimit_) {
+            if (const ErrorNumber e = WritePending(); e != 0) return Failed(e);
+          }
           ++copied;
         }
       }
-      if (!Progress(0, n, copied)) {
+      if (const ErrorNumber stop = Progress(0, n, copied); stop != 0) {
         // Records copied so far stay in the new data file.
         const EngineErrorState kept = engine_.ErrorState();
-        (void)WritePending();
+        (void)WritePending();  // the stop is what the rebuild reports, not this write
         engine_.ErrorState() = kept;
-        return engine_.ErrorState().errorNumber;
+        return stop;
       }
       if (n == INT32_MAX) break;
     }
     // Nothing is committed here: the save file holds the database until the end (D21).
-    if (WritePending() != 0) return Failed();
+    if (const ErrorNumber e = WritePending(); e != 0) return Failed(e);
     return 0;
   }
 
@@ -208,7 +213,7 @@ class Rebuilder {
       const SectionReader read = [&](std::int32_t n, std::uint8_t* out) {
         return ReadAll(engine_.ErrorState(), save, static_cast<std::uint64_t>(n) * L, out, L);
       };
-      if (AssembleVarRecord(engine_.ErrorState(), slot_, lastSlot, read, whole_, length) != 0) return engine_.ErrorState().errorNumber;
+      if (const ErrorNumber e = AssembleVarRecord(engine_.ErrorState(), slot_, lastSlot, read, whole_, length); e != 0) return e;
     } else {
       std::memcpy(whole_.data(), slot_.data(), L);
     }
@@ -218,7 +223,7 @@ class Rebuilder {
                                      : KeepUsedVarRecord(source, record_.data(), length);
     if (!inUse) return 0;
     std::int32_t slot = 0;
-    if (AddVarRec(engine_, fb_, record_.data(), std::min(length, record_.size()), slot) != 0) return engine_.ErrorState().errorNumber;
+    if (const ErrorNumber e = AddVarRec(engine_, fb_, record_.data(), std::min(length, record_.size()), slot); e != 0) return e;
     ++copied;
     return 0;
   }
@@ -233,18 +238,22 @@ class Rebuilder {
     return e;
   }
 
-  ErrorNumber Failed() {
+  // A step failed with `n` (recorded already): the rebuild fails with it.
+  ErrorNumber Failed(ErrorNumber n) {
     failed_ = true;
-    return engine_.ErrorState().errorNumber;
+    return n;
   }
 
   ErrorNumber Index() {
     std::int32_t n = 0;
-    if (UsedRecs(engine_, fb_, n) != 0) return Failed();
+    if (const ErrorNumber e = UsedRecs(engine_, fb_, n); e != 0) return Failed(e);
     for (int j = 1; j <= req_.numberOfKeys; ++j) {
-      const Outcome sorted = IndexSorted(j, n);
-      if (sorted == Outcome::kFailed) return engine_.ErrorState().errorNumber;
-      if (sorted == Outcome::kFallBack && IndexOneByOne(j, n) != 0) return engine_.ErrorState().errorNumber;
+      ErrorNumber failure = 0;
+      const Outcome sorted = IndexSorted(j, n, failure);
+      if (sorted == Outcome::kFailed) return failure;
+      if (sorted == Outcome::kFallBack) {
+        if (const ErrorNumber e = IndexOneByOne(j, n); e != 0) return e;
+      }
     }
     engine_.ErrorState().Clear();
     return 0;
@@ -258,18 +267,18 @@ class Rebuilder {
     SlotStream stream(engine_.ErrorState(), *fb_->data.file, slot_.size());
     for (std::int32_t i = 1; i <= n; ++i) {
       const int got = stream.Read(i, req_.varRec ? slot_.data() : record_.data());
-      if (got <= 0) {
-        if (got == 0) engine_.ErrorState().Record(err::kShortRead);
-        return Failed();
-      }
+      if (got == 0) return Fail(err::kShortRead);
+      if (got < 0) return Failed(stream.Error());
       if (req_.varRec) {
         // Continuation sections and free slots have a status that is not 0.
         if (GetLe32(slot_.data()) != 0) continue;
         const SectionReader read = [this](std::int32_t s, std::uint8_t* out) {
           return ReadSlot(*fb_, s, out, slot_.size());
         };
-        if (AssembleVarRecord(engine_.ErrorState(), slot_, fb_->descriptors[0].numberAllocated, read, record_, length_) != 0)
-          return Failed();
+        if (const ErrorNumber e = AssembleVarRecord(engine_.ErrorState(), slot_, fb_->descriptors[0].numberAllocated, read,
+                                                    record_, length_);
+            e != 0)
+          return Failed(e);
       } else if (GetLe32(record_.data()) != 0) {
         continue;
       }
@@ -296,12 +305,12 @@ class Rebuilder {
         ++added;
       } else if (a == err::kKeyExists || a == err::kKeyTooLong) {
         const RejectReason why = a == err::kKeyExists ? RejectReason::kDuplicate : RejectReason::kKeyTooLong;
-        if (Reject(j, i, text, why) != 0) return (stop = Failed(), false);
+        if (const ErrorNumber r = Reject(j, i, text, why); r != 0) return (stop = Failed(r), false);
       } else {
-        return (stop = Failed(), false);
+        return (stop = Failed(a), false);
       }
-      if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = engine_.ErrorState().errorNumber, false);
-      return true;
+      stop = Progress(static_cast<std::uint16_t>(j), i, added);
+      return stop == 0;
     });
     return e != 0 ? e : stop;
   }
@@ -313,8 +322,8 @@ class Rebuilder {
   // the same entries, the same records rejected (of equal texts of a unique key the first
   // record stays), the same message file, the same progress calls in record order; only the
   // shape of the tree may differ. Falls back (nothing changed) when the sorter's memory or its
-  // spill file cannot be had.
-  Outcome IndexSorted(int j, std::int32_t n) {
+  // spill file cannot be had. A failure leaves its number in `failure`.
+  Outcome IndexSorted(int j, std::int32_t n, ErrorNumber& failure) {
     const FileDescriptor& d = fb_->Key(j);
     KeySorter sorter(engine_.Files(), d.keyLength, req_.sortMemory, WithExtension(names_.data, ext::kSort));
     if (!sorter.ok()) return Outcome::kFallBack;
@@ -322,16 +331,16 @@ class Rebuilder {
     //    out of the range its key was made for) is rejected as adding it would be.
     std::vector<Rejection> rejected;
     bool sorterFailed = false;
-    if (ForEachRecordInUse(n, [&](std::int32_t i) {
-          const std::string text = KeyTextOf(j);
-          if (text.size() > d.keyLength) {
-            rejected.push_back({i, RejectReason::kKeyTooLong});
-            return true;
-          }
-          if (!sorter.Add(text, i)) return (sorterFailed = true, false);
-          return true;
-        }) != 0)
-      return Outcome::kFailed;
+    failure = ForEachRecordInUse(n, [&](std::int32_t i) {
+      const std::string text = KeyTextOf(j);
+      if (text.size() > d.keyLength) {
+        rejected.push_back({i, RejectReason::kKeyTooLong});
+        return true;
+      }
+      if (!sorter.Add(text, i)) return (sorterFailed = true, false);
+      return true;
+    });
+    if (failure != 0) return Outcome::kFailed;
     if (sorterFailed || !sorter.Finish()) return Outcome::kFallBack;
     // 2. The entries in key order into the index; later records with a text already there (a
     //    unique key) are rejected.
@@ -344,18 +353,15 @@ class Rebuilder {
         rejected.push_back({ref, RejectReason::kDuplicate});
         continue;
       }
-      if (AddKey(*fb_, j, text, ref) != 0) return ((void)Failed(), Outcome::kFailed);  // the number stays in the state
+      if (const ErrorNumber e = AddKey(*fb_, j, text, ref); e != 0) return (failure = Failed(e), Outcome::kFailed);
       previous.assign(text);
       first = false;
     }
     if (!sorter.ok()) {
       // The spill file could not be read back: an I/O error like any other of the index phase.
-      if (sorter.dosError() != platform::dos::kOk) {
-        engine_.ErrorState().RecordDos(sorter.dosError(), dosfn::kRead);
-      } else {
-        engine_.ErrorState().Record(err::kShortRead);
-      }
-      return ((void)Failed(), Outcome::kFailed);  // the number stays in the state
+      failure = sorter.dosError() != platform::dos::kOk ? engine_.ErrorState().FailDos(sorter.dosError(), dosfn::kRead)
+                                                          : engine_.ErrorState().Fail(err::kShortRead);
+      return (failure = Failed(failure), Outcome::kFailed);
     }
     // 3. Rejections and progress in record order.
     std::sort(rejected.begin(), rejected.end(),
@@ -367,14 +373,16 @@ class Rebuilder {
       const ErrorNumber e = ForEachRecordInUse(n, [&](std::int32_t i) {
         if (r < rejected.size() && rejected[r].record == i) {
           const RejectReason why = rejected[r++].reason;
-          if (Reject(j, i, KeyTextOf(j), why) != 0) return (stop = Failed(), false);
+          if (const ErrorNumber rejectedWith = Reject(j, i, KeyTextOf(j), why); rejectedWith != 0)
+            return (stop = Failed(rejectedWith), false);
         } else {
           ++added;
         }
-        if (!Progress(static_cast<std::uint16_t>(j), i, added)) return (stop = engine_.ErrorState().errorNumber, false);
-        return true;
+        stop = Progress(static_cast<std::uint16_t>(j), i, added);
+        return stop == 0;
       });
-      if (e != 0 || stop != 0) return Outcome::kFailed;
+      failure = e != 0 ? e : stop;
+      if (failure != 0) return Outcome::kFailed;
     }
     return Outcome::kDone;
   }
@@ -395,7 +403,7 @@ class Rebuilder {
       return Fail(static_cast<ErrorNumber>(err::kMessageFileBase + io));
     }
     for (int j = 1; j < key; ++j) {
-      if (DeleteKey(*fb_, j, KeyTextOf(j), record) != 0) return engine_.ErrorState().errorNumber;
+      if (const ErrorNumber e = DeleteKey(*fb_, j, KeyTextOf(j), record); e != 0) return e;
     }
     return req_.varRec ? DeleteVarRec(engine_, fb_, record) : DeleteRec(engine_, fb_, record);
   }

@@ -53,7 +53,7 @@ ErrorNumber RebuildClaim::Take(std::string_view name) {
   Release();
   if (!Networked(engine_)) return 0;
   std::unique_ptr<platform::File> dialog;
-  if (OpenOrMake(engine_, NamesOf(name).dialog, dialog) != 0) return engine_.ErrorState().errorNumber;
+  if (const ErrorNumber e = OpenOrMake(engine_, NamesOf(name).dialog, dialog); e != 0) return e;
   dialog_ = std::move(dialog);
   // A station that has it open is the common reason, and told at once: the mutex shares its
   // byte with the slot area, so it would first wait out that station's write lock.

@@ -71,11 +71,14 @@ ErrorNumber CopyFile(Engine& engine, const std::string& from, const std::string&
 ErrorNumber CopyAside(Engine& engine, const FileNames& names) {
   auto& fs = engine.Files();
   const std::string copy = WithExtension(names.save, kCopyExtension);
-  if (CopyFile(engine, names.data, copy) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = CopyFile(engine, names.data, copy); e != 0) return e;
   if (const platform::DosError e = fs.Rename(copy, names.save); e != platform::dos::kOk)
     return engine.ErrorState().FailDos(e, dosfn::kRename);
-  if (CommitFolderOf(engine, names.save) != 0 || Remove(engine, names.data) != 0) return engine.ErrorState().errorNumber;
-  if (fs.Exists(names.index) && Remove(engine, names.index) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber committed = CommitFolderOf(engine, names.save); committed != 0) return committed;
+  if (const ErrorNumber removed = Remove(engine, names.data); removed != 0) return removed;
+  if (fs.Exists(names.index)) {
+    if (const ErrorNumber removed = Remove(engine, names.index); removed != 0) return removed;
+  }
   return CommitFoldersOf(engine, names.data, names.index);
 }
 
@@ -120,11 +123,11 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
   const bool missing = e == platform::dos::kFileNotFound || e == platform::dos::kPathNotFound ||
                        e == platform::dos::kNotSameDevice;
   if (!missing) {
-    engine.ErrorState().RecordDos(e, dosfn::kRename);
+    (void)engine.ErrorState().FailDos(e, dosfn::kRename);  // its DOS code stays for the dump
     return engine.ErrorState().Replace(err::kImplicitReadLock);
   }
   if (!names.separateSave || !fs.Exists(names.data)) {
-    engine.ErrorState().RecordDos(e, dosfn::kRename);
+    (void)engine.ErrorState().FailDos(e, dosfn::kRename);  // its DOS code stays for the dump
     return engine.ErrorState().Replace(err::kRebuildDataMissing);
   }
   return CopyAside(engine, names);
@@ -132,8 +135,8 @@ ErrorNumber SetAside(Engine& engine, const FileNames& names) {
 
 ErrorNumber DropSaveFile(Engine& engine, const FileNames& names) {
   // The new names of the data and index file are on the disk before the save file can go.
-  if (CommitFoldersOf(engine, names.data, names.index) != 0) return engine.ErrorState().errorNumber;
-  if (Remove(engine, names.save) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = CommitFoldersOf(engine, names.data, names.index); e != 0) return e;
+  if (const ErrorNumber e = Remove(engine, names.save); e != 0) return e;
   return CommitFolderOf(engine, names.save);
 }
 

@@ -42,7 +42,7 @@ std::uint64_t StatusOffset(const FileLayerBlock& fb, std::int32_t record) {
 }  // namespace
 
 ErrorNumber LockRec(Engine& engine, FileLayerBlock* fb, std::int32_t record, std::uint32_t timeoutMs) {
-  if (EnterOperation(engine, fb) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   NetRecord* nr = Locking(fb);
   if (nr == nullptr) return 0;
   auto& list = nr->recordLocks;
@@ -65,7 +65,7 @@ ErrorNumber LockRec(Engine& engine, FileLayerBlock* fb, std::int32_t record, std
 }
 
 ErrorNumber UnlockRec(Engine& engine, FileLayerBlock* fb, std::int32_t record) {
-  if (EnterOperation(engine, fb) != 0) return engine.ErrorState().errorNumber;
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   NetRecord* nr = Locking(fb);
   if (nr == nullptr) return 0;
   auto& list = nr->recordLocks;

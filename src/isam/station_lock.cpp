@@ -54,7 +54,6 @@ OtherSlots OthersOf(const FileLayerBlock& fb) {
 // A journal was found under a fileblock lock: undo it and make every station reload (D5).
 ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
   NetRecord& nr = *fb.netRecord;
-  EngineErrorState& es = fb.Errors();
   OtherSlots o{};
   if (!underWriteLock) {
     o = OthersOf(fb);
@@ -80,7 +79,7 @@ ErrorNumber Recover(FileLayerBlock& fb, bool underWriteLock) {
     (void)UnlockRegion(*fb.engine, *fb.dialog.file, o.a0, o.aLen);  // read under a lock of their own: a failed release
     (void)UnlockRegion(*fb.engine, *fb.dialog.file, o.b0, o.bLen);  // ends with the close of the dialog file
   }
-  return n == 0 ? ErrorNumber{0} : es.errorNumber;
+  return n;
 }
 
 // Processes the own slot; a failure only postpones the reload to the next lock.
@@ -164,7 +163,9 @@ ErrorNumber TakeWriteLock(FileLayerBlock& fb) {
 // so that a DirtyFlag of 0 never stands over writes that did not reach the disk, and other
 // stations (which read a flag of 0 as complete files) find them on the server.
 ErrorNumber WriteCleanPoint(FileLayerBlock& fb) {
-  if (fb.numberOfKeys > 0 && fb.Pages().WriteBack(fb, false) != 0) return fb.Errors().errorNumber;
+  if (fb.numberOfKeys > 0) {
+    if (const ErrorNumber e = fb.Pages().WriteBack(fb, false); e != 0) return e;
+  }
   return CommitCleanPoint(fb);
 }
 
@@ -176,8 +177,12 @@ ErrorNumber ReleaseWriteLock(FileLayerBlock& fb) {
     ChangeSet set = BuildChangeSet(fb);
     if (nr.broadcastAll) set = ChangeSet::All(l.slotSize);
     const bool changed = !set.Empty();
-    if (changed && !fb.saveModus && WriteCleanPoint(fb) != 0) return fb.Errors().errorNumber;
-    if (changed && Broadcast(fb, set) != 0) return fb.Errors().errorNumber;
+    if (changed && !fb.saveModus) {
+      if (const ErrorNumber e = WriteCleanPoint(fb); e != 0) return e;
+    }
+    if (changed) {
+      if (const ErrorNumber e = Broadcast(fb, set); e != 0) return e;
+    }
     nr.broadcastAll = false;
   }
   return Unlock(fb, kSlotAreaOffset, l.AreaLength());

@@ -50,7 +50,7 @@ ErrorNumber AssembleVarRecord(EngineErrorState& es, std::span<const std::uint8_t
   // A chain never has more sections than the file has slots; one more is a cycle.
   for (std::int32_t sections = 0; next != 0; ++sections) {
     if (next < 1 || next > lastSlot || sections >= lastSlot) return Corrupted(es);
-    if (read(next, section.data()) != 0) return es.errorNumber;
+    if (const ErrorNumber e = read(next, section.data()); e != 0) return e;
     if (section[0] != kContinuationMark) return Corrupted(es);
     const std::size_t n = GetLe16(section.data() + PartLengthOffset(slotLength));
     if (n > ContinuationCapacity(slotLength) || n > out.size() - have) return Corrupted(es);
@@ -66,7 +66,7 @@ ErrorNumber AssembleVarRecord(EngineErrorState& es, std::span<const std::uint8_t
 
 ErrorNumber AddVarRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* record, std::size_t length,
                       std::int32_t& slot) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   if (const ErrorNumber n = engine.Lock().RequireWrite(*fb); n != 0) return engine.ErrorState().Fail(n);
   if (fb->readOnly) return engine.ErrorState().Fail(err::kOtherDosError);
   const auto slotLength = fb->descriptors[0].recordLength;
@@ -78,7 +78,7 @@ ErrorNumber AddVarRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* re
   const std::size_t perContinuation = ContinuationCapacity(slotLength);
   const std::size_t continuations = (length - firstPart + perContinuation - 1) / perContinuation;
 
-  if (journal::BeginChange(*fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = journal::BeginChange(*fb); e != 0) return e;
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, err::kAddRecordUndone);
   struct Taken {
     std::int32_t slot;
@@ -126,11 +126,11 @@ ErrorNumber AddVarRec(Engine& engine, FileLayerBlock* fb, const std::uint8_t* re
 
 ErrorNumber GetVarRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std::span<std::uint8_t> buffer,
                       std::size_t& length) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   ImplicitReadLock lock(*fb);
   if (lock.error() != 0) return engine.ErrorState().Fail(lock.error());
   std::vector<std::uint8_t> first(L(*fb));
-  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = ReadSlot(*fb, slot, first.data(), first.size()); e != 0) return e;
   if (GetLe32(first.data()) != 0) {
     // Not a record in use: its first part as it stands, for the caller's status test.
     const std::size_t n = std::min(buffer.size(), FirstSectionCapacity(fb->descriptors[0].recordLength));
@@ -146,32 +146,32 @@ ErrorNumber GetVarRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot, std
 }
 
 ErrorNumber DeleteVarRec(Engine& engine, FileLayerBlock* fb, std::int32_t slot) {
-  if (EnterOperation(engine, fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = EnterOperation(engine, fb); e != 0) return e;
   if (const ErrorNumber n = engine.Lock().RequireWrite(*fb); n != 0) return engine.ErrorState().Fail(n);
   if (fb->readOnly) return engine.ErrorState().Fail(err::kOtherDosError);
   const FileDescriptor& d = fb->descriptors[0];
   if (slot < 1 || slot > d.numberAllocated) return engine.ErrorState().Fail(err::kRecordNumberRange);
   std::vector<std::uint8_t> first(L(*fb));
-  if (ReadSlot(*fb, slot, first.data(), first.size()) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = ReadSlot(*fb, slot, first.data(), first.size()); e != 0) return e;
   if (GetLe32(first.data()) != 0) return engine.ErrorState().Fail(err::kRecordNumberRange);
   // The whole chain is checked before anything is freed.
   std::vector<std::int32_t> chain;
   std::vector<std::uint8_t> scratch(65535);
   std::size_t length = 0;
   const SectionReader read = [fb](std::int32_t n, std::uint8_t* s) { return ReadSlot(*fb, n, s, L(*fb)); };
-  if (AssembleVarRecord(engine.ErrorState(), first, d.numberAllocated, read, scratch, length, &chain) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = AssembleVarRecord(engine.ErrorState(), first, d.numberAllocated, read, scratch, length, &chain); e != 0) return e;
   // D6: freeing overwrites the first 4 bytes of every section; the journal gives each its bytes
   // back (0 for the record's slot, the mark and first data bytes for a continuation).
   std::vector<std::int32_t> statuses;
   if (JournalActive(*fb)) {
     for (const std::int32_t s : chain) {
       std::int32_t status = 0;
-      if (ReadSlotStatus(*fb, s, status) != 0) return OperationResult(engine);
+      if (const ErrorNumber e = ReadSlotStatus(*fb, s, status); e != 0) return e;
       statuses.push_back(status);
     }
   }
   constexpr ErrorNumber kUndone = err::kDeleteRecordUndone;
-  if (journal::BeginChange(*fb) != 0) return OperationResult(engine);
+  if (const ErrorNumber e = journal::BeginChange(*fb); e != 0) return e;
   if (MarkFileBlockChanged(*fb) != 0) return FinishChange(*fb, false, kUndone);
   if (journal::FreedSlotBeforeImage(*fb, slot) != 0) return FinishChange(*fb, false, kUndone);
   for (std::size_t i = 0; i < statuses.size(); ++i)

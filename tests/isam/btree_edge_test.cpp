@@ -33,7 +33,7 @@ TEST_F(BTreeEdgeTest, SixtyTwoEntriesStayInOnePageTheSixtyThirdSplits) {
   EXPECT_EQ(Shape(1), (std::vector<int>{1, 31, 31}));
   EXPECT_EQ(K1().numberAllocated, 3);
   EXPECT_EQ(K1().rootPage, 3);  // the new page is the right one, the new root comes last
-  PageFrame* root = engine_.Pages().GetPage(*fb_, 1, 3);
+  PageFrame* root = engine_.Pages().GetPage(*fb_, 1, 3).frame;
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Page().Text(1), N(310));
   EXPECT_EQ(root->Page().Leftmost(), 1);
@@ -145,7 +145,7 @@ TEST_F(BTreeEdgeTest, DeletingAnInnerEntryTakesItsPredecessor) {
   BuildSplit();
   for (int i = 1; i <= 5; ++i) Add(1, N(LeftValue(i)), LeftValue(i));  // left leaf 36, so no repair follows
   Del(1, N(310), 310);
-  PageFrame* root = engine_.Pages().GetPage(*fb_, 1, K1().rootPage);
+  PageFrame* root = engine_.Pages().GetPage(*fb_, 1, K1().rootPage).frame;
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Page().Text(1), N(300));
   EXPECT_EQ(root->Page().Ref(1), 300);

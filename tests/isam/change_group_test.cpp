@@ -95,7 +95,7 @@ class ChangeGroupTest : public ::testing::Test {
   DatabaseState Snapshot() {
     OpenFlags f;
     f.saveModus = true;
-    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f).fb;
     if (fb == nullptr) {
       DatabaseState s;
       s.problem = "open failed with " + std::to_string(engine_.ErrorState().errorNumber);

@@ -82,14 +82,14 @@ TEST_F(DurabilityTest, AFailedCloseOfAnyOfItsFilesFailsTheCloseOfTheFileblock) {
   const std::uint64_t closes = faulty_.Closes();
   for (std::uint64_t nth : {1u, 2u, 3u}) {
     SCOPED_TRACE("close " + std::to_string(nth));
-    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags).fb;
     ASSERT_NE(fb, nullptr);
     faulty_.FailClose(nth, platform::dos::kWriteFault);
     EXPECT_EQ(CloseFileBlock(engine_, fb), err::kCloseFailed);
     EXPECT_FALSE(IsOpenFileLayerBlock(engine_, fb));
     faulty_.Disarm();
   }
-  FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
+  FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags).fb;
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
   EXPECT_EQ(faulty_.Closes() - closes, 12u);
@@ -233,7 +233,7 @@ const std::vector<CutOff>& CutOffs() {
       {"a record copied, the DirtyFlag 1", true,
        [](Engine& engine, platform::FileSystem& fs) {
          MadeAnew(engine, fs);
-         FileLayerBlock* fb = OpenFileBlock(engine, kName, OpenFlags{});
+         FileLayerBlock* fb = OpenFileBlock(engine, kName, OpenFlags{}).fb;
          ASSERT_NE(fb, nullptr);
          std::vector<std::uint8_t> r(kRecordLength, 0);
          PutLe32(r.data() + kNumberAt, 2);

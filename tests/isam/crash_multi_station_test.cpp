@@ -108,7 +108,7 @@ TEST_F(StationKilledTest, TwoStationsKeepWorkingAndNoRecordIsLostOrDoubled) {
   OpenFlags f;
   f.net = true;
   f.saveModus = true;
-  FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
+  FileLayerBlock* fb = OpenFileBlock(engine_, kName, f).fb;
   ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
   const DatabaseCheck c = CheckDatabase(*fb);
   EXPECT_EQ(c.problem, "");

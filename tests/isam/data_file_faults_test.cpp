@@ -57,10 +57,14 @@ class FaultTest : public ::testing::Test {
   void ExpectMarkedAndRebuild(FileLayerBlock*& fb) {
     fb = nullptr;
     EXPECT_EQ(DirtyByte(), 1);
-    EXPECT_EQ(OpenFileBlock(engine_, "F", {}), nullptr);
-    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    {
+      const OpenedFileBlock got = OpenFileBlock(engine_, "F", {});
+      EXPECT_EQ(got.fb, nullptr);
+      EXPECT_EQ(got.error, err::kIndexUnusable);
+      EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    }
     ASSERT_EQ(RebuildFileBlock(engine_, Request()), 0);
-    fb = OpenFileBlock(engine_, "F", {});
+    fb = OpenFileBlock(engine_, "F", {}).fb;
   }
 
   platform::MemoryFileSystem memory_;
@@ -77,7 +81,7 @@ TEST_F(FaultTest, WriteFaultsGiveNumbersAndKeepTheSlotConsistent) {
   } const cases[] = {{"failing write", false, err::kOtherDosError}, {"short write", true, err::kShortWrite}};
   for (const auto& c : cases) {
     ASSERT_EQ(MakeFileBlock(engine_, "F", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "F", {}).fb;
     ASSERT_NE(fb, nullptr);
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
     // The DirtyFlag went out with the first change; the next write is the record's.
@@ -101,7 +105,7 @@ TEST_F(FaultTest, WriteFaultsGiveNumbersAndKeepTheSlotConsistent) {
 }
 
 TEST_F(FaultTest, FailedCloseLeavesTheDirtyFlagAndRebuildRecoversEveryRecord) {
-  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {}).fb;
   ASSERT_NE(fb, nullptr);
   for (int i = 1; i <= 150; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
   faulty_.FailWrite(1, platform::dos::kWriteFault, 1000);
@@ -126,7 +130,7 @@ TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverSt
   for (std::uint64_t failing = 1; failing <= 3; ++failing) {
     SCOPED_TRACE("commit " + std::to_string(failing) + " of the close fails");
     ASSERT_EQ(MakeFileBlock(engine_, "F", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "F", {}).fb;
     ASSERT_NE(fb, nullptr);
     for (int i = 1; i <= 100; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
     ASSERT_EQ(FlushFileBlock(engine_, fb), 0);
@@ -142,7 +146,7 @@ TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverSt
     }
     ASSERT_TRUE(faulty_.Crashed());
     faulty_.Restart();
-    fb = OpenFileBlock(engine_, "F", {});
+    fb = OpenFileBlock(engine_, "F", {}).fb;
     if (fb == nullptr) {
       EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
       continue;
@@ -164,7 +168,7 @@ TEST_F(FaultTest, APowerLossAfterAFailedCommitAtCloseNeverLeavesACleanFlagOverSt
 // Of a changed fileblock only the data file's header is left to write: the index pages in the
 // page buffer belong to an index that is made anew whatever happens.
 TEST_F(FaultTest, TheCloseBeforeARebuildWritesTheDataHeaderCommitsNothingAndKeepsTheMark) {
-  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {}).fb;
   ASSERT_NE(fb, nullptr);
   for (int i = 1; i <= 80; ++i) ASSERT_EQ(AddWithKeys(fb, i), 0);
   const std::uint64_t syncs = faulty_.Syncs();
@@ -181,7 +185,7 @@ TEST_F(FaultTest, TheCloseBeforeARebuildWritesTheDataHeaderCommitsNothingAndKeep
 }
 
 TEST_F(FaultTest, FailingReadIsReported) {
-  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "F", {}).fb;
   ASSERT_NE(fb, nullptr);
   ASSERT_EQ(AddWithKeys(fb, 1), 0);
   faulty_.FailRead(1, platform::dos::kReadFault);

@@ -14,7 +14,7 @@ class DataFileTest : public EngineTest {
  protected:
   FileLayerBlock* Make(OpenFlags flags = {}) {
     EXPECT_EQ(MakeFileBlock(engine_, "T", kL, 0, {}), 0);
-    return OpenFileBlock(engine_, "T", flags);
+    return OpenFileBlock(engine_, "T", flags).fb;
   }
   std::int32_t Add(FileLayerBlock* fb, std::uint8_t tag) {
     std::uint8_t r[kL] = {};
@@ -111,7 +111,7 @@ TEST_F(DataFileTest, CorruptFreeChainLinkIsRefusedAndChangesNothing) {
     PutLe32(link, bad);
     Poke("T.DAT", 2 * kL, link);
     const auto before = Bytes("T.DAT");
-    fb = OpenFileBlock(engine_, "T", {});
+    fb = OpenFileBlock(engine_, "T", {}).fb;
     ASSERT_NE(fb, nullptr);
     std::uint8_t r[kL] = {};
     std::int32_t slot = 0;
@@ -169,11 +169,15 @@ TEST_F(DataFileTest, DirtyDataFileIsReportedAtOpenOutsideSaveModus) {
   ASSERT_EQ(MakeFileBlock(engine_, "T", kL, 0, {}), 0);
   const std::uint8_t one[1] = {1};
   Poke("T.DAT", 20, one);
-  EXPECT_EQ(OpenFileBlock(engine_, "T", {}), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, "T", {});
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kIndexUnusable);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+  }
   OpenFlags save;
   save.saveModus = true;
-  FileLayerBlock* fb = OpenFileBlock(engine_, "T", save);
+  FileLayerBlock* fb = OpenFileBlock(engine_, "T", save).fb;
   EXPECT_NE(fb, nullptr);
   EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
@@ -197,15 +201,27 @@ TEST_F(DataFileTest, BadHeadersEndInErrorNumbers) {
     std::uint8_t v[4];
     PutLe32(v, c.value);
     Poke("T.DAT", c.at, v);
-    EXPECT_EQ(OpenFileBlock(engine_, "T", {}), nullptr) << c.what;
-    EXPECT_EQ(engine_.ErrorState().errorNumber, c.expected) << c.what;
+    {
+      const OpenedFileBlock got = OpenFileBlock(engine_, "T", {});
+      EXPECT_EQ(got.fb, nullptr) << c.what;
+      EXPECT_EQ(got.error, c.expected) << c.what;
+      EXPECT_EQ(engine_.ErrorState().errorNumber, c.expected) << c.what;
+    }
   }
   // Shorter than the header.
   { auto f = platform::Files().Create("S.DAT"); ASSERT_TRUE(f.ok()); }
-  EXPECT_EQ(OpenFileBlock(engine_, "S", {}), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kShortRead);
-  EXPECT_EQ(OpenFileBlock(engine_, "NONE", {}), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kFileNotFound);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, "S", {});
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kShortRead);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kShortRead);
+  }
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, "NONE", {});
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kFileNotFound);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kFileNotFound);
+  }
 }
 
 TEST_F(DataFileTest, HandlesAreCheckedBeforeUse) {

@@ -41,8 +41,12 @@ TEST_F(DialogFileTest, StationsGetDistinctNumbersAndTheFiftyFirstIsRefused) {
   }
   EXPECT_EQ(numbers.size(), 50u);
   EXPECT_EQ(*numbers.begin(), 1);
-  EXPECT_EQ(OpenFileBlock(engine_, kDb, Net()), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoFreeStation);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, kDb, Net());
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kNoFreeStation);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoFreeStation);
+  }
   // A station that leaves frees its number for the next one.
   const int freed = engine_.Lock().StationNumber(*stations[7]);
   ASSERT_EQ(CloseFileBlock(engine_, stations[7]), 0);
@@ -57,8 +61,12 @@ TEST_F(DialogFileTest, OpenWaitsForTheOpenMutexAndGivesUpWith10355) {
   // The write lock covers the slot area, which holds the open mutex byte.
   ASSERT_EQ(engine_.Lock().WriteLock(*writer), 0);
   clock_.slept.clear();
-  EXPECT_EQ(OpenFileBlock(engine_, kDb, Net()), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogFileInUse);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, kDb, Net());
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kDialogFileInUse);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogFileInUse);
+  }
   EXPECT_EQ(clock_.slept.size(), 3072u / 64u);
   ASSERT_EQ(engine_.Lock().Unlock(*writer), 0);
   EXPECT_NE(Open(Net()), nullptr);
@@ -68,16 +76,24 @@ TEST_F(DialogFileTest, ReadOnlyFileblockCannotSetUpOrRecoverTheDialogFile) {
   OpenFlags ro = Net();
   ro.readOnly = true;
   // Missing: it would have to be created.
-  EXPECT_EQ(OpenFileBlock(engine_, kDb, ro), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, kDb, ro);
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kDialogOnReadOnly);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+  }
   // Fresh (1 byte) and a journal: both need a writer.
   for (const std::string& bytes : {std::string(1, '\0'), std::string("\0\xD0\x07", 3)}) {
     (void)platform::Files().Remove("KLASSE.DIA");
     auto f = platform::Files().Create("KLASSE.DIA");
     ASSERT_TRUE(f.value->WriteAt(0, bytes.data(), bytes.size()).ok());
     f.value.reset();
-    EXPECT_EQ(OpenFileBlock(engine_, kDb, ro), nullptr);
-    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+    {
+      const OpenedFileBlock got = OpenFileBlock(engine_, kDb, ro);
+      EXPECT_EQ(got.fb, nullptr);
+      EXPECT_EQ(got.error, err::kDialogOnReadOnly);
+      EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+    }
   }
   // Clean: fine, and the station takes part in locking.
   FileLayerBlock* w = Open(Net());
@@ -187,8 +203,12 @@ TEST_F(DialogFileNoNetTest, ReadOnlyReadsBesideASingleUsersSaveModusFileButNotBe
     const std::string journal("\0\x01\x00\x00\x00\x00\x00\x00", 8);  // a record under way
     ASSERT_TRUE(f.value->WriteAt(0, journal.data(), journal.size()).ok());
   }
-  EXPECT_EQ(OpenFileBlock(engine_, kDb, ro), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, kDb, ro);
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kDialogOnReadOnly);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+  }
 }
 
 TEST_F(DialogFileNoNetTest, TheProbeReadsWhatTheDialogFileSaysWithoutOpeningTheFileblock) {

@@ -17,7 +17,7 @@ TEST_F(DirtyFlagTest, TheEndOfAWriteLockCommitsTheChangeUnderAFlagOfZero) {
   ASSERT_EQ(MakeFileBlock(engine_, kDb, kRecLen, 4, kPlannerKeys), 0);
   OpenFlags f;
   f.net = true;  // in NoNet: station 0, the locks always succeed
-  FileLayerBlock* fb = OpenFileBlock(engine_, kDb, f);
+  FileLayerBlock* fb = OpenFileBlock(engine_, kDb, f).fb;
   ASSERT_NE(fb, nullptr);
   const std::string data = std::string(kDb) + ".DAT";
   for (int i = 1; i <= 3; ++i) {
@@ -30,7 +30,7 @@ TEST_F(DirtyFlagTest, TheEndOfAWriteLockCommitsTheChangeUnderAFlagOfZero) {
   }
   ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
   EXPECT_EQ(Bytes(data).at(kDirtyFlagOffset), 0);
-  fb = OpenFileBlock(engine_, kDb, f);
+  fb = OpenFileBlock(engine_, kDb, f).fb;
   ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
   EXPECT_TRUE(Describe(fb).problem.empty());
   EXPECT_EQ(Describe(fb).records.size(), 3u);

@@ -55,8 +55,9 @@ TEST(EngineErrorStateTest, DosCodesBecomeEngineNumbers) {
 TEST(EngineErrorStateTest, KeepsTheFirstFailureAndItsDosCall) {
   EngineErrorState s;
   EXPECT_EQ(s.FailDos(platform::dos::kAccessDenied, dosfn::kWrite), 10140);
-  s.RecordDos(platform::dos::kFileNotFound, dosfn::kOpen);
-  s.Record(10070);
+  // A later failure of the same operation gives back the first one's number.
+  EXPECT_EQ(s.FailDos(platform::dos::kFileNotFound, dosfn::kOpen), 10140);
+  EXPECT_EQ(s.Fail(10070), 10140);
   EXPECT_FALSE(s.ok);
   EXPECT_EQ(s.errorNumber, 10140);
   EXPECT_EQ(s.dosError, platform::dos::kAccessDenied);
@@ -85,11 +86,11 @@ TEST(EngineErrorStateTest, CriticalFlagsTurnIntoNumbersOnce) {
 TEST(EngineErrorStateTest, SavedStateComesBackAfterAnInternalQuery) {
   TestEngine engine;
   engine.ErrorState().Clear();
-  engine.ErrorState().Record(10200);
+  EXPECT_EQ(engine.ErrorState().Fail(10200), 10200);
   {
     const SavedErrorState keep(engine.ErrorState());
     engine.ErrorState().Clear();
-    engine.ErrorState().Record(10075);
+    EXPECT_EQ(engine.ErrorState().Fail(10075), 10075);
   }
   EXPECT_EQ(engine.ErrorState().errorNumber, 10200);
   engine.ErrorState().Clear();

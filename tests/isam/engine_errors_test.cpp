@@ -148,14 +148,18 @@ TEST_F(OwnClockTest, AnEngineGivenItsOwnClockAndRandomSourceUsesThem) {
   ASSERT_EQ(MakeFileBlock(own, "OWN", kRecLen, 0, {}), 0);
   OpenFlags net;
   net.net = true;
-  FileLayerBlock* writer = OpenFileBlock(own, "OWN", net);
+  FileLayerBlock* writer = OpenFileBlock(own, "OWN", net).fb;
   ASSERT_NE(writer, nullptr);
   EXPECT_EQ(own.Lock().StationNumber(*writer), 1);
   // The write lock covers the open mutex: a second open waits it out in 64 ms steps.
   ASSERT_EQ(own.Lock().WriteLock(*writer), 0);
   clock_.slept.clear();
-  EXPECT_EQ(OpenFileBlock(own, "OWN", net), nullptr);
-  EXPECT_EQ(own.ErrorState().errorNumber, err::kDialogFileInUse);
+  {
+    const OpenedFileBlock got = OpenFileBlock(own, "OWN", net);
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kDialogFileInUse);
+    EXPECT_EQ(own.ErrorState().errorNumber, err::kDialogFileInUse);
+  }
   EXPECT_EQ(ownClock.slept.size(), 3072u / 64u);
   EXPECT_TRUE(clock_.slept.empty());
   ASSERT_EQ(own.Lock().Unlock(*writer), 0);

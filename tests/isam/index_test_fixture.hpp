@@ -140,7 +140,7 @@ class IndexTest : public ::testing::Test {
   // Count of the root page and of its children (in child order).
   std::vector<int> Shape(int key) {
     std::vector<int> counts;
-    PageFrame* root = engine_.Pages().GetPage(*fb_, key, fb_->Key(key).rootPage);
+    PageFrame* root = engine_.Pages().GetPage(*fb_, key, fb_->Key(key).rootPage).frame;
     if (root == nullptr) return counts;
     std::vector<std::int32_t> children;
     PageView rv = root->Page();
@@ -149,7 +149,7 @@ class IndexTest : public ::testing::Test {
       for (int i = 0; i <= rv.Count(); ++i) children.push_back(rv.ChildAt(i));
     }
     for (std::int32_t c : children) {
-      PageFrame* f = engine_.Pages().GetPage(*fb_, key, c);
+      PageFrame* f = engine_.Pages().GetPage(*fb_, key, c).frame;
       counts.push_back(f == nullptr ? -1 : f->Page().Count());
     }
     return counts;

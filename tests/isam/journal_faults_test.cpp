@@ -42,7 +42,7 @@ class JournalFaultsTest : public ::testing::Test {
   // `records` records with their keys; then the record in slot `deleted` (0: none) is deleted.
   void MakeBaseline(int records, std::int32_t deleted, const OpenFlags& flags) {
     ASSERT_EQ(MakeFileBlock(engine_, kName, kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags).fb;
     ASSERT_NE(fb, nullptr);
     ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
     for (int i = 1; i <= records; ++i) {
@@ -124,7 +124,7 @@ TEST_F(JournalFaultsTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
         for (std::uint64_t n = 1;; ++n) {
           ASSERT_LT(n, 200u);
           Restore();
-          FileLayerBlock* fb = OpenFileBlock(engine_, kName, m.flags);
+          FileLayerBlock* fb = OpenFileBlock(engine_, kName, m.flags).fb;
           ASSERT_NE(fb, nullptr);
           ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
           if (kind == 0) faulty_.FailWrite(n, platform::dos::kWriteFault);
@@ -140,7 +140,7 @@ TEST_F(JournalFaultsTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
           EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
           EXPECT_TRUE(Describe(fb) == before_) << "error " << e << ", " << Describe(fb).problem;
           ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
-          fb = OpenFileBlock(engine_, kName, m.flags);
+          fb = OpenFileBlock(engine_, kName, m.flags).fb;
           ASSERT_NE(fb, nullptr);
           EXPECT_TRUE(Describe(fb) == before_);
           ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
@@ -160,7 +160,7 @@ TEST_F(JournalFaultsTest, AChangeCutOffByACrashIsUndoneAtTheNextOpen) {
       for (std::uint64_t n = 1;; ++n) {
         ASSERT_LT(n, 200u);
         Restore();
-        FileLayerBlock* fb = OpenFileBlock(engine_, kName, m.flags);
+        FileLayerBlock* fb = OpenFileBlock(engine_, kName, m.flags).fb;
         ASSERT_NE(fb, nullptr);
         ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
         faulty_.CrashAtWrite(n);
@@ -175,7 +175,7 @@ TEST_F(JournalFaultsTest, AChangeCutOffByACrashIsUndoneAtTheNextOpen) {
         ++crashes;
         faulty_.Restart();
         SCOPED_TRACE("crash at write " + std::to_string(n));
-        fb = OpenFileBlock(engine_, kName, m.flags);
+        fb = OpenFileBlock(engine_, kName, m.flags).fb;
         ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
         EXPECT_TRUE(Describe(fb) == before_) << Describe(fb).problem;
         ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
@@ -194,7 +194,7 @@ TEST_F(JournalFaultsTest, RecordsHaveTheirFormatAndTheJournalIsCutAfterwards) {
   for (std::uint64_t n = 1; j.size() <= 1; ++n) {
     ASSERT_LT(n, 20u);
     Restore();
-    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f).fb;
     ASSERT_NE(fb, nullptr);
     faulty_.CrashAtWrite(n);
     (void)AddKey(*fb, 1, LongToKey(99), 7);
@@ -219,7 +219,7 @@ TEST_F(JournalFaultsTest, RecordsHaveTheirFormatAndTheJournalIsCutAfterwards) {
   EXPECT_EQ(GetLe32(p + 10 + 62 * 14), 0);
   EXPECT_EQ(GetLe32(p + 6), 1);  // entry 1 refers to slot 1
   // The next open replays it and cuts the journal back to its filler byte.
-  FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
+  FileLayerBlock* fb = OpenFileBlock(engine_, kName, f).fb;
   ASSERT_NE(fb, nullptr);
   EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
   EXPECT_TRUE(Describe(fb) == before_);
@@ -238,7 +238,7 @@ TEST_F(JournalFaultsTest, ZerosOfATornAppendEndTheJournal) {
     const std::string torn = std::string(1, '\0') + std::string(zeros, '\0');
     ASSERT_TRUE(d.value->WriteAt(0, torn.data(), torn.size()).ok());
     d.value.reset();
-    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, f).fb;
     ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
     EXPECT_TRUE(Describe(fb) == before_);
     EXPECT_FALSE(HoldsJournal(Read("F.DIA")));
@@ -268,8 +268,12 @@ TEST_F(JournalFaultsTest, BadJournalsAreRefused) {
     auto d = memory_.Open("F.DIA", platform::OpenMode::kReadWrite);
     ASSERT_TRUE(d.value->WriteAt(0, c.journal.data(), c.journal.size()).ok());
     d.value.reset();
-    EXPECT_EQ(OpenFileBlock(engine_, kName, f), nullptr);
-    EXPECT_EQ(engine_.ErrorState().errorNumber, c.expected);
+    {
+      const OpenedFileBlock got = OpenFileBlock(engine_, kName, f);
+      EXPECT_EQ(got.fb, nullptr);
+      EXPECT_EQ(got.error, c.expected);
+      EXPECT_EQ(engine_.ErrorState().errorNumber, c.expected);
+    }
   }
   // A journal in a read-only fileblock cannot be replayed.
   Restore();
@@ -278,8 +282,12 @@ TEST_F(JournalFaultsTest, BadJournalsAreRefused) {
   d.value.reset();
   OpenFlags ro;
   ro.readOnly = true;
-  EXPECT_EQ(OpenFileBlock(engine_, kName, ro), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, kName, ro);
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kDialogOnReadOnly);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kDialogOnReadOnly);
+  }
 }
 
 }  // namespace

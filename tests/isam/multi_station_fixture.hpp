@@ -146,7 +146,7 @@ class StationTest : public ::testing::Test {
     return f;
   }
   FileLayerBlock* Open(OpenFlags flags) {
-    FileLayerBlock* fb = OpenFileBlock(engine_, kDb, flags);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kDb, flags).fb;
     EXPECT_NE(fb, nullptr) << "open failed with " << engine_.ErrorState().errorNumber;
     return fb;
   }

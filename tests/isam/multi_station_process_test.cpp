@@ -106,8 +106,12 @@ TEST_F(MultiStationProcessTest, StationsGetDistinctNumbersAndTheFiftyFirstGets10
   EXPECT_EQ(numbers.size(), 50u);
   Child extra({"hold", Dir(), "0"});
   EXPECT_EQ(extra.Line(), "E10306");
-  EXPECT_EQ(OpenFileBlock(engine_, kDb, Net()), nullptr);
-  EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoFreeStation);
+  {
+    const OpenedFileBlock got = OpenFileBlock(engine_, kDb, Net());
+    EXPECT_EQ(got.fb, nullptr);
+    EXPECT_EQ(got.error, err::kNoFreeStation);
+    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kNoFreeStation);
+  }
   // A station that ends gives its number back at once (its presence lock goes with it).
   EXPECT_EQ(stations[3]->Wait(), 0);
   EXPECT_NE(Open(Net()), nullptr);
@@ -499,8 +503,12 @@ TEST_F(MultiStationCrashTest, WithoutSaveModusAKillLeavesTheDirtyFlagAndRebuildR
     const int st = c.Wait();
     ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << st;
     EXPECT_EQ(Bytes("klasse.DAT")[20], 1);
-    EXPECT_EQ(OpenFileBlock(engine_, kDb, OpenFlags{}), nullptr);
-    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    {
+      const OpenedFileBlock got = OpenFileBlock(engine_, kDb, OpenFlags{});
+      EXPECT_EQ(got.fb, nullptr);
+      EXPECT_EQ(got.error, err::kIndexUnusable);
+      EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    }
     ASSERT_EQ(RebuildFileBlock(engine_, PlannerRebuild(kDb)), 0);
     FileLayerBlock* fb = Open(OpenFlags{});
     ASSERT_NE(fb, nullptr);

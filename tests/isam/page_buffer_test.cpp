@@ -63,7 +63,7 @@ class PagebufferTest : public IndexTest {
     ASSERT_GE(fb_->Key(1).numberAllocated, 12);
   }
   bool IsCached(std::int32_t page) { return engine_.Pages().Cached(*fb_, 1, page) != nullptr; }
-  PageFrame* Get(std::int32_t page) { return engine_.Pages().GetPage(*fb_, 1, page); }
+  PageFrame* Get(std::int32_t page) { return engine_.Pages().GetPage(*fb_, 1, page).frame; }
   std::int32_t DiskRef(std::int32_t page) {
     const auto b = FileBytes("TEST.IX");
     return GetLe32(b.data() + static_cast<std::size_t>(page) * static_cast<std::size_t>(fb_->rowSize) + 6);
@@ -107,9 +107,9 @@ TEST_F(PagebufferTest, ADirtyPageIsWrittenBeforeItsFrameIsReused) {
 TEST_F(PagebufferTest, AFreedPagesFrameIsTheNextOneReused) {
   for (std::int32_t p = 1; p <= 8; ++p) ASSERT_NE(Get(p), nullptr);
   std::int32_t a = 0, b = 0;
-  PageFrame* fa = engine_.Pages().NewPage(*fb_, 2, a);
+  PageFrame* fa = engine_.Pages().NewPage(*fb_, 2, a).frame;
   ASSERT_NE(fa, nullptr);
-  PageFrame* fb2 = engine_.Pages().NewPage(*fb_, 2, b);
+  PageFrame* fb2 = engine_.Pages().NewPage(*fb_, 2, b).frame;
   ASSERT_NE(fb2, nullptr);
   EXPECT_EQ(b, a + 1);
   ASSERT_EQ(engine_.Pages().FreePage(*fb_, *fa), 0);
@@ -128,14 +128,14 @@ TEST_F(PagebufferTest, AFreedPagesFrameIsTheNextOneReused) {
   for (std::int32_t p : cached) EXPECT_TRUE(IsCached(p)) << p;
   // The freed page is the next one allocated.
   std::int32_t c = 0;
-  ASSERT_NE(engine_.Pages().NewPage(*fb_, 2, c), nullptr);
+  ASSERT_NE(engine_.Pages().NewPage(*fb_, 2, c).frame, nullptr);
   EXPECT_EQ(c, a);
   EXPECT_EQ(fb_->Key(2).firstFree, -1);
 }
 
 TEST_F(PagebufferTest, ABadFreeChainLinkIs10170AndChangesNothing) {
   std::int32_t a = 0;
-  PageFrame* f = engine_.Pages().NewPage(*fb_, 2, a);
+  PageFrame* f = engine_.Pages().NewPage(*fb_, 2, a).frame;
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(engine_.Pages().FreePage(*fb_, *f), 0);
   const std::uint64_t at = static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(fb_->rowSize) +
@@ -145,7 +145,9 @@ TEST_F(PagebufferTest, ABadFreeChainLinkIs10170AndChangesNothing) {
     const FileDescriptor before = fb_->Key(2);
     engine_.ErrorState().Clear();
     std::int32_t p = 0;
-    EXPECT_EQ(engine_.Pages().NewPage(*fb_, 2, p), nullptr) << bad;
+    const FrameResult got = engine_.Pages().NewPage(*fb_, 2, p);
+    EXPECT_EQ(got.frame, nullptr) << bad;
+    EXPECT_EQ(got.error, err::kFreeChainCorrupted) << bad;
     EXPECT_EQ(engine_.ErrorState().errorNumber, err::kFreeChainCorrupted) << bad;
     EXPECT_EQ(fb_->Key(2).firstFree, before.firstFree);
     EXPECT_EQ(fb_->Key(2).numberFree, before.numberFree);
@@ -181,7 +183,9 @@ TEST_F(PagebufferFaultTest, FailedReadsReportTheirNumbers) {
   for (const Case& c : {Case{platform::dos::kGeneralFailure, 10140}, Case{platform::dos::kDriveNotReady, 10110}}) {
     engine_.ErrorState().Clear();
     faulty_.FailRead(1, c.dos);
-    EXPECT_EQ(engine_.Pages().GetPage(*fb_, 1, 3), nullptr);
+    const FrameResult got = engine_.Pages().GetPage(*fb_, 1, 3);
+    EXPECT_EQ(got.frame, nullptr);
+    EXPECT_EQ(got.error, c.e);
     EXPECT_EQ(engine_.ErrorState().errorNumber, c.e);
     EXPECT_EQ(engine_.ErrorState().dosError, c.dos);
     EXPECT_EQ(engine_.ErrorState().dosFunction, dosfn::kRead);
@@ -195,7 +199,9 @@ TEST_F(PagebufferFaultTest, FailedReadsReportTheirNumbers) {
     ASSERT_EQ(f.value->Truncate(static_cast<std::uint64_t>(fb_->rowSize) * 5 + 10), 0);
   }
   engine_.ErrorState().Clear();
-  EXPECT_EQ(engine_.Pages().GetPage(*fb_, 1, 5), nullptr);
+  const FrameResult shortRead = engine_.Pages().GetPage(*fb_, 1, 5);
+  EXPECT_EQ(shortRead.frame, nullptr);
+  EXPECT_EQ(shortRead.error, err::kShortRead);
   EXPECT_EQ(engine_.ErrorState().errorNumber, err::kShortRead);
   // Walking the tree ends in the error number, not in a crash.
   std::int32_t ref = 0;
@@ -211,7 +217,7 @@ TEST_F(PagebufferFaultTest, AFailedOrShortWriteKeepsTheDirtyMark) {
     ErrorNumber e;
   };
   for (const Case& c : {Case{false, 10140}, Case{true, 10075}}) {
-    PageFrame* f = engine_.Pages().GetPage(*fb_, 1, 2);
+    PageFrame* f = engine_.Pages().GetPage(*fb_, 1, 2).frame;
     ASSERT_NE(f, nullptr);
     engine_.Pages().MarkDirty(*f);
     engine_.ErrorState().Clear();
@@ -222,9 +228,10 @@ TEST_F(PagebufferFaultTest, AFailedOrShortWriteKeepsTheDirtyMark) {
     // Eviction cannot take the frame either while its write fails.
     faulty_.FailWrite(1, platform::dos::kAccessDenied, 100);
     engine_.ErrorState().Clear();
-    bool failed = false;
-    for (std::int32_t p = 3; p <= 12 && !failed; ++p) failed = engine_.Pages().GetPage(*fb_, 1, p) == nullptr;
-    EXPECT_TRUE(failed);
+    FrameResult got;
+    for (std::int32_t p = 3; p <= 12 && got.error == 0; ++p) got = engine_.Pages().GetPage(*fb_, 1, p);
+    EXPECT_EQ(got.frame, nullptr);
+    EXPECT_EQ(got.error, 10140);
     EXPECT_EQ(engine_.ErrorState().errorNumber, 10140);
     EXPECT_TRUE(engine_.Pages().Cached(*fb_, 1, 2) != nullptr);
     faulty_.Disarm();

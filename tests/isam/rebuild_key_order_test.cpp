@@ -50,7 +50,7 @@ class RebuildKeyOrderTest : public EngineTest {
  protected:
   void MakeDatabase(const Case& c) {
     ASSERT_EQ(MakeFileBlock(engine_, "R", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
     ASSERT_NE(fb, nullptr);
     for (int i = 1; i <= c.records; ++i) {
       std::uint8_t r[kRecLen];
@@ -83,7 +83,7 @@ class RebuildKeyOrderTest : public EngineTest {
       EXPECT_FALSE(platform::Files().Exists("R.IX"));
       return o;
     }
-    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
     EXPECT_NE(fb, nullptr);
     if (fb == nullptr) return o;
     for (int k = 1; k <= 4; ++k) {

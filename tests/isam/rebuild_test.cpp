@@ -21,7 +21,7 @@ class RebuildTest : public EngineTest {
   // A planner database of `names` (key 2 unique on the name + number) with the given slots freed.
   void MakeDatabase(const std::vector<std::string>& names, const std::vector<std::int32_t>& freed) {
     ASSERT_EQ(MakeFileBlock(engine_, "R", kRecLen, 4, kPlannerKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
     ASSERT_NE(fb, nullptr);
     std::int32_t number = 0;
     for (const auto& n : names) {
@@ -43,7 +43,7 @@ TEST_F(RebuildTest, FreeSlotsAreRemovedAndRecordsKeepTheirOrder) {
   EXPECT_FALSE(platform::Files().Exists("R.SAV"));
   EXPECT_FALSE(platform::Files().Exists("R.MSG"));
   EXPECT_EQ(Bytes("R.DAT").size(), 4u * kRecLen);
-  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
   EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
@@ -84,7 +84,7 @@ TEST_F(RebuildTest, DuplicatesOfAUniqueKeyGoToTheMessageFile) {
   ASSERT_GE(msg.size(), expected.size());
   EXPECT_EQ(std::string(msg.begin(), msg.begin() + static_cast<long>(expected.size())), expected);
   EXPECT_EQ(msg.size(), 2 * expected.size());
-  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
   EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
@@ -120,7 +120,7 @@ TEST_F(RebuildTest, ARecordNumberedBeyondItsKeyGoesToTheMessageFileAndTheRebuild
   const std::string expected =
       head + std::string(reinterpret_cast<const char*>(data.data()) + 2 * kRecLen, kRecLen) + "\r\n";
   EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
-  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0;
   EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
@@ -146,7 +146,7 @@ TEST_F(RebuildTest, LeftoverSaveFileIsUsedWhenTheDataFileIsMissing) {
   MakeDatabase({"A", "B"}, {1});
   ASSERT_EQ(platform::Files().Rename("R.DAT", "R.SAV"), 0);
   ASSERT_EQ(RebuildFileBlock(engine_, Request()), 0);
-  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
   ASSERT_NE(fb, nullptr);
   std::uint8_t r[kRecLen];
   ASSERT_EQ(GetRec(engine_, fb, 1, r), 0);
@@ -180,7 +180,7 @@ TEST_F(RebuildTest, FilesInADeepFolderWithABlankKeepTheirNameAndSpelling) {
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"B\xC3\xBC" "cher 7b.Dat", "B\xC3\xBC" "cher 7b.ix"}));
-  FileLayerBlock* fb = OpenFileBlock(engine_, base, {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, base, {}).fb;
   ASSERT_NE(fb, nullptr);
   EXPECT_EQ(CloseFileBlock(engine_, fb), 0);
 }
@@ -206,13 +206,17 @@ TEST_F(RebuildTest, StopByTheProgressCallbackKeepsTheSaveFileAndDropsTheIndex) {
     EXPECT_EQ(RebuildFileBlock(engine_, r), err::kRebuildStopped);
     EXPECT_TRUE(platform::Files().Exists("R.SAV"));
     EXPECT_FALSE(platform::Files().Exists("R.IX"));
-    EXPECT_EQ(OpenFileBlock(engine_, "R", {}), nullptr);
-    EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    {
+      const OpenedFileBlock got = OpenFileBlock(engine_, "R", {});
+      EXPECT_EQ(got.fb, nullptr);
+      EXPECT_EQ(got.error, err::kIndexUnusable);
+      EXPECT_EQ(engine_.ErrorState().errorNumber, err::kIndexUnusable);
+    }
     // The records copied so far are no reason to refuse: the next rebuild starts again from
     // the save file and brings back every record.
     EXPECT_EQ(RebuildFileBlock(engine_, Request()), 0);
     EXPECT_FALSE(platform::Files().Exists("R.SAV"));
-    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "R", {}).fb;
     ASSERT_NE(fb, nullptr);
     std::int32_t used = 0;
     EXPECT_EQ(UsedRecs(engine_, fb, used), 0);

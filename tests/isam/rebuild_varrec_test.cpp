@@ -44,7 +44,7 @@ class RebuildVarRecTest : public EngineTest {
   // Adds the records, then deletes those named in `drop`.
   void MakeDatabase(const std::vector<Stored>& records, const std::vector<std::string>& drop) {
     ASSERT_EQ(MakeFileBlock(engine_, "W", kL, 1, kKeys), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "W", {}).fb;
     ASSERT_NE(fb, nullptr);
     std::map<std::string, std::int32_t> slots;
     for (const Stored& s : records) {
@@ -68,7 +68,7 @@ class RebuildVarRecTest : public EngineTest {
   // The records of the rebuilt file in key order: (name, length), each read back whole.
   std::vector<Stored> InKeyOrder() {
     std::vector<Stored> out;
-    FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "W", {}).fb;
     EXPECT_NE(fb, nullptr);
     if (fb == nullptr) return out;
     const IndexCheckResult c = CheckIndex(*fb, 1);
@@ -97,7 +97,7 @@ TEST_F(RebuildVarRecTest, ChainsAreCarriedOverWholeAndFreeSlotsLeftBehind) {
   EXPECT_FALSE(platform::Files().Exists("W.SAV"));
   const std::vector<Stored> expected = {{"AAAAAA", 120}, {"BBBBBB", 200}, {"CCCCCC", 150}};
   EXPECT_EQ(InKeyOrder(), expected);
-  FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "W", {}).fb;
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
   EXPECT_EQ(UsedRecs(engine_, fb, used), 0);
@@ -123,7 +123,7 @@ TEST_F(RebuildVarRecTest, RejectedRecordIsDumpedWholeAndItsChainFreed) {
   expected.append(reinterpret_cast<const char*>(rejected.data()), rejected.size());
   expected += "\r\n";
   EXPECT_EQ(std::string(msg.begin(), msg.end()), expected);
-  FileLayerBlock* fb = OpenFileBlock(engine_, "W", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "W", {}).fb;
   ASSERT_NE(fb, nullptr);
   std::int32_t used = 0, free = 0;
   EXPECT_EQ(UsedRecs(engine_, fb, used), 0);

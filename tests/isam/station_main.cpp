@@ -94,7 +94,7 @@ bool Conflict(ErrorNumber e) { return ErrorClass(e) == 2; }
 int Hold(Engine& engine, const std::string& db, bool lock) {
   OpenFlags f;
   f.net = true;
-  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f).fb;
   if (fb == nullptr) {
     std::cout << "E" << engine.ErrorState().errorNumber << std::endl;
     return 0;
@@ -110,7 +110,7 @@ int Hold(Engine& engine, const std::string& db, bool lock) {
 int LockRecord(Engine& engine, const std::string& db, std::int32_t record) {
   OpenFlags f;
   f.net = true;
-  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f).fb;
   if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
   if (const ErrorNumber e = LockRec(engine, fb, record); e != 0) return Fail("record lock", e);
   std::cout << "L" << std::endl;
@@ -123,7 +123,7 @@ int LockRecord(Engine& engine, const std::string& db, std::int32_t record) {
 int Edit(Engine& engine, const std::string& db, const std::string& op, std::int32_t slot) {
   OpenFlags f;
   f.net = true;
-  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f).fb;
   if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
   if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
   if (op == "replace" || op == "delete") {
@@ -146,7 +146,7 @@ int Undone(Engine& engine, const std::string& db, long n) {
   OpenFlags f;
   f.net = true;
   f.saveModus = true;
-  FileLayerBlock* fb = OpenFileBlock(engine, db, f);
+  FileLayerBlock* fb = OpenFileBlock(engine, db, f).fb;
   if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
   if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
   killing.Arm(n);
@@ -168,7 +168,7 @@ int Stress(Engine& engine, int id, int ms, unsigned seed, bool saveModus, long k
   // write locks of the busy ones; like the object layer it tries again after such a conflict.
   FileLayerBlock* fb = nullptr;
   for (int attempt = 0; fb == nullptr && attempt < 20; ++attempt) {
-    fb = OpenFileBlock(engine, "klasse", f);
+    fb = OpenFileBlock(engine, "klasse", f).fb;
     if (fb == nullptr && !Conflict(engine.ErrorState().errorNumber)) break;
   }
   if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
@@ -245,7 +245,7 @@ int Crash(Engine& engine, const std::string& mode, long n) {
   OpenFlags f;
   f.saveModus = mode != "plain";
   f.net = mode == "shared";
-  FileLayerBlock* fb = OpenFileBlock(engine, "klasse", f);
+  FileLayerBlock* fb = OpenFileBlock(engine, "klasse", f).fb;
   if (fb == nullptr) return Fail("open", engine.ErrorState().errorNumber);
   if (engine.Lock().WriteLock(*fb) != 0) return Fail("write lock", engine.ErrorState().errorNumber);
   killing.Arm(n);

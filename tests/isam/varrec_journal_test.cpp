@@ -173,7 +173,7 @@ class VarRecJournalTest : public ::testing::Test {
   // again, so the chain holds 6 sections. Then a record of 5 sections is added last.
   void MakeBaseline(bool withDeletes, const OpenFlags& flags) {
     ASSERT_EQ(MakeFileBlock(engine_, kName, kSlot, 0, {}), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags).fb;
     ASSERT_NE(fb, nullptr);
     ASSERT_EQ(engine_.Lock().WriteLock(*fb), 0);
     std::vector<std::int32_t> slots;
@@ -201,7 +201,7 @@ class VarRecJournalTest : public ::testing::Test {
     for (int i = 0; i < 2; ++i) ASSERT_EQ(memory_.WriteFile(kFiles[i], baseline_[i]), platform::dos::kOk);
   }
   FileLayerBlock* OpenLocked(const OpenFlags& flags) {
-    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags);
+    FileLayerBlock* fb = OpenFileBlock(engine_, kName, flags).fb;
     EXPECT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
     if (fb != nullptr) {
       EXPECT_EQ(engine_.Lock().WriteLock(*fb), 0);
@@ -265,7 +265,7 @@ TEST_F(VarRecJournalTest, AChangeThatFailsAtAnyWriteOrCommitIsUndoneAtOnce) {
           const VarState after = Describe(fb);
           EXPECT_TRUE(after == before_) << "error " << e << ", " << after.problem;
           ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
-          fb = OpenFileBlock(engine_, kName, m.flags);
+          fb = OpenFileBlock(engine_, kName, m.flags).fb;
           ASSERT_NE(fb, nullptr);
           EXPECT_TRUE(Describe(fb) == before_);
           ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
@@ -299,7 +299,7 @@ TEST_F(VarRecJournalTest, AChangeCutOffByACrashIsUndoneAtTheNextOpen) {
         ++crashes;
         faulty_.Restart();
         SCOPED_TRACE("crash at write " + std::to_string(n));
-        fb = OpenFileBlock(engine_, kName, m.flags);
+        fb = OpenFileBlock(engine_, kName, m.flags).fb;
         ASSERT_NE(fb, nullptr) << engine_.ErrorState().errorNumber;
         const VarState after = Describe(fb);
         EXPECT_TRUE(after == before_) << after.problem;

@@ -43,7 +43,7 @@ class VarRecTest : public EngineTest {
  protected:
   FileLayerBlock* Make() {
     EXPECT_EQ(MakeFileBlock(engine_, "V", kL, 0, {}), 0);
-    return OpenFileBlock(engine_, "V", {});
+    return OpenFileBlock(engine_, "V", {}).fb;
   }
   std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
     const std::vector<std::uint8_t> all = Bytes("V.DAT");
@@ -164,7 +164,7 @@ TEST_F(VarRecTest, CorruptedChainsAreRefusedAndNothingIsFreed) {
     ASSERT_EQ(AddVarRec(engine_, fb, s.data(), s.size(), other), 0);
     ASSERT_EQ(CloseFileBlock(engine_, fb), 0);
     if (!c.bytes.empty()) Poke("V.DAT", c.at, c.bytes);
-    fb = OpenFileBlock(engine_, "V", {});
+    fb = OpenFileBlock(engine_, "V", {}).fb;
     ASSERT_NE(fb, nullptr) << c.what;
     Read(fb, slot, c.capacity, err::kRebuildVarRecChain);
     if (c.capacity >= 64) {
@@ -220,7 +220,7 @@ TEST_F(VarRecFaultTest, FailedSectionWriteGivesEverySlotBack) {
   // From the free chain (slots of a deleted record) and appended at the end of the file.
   for (const bool fromChain : {true, false}) {
     ASSERT_EQ(MakeFileBlock(engine_, "V", kL, 0, {}), 0);
-    FileLayerBlock* fb = OpenFileBlock(engine_, "V", {});
+    FileLayerBlock* fb = OpenFileBlock(engine_, "V", {}).fb;
     ASSERT_NE(fb, nullptr);
     const std::vector<std::uint8_t> r = Record(60, 5);  // 4 sections
     std::int32_t slot = 0;
@@ -258,7 +258,7 @@ TEST_F(VarRecFaultTest, FailedSectionWriteGivesEverySlotBack) {
 // variable records as for fixed ones.
 TEST_F(VarRecFaultTest, AFailedReadOfAReadOnlyFileblockIsReportedAsAConflict) {
   ASSERT_EQ(MakeFileBlock(engine_, "V", kL, 0, {}), 0);
-  FileLayerBlock* fb = OpenFileBlock(engine_, "V", {});
+  FileLayerBlock* fb = OpenFileBlock(engine_, "V", {}).fb;
   ASSERT_NE(fb, nullptr);
   const std::vector<std::uint8_t> r = Record(60, 5);
   std::int32_t slot = 0;
@@ -267,7 +267,7 @@ TEST_F(VarRecFaultTest, AFailedReadOfAReadOnlyFileblockIsReportedAsAConflict) {
   for (const bool readOnly : {false, true}) {
     OpenFlags flags;
     flags.readOnly = readOnly;
-    fb = OpenFileBlock(engine_, "V", flags);
+    fb = OpenFileBlock(engine_, "V", flags).fb;
     ASSERT_NE(fb, nullptr);
     std::vector<std::uint8_t> buf(64);
     std::size_t length = 0;

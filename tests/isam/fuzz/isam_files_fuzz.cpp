@@ -83,7 +83,7 @@ void RebuildAndCheck(isam::Engine& engine, platform::FileSystem& fs) {
     return key == 1 ? std::string(p + 4, 4) : std::string(p + 8, 2);
   };
   if (isam::RebuildFileBlock(engine, r) == 0) {
-    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
+    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {}).fb;
     if (fb == nullptr) std::abort();
     for (int k = 1; k <= 2; ++k) {
       if (!isam::CheckIndex(*fb, k).ok) std::abort();
@@ -102,7 +102,7 @@ std::vector<std::uint8_t> SeedImage(isam::Engine& engine, int records, int dropE
   constexpr std::int32_t kL = 24;
   const isam::KeyInfo keys[2] = {{4, 0}, {2, 1}};
   if (isam::MakeFileBlock(engine, "F", kL, 2, keys) != 0) return {};
-  isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
+  isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {}).fb;
   if (fb == nullptr) return {};
   std::vector<std::int32_t> slots;
   for (int i = 0; i < records; ++i) {
@@ -151,7 +151,7 @@ void WriteSeeds(const std::string& folder) {
       std::exit(1);
     }
     // The seed must be a fileblock the engine accepts, with sound trees.
-    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
+    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {}).fb;
     if (fb == nullptr) {
       std::fprintf(stderr, "seed %s does not open: %u\n", s.name, static_cast<unsigned>(engine.ErrorState().errorNumber));
       std::exit(1);
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool saveModus : {false, true}) {
     isam::OpenFlags flags;
     flags.saveModus = saveModus;
-    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", flags);
+    isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", flags).fb;
     if (fb == nullptr) continue;
     Walk(engine, fb);
     (void)isam::CloseFileBlock(engine, fb);

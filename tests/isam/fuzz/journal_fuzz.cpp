@@ -42,7 +42,7 @@ struct Original {
 Original MakeOriginal(isam::Engine& engine) {
   Original o;
   if (isam::MakeFileBlock(engine, "F", kL, 2, kKeys) != 0) std::abort();
-  isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {});
+  isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", {}).fb;
   if (fb == nullptr) std::abort();
   for (int i = 0; i < 400; ++i) {
     std::uint8_t r[kL] = {};
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   isam::OpenFlags flags;
   flags.saveModus = true;
   isam::Engine& engine = TheEngine();
-  if (isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", flags)) {
+  if (isam::FileLayerBlock* fb = isam::OpenFileBlock(engine, "F", flags).fb) {
     Walk(*fb);
     (void)isam::CloseFileBlock(engine, fb);
   }
