@@ -26,12 +26,12 @@ Window::~Window() {
   if (desktop_ != nullptr && desktop_->currentWindow == this) desktop_->currentWindow = nullptr;
 }
 
-Desktop& Window::OnDesktop() {
+Desktop& Window::OnDesktop() const {
   if (desktop_ == nullptr) desktop_ = &TheDesktop();
   return *desktop_;
 }
 
-Screen& Window::OwnScreen() { return *OnDesktop().screen; }
+Screen& Window::OnScreen() const { return *OnDesktop().screen; }
 
 Window::Window(Window&& o) noexcept
     : desktop_(o.desktop_), init_(o.init_), shown_(o.shown_), inside_(o.inside_), frame_(o.frame_), attrs_(o.attrs_),
@@ -71,7 +71,7 @@ Window& Window::operator=(Window&& o) noexcept {
 }
 
 bool Window::FitsScreen(const Rect& r) {
-  return r.x1 >= 1 && r.y1 >= 1 && r.x2 <= Screen::kColumns && r.y2 <= OwnScreen().Rows() &&
+  return r.x1 >= 1 && r.y1 >= 1 && r.x2 <= Screen::kColumns && r.y2 <= OnScreen().Rows() &&
          r.x1 <= r.x2 && r.y1 <= r.y2;
 }
 
@@ -121,7 +121,7 @@ void Window::SetHorizontalPosition(int pos, int max) {
 void Window::Draw() {
   if (!init_) return;
   if (!shown_) {
-    below_ = OwnScreen().Save(FrameRect());
+    below_ = OnScreen().Save(FrameRect());
     shown_ = true;
   }
   DrawFrame();
@@ -131,12 +131,12 @@ void Window::Draw() {
 
 void Window::Erase() {
   if (!shown_) return;
-  OwnScreen().Restore(below_);
+  OnScreen().Restore(below_);
   below_ = SavedRect{};
   shown_ = false;
   if (OnDesktop().currentWindow == this) {
     OnDesktop().currentWindow = nullptr;
-    OwnScreen().ResetOutputWindow();
+    OnScreen().ResetOutputWindow();
   }
 }
 
@@ -151,19 +151,19 @@ void Window::DrawHeader(int y, const std::string& text, int column) {
     const int skip = from - column;
     const int n = std::min(static_cast<int>(text.size()) - skip, fr.x2 - from);
     if (n > 0)
-      OwnScreen().WriteText(from, y, std::string_view(text).substr(static_cast<std::size_t>(skip),
+      OnScreen().WriteText(from, y, std::string_view(text).substr(static_cast<std::size_t>(skip),
                                                                     static_cast<std::size_t>(n)),
                             attrs_.header);
     return;
   }
   const std::string t = text.substr(0, static_cast<std::size_t>(room));
   const int x = fr.x1 + 1 + (room - static_cast<int>(t.size())) / 2;
-  OwnScreen().WriteText(x, y, t, attrs_.header);
+  OnScreen().WriteText(x, y, t, attrs_.header);
 }
 
 void Window::DrawFrame() {
   if (!init_ || !frame_) return;
-  Screen& s = OwnScreen();
+  Screen& s = OnScreen();
   const Rect fr = FrameRect();
   const FrameChars& f = *frame_;
   const std::string top(static_cast<std::size_t>(fr.Width() - 2), static_cast<char>(f.top));
@@ -183,7 +183,7 @@ void Window::DrawFrame() {
 
 void Window::DrawScrollBars() {
   if (!frame_) return;
-  Screen& s = OwnScreen();
+  Screen& s = OnScreen();
   const Rect fr = FrameRect();
   if (vBar_ && inside_.Height() >= 3) {
     // Arrows on the first and last inside line, the track between, the thumb on it.
@@ -211,13 +211,13 @@ void Window::DrawScrollBars() {
 
 void Window::Clear() {
   if (!init_) return;
-  OwnScreen().Fill(inside_, ' ', attrs_.body);
+  OnScreen().Fill(inside_, ' ', attrs_.body);
 }
 
 void Window::Activate() {
   if (!init_) return;
-  OwnScreen().SetOutputWindow(inside_);
-  OwnScreen().SetTextAttr(attrs_.body);
+  OnScreen().SetOutputWindow(inside_);
+  OnScreen().SetTextAttr(attrs_.body);
   OnDesktop().currentWindow = this;
 }
 
@@ -235,7 +235,7 @@ void Window::WriteAt(int x, int y, std::string_view text, std::uint8_t attr) {
   const int room = inside_.Width() - x + 1;
   if (room <= 0) return;
   if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<std::size_t>(room));
-  OwnScreen().WriteText(inside_.x1 + x - 1, inside_.y1 + y - 1, text, attr);
+  OnScreen().WriteText(inside_.x1 + x - 1, inside_.y1 + y - 1, text, attr);
 }
 
 void Window::WriteAttrAt(int x, int y, int count, std::uint8_t attr) {
@@ -243,13 +243,13 @@ void Window::WriteAttrAt(int x, int y, int count, std::uint8_t attr) {
   const int from = std::max(x, 1);
   const int to = std::min(x + count - 1, inside_.Width());
   if (to < from) return;
-  OwnScreen().WriteAttr(inside_.x1 + from - 1, inside_.y1 + y - 1, to - from + 1, attr);
+  OnScreen().WriteAttr(inside_.x1 + from - 1, inside_.y1 + y - 1, to - from + 1, attr);
 }
 
 void Window::FillLine(int y, std::uint8_t ch, std::uint8_t attr) {
   if (!init_ || y < 1 || y > inside_.Height()) return;
   const int sy = inside_.y1 + y - 1;
-  OwnScreen().Fill(Rect{inside_.x1, sy, inside_.x2, sy}, ch, attr);
+  OnScreen().Fill(Rect{inside_.x1, sy, inside_.x2, sy}, ch, attr);
 }
 
 WindowPart Window::HitTest(int x, int y) const {

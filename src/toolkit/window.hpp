@@ -110,8 +110,9 @@ class Window {
   const WindowAttrs& Attrs() const { return attrs_; }
   void SetAttrs(const WindowAttrs& attrs) { attrs_ = attrs; }
 
-  // The desktop the window draws on (see the contract above).
-  Desktop& OnDesktop();
+  // The desktop the window draws on (see the contract above), and its screen.
+  Desktop& OnDesktop() const;
+  Screen& OnScreen() const;
 
   WindowPart HitTest(int x, int y) const;
   // Thumb position (0..max) that a click at line y of the vertical bar means.
@@ -130,9 +131,9 @@ class Window {
   void DrawHeader(int y, const std::string& text, int column = 0);
   void DrawScrollBars();
   bool FitsScreen(const Rect& frameRect);
-  Screen& OwnScreen();
 
-  Desktop* desktop_ = nullptr;  // nullptr: not bound yet (OnDesktop binds it)
+  // nullptr: not bound yet; OnDesktop binds it at the first use, even of a const window.
+  mutable Desktop* desktop_ = nullptr;
   bool init_ = false;
   bool shown_ = false;
   Rect inside_{};
