@@ -208,7 +208,7 @@ void DirectoryList::Draw() {
 }
 
 void DirectoryList::Bell() const {
-  if (platform::Terminal* t = TheScreen().Terminal()) t->Bell();
+  if (platform::Terminal* t = window_.OnScreen().Terminal()) t->Bell();
 }
 
 bool DirectoryList::Activate() {

@@ -169,7 +169,7 @@ void EntryScreen::Redraw() {
 }
 
 void EntryScreen::PlaceCursor() {
-  Screen& s = TheScreen();
+  Screen& s = window_.OnScreen();
   if (current_ < 0 || !entered_ || !Typed(Field(current_))) {
     s.ShowCursor(false);
     return;
@@ -197,7 +197,7 @@ void EntryScreen::EnterField(int i) {
 void EntryScreen::Refuse(std::string_view message) {
   if (errorProc) {
     errorProc(message);
-  } else if (auto* t = TheScreen().Terminal()) {
+  } else if (auto* t = window_.OnScreen().Terminal()) {
     t->Bell();
   }
 }
@@ -273,7 +273,7 @@ bool EntryScreen::CheckRequired() {
 void EntryScreen::HandleChar(std::uint8_t ch) {
   EntryField& f = Field(current_);
   if (f.value->Nested()) {
-    if (auto* t = TheScreen().Terminal()) t->Bell();
+    if (auto* t = window_.OnScreen().Terminal()) t->Bell();
     return;
   }
   if (f.value->IsChoice()) {
@@ -286,7 +286,7 @@ void EntryScreen::HandleChar(std::uint8_t ch) {
     const int step = (ch == ' ' || ch == '+') ? 1 : ch == '-' ? -1 : 0;
     if (step == 0) {
       // Not a message for the error procedure: only a key that does nothing here.
-      if (auto* t = TheScreen().Terminal()) t->Bell();
+      if (auto* t = window_.OnScreen().Terminal()) t->Bell();
       return;
     }
     f.value->Step(step);
@@ -296,7 +296,7 @@ void EntryScreen::HandleChar(std::uint8_t ch) {
     return;
   }
   if (!editor_.Type(ch)) {
-    if (auto* t = TheScreen().Terminal()) t->Bell();
+    if (auto* t = window_.OnScreen().Terminal()) t->Bell();
     return;
   }
   PaintField(current_, true);
@@ -336,7 +336,7 @@ void EntryScreen::HandleMouse(const InputEvent& ev) {
 
 int EntryScreen::Run() {
   if (!window_.IsInit()) return kCmdQuit;
-  Screen& s = TheScreen();
+  Screen& s = window_.OnScreen();
   const platform::CursorState cursorBefore = s.Cursor();
   running_ = true;
   entered_ = false;

@@ -50,7 +50,7 @@ void HelpWindow::WriteOnBottomFrame(const std::string& text) {
   // Right-aligned on the bottom frame line, clear of the corner and the scroll bar's column.
   const int x = fr.x2 - 2 - static_cast<int>(text.size()) + 1;
   if (x <= fr.x1) return;
-  TheScreen().WriteText(x, fr.y2, text, window_.Attrs().header);
+  window_.OnScreen().WriteText(x, fr.y2, text, window_.Attrs().header);
 }
 
 void HelpWindow::PaintTopic(const HelpTopic& t, int top, int link) {
@@ -226,8 +226,8 @@ HelpWindow::Step HelpWindow::RunIndex(int& choice) {
 
 void HelpWindow::Show(int topic) {
   if (!window_.IsInit() || file_.Topics().empty()) return;
-  const platform::CursorState cursor = TheScreen().Cursor();
-  TheScreen().ShowCursor(false);
+  const platform::CursorState cursor = window_.OnScreen().Cursor();
+  window_.OnScreen().ShowCursor(false);
   window_.Draw();
   int current = topic >= 1 && topic <= 65535 ? file_.IndexOf(static_cast<std::uint16_t>(topic)) : -1;
   bool inIndex = current < 0;
@@ -255,7 +255,7 @@ void HelpWindow::Show(int topic) {
     }
   }
   window_.Erase();
-  TheScreen().SetCursorState(cursor);
+  window_.OnScreen().SetCursorState(cursor);
 }
 
 }  // namespace termello::toolkit

@@ -196,12 +196,12 @@ void MemoEditor::PaintStatus() {
   const int room = f.x2 - std::max(x, f.x1 + 1);
   if (room <= 0) return;
   x = std::max(x, f.x1 + 1);
-  TheScreen().WriteText(x, f.y2, std::string_view(text).substr(0, static_cast<std::size_t>(room)),
+  window_.OnScreen().WriteText(x, f.y2, std::string_view(text).substr(0, static_cast<std::size_t>(room)),
                         window_.Attrs().header);
 }
 
 void MemoEditor::PlaceCursor(const std::vector<Row>& rows) {
-  Screen& s = TheScreen();
+  Screen& s = window_.OnScreen();
   const int r = RowOfCursor(rows);
   const Rect& in = window_.Inside();
   const int column = static_cast<int>(pos_ - rows[static_cast<std::size_t>(r)].start);
@@ -213,20 +213,20 @@ void MemoEditor::PlaceCursor(const std::vector<Row>& rows) {
 bool MemoEditor::Grow(std::size_t bytes) {
   if (text_.Length() + bytes <= Room()) return true;
   if (errorProc) errorProc(MessageBufferFull());
-  else if (auto* t = TheScreen().Terminal()) t->Bell();
+  else if (auto* t = window_.OnScreen().Terminal()) t->Bell();
   return false;
 }
 
 bool MemoEditor::Refuse() {
   if (!readOnly_) return false;
-  if (auto* t = TheScreen().Terminal()) t->Bell();
+  if (auto* t = window_.OnScreen().Terminal()) t->Bell();
   return true;
 }
 
 void MemoEditor::TypeChar(std::uint8_t ch) {
   if (Refuse()) return;
   if (ch < 0x20) {  // control characters have no place in the text
-    if (auto* t = TheScreen().Terminal()) t->Bell();
+    if (auto* t = window_.OnScreen().Terminal()) t->Bell();
     return;
   }
   std::string& l = text_.lines[static_cast<std::size_t>(line_)];
@@ -332,7 +332,7 @@ void MemoEditor::Click(const InputEvent& ev) {
 
 int MemoEditor::Run() {
   if (!window_.IsInit()) return kCmdQuit;
-  Screen& s = TheScreen();
+  Screen& s = window_.OnScreen();
   const platform::CursorState cursorBefore = s.Cursor();
   const bool drew = !window_.Shown();
   if (drew) window_.Draw();

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
+#include "toolkit/desktop.hpp"
 #include "toolkit/entry_screen.hpp"
 #include "toolkit/picture.hpp"
 #include "toolkit/status.hpp"
@@ -129,7 +130,7 @@ void TextViewer::Paint() {
 }
 
 void TextViewer::Message(std::string_view text) {
-  Screen& s = TheScreen();
+  Screen& s = window_.OnScreen();
   const int width = static_cast<int>(text.size()) + 4;
   const int x1 = std::max(2, (s.Columns() - width) / 2 + 1);
   const int y1 = std::max(2, s.Rows() / 2);
@@ -143,7 +144,7 @@ void TextViewer::Message(std::string_view text) {
   s.ShowCursor(false);
   // Any key closes it; mouse events wait on.
   for (;;) {
-    const InputEvent ev = Input().ReadEvent(commands_.hooks);
+    const InputEvent ev = window_.OnDesktop().input.ReadEvent(commands_.hooks);
     if (ev.kind == platform::EventKind::kKey) break;
   }
   box.Erase();
@@ -151,7 +152,7 @@ void TextViewer::Message(std::string_view text) {
 }
 
 bool TextViewer::AskSearchText() {
-  Screen& s = TheScreen();
+  Screen& s = window_.OnScreen();
   const int width = kSearchWidth + static_cast<int>(kSearchPrompt.size) + 4;
   const int x1 = (s.Columns() - width) / 2 + 1;
   const int y1 = std::max(2, s.Rows() / 2);
@@ -193,7 +194,7 @@ void TextViewer::SearchNext(bool again) {
 
 void TextViewer::Run() {
   if (!window_.IsInit()) return;
-  Screen& s = TheScreen();
+  Screen& s = window_.OnScreen();
   const platform::CursorState cursor = s.Cursor();
   s.ShowCursor(false);
   window_.Draw();

@@ -23,23 +23,31 @@ Window* CurrentWindow() { return TheDesktop().currentWindow; }
 
 Window::~Window() {
   if (shown_) Erase();
-  if (TheDesktop().currentWindow == this) TheDesktop().currentWindow = nullptr;
+  if (desktop_ != nullptr && desktop_->currentWindow == this) desktop_->currentWindow = nullptr;
 }
 
+Desktop& Window::OnDesktop() const {
+  if (desktop_ == nullptr) desktop_ = &TheDesktop();
+  return *desktop_;
+}
+
+Screen& Window::OnScreen() const { return *OnDesktop().screen; }
+
 Window::Window(Window&& o) noexcept
-    : init_(o.init_), shown_(o.shown_), inside_(o.inside_), frame_(o.frame_), attrs_(o.attrs_),
+    : desktop_(o.desktop_), init_(o.init_), shown_(o.shown_), inside_(o.inside_), frame_(o.frame_), attrs_(o.attrs_),
       header_(std::move(o.header_)), bottomHeader_(std::move(o.bottomHeader_)),
       bottomColumn_(o.bottomColumn_), vBar_(o.vBar_),
       hBar_(o.hBar_), vPos_(o.vPos_), vMax_(o.vMax_), hPos_(o.hPos_), hMax_(o.hMax_),
       below_(std::move(o.below_)), reservation_(std::move(o.reservation_)) {
   o.init_ = false;
   o.shown_ = false;
-  if (TheDesktop().currentWindow == &o) TheDesktop().currentWindow = this;
+  if (desktop_ != nullptr && desktop_->currentWindow == &o) desktop_->currentWindow = this;
 }
 
 Window& Window::operator=(Window&& o) noexcept {
   if (this == &o) return *this;
   if (shown_) Erase();
+  desktop_ = o.desktop_;
   init_ = o.init_;
   shown_ = o.shown_;
   inside_ = o.inside_;
@@ -58,12 +66,12 @@ Window& Window::operator=(Window&& o) noexcept {
   reservation_ = std::move(o.reservation_);
   o.init_ = false;
   o.shown_ = false;
-  if (TheDesktop().currentWindow == &o) TheDesktop().currentWindow = this;
+  if (desktop_ != nullptr && desktop_->currentWindow == &o) desktop_->currentWindow = this;
   return *this;
 }
 
 bool Window::FitsScreen(const Rect& r) {
-  return r.x1 >= 1 && r.y1 >= 1 && r.x2 <= Screen::kColumns && r.y2 <= TheScreen().Rows() &&
+  return r.x1 >= 1 && r.y1 >= 1 && r.x2 <= Screen::kColumns && r.y2 <= OnScreen().Rows() &&
          r.x1 <= r.x2 && r.y1 <= r.y2;
 }
 
@@ -113,7 +121,7 @@ void Window::SetHorizontalPosition(int pos, int max) {
 void Window::Draw() {
   if (!init_) return;
   if (!shown_) {
-    below_ = TheScreen().Save(FrameRect());
+    below_ = OnScreen().Save(FrameRect());
     shown_ = true;
   }
   DrawFrame();
@@ -123,12 +131,12 @@ void Window::Draw() {
 
 void Window::Erase() {
   if (!shown_) return;
-  TheScreen().Restore(below_);
+  OnScreen().Restore(below_);
   below_ = SavedRect{};
   shown_ = false;
-  if (TheDesktop().currentWindow == this) {
-    TheDesktop().currentWindow = nullptr;
-    TheScreen().ResetOutputWindow();
+  if (OnDesktop().currentWindow == this) {
+    OnDesktop().currentWindow = nullptr;
+    OnScreen().ResetOutputWindow();
   }
 }
 
@@ -143,19 +151,19 @@ void Window::DrawHeader(int y, const std::string& text, int column) {
     const int skip = from - column;
     const int n = std::min(static_cast<int>(text.size()) - skip, fr.x2 - from);
     if (n > 0)
-      TheScreen().WriteText(from, y, std::string_view(text).substr(static_cast<std::size_t>(skip),
+      OnScreen().WriteText(from, y, std::string_view(text).substr(static_cast<std::size_t>(skip),
                                                                     static_cast<std::size_t>(n)),
                             attrs_.header);
     return;
   }
   const std::string t = text.substr(0, static_cast<std::size_t>(room));
   const int x = fr.x1 + 1 + (room - static_cast<int>(t.size())) / 2;
-  TheScreen().WriteText(x, y, t, attrs_.header);
+  OnScreen().WriteText(x, y, t, attrs_.header);
 }
 
 void Window::DrawFrame() {
   if (!init_ || !frame_) return;
-  Screen& s = TheScreen();
+  Screen& s = OnScreen();
   const Rect fr = FrameRect();
   const FrameChars& f = *frame_;
   const std::string top(static_cast<std::size_t>(fr.Width() - 2), static_cast<char>(f.top));
@@ -175,7 +183,7 @@ void Window::DrawFrame() {
 
 void Window::DrawScrollBars() {
   if (!frame_) return;
-  Screen& s = TheScreen();
+  Screen& s = OnScreen();
   const Rect fr = FrameRect();
   if (vBar_ && inside_.Height() >= 3) {
     // Arrows on the first and last inside line, the track between, the thumb on it.
@@ -203,14 +211,14 @@ void Window::DrawScrollBars() {
 
 void Window::Clear() {
   if (!init_) return;
-  TheScreen().Fill(inside_, ' ', attrs_.body);
+  OnScreen().Fill(inside_, ' ', attrs_.body);
 }
 
 void Window::Activate() {
   if (!init_) return;
-  TheScreen().SetOutputWindow(inside_);
-  TheScreen().SetTextAttr(attrs_.body);
-  TheDesktop().currentWindow = this;
+  OnScreen().SetOutputWindow(inside_);
+  OnScreen().SetTextAttr(attrs_.body);
+  OnDesktop().currentWindow = this;
 }
 
 void Window::WriteAt(int x, int y, std::string_view text) { WriteAt(x, y, text, attrs_.body); }
@@ -227,7 +235,7 @@ void Window::WriteAt(int x, int y, std::string_view text, std::uint8_t attr) {
   const int room = inside_.Width() - x + 1;
   if (room <= 0) return;
   if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<std::size_t>(room));
-  TheScreen().WriteText(inside_.x1 + x - 1, inside_.y1 + y - 1, text, attr);
+  OnScreen().WriteText(inside_.x1 + x - 1, inside_.y1 + y - 1, text, attr);
 }
 
 void Window::WriteAttrAt(int x, int y, int count, std::uint8_t attr) {
@@ -235,13 +243,13 @@ void Window::WriteAttrAt(int x, int y, int count, std::uint8_t attr) {
   const int from = std::max(x, 1);
   const int to = std::min(x + count - 1, inside_.Width());
   if (to < from) return;
-  TheScreen().WriteAttr(inside_.x1 + from - 1, inside_.y1 + y - 1, to - from + 1, attr);
+  OnScreen().WriteAttr(inside_.x1 + from - 1, inside_.y1 + y - 1, to - from + 1, attr);
 }
 
 void Window::FillLine(int y, std::uint8_t ch, std::uint8_t attr) {
   if (!init_ || y < 1 || y > inside_.Height()) return;
   const int sy = inside_.y1 + y - 1;
-  TheScreen().Fill(Rect{inside_.x1, sy, inside_.x2, sy}, ch, attr);
+  OnScreen().Fill(Rect{inside_.x1, sy, inside_.x2, sy}, ch, attr);
 }
 
 WindowPart Window::HitTest(int x, int y) const {

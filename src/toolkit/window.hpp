@@ -18,6 +18,8 @@
 // - Activate() makes the inside the screen's output window (relative Write/WriteLn/ClrScr/GotoXY
 //   and BigDigits-style drawing address it) with the body attribute as text attribute.
 // - A header longer than the frame line is cut to the line's width minus the two corners.
+// - A window draws on one desktop (desktop.hpp): the one it was made on, or (made without one)
+//   the desktop in use when it is first initialised or drawn; a moved window keeps it.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,8 @@
 #include "toolkit/screen.hpp"
 
 namespace termello::toolkit {
+
+struct Desktop;
 
 // Resolved attributes of one window.
 struct WindowAttrs {
@@ -52,6 +56,7 @@ enum class WindowPart : std::uint8_t {
 class Window {
  public:
   Window() = default;
+  explicit Window(Desktop& desktop) : desktop_(&desktop) {}
   ~Window();
   Window(Window&& other) noexcept;
   Window& operator=(Window&& other) noexcept;
@@ -105,6 +110,10 @@ class Window {
   const WindowAttrs& Attrs() const { return attrs_; }
   void SetAttrs(const WindowAttrs& attrs) { attrs_ = attrs; }
 
+  // The desktop the window draws on (see the contract above), and its screen.
+  Desktop& OnDesktop() const;
+  Screen& OnScreen() const;
+
   WindowPart HitTest(int x, int y) const;
   // Thumb position (0..max) that a click at line y of the vertical bar means.
   int VerticalPositionAt(int y, int max) const;
@@ -121,8 +130,10 @@ class Window {
   // column 0: centred on the frame line; otherwise the screen column of its first character.
   void DrawHeader(int y, const std::string& text, int column = 0);
   void DrawScrollBars();
-  static bool FitsScreen(const Rect& frameRect);
+  bool FitsScreen(const Rect& frameRect);
 
+  // nullptr: not bound yet; OnDesktop binds it at the first use, even of a const window.
+  mutable Desktop* desktop_ = nullptr;
   bool init_ = false;
   bool shown_ = false;
   Rect inside_{};

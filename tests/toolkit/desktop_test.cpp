@@ -91,5 +91,29 @@ TEST_F(DesktopTest, APlacedDesktopIsInUseForItsScope) {
   EXPECT_EQ(own.colourChoice, kColourMono);
 }
 
+// A window made on a desktop draws there, becomes that desktop's current window and gives back
+// what lay below it there, whichever desktop is in use meanwhile; a moved window keeps it.
+TEST_F(DesktopTest, AWindowDrawsOnTheDesktopItWasMadeOn) {
+  Desktop own;
+  UseDesktop(&own);
+  Install(terminalA_, 28);
+  UseDesktop(nullptr);
+  const platform::Cell before = own.screen->At(2, 2);
+
+  Window made(own);
+  ASSERT_EQ(made.Init(Rect{3, 3, 10, 5}, kSingleFrame, StandardWindowColours()), 0);
+  made.Draw();
+  Window moved = std::move(made);
+  EXPECT_EQ(&moved.OnDesktop(), &own);
+  EXPECT_EQ(own.currentWindow, &moved);
+  EXPECT_EQ(own.screen->At(2, 2).ch, kSingleFrame.topLeft);
+  EXPECT_EQ(TheScreen().At(2, 2).ch, platform::Cell{}.ch);
+  EXPECT_EQ(CurrentWindow(), nullptr);
+
+  moved.Erase();
+  EXPECT_EQ(own.screen->At(2, 2).ch, before.ch);
+  EXPECT_EQ(own.currentWindow, nullptr);
+}
+
 }  // namespace
 }  // namespace termello::toolkit
