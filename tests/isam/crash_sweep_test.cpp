@@ -276,15 +276,26 @@ class PowerCutSweep : public SweepBase {
   }
   // The steps (FaultyFileSystem::CrashAtStep) the last RunOn took from its arming on.
   std::uint64_t stepsTaken_ = 0;
-};
 
-TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
-  Baseline b;
-  {
+  // The case's database made on a machine of its own, as every run of the sweep starts from.
+  Baseline Made() {
+    Baseline b;
     Machine first({});
     MakeDatabase(b);
     b.files = first.Capture();
+    return b;
   }
+  // The machine after its power failed, started again: what the next opening finds, judged.
+  Outcome AfterTheCut(Machine& m, const Baseline& b, Inspection& in, std::string& why) {
+    m.faulty.Restart();
+    const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
+    in = Inspect(M(), DataName());
+    return Judge(in, journal, b.expected, why);
+  }
+};
+
+TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
+  Baseline b = Made();
   std::uint64_t writes = 0;
   Tally t;
   {
@@ -309,10 +320,9 @@ TEST_P(PowerCutSweep, EveryWritePointOfAChangeLeavesTheOldOrTheNewRecords) {
       t.Add(point, Outcome::kInconsistent, "the write was never made");
       continue;
     }
-    m.faulty.Restart();
-    const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
+    Inspection in;
     std::string why;
-    t.Add(point, Judge(Inspect(M(), DataName()), journal, b.expected, why), why);
+    t.Add(point, AfterTheCut(m, b, in, why), why);
   }
   Report(t, "power cut");
 }
@@ -334,12 +344,7 @@ std::vector<SweepCase> SaveModusCases() {
 using CommitCutSweep = PowerCutSweep;
 
 TEST_P(CommitCutSweep, APowerCutDuringEveryCommitOfAChangeLeavesTheOldOrTheNewRecords) {
-  Baseline b;
-  {
-    Machine first({});
-    MakeDatabase(b);
-    b.files = first.Capture();
-  }
+  Baseline b = Made();
   std::uint64_t syncs = 0;
   {
     Machine whole(b.files);
@@ -361,11 +366,9 @@ TEST_P(CommitCutSweep, APowerCutDuringEveryCommitOfAChangeLeavesTheOldOrTheNewRe
         t.Add(point, Outcome::kInconsistent, "the commit was never made");
         continue;
       }
-      m.faulty.Restart();
-      const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
-      const Inspection in = Inspect(M(), DataName());
+      Inspection in;
       std::string why;
-      Outcome o = Judge(in, journal, b.expected, why);
+      Outcome o = AfterTheCut(m, b, in, why);
       if (finished && o != Outcome::kInconsistent && in.check.records != b.expected.after) {
         o = Outcome::kInconsistent;
         why = "the change had returned success and is gone";
@@ -401,12 +404,7 @@ std::vector<SweepCase> LandingCases() {
 using RandomLandingSweep = PowerCutSweep;
 
 TEST_P(RandomLandingSweep, EveryCutPointWithAnyUnsyncedWritesLandedLeavesTheOldOrTheNewRecords) {
-  Baseline b;
-  {
-    Machine first({});
-    MakeDatabase(b);
-    b.files = first.Capture();
-  }
+  Baseline b = Made();
   std::uint64_t writes = 0;
   {
     Machine whole(b.files);
@@ -426,11 +424,9 @@ TEST_P(RandomLandingSweep, EveryCutPointWithAnyUnsyncedWritesLandedLeavesTheOldO
       (void)RunOn(m, [&] { if (n <= writes) m.faulty.CrashAtWrite(n); }, &finished);
       const std::string point = "cut at write " + std::to_string(n) + ", seed " + std::to_string(seed);
       if (!m.faulty.Crashed()) m.faulty.CrashNow();
-      m.faulty.Restart();
-      const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
-      const Inspection in = Inspect(M(), DataName());
+      Inspection in;
       std::string why;
-      Outcome o = Judge(in, journal, b.expected, why);
+      Outcome o = AfterTheCut(m, b, in, why);
       if (finished && o != Outcome::kInconsistent && in.check.records != b.expected.after) {
         o = Outcome::kInconsistent;
         why = "the change had returned success and is gone";
@@ -462,12 +458,7 @@ std::vector<SweepCase> RebuildCases() {
 using RebuildStepSweep = PowerCutSweep;
 
 TEST_P(RebuildStepSweep, EveryStepCutOffWithAnyUnsyncedWritesLandedLeavesTheRecords) {
-  Baseline b;
-  {
-    Machine first({});
-    MakeDatabase(b);
-    b.files = first.Capture();
-  }
+  Baseline b = Made();
   std::uint64_t steps = 0;
   {
     Machine whole(b.files);
@@ -488,11 +479,9 @@ TEST_P(RebuildStepSweep, EveryStepCutOffWithAnyUnsyncedWritesLandedLeavesTheReco
       (void)RunOn(m, [&] { if (n <= steps) m.faulty.CrashAtStep(n); }, &finished);
       const std::string point = "cut at step " + std::to_string(n) + (d > 0 ? ", seed " + std::to_string(seed) : "");
       if (!m.faulty.Crashed()) m.faulty.CrashNow();
-      m.faulty.Restart();
-      const bool journal = JournalLeft(m.memory.ReadFile("/klasse.DIA").value_or(""));
-      const Inspection in = Inspect(M(), DataName());
+      Inspection in;
       std::string why;
-      Outcome o = Judge(in, journal, b.expected, why);
+      Outcome o = AfterTheCut(m, b, in, why);
       if (finished && o != Outcome::kInconsistent && !in.asked.empty()) {
         o = Outcome::kInconsistent;
         why = "the rebuild had returned success and the next open asks for another";
