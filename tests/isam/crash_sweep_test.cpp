@@ -23,6 +23,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "crash_child.hpp"
 #include "crash_file_systems.hpp"
@@ -48,13 +49,19 @@ struct SweepCase {
 
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << NameOf(c.change) << ", " << c.mode.Name(); }
 
-std::vector<SweepCase> AllCases() {
+// Every change of `changes` in every mode whose SaveModus is one of `saves`, single station and /N.
+std::vector<SweepCase> CasesOf(std::initializer_list<bool> saves, std::span<const Change> changes) {
   std::vector<SweepCase> out;
-  for (bool save : {false, true})
+  for (bool save : saves)
     for (bool novell : {false, true})
-      for (Change c : kChanges) out.push_back({{save, novell}, c});
+      for (Change c : changes) out.push_back({{save, novell}, c});
   return out;
 }
+
+constexpr Change kChangesOfRecords[] = {Change::kAdd, Change::kDelete, Change::kEdit};
+constexpr Change kRebuilds[] = {Change::kRebuild, Change::kRebuildCopy};
+
+std::vector<SweepCase> AllCases() { return CasesOf({false, true}, kChanges); }
 
 std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info) {
   const SweepCase& c = info.param;
@@ -285,6 +292,12 @@ class PowerCutSweep : public SweepBase {
     b.files = first.Capture();
     return b;
   }
+  // A change that had returned success before the power failed must still be there.
+  static Outcome KeptIfFinished(bool finished, Outcome o, const Inspection& in, const Baseline& b, std::string& why) {
+    if (!finished || o == Outcome::kInconsistent || in.check.records == b.expected.after) return o;
+    why = "the change had returned success and is gone";
+    return Outcome::kInconsistent;
+  }
   // The machine after its power failed, started again: what the next opening finds, judged.
   Outcome AfterTheCut(Machine& m, const Baseline& b, Inspection& in, std::string& why) {
     m.faulty.Restart();
@@ -334,12 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, PowerCutSweep, ::testing::ValuesIn(AllCases())
 // while the commit runs; the commits then under way (the data and index file commit at the
 // same time) each reach the disk or not, in every combination.
 
-std::vector<SweepCase> SaveModusCases() {
-  std::vector<SweepCase> out;
-  for (bool novell : {false, true})
-    for (Change c : {Change::kAdd, Change::kDelete, Change::kEdit}) out.push_back({{true, novell}, c});
-  return out;
-}
+std::vector<SweepCase> SaveModusCases() { return CasesOf({true}, kChangesOfRecords); }
 
 using CommitCutSweep = PowerCutSweep;
 
@@ -368,12 +376,7 @@ TEST_P(CommitCutSweep, APowerCutDuringEveryCommitOfAChangeLeavesTheOldOrTheNewRe
       }
       Inspection in;
       std::string why;
-      Outcome o = AfterTheCut(m, b, in, why);
-      if (finished && o != Outcome::kInconsistent && in.check.records != b.expected.after) {
-        o = Outcome::kInconsistent;
-        why = "the change had returned success and is gone";
-      }
-      t.Add(point, o, why);
+      t.Add(point, KeptIfFinished(finished, AfterTheCut(m, b, in, why), in, b, why), why);
     }
   }
   Report(t, "power cut during a commit");
@@ -393,13 +396,7 @@ int Draws() {
   return std::max(n, 1);
 }
 
-std::vector<SweepCase> LandingCases() {
-  std::vector<SweepCase> out;
-  for (bool save : {false, true})
-    for (bool novell : {false, true})
-      for (Change c : {Change::kAdd, Change::kDelete, Change::kEdit}) out.push_back({{save, novell}, c});
-  return out;
-}
+std::vector<SweepCase> LandingCases() { return CasesOf({false, true}, kChangesOfRecords); }
 
 using RandomLandingSweep = PowerCutSweep;
 
@@ -426,12 +423,7 @@ TEST_P(RandomLandingSweep, EveryCutPointWithAnyUnsyncedWritesLandedLeavesTheOldO
       if (!m.faulty.Crashed()) m.faulty.CrashNow();
       Inspection in;
       std::string why;
-      Outcome o = AfterTheCut(m, b, in, why);
-      if (finished && o != Outcome::kInconsistent && in.check.records != b.expected.after) {
-        o = Outcome::kInconsistent;
-        why = "the change had returned success and is gone";
-      }
-      t.Add(point, o, why);
+      t.Add(point, KeptIfFinished(finished, AfterTheCut(m, b, in, why), in, b, why), why);
     }
   }
   const std::string kind = "random landing, " + std::to_string(draws) + " draws per point";
@@ -447,13 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, RandomLandingSweep, ::testing::ValuesIn(Landin
 // Every state must open with the records as they were (a rebuild keeps them all), and a second
 // rebuild must work: a save file left beside finished files would refuse it.
 
-std::vector<SweepCase> RebuildCases() {
-  std::vector<SweepCase> out;
-  for (bool save : {false, true})
-    for (bool novell : {false, true})
-      for (Change c : {Change::kRebuild, Change::kRebuildCopy}) out.push_back({{save, novell}, c});
-  return out;
-}
+std::vector<SweepCase> RebuildCases() { return CasesOf({false, true}, kRebuilds); }
 
 using RebuildStepSweep = PowerCutSweep;
 
